@@ -1,0 +1,124 @@
+#pragma once
+// The settings store and the catalogue of every persistent setting.
+//
+// Settings are text values addressed by an application name, a section and a
+// key. Each application name is one INI file in the settings folder:
+// "Kilvara Auto (2011).ini" for the program's own settings and "Klv11W.ini"
+// for the developer switch. Numbers are stored as decimal text, Booleans as
+// "True" or "False".
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace kilvara {
+
+enum class SettingsApp {
+    Title,   // ApplicationTitle: "Kilvara Auto (2011)"
+    IniFile, // the developer switch's application name (Klv11W.ini)
+};
+
+struct SettingKey {
+    SettingsApp app;
+    const char* section;
+    const char* key;
+    const char* defaultValue; // nullptr: no default (absent reads as empty)
+};
+
+// The catalogue. Other parts read and write only these.
+namespace setting {
+inline constexpr SettingKey Language{SettingsApp::Title, "Settings", "Language", nullptr};
+inline constexpr SettingKey MainLeft{SettingsApp::Title, "Settings", "MainLeft", "1000"};
+inline constexpr SettingKey MainTop{SettingsApp::Title, "Settings", "MainTop", "1000"};
+inline constexpr SettingKey MainWidth{SettingsApp::Title, "Settings", "MainWidth", "6300"};
+inline constexpr SettingKey MainHeight{SettingsApp::Title, "Settings", "MainHeight", "4000"};
+inline constexpr SettingKey CurrentCompany{SettingsApp::Title, "CurrentCompany", "Number", "0"};
+// The per-km rates default to the rate in memory (the engine's built-in value);
+// callers pass it.
+inline constexpr SettingKey KmRateThisYear{SettingsApp::Title, "Factors", "KmRateThisYear", nullptr};
+inline constexpr SettingKey KmRateThisYearSman{SettingsApp::Title, "Factors", "KmRateThisYearSman", nullptr};
+inline constexpr SettingKey KmRateNextYear{SettingsApp::Title, "Factors", "KmRateNextYear", nullptr};
+inline constexpr SettingKey KmRateNextYearSman{SettingsApp::Title, "Factors", "KmRateNextYearSman", nullptr};
+inline constexpr SettingKey ImportDir{SettingsApp::Title, "Settings", "ImportDir", ""};
+inline constexpr SettingKey ExportDir{SettingsApp::Title, "Settings", "ExportDir", ""};
+inline constexpr SettingKey Report0{SettingsApp::Title, "Settings", "Report0", "0"};
+inline constexpr SettingKey Report1{SettingsApp::Title, "Settings", "Report1", "0"};
+inline constexpr SettingKey Report2{SettingsApp::Title, "Settings", "Report2", "0"};
+inline constexpr SettingKey Report3{SettingsApp::Title, "Settings", "Report3", "0"};
+inline constexpr SettingKey Report4{SettingsApp::Title, "Settings", "Report4", "0"};
+inline constexpr SettingKey Combined{SettingsApp::Title, "Settings", "Combined", "0"};
+inline constexpr SettingKey ReportYearCurr{SettingsApp::Title, "Settings", "ReportYearCurr", "1"};
+inline constexpr SettingKey ReportYearPlan{SettingsApp::Title, "Settings", "ReportYearPlan", "0"};
+inline constexpr SettingKey ReportSortName{SettingsApp::Title, "Settings", "ReportSortName", "True"};
+inline constexpr SettingKey ReportSortFile{SettingsApp::Title, "Settings", "ReportSortFile", "False"};
+inline constexpr SettingKey ReportSortProv{SettingsApp::Title, "Settings", "ReportSortProv", "False"};
+inline constexpr SettingKey ReportSortDept{SettingsApp::Title, "Settings", "ReportSortDept", "False"};
+inline constexpr SettingKey ReportSortCost{SettingsApp::Title, "Settings", "ReportSortCost", "False"};
+inline constexpr SettingKey ReportProvAll{SettingsApp::Title, "Settings", "ReportProvAll", "True"};
+inline constexpr SettingKey ReportProvSelected{SettingsApp::Title, "Settings", "ReportProvSelected", ""};
+inline constexpr SettingKey ReportDeptAll{SettingsApp::Title, "Settings", "ReportDeptAll", "True"};
+inline constexpr SettingKey ReportDeptEntered{SettingsApp::Title, "Settings", "ReportDeptEntered", ""};
+inline constexpr SettingKey ReportEmpAll{SettingsApp::Title, "Settings", "ReportEmpAll", "False"};
+inline constexpr SettingKey ReportQueBoth{SettingsApp::Title, "Settings", "ReportQueBoth", "True"};
+inline constexpr SettingKey ReportQueQueOnly{SettingsApp::Title, "Settings", "ReportQueQueOnly", "False"};
+inline constexpr SettingKey ReportQueFedOnly{SettingsApp::Title, "Settings", "ReportQueFedOnly", "False"};
+// The developer form of error messages: "Y" switches it on. Never written by
+// the program; set by hand.
+inline constexpr SettingKey DeveloperErrorMsg{SettingsApp::IniFile, "NorvikTest", "ErrorMsg", ""};
+// The folder of the database files and the province tables. Empty means the
+// per-user default (see dataFolder()).
+inline constexpr SettingKey DataDir{SettingsApp::Title, "Settings", "DataDir", ""};
+} // namespace setting
+
+class SettingsStore {
+public:
+    // `folder` holds one INI file per application name; it is created on the
+    // first write.
+    explicit SettingsStore(QString folder);
+
+    const QString& folder() const { return m_folder; }
+
+    // The two operations of the store.
+    QString read(const QString& appName, const QString& section, const QString& key,
+                 const QString& defaultValue = {}) const;
+    void write(const QString& appName, const QString& section, const QString& key, const QString& value);
+    bool contains(const QString& appName, const QString& section, const QString& key) const;
+
+    // Catalogue access.
+    QString get(const SettingKey& k) const;
+    QString get(const SettingKey& k, const QString& defaultValue) const;
+    void set(const SettingKey& k, const QString& value);
+    bool contains(const SettingKey& k) const;
+    // Integer value; text that is not a whole number reads as the default.
+    long long getInt(const SettingKey& k) const;
+    void setInt(const SettingKey& k, long long value);
+    // "True"/"False" (any case); other texts read as the default.
+    bool getBool(const SettingKey& k) const;
+    void setBool(const SettingKey& k, bool value);
+
+    // The file that holds an application name's settings.
+    QString fileFor(const QString& appName) const;
+    static QString appName(SettingsApp app);
+
+private:
+    QString m_folder;
+};
+
+// The store of this run. Installed at start from the settings folder.
+SettingsStore& settings();
+void installSettings(std::unique_ptr<SettingsStore> store);
+
+// Where the settings live: the KILVARA_SETTINGS_DIR environment variable when
+// set, otherwise ~/.config/kilvara-auto (following XDG_CONFIG_HOME).
+QString defaultSettingsFolder();
+// Where the database files and province tables live: KILVARA_DATA_DIR when
+// set, otherwise the "DataDir" setting, otherwise ~/.local/share/kilvara-auto
+// (following XDG_DATA_HOME).
+QString defaultDataFolder(const SettingsStore& store);
+
+// The data folder of this run (set at start; --data-dir overrides).
+QString dataFolder();
+void setDataFolder(const QString& folder);
+
+} // namespace kilvara

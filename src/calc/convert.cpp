@@ -1,0 +1,376 @@
+#include "convert.h"
+
+#include "text.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace kilvara {
+
+namespace {
+
+struct ParsedNumber {
+    bool negative = false;
+    std::string digits; // plain "123.45" with '.' as decimal point, no sign
+    bool hasExponent = false;
+    int exponent = 0;
+};
+
+// Strips a leading UTF-8 no-break space or narrow no-break space, which
+// French locales use to group thousands.
+bool isGroupSpace(std::string_view s, std::size_t i, std::size_t& len)
+{
+    if (s[i] == ' ') {
+        len = 1;
+        return true;
+    }
+    if (i + 1 < s.size() && static_cast<unsigned char>(s[i]) == 0xC2
+        && static_cast<unsigned char>(s[i + 1]) == 0xA0) {
+        len = 2;
+        return true;
+    }
+    if (i + 2 < s.size() && static_cast<unsigned char>(s[i]) == 0xE2
+        && static_cast<unsigned char>(s[i + 1]) == 0x80
+        && static_cast<unsigned char>(s[i + 2]) == 0xAF) {
+        len = 3;
+        return true;
+    }
+    return false;
+}
+
+std::optional<ParsedNumber> parseNumber(std::string_view input, const NumberFormat& fmt)
+{
+    std::string s = allTrim(input);
+    ParsedNumber r;
+    if (s.empty())
+        return std::nullopt;
+    if (s.front() == '(' && s.back() == ')') {
+        r.negative = true;
+        s = allTrim(s.substr(1, s.size() - 2));
+    }
+    auto takeSign = [&](char c) {
+        if (c == '-') {
+            r.negative = !r.negative;
+            return true;
+        }
+        return c == '+';
+    };
+    if (!s.empty() && takeSign(s.front()))
+        s = allTrim(s.substr(1));
+    if (!s.empty() && s.front() == '$')
+        s = allTrim(s.substr(1));
+    if (!s.empty() && (s.back() == '-' || s.back() == '+')) {
+        takeSign(s.back());
+        s = allTrim(s.substr(0, s.size() - 1));
+    }
+    if (!s.empty() && s.back() == '$')
+        s = allTrim(s.substr(0, s.size() - 1));
+    if (s.empty())
+        return std::nullopt;
+
+    bool seenDecimal = false;
+    bool anyDigit = false;
+    std::size_t i = 0;
+    while (i < s.size()) {
+        const char c = s[i];
+        std::size_t len = 1;
+        if (c >= '0' && c <= '9') {
+            r.digits += c;
+            anyDigit = true;
+        } else if (c == fmt.decimal && !seenDecimal) {
+            r.digits += '.';
+            seenDecimal = true;
+        } else if (!seenDecimal && anyDigit
+                   && (c == fmt.group || (fmt.group == ' ' && isGroupSpace(s, i, len)))) {
+            // group separator between digits of the whole part
+        } else if ((c == 'e' || c == 'E') && anyDigit) {
+            const std::string exp = s.substr(i + 1);
+            if (exp.empty())
+                return std::nullopt;
+            std::size_t j = 0;
+            bool expNeg = false;
+            if (exp[0] == '+' || exp[0] == '-') {
+                expNeg = exp[0] == '-';
+                j = 1;
+            }
+            if (j >= exp.size() || exp.size() - j > 4)
+                return std::nullopt;
+            int e = 0;
+            for (; j < exp.size(); ++j) {
+                if (exp[j] < '0' || exp[j] > '9')
+                    return std::nullopt;
+                e = e * 10 + (exp[j] - '0');
+            }
+            r.hasExponent = true;
+            r.exponent = expNeg ? -e : e;
+            break;
+        } else {
+            return std::nullopt;
+        }
+        i += len;
+    }
+    if (!anyDigit)
+        return std::nullopt;
+    return r;
+}
+
+double toDouble(const ParsedNumber& p)
+{
+    double v = std::strtod(p.digits.c_str(), nullptr);
+    if (p.hasExponent)
+        v *= std::pow(10.0, p.exponent);
+    return p.negative ? -v : v;
+}
+
+// A number of any alternative as a double; nullopt when not numeric.
+std::optional<double> numberOf(const Value& v, const NumberFormat& fmt)
+{
+    if (const auto* s = std::get_if<std::string>(&v))
+        return parseNumberText(*s, fmt);
+    if (const auto* d = std::get_if<double>(&v))
+        return *d;
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return static_cast<double>(*i);
+    if (const auto* m = std::get_if<Money>(&v))
+        return m->toDouble();
+    if (const auto* b = std::get_if<bool>(&v))
+        return *b ? -1.0 : 0.0;
+    if (const auto* d = std::get_if<Date>(&v))
+        return static_cast<double>(d->serial());
+    return std::nullopt;
+}
+
+template <typename T>
+T clampedRound(const Value& v, const NumberFormat& fmt)
+{
+    constexpr auto lo = std::numeric_limits<T>::min();
+    constexpr auto hi = std::numeric_limits<T>::max();
+    // Texts and money round exactly; doubles round half to even.
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (auto m = parseMoneyText(*s, fmt)) {
+            const std::int64_t whole = m->toInt64();
+            return whole > hi ? hi : whole < lo ? lo : static_cast<T>(whole);
+        }
+    }
+    if (const auto* m = std::get_if<Money>(&v)) {
+        const std::int64_t whole = m->toInt64();
+        return whole > hi ? hi : whole < lo ? lo : static_cast<T>(whole);
+    }
+    const auto d = numberOf(v, fmt);
+    if (!d || std::isnan(*d))
+        return 0;
+    if (*d > hi)
+        return hi;
+    if (*d < lo)
+        return lo;
+    return static_cast<T>(roundHalfEven(*d));
+}
+
+std::string groupDigits(const std::string& whole, char group)
+{
+    std::string out;
+    const int n = static_cast<int>(whole.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0 && (n - i) % 3 == 0) {
+            if (group == ' ')
+                out += "\xC2\xA0"; // no-break space, as French locales write
+            else
+                out += group;
+        }
+        out += whole[i];
+    }
+    return out;
+}
+
+} // namespace
+
+std::string decimalCommaFix(std::string_view text, const NumberFormat& fmt)
+{
+    std::string r(text);
+    if (fmt.decimal == ',')
+        for (auto& c : r)
+            if (c == '.')
+                c = ',';
+    return r;
+}
+
+bool isNumericText(std::string_view text, const NumberFormat& fmt)
+{
+    return parseNumber(text, fmt).has_value();
+}
+
+std::optional<Money> parseMoneyText(std::string_view text, const NumberFormat& fmt)
+{
+    const auto p = parseNumber(text, fmt);
+    if (!p)
+        return std::nullopt;
+    try {
+        if (p->hasExponent)
+            return Money::fromDouble(toDouble(*p));
+        auto m = Money::fromDecimalText(p->digits);
+        if (m && p->negative)
+            m = -*m;
+        return m;
+    } catch (const MoneyOverflow&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<double> parseNumberText(std::string_view text, const NumberFormat& fmt)
+{
+    const auto p = parseNumber(text, fmt);
+    if (!p)
+        return std::nullopt;
+    return toDouble(*p);
+}
+
+bool isNumeric(const Value& v, const NumberFormat& fmt)
+{
+    if (std::holds_alternative<std::monostate>(v) || std::holds_alternative<Date>(v))
+        return false;
+    return numberOf(v, fmt).has_value();
+}
+
+std::string cStrX(const Value& v)
+{
+    struct Visitor {
+        std::string operator()(std::monostate) const { return {}; }
+        std::string operator()(const std::string& s) const { return s; }
+        std::string operator()(double d) const
+        {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "%.15g", d);
+            return buf;
+        }
+        std::string operator()(std::int64_t i) const { return std::to_string(i); }
+        std::string operator()(Money m) const { return m.toPlainString(); }
+        std::string operator()(Date d) const { return d.toIso(); }
+        std::string operator()(bool b) const { return b ? "True" : "False"; }
+    };
+    return std::visit(Visitor{}, v);
+}
+
+std::int16_t cIntX(const Value& v, const NumberFormat& fmt)
+{
+    return clampedRound<std::int16_t>(v, fmt);
+}
+
+std::int32_t cLngX(const Value& v, const NumberFormat& fmt)
+{
+    return clampedRound<std::int32_t>(v, fmt);
+}
+
+Money cCurX(const Value& v, const NumberFormat& fmt)
+{
+    const Money limit = Money::fromInt(kCurXLimit);
+    if (const auto* m = std::get_if<Money>(&v))
+        return *m > limit ? limit : *m;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        const auto p = parseNumber(*s, fmt);
+        if (!p)
+            return {};
+        if (auto m = parseMoneyText(*s, fmt))
+            return *m > limit ? limit : *m;
+        // Out of the money range: huge positives stop at the limit.
+        return p->negative ? Money() : limit;
+    }
+    const auto d = numberOf(v, fmt);
+    if (!d || std::isnan(*d))
+        return {};
+    if (*d > static_cast<double>(kCurXLimit))
+        return limit;
+    try {
+        return Money::fromDouble(*d);
+    } catch (const MoneyOverflow&) {
+        return {};
+    }
+}
+
+Date cDateX(const Value& v)
+{
+    if (const auto* d = std::get_if<Date>(&v))
+        return *d;
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        if (auto d = parseDate(*s))
+            return *d;
+    }
+    return kNoDate;
+}
+
+int cB2Chk(const Value& v, const NumberFormat& fmt)
+{
+    return cIntX(v, fmt) == -1 ? 1 : 0;
+}
+
+Money roundCur(const Value& v, const NumberFormat& fmt)
+{
+    if (!isNumeric(v, fmt))
+        return {};
+    return cCurX(v, fmt).roundToCents();
+}
+
+std::string formatAmount(Money m, int decimals, const NumberFormat& fmt)
+{
+    const Money r = m.roundTo(decimals);
+    const std::string plain = r.abs().toString(); // "1234.5000"
+    const auto dot = plain.find('.');
+    std::string out = groupDigits(plain.substr(0, dot), fmt.group);
+    if (decimals > 0)
+        out += fmt.decimal + plain.substr(dot + 1, static_cast<std::size_t>(decimals));
+    return r.isNegative() ? "(" + out + ")" : out;
+}
+
+namespace {
+Money amountForFormat(const Value& v, const NumberFormat& fmt)
+{
+    if (const auto* s = std::get_if<std::string>(&v)) {
+        const std::string fixed = decimalCommaFix(*s, fmt);
+        return cCurX(Value(fixed), fmt);
+    }
+    return cCurX(v, fmt);
+}
+} // namespace
+
+std::string formatCur(const Value& v, const NumberFormat& fmt)
+{
+    return formatAmount(amountForFormat(v, fmt), 2, fmt);
+}
+
+std::string formatCur0(const Value& v, const NumberFormat& fmt)
+{
+    return formatAmount(amountForFormat(v, fmt), 0, fmt);
+}
+
+std::string formatCur4(const Value& v, const NumberFormat& fmt)
+{
+    return formatAmount(amountForFormat(v, fmt), 4, fmt);
+}
+
+std::string formatInt(const Value& v, const NumberFormat& fmt)
+{
+    const std::int32_t n = cLngX(v, fmt);
+    const std::string grouped = groupDigits(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n), fmt.group);
+    return n < 0 ? "-" + grouped : grouped;
+}
+
+std::string formatLong(const Value& v, const NumberFormat& fmt)
+{
+    const std::int32_t n = cLngX(v, fmt);
+    const std::string grouped = groupDigits(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n), fmt.group);
+    return n < 0 ? "(" + grouped + ")" : grouped;
+}
+
+std::string formatDateDMY(const Value& v)
+{
+    return formatDateDMY(cDateX(v));
+}
+
+bool isCurInRange(const Value& v, const NumberFormat& fmt)
+{
+    const Money m = cCurX(v, fmt);
+    const Money limit = Money::fromUnits(9999999999900LL); // 999,999,999.99
+    return m >= -limit && m <= limit;
+}
+
+} // namespace kilvara

@@ -1,0 +1,146 @@
+#pragma once
+// Everything the program asks or tells the user outside a window goes through
+// Interaction: message boxes in the windowed program, a scripted answerer in
+// the tests and on the command line. Rules that ask questions can therefore be
+// run and tested without a screen.
+
+#include <deque>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kilvara {
+
+enum class Icon { None, Information, Warning, Stop, Question };
+enum class Reply { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+struct StatusRequest {
+    std::string text;
+    bool showCancel = false;
+    std::string title;
+    bool showGauge = false;
+    int gaugeStart = 0;
+};
+
+// Thrown when the user chose to end the program (Cancel in an error message).
+// The windowed program and the command line catch it at the top and exit.
+class ProgramEnded : public std::runtime_error {
+public:
+    explicit ProgramEnded(int code = 1) : std::runtime_error("program ended"), exitCode(code) {}
+    int exitCode;
+};
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // Yes/No with a question icon; Yes or No is the default button.
+    virtual bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) = 0;
+    // Yes/No/Cancel; returns Yes, No or Cancel.
+    virtual Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) = 0;
+    // OK/Cancel; true for OK.
+    virtual bool askOkCancel(std::string_view text, std::string_view title, Icon icon) = 0;
+    // Abort/Retry/Ignore.
+    virtual Reply askAbortRetryIgnore(std::string_view text, std::string_view title) = 0;
+    // A message with an OK button.
+    virtual void tell(std::string_view text, std::string_view title, Icon icon) = 0;
+    // A one-line input box; nullopt when cancelled.
+    virtual std::optional<std::string> askText(std::string_view prompt, std::string_view title,
+                                               std::string_view proposed) = 0;
+
+    // The status box with its gauge and Cancel button. Showing or hiding it
+    // clears a pending cancel request.
+    virtual void statusShow(const StatusRequest& request) = 0;
+    virtual void statusHide() = 0;
+    virtual void statusGauge(int percent) = 0;
+    // Lets pending window events run, then tells whether Cancel was clicked.
+    virtual bool cancelRequested() = 0;
+    virtual void clearCancelRequest() = 0;
+
+    virtual void beep() {}
+};
+
+// Answers queued in advance; a question with no queued answer, or one of the
+// wrong kind, throws UnscriptedQuestion so a test never passes by accident.
+// Everything shown is kept in a transcript and may be echoed to a stream.
+class UnscriptedQuestion : public std::logic_error {
+public:
+    using std::logic_error::logic_error;
+};
+
+class ScriptedInteraction : public Interaction {
+public:
+    enum class Kind { YesNo, YesNoCancel, OkCancel, AbortRetryIgnore, Text };
+    struct Answer {
+        Kind kind;
+        Reply reply = Reply::Ok;
+        std::optional<std::string> text;
+    };
+    struct Shown {
+        std::string kind; // "yesno", "yesnocancel", "okcancel", "ari", "tell", "input", "status"
+        std::string text;
+        std::string title;
+        Icon icon = Icon::None;
+    };
+
+    explicit ScriptedInteraction(std::ostream* echo = nullptr) : m_echo(echo) {}
+
+    ScriptedInteraction& yes() { return push({Kind::YesNo, Reply::Yes, {}}); }
+    ScriptedInteraction& no() { return push({Kind::YesNo, Reply::No, {}}); }
+    ScriptedInteraction& yesNoCancel(Reply r) { return push({Kind::YesNoCancel, r, {}}); }
+    ScriptedInteraction& ok() { return push({Kind::OkCancel, Reply::Ok, {}}); }
+    ScriptedInteraction& cancel() { return push({Kind::OkCancel, Reply::Cancel, {}}); }
+    ScriptedInteraction& abortRetryIgnore(Reply r) { return push({Kind::AbortRetryIgnore, r, {}}); }
+    ScriptedInteraction& text(std::optional<std::string> t) { return push({Kind::Text, Reply::Ok, std::move(t)}); }
+    // A standing answer for a kind of question, used when no queued answer is
+    // left (the command line answers error messages with OK this way).
+    void setStandingAnswer(Kind kind, Reply reply) { m_standing[static_cast<int>(kind)] = reply; }
+    // Cancel is requested after `polls` more polls of the long loop.
+    void requestCancelAfter(int polls) { m_cancelAfter = polls; }
+
+    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) override;
+    Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) override;
+    bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
+    Reply askAbortRetryIgnore(std::string_view text, std::string_view title) override;
+    void tell(std::string_view text, std::string_view title, Icon icon) override;
+    std::optional<std::string> askText(std::string_view prompt, std::string_view title,
+                                       std::string_view proposed) override;
+    void statusShow(const StatusRequest& request) override;
+    void statusHide() override;
+    void statusGauge(int percent) override { m_gauge = percent; }
+    bool cancelRequested() override;
+    void clearCancelRequest() override { m_cancel = false; }
+    void beep() override { ++m_beeps; }
+
+    const std::vector<Shown>& transcript() const { return m_transcript; }
+    // Texts of everything shown, in order (convenient for tests).
+    std::vector<std::string> texts() const;
+    bool allAnswersUsed() const { return m_answers.empty(); }
+    int beeps() const { return m_beeps; }
+    int gauge() const { return m_gauge; }
+    bool statusVisible() const { return m_statusVisible; }
+
+private:
+    ScriptedInteraction& push(Answer a)
+    {
+        m_answers.push_back(std::move(a));
+        return *this;
+    }
+    Answer take(Kind kind, std::string_view text);
+    void record(std::string kind, std::string_view text, std::string_view title, Icon icon);
+
+    std::deque<Answer> m_answers;
+    std::optional<Reply> m_standing[5];
+    std::vector<Shown> m_transcript;
+    std::ostream* m_echo;
+    int m_beeps = 0;
+    int m_gauge = 0;
+    bool m_statusVisible = false;
+    bool m_cancel = false;
+    int m_cancelAfter = -1;
+};
+
+} // namespace kilvara

@@ -1,0 +1,149 @@
+#include "cli.h"
+
+#include "command.h"
+
+#include "app/settings.h"
+#include "calc/interaction.h"
+#include "calc/session.h"
+
+#include <QDir>
+
+#include <cstdio>
+#include <iostream>
+
+namespace kilvara::cli {
+
+GlobalOptions parseGlobalOptions(const QStringList& args)
+{
+    GlobalOptions o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        QString* target = nullptr;
+        QString value;
+        bool inlineValue = false;
+        for (auto [flag, dest] : {std::pair{QStringLiteral("--settings-dir"), &o.settingsDir},
+                                  std::pair{QStringLiteral("--data-dir"), &o.dataDir}}) {
+            if (a == flag) {
+                target = dest;
+            } else if (a.startsWith(flag + QLatin1Char('='))) {
+                target = dest;
+                value = a.mid(flag.size() + 1);
+                inlineValue = true;
+            }
+        }
+        if (!target) {
+            o.rest << a;
+            continue;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= args.size()) {
+                o.error = QStringLiteral("%1 needs a folder").arg(a);
+                return o;
+            }
+            value = args[++i];
+        }
+        if (value.isEmpty()) {
+            o.error = QStringLiteral("%1 needs a folder").arg(a.section(QLatin1Char('='), 0, 0));
+            return o;
+        }
+        *target = value;
+    }
+    return o;
+}
+
+void applyGlobalOptions(const GlobalOptions& options)
+{
+    const QString folder = options.settingsDir.isEmpty() ? defaultSettingsFolder()
+                                                         : QDir(options.settingsDir).absolutePath();
+    installSettings(std::make_unique<SettingsStore>(folder));
+    setDataFolder(options.dataDir.isEmpty() ? defaultDataFolder(settings())
+                                            : QDir(options.dataDir).absolutePath());
+    session().developerErrors = [] {
+        return settings().get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    };
+}
+
+bool wantsCommandLine(const QStringList& rest)
+{
+    return !rest.isEmpty();
+}
+
+QString helpText()
+{
+    QString t;
+    QTextStream s(&t);
+    s << QString::fromStdString(applicationTitle()) << " " << QString::fromStdString(appVersion())
+      << " - taxable benefits of employer-provided automobiles\n\n"
+      << "Usage:\n"
+      << "  kilvara-auto [--settings-dir D] [--data-dir D]            start the windowed program\n"
+      << "  kilvara-auto [--settings-dir D] [--data-dir D] COMMAND [OPTIONS]\n"
+      << "  kilvara-auto --version | --help | help COMMAND\n\n"
+      << "Global options:\n"
+      << "  --settings-dir D   folder of the settings files (default ~/.config/kilvara-auto,\n"
+      << "                     or KILVARA_SETTINGS_DIR)\n"
+      << "  --data-dir D       folder of the database and province files (default the DataDir\n"
+      << "                     setting, KILVARA_DATA_DIR, or ~/.local/share/kilvara-auto)\n";
+    const auto commands = allCommands();
+    if (!commands.empty()) {
+        s << "\nCommands:\n";
+        for (const auto& c : commands)
+            s << "  " << c->name().leftJustified(18) << " " << c->summary() << "\n";
+        s << "\n\"kilvara-auto help COMMAND\" shows a command's options.\n";
+    }
+    return t;
+}
+
+int run(const QStringList& rest)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString first = rest.value(0);
+    if (first == QLatin1String("--version") || first == QLatin1String("-v")) {
+        out << QString::fromStdString(appVersion()) << Qt::endl;
+        return kExitOk;
+    }
+    if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
+        out << helpText();
+        return kExitOk;
+    }
+    auto commands = allCommands();
+    if (first == QLatin1String("help")) {
+        const QString which = rest.value(1);
+        if (which.isEmpty()) {
+            out << helpText();
+            return kExitOk;
+        }
+        for (const auto& c : commands)
+            if (c->name() == which) {
+                out << c->usage() << Qt::endl;
+                return kExitOk;
+            }
+        err << "Unknown command: " << which << Qt::endl;
+        return kExitUsage;
+    }
+    for (const auto& c : commands) {
+        if (c->name() != first)
+            continue;
+        const QStringList args = rest.mid(1);
+        if (args.contains(QLatin1String("--help"))) {
+            out << c->usage() << Qt::endl;
+            return kExitOk;
+        }
+        // Questions of the layers below are answered by the command's flags;
+        // one it has no answer for stops the run with its text.
+        Context ctx{out, err};
+        try {
+            return c->execute(args, ctx);
+        } catch (const UnscriptedQuestion& e) {
+            err << "Stopped: the command has no answer for a question (" << QString::fromUtf8(e.what()) << ")"
+                << Qt::endl;
+            return kExitFailure;
+        } catch (const ProgramEnded& e) {
+            return e.exitCode;
+        }
+    }
+    err << "Unknown command or option: " << first << "\n\n" << helpText();
+    return kExitUsage;
+}
+
+} // namespace kilvara::cli

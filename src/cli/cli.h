@@ -1,0 +1,33 @@
+#pragma once
+// The program's command line: global options, --version, --help and the
+// subcommands.
+
+#include <QStringList>
+
+#include <optional>
+
+namespace kilvara::cli {
+
+struct GlobalOptions {
+    QString settingsDir;  // --settings-dir
+    QString dataDir;      // --data-dir
+    QStringList rest;     // everything else, in order
+    QString error;        // a malformed global option
+};
+
+// Takes --settings-dir D and --data-dir D (also written --opt=D) from
+// anywhere in the arguments (the program name excluded).
+GlobalOptions parseGlobalOptions(const QStringList& args);
+
+// Installs the settings store and the data folder the options name.
+void applyGlobalOptions(const GlobalOptions& options);
+
+// True when the arguments ask for the command line rather than the windows.
+bool wantsCommandLine(const QStringList& rest);
+
+// Runs the command line; returns the exit code. Needs a QCoreApplication.
+int run(const QStringList& rest);
+
+QString helpText();
+
+} // namespace kilvara::cli

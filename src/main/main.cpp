@@ -1,0 +1,32 @@
+// kilvara-auto: the windowed program, or the command line when given a
+// command or --version/--help.
+
+#include "app/gui/application.h"
+#include "cli/cli.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const auto options = kilvara::cli::parseGlobalOptions(args);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return 2;
+    }
+    if (kilvara::cli::wantsCommandLine(options.rest)) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
+        kilvara::cli::applyGlobalOptions(options);
+        return kilvara::cli::run(options.rest);
+    }
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
+    kilvara::cli::applyGlobalOptions(options);
+    return kilvara::runWindowedProgram(app);
+}
