@@ -1,0 +1,236 @@
+#include "csv.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace kilvara::csv {
+
+namespace {
+
+// Windows-1252 differs from Latin-1 only between 0x80 and 0x9F; the five
+// unassigned positions there are kept as the C1 control of the same number.
+constexpr std::array<char16_t, 32> kHigh = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+bool isValidUtf8(const QByteArray& bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        int more = 0;
+        char32_t cp = 0;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            more = 1;
+            cp = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            more = 2;
+            cp = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            more = 3;
+            cp = b & 0x07;
+        } else {
+            return false;
+        }
+        if (i + more >= n) // truncated sequence at the end
+            return false;
+        for (int k = 1; k <= more; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        // Overlong forms, surrogates and values above U+10FFFF are not UTF-8.
+        if ((more == 2 && cp < 0x800) || (more == 3 && (cp < 0x10000 || cp > 0x10FFFF))
+            || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += more + 1;
+    }
+    return true;
+}
+
+} // namespace
+
+QString decodeWindows1252(const QByteArray& bytes)
+{
+    QString out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        out += (b >= 0x80 && b <= 0x9F) ? QChar(kHigh[b - 0x80]) : QChar(b);
+    }
+    return out;
+}
+
+QByteArray encodeWindows1252(const QString& text)
+{
+    QByteArray out;
+    out.reserve(text.size());
+    for (QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            out += static_cast<char>(u);
+            continue;
+        }
+        char mapped = '?';
+        for (std::size_t i = 0; i < kHigh.size(); ++i)
+            if (kHigh[i] == u) {
+                mapped = static_cast<char>(0x80 + i);
+                break;
+            }
+        out += mapped;
+    }
+    return out;
+}
+
+QString decode(const QByteArray& bytes, Encoding* detected)
+{
+    Encoding e = Encoding::Windows1252;
+    QString text;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        e = Encoding::Utf8WithBom;
+        text = QString::fromUtf8(bytes.mid(3));
+    } else if (isValidUtf8(bytes)) {
+        e = Encoding::Utf8;
+        text = QString::fromUtf8(bytes);
+    } else {
+        text = decodeWindows1252(bytes);
+    }
+    if (detected)
+        *detected = e;
+    return text;
+}
+
+Document parse(const QString& text)
+{
+    Document doc;
+    // Physical lines.
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i == text.size() || text[i] == QLatin1Char('\n')) {
+                qsizetype end = i;
+                if (end > start && text[end - 1] == QLatin1Char('\r'))
+                    --end;
+                if (i < text.size() || end > start)
+                    doc.lines << text.mid(start, end - start);
+                start = i + 1;
+            }
+        }
+    }
+    // Records.
+    Record rec;
+    QString value;
+    bool inQuotes = false;
+    bool wasQuoted = false;
+    bool recordHasContent = false;
+    int line = 1;
+    rec.line = 1;
+    auto endValue = [&] {
+        rec.values << value;
+        value.clear();
+        wasQuoted = false;
+    };
+    auto endRecord = [&](int nextLine) {
+        endValue();
+        if (recordHasContent || rec.values.size() > 1)
+            doc.records.push_back(rec);
+        rec = Record{};
+        rec.line = nextLine;
+        recordHasContent = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    value += QLatin1Char('"');
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                if (c == QLatin1Char('\n'))
+                    ++line;
+                value += c;
+            }
+            continue;
+        }
+        if (c == QLatin1Char('"') && value.trimmed().isEmpty() && !wasQuoted) {
+            // A quote opens a quoted value when nothing but blanks precede it.
+            value.clear();
+            inQuotes = true;
+            wasQuoted = true;
+            recordHasContent = true;
+        } else if (c == QLatin1Char(',')) {
+            endValue();
+            recordHasContent = true;
+        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
+            continue; // the LF ends the line
+        } else if (c == QLatin1Char('\n')) {
+            ++line;
+            endRecord(line);
+        } else {
+            value += c;
+            if (!c.isSpace())
+                recordHasContent = true;
+        }
+    }
+    if (!value.isEmpty() || recordHasContent || !rec.values.isEmpty() || inQuotes)
+        endRecord(line + 1);
+    return doc;
+}
+
+std::optional<Document> readFile(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = f.errorString();
+        return std::nullopt;
+    }
+    Encoding e;
+    const QString text = decode(f.readAll(), &e);
+    Document doc = parse(text);
+    doc.encoding = e;
+    return doc;
+}
+
+QString formatLine(const QStringList& fields)
+{
+    QString line;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char(',');
+        QString f = fields[i];
+        f.replace(QLatin1String("\""), QLatin1String("\"\""));
+        line += QLatin1Char('"') + f + QLatin1Char('"');
+    }
+    return line + QStringLiteral("\r\n");
+}
+
+bool AppendWriter::flush(QString* error)
+{
+    QFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    const QByteArray bytes = encodeWindows1252(m_buffer);
+    if (f.write(bytes) != bytes.size()) {
+        if (error)
+            *error = f.errorString();
+        return false;
+    }
+    m_buffer.clear();
+    return true;
+}
+
+} // namespace kilvara::csv

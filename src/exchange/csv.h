@@ -1,0 +1,69 @@
+#pragma once
+// Comma-separated files as spreadsheets read and write them.
+//
+// Reading follows the common rules: values separated by commas; a value in
+// double quotes keeps its commas, spaces and line breaks, and a doubled quote
+// inside it stands for one quote; lines end with CR LF or LF. Files may be
+// UTF-8 (with or without a byte-order mark) or Windows-1252; the encoding is
+// detected from the bytes.
+//
+// Writing puts every field between double quotes, doubles a quote inside a
+// field (so a spreadsheet reads back the same text), ends lines with CR LF
+// and encodes in Windows-1252.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kilvara::csv {
+
+enum class Encoding { Utf8, Utf8WithBom, Windows1252 };
+
+// Windows-1252 <-> Unicode. Characters outside the code page become "?".
+QString decodeWindows1252(const QByteArray& bytes);
+QByteArray encodeWindows1252(const QString& text);
+
+// Detects the encoding and decodes: a UTF-8 byte-order mark, or bytes that
+// are valid UTF-8, mean UTF-8; anything else is read as Windows-1252.
+QString decode(const QByteArray& bytes, Encoding* detected = nullptr);
+
+struct Record {
+    int line = 0;        // line number (from 1) where the record starts
+    QStringList values;  // quotes removed, doubled quotes undone
+};
+
+struct Document {
+    QStringList lines;            // the physical lines, line ends removed
+    std::vector<Record> records;  // the records, heading record included
+    Encoding encoding = Encoding::Utf8;
+};
+
+// Splits decoded text into lines and records. A completely empty line is
+// not a record (spreadsheets leave one at the end).
+Document parse(const QString& text);
+
+// Reads a file; nullopt (with the reason in *error) when it cannot be read.
+std::optional<Document> readFile(const QString& path, QString* error = nullptr);
+
+// One output line: every field quoted, quotes doubled, CR LF at the end.
+QString formatLine(const QStringList& fields);
+
+// Appends lines to a file in Windows-1252. Each call opens the file for
+// appending and closes it, so several tables follow one another in one file.
+class AppendWriter {
+public:
+    explicit AppendWriter(QString path) : m_path(std::move(path)) {}
+    void addLine(const QStringList& fields) { m_buffer += formatLine(fields); }
+    // Writes the buffered lines; false (with the reason) when the file cannot
+    // be written.
+    bool flush(QString* error = nullptr);
+
+private:
+    QString m_path;
+    QString m_buffer;
+};
+
+} // namespace kilvara::csv

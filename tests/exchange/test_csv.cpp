@@ -1,0 +1,79 @@
+#include "exchange/csv.h"
+
+#include <QTemporaryDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kilvara::csv;
+
+namespace {
+QStringList values(const Document& d, std::size_t i) { return d.records.at(i).values; }
+} // namespace
+
+TEST(Csv, CommonReadingRules)
+{
+    const Document d = parse(QStringLiteral("NAME,COST\r\n\"O'Brien, Pat\",\"1,250\"\n"
+                                            "\"Say \"\"hi\"\"\", 7 \r\n\r\n"
+                                            "\"two\nlines\",x\n"
+                                            "last,line"));
+    ASSERT_EQ(d.records.size(), 5u);
+    EXPECT_EQ(values(d, 0), (QStringList{"NAME", "COST"}));
+    EXPECT_EQ(values(d, 1), (QStringList{"O'Brien, Pat", "1,250"}));
+    EXPECT_EQ(values(d, 2), (QStringList{"Say \"hi\"", " 7 "}));
+    EXPECT_EQ(values(d, 3), (QStringList{"two\nlines", "x"}));
+    EXPECT_EQ(d.records[3].line, 5);
+    EXPECT_EQ(values(d, 4), (QStringList{"last", "line"}));
+    EXPECT_EQ(d.records[4].line, 7);
+    EXPECT_EQ(d.lines.size(), 7);
+    EXPECT_EQ(d.lines[0], QStringLiteral("NAME,COST"));
+}
+
+TEST(Csv, EmptyValuesAndRaggedRecordsAreKeptAsTheyAre)
+{
+    const Document d = parse(QStringLiteral("a,b,c\n1,,3\n1,2\n,,\n"));
+    ASSERT_EQ(d.records.size(), 4u);
+    EXPECT_EQ(values(d, 1), (QStringList{"1", "", "3"}));
+    EXPECT_EQ(values(d, 2).size(), 2);
+    EXPECT_EQ(values(d, 3), (QStringList{"", "", ""}));
+}
+
+TEST(Csv, EncodingIsDetected)
+{
+    Encoding e;
+    EXPECT_EQ(decode(QByteArray("\xEF\xBB\xBF" "Québec"), &e), QString::fromUtf8("Québec"));
+    EXPECT_EQ(e, Encoding::Utf8WithBom);
+    EXPECT_EQ(decode(QByteArray("Qu\xC3\xA9" "bec"), &e), QString::fromUtf8("Québec"));
+    EXPECT_EQ(e, Encoding::Utf8);
+    EXPECT_EQ(decode(QByteArray("Qu\xE9" "bec \x80"), &e), QString::fromUtf8("Québec €"));
+    EXPECT_EQ(e, Encoding::Windows1252);
+}
+
+TEST(Csv, WritingQuotesEveryFieldAndDoublesQuotes)
+{
+    EXPECT_EQ(formatLine({QStringLiteral("a,b"), QStringLiteral("12\" wheels"), QString()}),
+              QStringLiteral("\"a,b\",\"12\"\" wheels\",\"\"\r\n"));
+    // What is written reads back the same.
+    const QStringList fields{QStringLiteral("Say \"hi\""), QStringLiteral("x,y")};
+    EXPECT_EQ(parse(formatLine(fields)).records.at(0).values, fields);
+}
+
+TEST(Csv, AppendWriterWritesWindows1252AndAppends)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    AppendWriter first(path);
+    first.addLine({QString::fromUtf8("Société €")});
+    ASSERT_TRUE(first.flush());
+    AppendWriter second(path);
+    second.addLine({QString::fromUtf8("日本")});
+    ASSERT_TRUE(second.flush());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("\"Soci\xE9t\xE9 \x80\"\r\n\"??\"\r\n"));
+    QString error;
+    AppendWriter bad(dir.filePath(QStringLiteral("no/such/folder/x.csv")));
+    bad.addLine({QStringLiteral("x")});
+    EXPECT_FALSE(bad.flush(&error));
+    EXPECT_FALSE(error.isEmpty());
+}
