@@ -1,0 +1,93 @@
+#include "engineerror.h"
+
+#include <QSqlError>
+
+namespace kilvara::store {
+
+EngineError::EngineError(int number, const QString& description)
+    : std::runtime_error(description.toStdString() + " (" + std::to_string(number) + ")"),
+      m_number(number), m_description(description)
+{
+}
+
+ErrorInfo EngineError::info() const
+{
+    return ErrorInfo{m_number, m_description.toStdString()};
+}
+
+EngineError engineError(int number, const QString& item)
+{
+    using namespace engine;
+    QString d;
+    switch (number) {
+    case kNoCurrentRecord: d = QStringLiteral("No current record."); break;
+    case kUpdateWithoutEdit: d = QStringLiteral("Update or CancelUpdate without AddNew or Edit."); break;
+    case kDuplicateKey:
+        d = QStringLiteral("The changes you requested to the table were not successful because they would create "
+                           "duplicate values in the record number.");
+        break;
+    case kFileNotFound: d = QStringLiteral("Could not find file '%1'.").arg(item); break;
+    case kExclusiveByOther: d = QStringLiteral("Could not use '%1'; file already in use.").arg(item); break;
+    case kNotADatabase: d = QStringLiteral("Cannot open database '%1'. It may not be a database, or the file may be corrupt.").arg(item); break;
+    case kReadOnly: d = QStringLiteral("Cannot write to '%1'; the file is read-only or you need permission.").arg(item); break;
+    case kCannotRepair: d = QStringLiteral("Database '%1' cannot be repaired.").arg(item); break;
+    case kUnknownField: d = QStringLiteral("Too few parameters: unknown field %1.").arg(item); break;
+    case kTableNotFound: d = QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(item); break;
+    case kFieldNotUpdatable: d = QStringLiteral("Cannot update '%1'; field not updateable.").arg(item); break;
+    case kFieldTooSmall: d = QStringLiteral("The field '%1' is too small to accept the amount of data you attempted to add.").arg(item); break;
+    case kRecordDeleted: d = QStringLiteral("Record is deleted."); break;
+    case kFileInUse: d = QStringLiteral("The database '%1' is already in use by another user.").arg(item); break;
+    case kChangedByOther:
+        d = QStringLiteral("Another user changed this record since you read it; your change was not saved. "
+                           "The record now shows the other user's values.");
+        break;
+    case kTableLocked: d = QStringLiteral("Could not lock table '%1'; currently in use by another user.").arg(item); break;
+    case kLocked: d = QStringLiteral("Could not update; currently locked by another user."); break;
+    case kItemNotFound: d = QStringLiteral("Item not found in this collection: %1.").arg(item); break;
+    case kExclusiveInUse:
+        d = QStringLiteral("You attempted to open a database that is already opened exclusively by another user, "
+                           "or opened by other users: '%1'.").arg(item);
+        break;
+    default: d = item; break;
+    }
+    return EngineError(number, d);
+}
+
+EngineError engineError(const QSqlError& e, Doing doing, const QString& file)
+{
+    using namespace engine;
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    switch (ok ? code : -1) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        switch (doing) {
+        case Doing::Opening: return engineError(kExclusiveByOther, file);
+        case Doing::OpeningExclusive: return engineError(kFileInUse, file);
+        case Doing::ChangingStructure: return engineError(kTableLocked, file);
+        case Doing::Working: return engineError(kLocked);
+        }
+        break;
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return engineError(kNotADatabase, file);
+    case 14: // SQLITE_CANTOPEN
+        return engineError(kFileNotFound, file);
+    case 8:  // SQLITE_READONLY
+        return engineError(kReadOnly, file);
+    case 19: // SQLITE_CONSTRAINT
+        return engineError(kDuplicateKey);
+    default:
+        break;
+    }
+    if (text.startsWith(QLatin1String("no such column"), Qt::CaseInsensitive))
+        return engineError(kUnknownField, text.section(QLatin1Char(':'), 1).trimmed());
+    if (text.startsWith(QLatin1String("no such table"), Qt::CaseInsensitive))
+        return engineError(kTableNotFound, text.section(QLatin1Char(':'), 1).trimmed());
+    if (text.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+        return engineError(kNotADatabase, file);
+    return EngineError(kOther, text.isEmpty() ? QStringLiteral("Database engine error") : text);
+}
+
+} // namespace kilvara::store

@@ -1,0 +1,225 @@
+#include "rollforward.h"
+
+#include "storedvalue.h"
+#include "schema.h"
+#include "structure.h"
+
+#include "app/settings.h"
+
+#include "calc/days.h"
+#include "calc/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace kilvara::store {
+
+namespace {
+
+const std::string kCrLf2 = "\r\n\r\n";
+
+bool askBringPlanningForward()
+{
+    const std::string last = "2010";
+    const std::string cur = kYearCur;
+    if (session().french)
+        return confirm("Les renseignements permanente (compagnies, employés et véhicules) écrite dans Kilvara Auto " +
+                           last + " a été avancé dans la base de données d'Kilvara Auto " + cur + "." + kCrLf2 +
+                           "Si vous écriviez l'information de planification pour l'année " + cur +
+                           " (kilomètres, remboursements, périodes de paie, etc...) dans Kilvara Auto " + last +
+                           ", vous avez l'option pour l'avancer. L'information PLANIFICATION de "
+                           "l'année dernière devienne l'information COURANTE de cette année. "
+                           "Choisissez Oui pour avancer cette information, ou Non pour remettre à zéro les valeurs." +
+                           kCrLf2,
+                       "");
+    return confirm("The permanent information (companies, employees and vehicles) entered in the " + last +
+                       " Kilvara Auto program has been brought forward into the " + cur +
+                       " Kilvara Auto database." + kCrLf2 + "If you entered planning information for the year " +
+                       cur + " (kilometers, reimbursements, pay periods to date, etc.) in the " + last +
+                       " program, you have the option to bring it forward so that last year's PLANNING information "
+                       "becomes this year's CURRENT information.  Select Yes to bring this information forward, "
+                       "or No to set current year values to zero." +
+                       kCrLf2,
+                   "Bring Planning Information Forward?");
+}
+
+// Replaces `target` by `source` in one step: a reader sees either file whole.
+bool replaceFile(const QString& source, const QString& target)
+{
+    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
+}
+
+void syncFile(const QString& path)
+{
+    QFile f(path);
+    if (f.open(QIODevice::ReadWrite))
+        f.flush();
+}
+
+} // namespace
+
+bool rollForward(const QString& path)
+{
+    const bool bringPlanning = askBringPlanningForward();
+    const QVariant yes = bringPlanning ? 1 : 0;
+    try {
+        Connection c;
+        c.open(path, Connection::Mode::Exclusive);
+        // A file of an older release gets the current layouts first, so that
+        // every field named below exists.
+        tblSetupAll(c);
+        UnitOfWork unit(c);
+        c.execute(QStringLiteral(
+                      "UPDATE Company SET "
+                      "AveCostCurr = CASE WHEN AveCostPlan > 0 THEN AveCostPlan ELSE AveCostCurr END, "
+                      "PayPeriodsToDateCur = CASE WHEN ? THEN PayPeriodsToDatePlan ELSE 0 END, "
+                      "PayPeriodsToDatePlan = 0"),
+                  {yes});
+        c.execute(QStringLiteral("UPDATE Employee SET "
+                                 "PayPeriodsToDateCur = CASE WHEN ? THEN PayPeriodsToDatePlan ELSE 0 END, "
+                                 "TBIncludedCur = CASE WHEN ? THEN TBIncludedPlan ELSE 0 END, "
+                                 "TBIncludedQCur = CASE WHEN ? THEN TBIncludedQPlan ELSE 0 END, "
+                                 "PayPeriodsToDatePlan = 0, TBIncludedPlan = 0, TBIncludedQPlan = 0"),
+                  {yes, yes, yes});
+        c.execute(QStringLiteral("UPDATE Vehicle SET "
+                                 "DaysAvailableCur = CASE WHEN ? THEN DaysAvailablePlan ELSE 0 END, "
+                                 "TotalKmCur = CASE WHEN ? THEN TotalKmPlan ELSE 0 END, "
+                                 "PersonalKmCur = CASE WHEN ? THEN PersonalKmPlan ELSE 0 END, "
+                                 "SBCReimbCur = CASE WHEN ? THEN SBCReimbPlan ELSE 0 END, "
+                                 "OpCostReimbCur = CASE WHEN ? THEN OpCostReimbPlan ELSE 0 END, "
+                                 "ActualCostCur = CASE WHEN ? THEN ActualCostPlan ELSE 0 END, "
+                                 "TotalKmPlan = 0, PersonalKmPlan = 0, SBCReimbPlan = 0, OpCostReimbPlan = 0, "
+                                 "ActualCostPlan = 0"),
+                  {yes, yes, yes, yes, yes, yes});
+        // The planning days available come from each vehicle's dates.
+        std::vector<std::pair<qint64, int>> days;
+        {
+            QSqlQuery q = c.select(QStringLiteral("SELECT rowid, DateAvailable, DateReturned FROM Vehicle"));
+            while (q.next())
+                days.emplace_back(q.value(0).toLongLong(),
+                                  daysAvailNext(fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2))));
+        }
+        for (const auto& [rowid, n] : days)
+            c.execute(QStringLiteral("UPDATE Vehicle SET DaysAvailablePlan = ? WHERE rowid = ?"), {n, rowid});
+        unit.commit();
+        return true;
+    } catch (const EngineError& e) {
+        errorMsg("KlvW.RollForward", {}, e.info());
+        return false;
+    }
+}
+
+bool bringFileForward(const QString& source, const QString& target)
+{
+    // The copy is rolled forward under a passing name and takes the place
+    // of this year's file only when complete, so an interruption never
+    // leaves a half-made file behind for the next start to trust.
+    const QString work = target + QStringLiteral(".tmp");
+    QFile::remove(work);
+    if (!QFile::copy(source, work)) {
+        errorMsg("KlvW.RollForward", {}, engineError(engine::kFileNotFound, source).info());
+        return false;
+    }
+    QFile::setPermissions(work, QFile::permissions(work) | QFileDevice::WriteOwner);
+    if (!rollForward(work)) {
+        QFile::remove(work);
+        return false;
+    }
+    syncFile(work);
+    if (!replaceFile(work, target)) {
+        QFile::remove(work);
+        errorMsg("KlvW.RollForward", {}, engineError(engine::kReadOnly, target).info());
+        return false;
+    }
+    return true;
+}
+
+bool bringForwardFrom(Store& store, const QString& folder)
+{
+    const std::string last = "2010";
+    const QString source = lastYearPath(folder);
+    if (!QFileInfo(source).isFile()) {
+        ui().tell(session().french
+                      ? "Le répertoire choisi ne contient pas une base de données Kilvara Auto de " + last + "."
+                      : "The selected folder does not contain a " + last + " Kilvara Auto database file.",
+                  "", Icon::Warning);
+        return false;
+    }
+    const std::string cur = kYearCur;
+    const bool go =
+        session().french
+            ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
+                            ". ÊTES-VOUS SÛR VOUS VOULEZ-VOUS FAIRE CECI?",
+                        "AVERTISSEMENT!!")
+            : confirmNo("Selected folder: " + QDir::toNativeSeparators(folder).toStdString() + kCrLf2 +
+                            "BRINGING FORWARD " + last + " KILVARA AUTO DATA WILL DESTROY ANY DATA YOU HAVE ENTERED IN THE " +
+                            cur + " DATABASE. ARE YOU SURE YOU WANT TO DO THIS?",
+                        "WARNING!!");
+    if (!go) {
+        ui().tell(tr("Procedure cancelled", "Procédé décommandé"), "", Icon::Information);
+        return false;
+    }
+    const QString target = store.databasePath().isEmpty() ? databasePath(dataFolder()) : store.databasePath();
+    store.close();
+    const bool done = bringFileForward(source, target);
+    if (done)
+        ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
+                  "", Icon::Information);
+    store.openDatabase(QFileInfo(target).absolutePath());
+    return done;
+}
+
+int copyToPlanning(Connection& db)
+{
+    const std::string cur = kYearCur;
+    const std::string plan = kYearPlan;
+    const bool go =
+        session().french
+            ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l 'année courante (" + cur +
+                          ") à l'année prochaine (" + plan + ")?",
+                      "")
+            : confirm("This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +
+                          plan + ") for all vehicles that are available at the end of " + cur +
+                          " (i.e. the Date Returned box is blank). The total kilometres, personal kilometres and, "
+                          "optionally, the reimbursements,  will be copied. Do you want to continue?" +
+                          kCrLf2,
+                      "Copy Current Year Data to Planning Year?");
+    if (!go)
+        return -1;
+    try {
+        // Still available at the end of the current year: no date returned,
+        // or returned after 1 January of the planning year.
+        const QString still = QStringLiteral(
+            "(DateReturned IS NULL OR date(DateReturned) = ? OR date(DateReturned) > ?)");
+        const QVariantList stillParams = {storedDate(kNoDate), storedDate(*Date::fromYmd(kYearPlanNumber, 1, 1))};
+        QSqlQuery q = db.select(
+            QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE (SBCReimbCur <> 0 OR OpCostReimbCur <> 0) AND ") + still,
+            stillParams);
+        const int candidates = q.next() ? q.value(0).toInt() : 0;
+        bool reimbursements = false;
+        if (candidates > 0)
+            reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
+                                     tr("Copy Reimbursements?", "Avancer les remboursements?"));
+        if (!confirm(tr("OK to proceed?", "Continuer?"), ""))
+            return -1;
+        UnitOfWork unit(db);
+        if (reimbursements)
+            db.execute(QStringLiteral("UPDATE Vehicle SET SBCReimbPlan = SBCReimbCur, OpCostReimbPlan = OpCostReimbCur, "
+                                      "ActualCostPlan = ActualCostCur WHERE ") + still,
+                       stillParams);
+        const int copied = db.execute(
+            QStringLiteral("UPDATE Vehicle SET TotalKmPlan = TotalKmCur, PersonalKmPlan = PersonalKmCur WHERE ") + still,
+            stillParams);
+        unit.commit();
+        ui().tell(tr("Done", "Complet"), "", Icon::None);
+        return copied;
+    } catch (const EngineError& e) {
+        errorMsg("MainScrn.mnuFileCurrentToPlanning_Click", {}, e.info());
+        return -1;
+    }
+}
+
+} // namespace kilvara::store

@@ -1,0 +1,142 @@
+#include "store.h"
+
+#include "rollforward.h"
+#include "rowmapping.h"
+#include "structure.h"
+
+#include "app/settings.h"
+#include "calc/session.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kilvara::store {
+
+QString databasePath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kDatabaseFile));
+}
+
+QString lastYearPath(const QString& folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(kLastYearFile));
+}
+
+bool Store::openDatabase()
+{
+    return openDatabase(dataFolder());
+}
+
+bool Store::openDatabase(const QString& folder)
+{
+    close();
+    m_path = store::databasePath(folder);
+    try {
+        if (!QFileInfo::exists(m_path)) {
+            QDir().mkpath(folder);
+            if (!QFileInfo::exists(lastYearPath(folder)))
+                Connection::create(m_path);
+            else if (!bringFileForward(lastYearPath(folder), m_path))
+                return false;
+        }
+        m_db.open(m_path, Connection::Mode::Shared);
+    } catch (const EngineError& e) {
+        if (e.number() == engine::kExclusiveByOther || e.number() == engine::kExclusiveInUse) {
+            ui().tell(e.description().toStdString() + " (" + std::to_string(e.number()) + ")\r\n\r\n" +
+                          "The Kilvara Auto database file may be opened exclusively "
+                          "by another user.  Correct the problem and start the program again.  OK to exit.",
+                      applicationTitle(), Icon::Warning);
+            endProgram(1);
+        }
+        errorMsg("KlvW.OpenDatabase", {}, e.info());
+        return false;
+    }
+    try {
+        tblSetupAll(m_db);
+        m_company = Recordset::openTable(m_db, QStringLiteral("Company"), {}, {}, QStringLiteral("Name1"));
+        const qint64 remembered = settings().getInt(setting::CurrentCompany);
+        if (m_company.recordCount() > 0 && remembered > 0 &&
+            !m_company.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(remembered))))
+            m_company.moveFirst();
+        openEmployeeRecordset();
+    } catch (const EngineError& e) {
+        errorMsg("KlvW.OpenDatabase", {}, e.info());
+        return false;
+    }
+    return true;
+}
+
+void Store::close()
+{
+    m_vehicle.close();
+    m_employee.close();
+    m_company.close();
+    m_db.close();
+}
+
+void Store::openEmployeeRecordset(const QString& order)
+{
+    m_employee = Recordset::openTable(m_db, QStringLiteral("Employee"), QStringLiteral("CompanyNumber = ?"),
+                                      {currentCompanyNumber()}, order);
+    openVehicleRecordset();
+}
+
+void Store::openVehicleRecordset(const QString& order)
+{
+    m_vehicle = Recordset::openTable(m_db, QStringLiteral("Vehicle"),
+                                     QStringLiteral("CompanyNumber = ? AND EmployeeNumber = ?"),
+                                     {currentCompanyNumber(), currentEmployeeNumber()}, order);
+}
+
+qint32 Store::currentCompanyNumber() const
+{
+    return m_company.hasCurrent() ? cLngX(m_company.value(QStringLiteral("CompanyNumber"))) : kNoRecord;
+}
+
+qint32 Store::currentEmployeeNumber() const
+{
+    return m_employee.hasCurrent() ? cLngX(m_employee.value(QStringLiteral("EmployeeNumber"))) : kNoRecord;
+}
+
+std::optional<Company> Store::currentCompany() const
+{
+    return m_company.hasCurrent() ? std::optional(readCompany(m_company)) : std::nullopt;
+}
+
+std::optional<Employee> Store::currentEmployee() const
+{
+    return m_employee.hasCurrent() ? std::optional(readEmployee(m_employee)) : std::nullopt;
+}
+
+std::optional<Vehicle> Store::currentVehicle() const
+{
+    return m_vehicle.hasCurrent() ? std::optional(readVehicle(m_vehicle)) : std::nullopt;
+}
+
+bool Store::selectCompany(qint32 companyNumber)
+{
+    Recordset probe = m_company.clone();
+    if (!probe.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(companyNumber))))
+        return false;
+    m_company.setAbsolutePosition(probe.absolutePosition());
+    openEmployeeRecordset();
+    return true;
+}
+
+bool Store::selectEmployee(qint32 employeeNumber)
+{
+    Recordset probe = m_employee.clone();
+    if (!probe.findFirst(QStringLiteral("EmployeeNumber"), Value(static_cast<std::int64_t>(employeeNumber))))
+        return false;
+    m_employee.setAbsolutePosition(probe.absolutePosition());
+    openVehicleRecordset();
+    return true;
+}
+
+void Store::saveCurrentCompany()
+{
+    const qint32 n = currentCompanyNumber();
+    settings().setInt(setting::CurrentCompany, n == kNoRecord ? 0 : n);
+}
+
+} // namespace kilvara::store

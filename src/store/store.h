@@ -1,0 +1,96 @@
+#pragma once
+// The open database and the program's three current cursors.
+//
+// The database files live in the data folder (app/settings.h dataFolder()):
+// "Klv2011.mdb" this year, "Klv2010.mdb" last year, "_TEMP.MDB" while a
+// repair compacts. They are SQLite files.
+//
+// CompanyRs covers all companies by Name1; its current row is the current
+// company. EmployeeRs covers the current company's employees (by Name
+// unless another order is asked), VehicleRs the current employee's vehicles
+// (newest DateAvailable first). Choosing another company reopens the
+// employee cursor, which reopens the vehicle cursor; choosing another
+// employee reopens the vehicle cursor.
+//
+// Questions and messages go through the session's interaction
+// (calc/session.h).
+
+#include "connection.h"
+#include "recordset.h"
+
+#include "calc/records.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace kilvara::store {
+
+inline constexpr const char* kDatabaseFile = "Klv2011.mdb";
+inline constexpr const char* kLastYearFile = "Klv2010.mdb";
+inline constexpr const char* kCompactFile = "_TEMP.MDB";
+inline constexpr const char* kEmployeeOrder = "Name";
+inline constexpr const char* kVehicleOrder = "DateAvailable DESC, Description";
+// The record number used in the cursors' conditions when there is no current row.
+inline constexpr qint32 kNoRecord = -9999;
+
+// Full paths in a folder.
+QString databasePath(const QString& folder);
+QString lastYearPath(const QString& folder);
+
+class Store {
+public:
+    Store() = default;
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    // Opens this year's file in the data folder: creates it when neither
+    // file exists, brings last year's file forward when only it exists
+    // (asking the roll-forward question), opens it shared, checks the
+    // tables, and positions CompanyRs on the company remembered in the
+    // settings ("CurrentCompany"/"Number"), then opens EmployeeRs and
+    // VehicleRs. False when it failed (the user was told). A file held
+    // exclusively by another user is reported and ends the program.
+    bool openDatabase();
+    bool openDatabase(const QString& folder);
+    // Closes the cursors and the file (before a repair or a bring-forward).
+    void close();
+    bool isOpen() const { return m_db.isOpen(); }
+    QString databasePath() const { return m_path; }
+
+    Connection& db() { return m_db; }
+    Recordset& companyRs() { return m_company; }
+    Recordset& employeeRs() { return m_employee; }
+    Recordset& vehicleRs() { return m_vehicle; }
+
+    // Reopens EmployeeRs for the current company (its first employee becomes
+    // current), then VehicleRs. `order` is an ORDER BY text of the program.
+    void openEmployeeRecordset(const QString& order = QString::fromLatin1(kEmployeeOrder));
+    // Reopens VehicleRs for the current employee; its first vehicle becomes current.
+    void openVehicleRecordset(const QString& order = QString::fromLatin1(kVehicleOrder));
+
+    // Numbers of the current rows; kNoRecord when a cursor has none.
+    qint32 currentCompanyNumber() const;
+    qint32 currentEmployeeNumber() const;
+    std::optional<Company> currentCompany() const;
+    std::optional<Employee> currentEmployee() const;
+    std::optional<Vehicle> currentVehicle() const;
+
+    // Moves CompanyRs to a company and reopens the cursors below it; false
+    // when there is no such company (nothing moves).
+    bool selectCompany(qint32 companyNumber);
+    // Moves EmployeeRs to an employee of the current company and reopens VehicleRs.
+    bool selectEmployee(qint32 employeeNumber);
+
+    // Remembers the current company in the settings ("0" when there is none).
+    void saveCurrentCompany();
+
+private:
+    Connection m_db;
+    QString m_path;
+    Recordset m_company;
+    Recordset m_employee;
+    Recordset m_vehicle;
+};
+
+} // namespace kilvara::store

@@ -1,0 +1,175 @@
+#include "structure.h"
+
+#include "schema.h"
+
+#include "app/functions.h"
+#include "calc/session.h"
+
+#include <QSqlQuery>
+
+namespace kilvara::store {
+
+namespace {
+
+const QString kTemp = QStringLiteral("TEMP");
+
+// The highest number the engine has given in a table, so a rebuilt table
+// never gives a deleted row's number again.
+qint64 lastNumberGiven(Connection& db, const QString& table)
+{
+    try {
+        QSqlQuery q = db.select(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    } catch (const EngineError&) {
+        return 0; // no engine-numbered table in the file yet
+    }
+}
+
+void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
+{
+    // Fields matched by name: a table stored in another order keeps every
+    // value in its own field. Fields the layout no longer has are dropped.
+    QStringList targets, sources;
+    for (const auto& col : db.columns(stored))
+        if (const FieldDef* f = layout.field(col.name)) {
+            targets << quoteName(f->name);
+            sources << quoteName(col.name);
+        }
+    if (targets.isEmpty())
+        return;
+    const QString into = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoteName(kTemp), targets.join(QStringLiteral(", ")));
+    try {
+        db.execute(into + QStringLiteral("SELECT %1 FROM %2").arg(sources.join(QStringLiteral(", ")), quoteName(stored)));
+        return;
+    } catch (const EngineError&) {
+        // Row by row below.
+    }
+    const FieldDef* key = layout.autoIncrementField();
+    const int keyPos = key ? static_cast<int>(targets.indexOf(quoteName(key->name))) : -1;
+    bool warned = false;
+    QSqlQuery q = db.select(QStringLiteral("SELECT %1 FROM %2").arg(sources.join(QStringLiteral(", ")), quoteName(stored)));
+    QStringList marks;
+    for (int i = 0; i < targets.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert = into + QStringLiteral("VALUES (%1)").arg(marks.join(QStringLiteral(", ")));
+    while (q.next()) {
+        QVariantList values;
+        for (int i = 0; i < targets.size(); ++i)
+            values << q.value(i);
+        try {
+            db.execute(insert, values);
+            continue;
+        } catch (const EngineError&) {
+        }
+        // The row's number is taken or unusable: keep the row under a new
+        // number rather than lose it, and tell the user to look for duplicates.
+        if (!warned) {
+            ui().tell(QStringLiteral("An error has occurred while updating the structure of the database. "
+                                     "Please check %1 for duplicate records.  Press OK to continue.")
+                          .arg(layout.name)
+                          .toStdString(),
+                      "Error", Icon::Warning);
+            warned = true;
+        }
+        if (keyPos >= 0) {
+            values[keyPos] = QVariant();
+            try {
+                db.execute(insert, values);
+            } catch (const EngineError&) {
+            }
+        }
+    }
+}
+
+void rebuild(Connection& db, const TableLayout& layout, const QString& stored)
+{
+    UnitOfWork unit(db);
+    db.execute(createTableSql(layout, kTemp), {}, Doing::ChangingStructure);
+    if (!stored.isEmpty()) {
+        const qint64 lastGiven = lastNumberGiven(db, stored);
+        copyRows(db, stored, layout);
+        db.execute(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)), {}, Doing::ChangingStructure);
+        if (layout.autoIncrementField() && lastGiven > 0) {
+            if (db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                           {lastGiven, kTemp}) == 0)
+                db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {kTemp, lastGiven});
+        }
+    }
+    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(kTemp), quoteName(layout.name)), {},
+               Doing::ChangingStructure);
+    unit.commit();
+}
+
+bool isLockError(int n)
+{
+    return n == engine::kTableLocked || n == engine::kLocked || n == engine::kFileInUse ||
+           n == engine::kExclusiveByOther;
+}
+
+[[noreturn]] void endOnLockedTable()
+{
+    ui().tell(QStringLiteral("Another user has this database open using a different version of "
+                             "the program, so we are unable to update the database structure.  You are advised "
+                             "to update all workstations with the latest version of the software. The program "
+                             "currently running is revision %1 created on %2.  (Revision information can be "
+                             "determined by accessing Help/About.)")
+                  .arg(AppVersion(), AppExeDate())
+                  .toStdString(),
+              "Database: Klv2011.mdb", Icon::Stop);
+    endProgram(1);
+}
+
+} // namespace
+
+bool tableMatchesLayout(Connection& db, const QString& table)
+{
+    FieldArrays arrays;
+    tblStruct(arrays, table);
+    const QString stored = db.findTable(table);
+    if (stored.isEmpty())
+        return false;
+    const auto cols = db.columns(stored);
+    if (static_cast<int>(cols.size()) != arrays.fieldCount())
+        return false;
+    for (int i = 0; i < arrays.fieldCount(); ++i) {
+        const auto& col = cols[static_cast<std::size_t>(i)];
+        const StoredType st = storedTypeOf(col.declaredType);
+        if (col.name.compare(arrays.fieldNames[i], Qt::CaseInsensitive) != 0 || st.type != arrays.fieldTypes[i])
+            return false;
+        if (st.type == kText && st.size != arrays.fieldSizes[i])
+            return false;
+    }
+    return true;
+}
+
+TableCheck tblSetup(Connection& db, const QString& table)
+{
+    const TableLayout* layout = layoutOf(table);
+    if (!layout)
+        return TableCheck::Failed;
+    for (;;) {
+        try {
+            const QString leftover = db.findTable(kTemp);
+            if (!leftover.isEmpty())
+                db.execute(QStringLiteral("DROP TABLE %1").arg(quoteName(leftover)), {}, Doing::ChangingStructure);
+            if (tableMatchesLayout(db, table))
+                return TableCheck::Unchanged;
+            const QString stored = db.findTable(table);
+            rebuild(db, *layout, stored);
+            return stored.isEmpty() ? TableCheck::Created : TableCheck::Rebuilt;
+        } catch (const EngineError& e) {
+            if (isLockError(e.number()))
+                endOnLockedTable();
+            if (errorMsg("KlvW.TblSetup", {}, e.info()) != kErrorRetry)
+                return TableCheck::Failed;
+        }
+    }
+}
+
+void tblSetupAll(Connection& db)
+{
+    for (const QString& t : tableNames())
+        tblSetup(db, t);
+}
+
+} // namespace kilvara::store

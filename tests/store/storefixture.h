@@ -1,0 +1,33 @@
+#pragma once
+// A temporary data folder, a scripted user and a short lock wait for the
+// database tests.
+
+#include "support/testsupport.h"
+
+#include "calc/session.h"
+#include "store/connection.h"
+
+#include <QDir>
+#include <QStringList>
+
+namespace kilvara::store::testing {
+
+struct StoreFixture {
+    test::TempWorkspace ws;
+    ScriptedInteraction user;
+    SessionScope scope{user};
+    StoreFixture() { Connection::setBusyTimeoutMs(200); }
+    QString path(const char* name) const { return QDir(ws.dataDir()).filePath(QString::fromLatin1(name)); }
+
+    // A file made with raw SQL statements, as another program might write it.
+    void makeFile(const char* name, const QStringList& statements) const
+    {
+        Connection::create(path(name));
+        Connection c;
+        c.open(path(name), Connection::Mode::Shared);
+        for (const QString& s : statements)
+            c.execute(s);
+    }
+};
+
+} // namespace kilvara::store::testing

@@ -1,0 +1,166 @@
+#include "storefixture.h"
+
+#include "store/rowmapping.h"
+#include "store/schema.h"
+#include "store/store.h"
+
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+using namespace kilvara;
+using namespace kilvara::store;
+using kilvara::store::testing::StoreFixture;
+
+namespace {
+
+qint32 addCompany(Store& s, const std::string& name, const std::string& prov = "ON")
+{
+    Company c;
+    c.Name1 = name;
+    c.Prov = prov;
+    c.AveCostCurr = Money::fromUnits(123456789);
+    c.Dealership = true;
+    Recordset& rs = s.companyRs();
+    rs.addNew();
+    writeRecord(rs, c);
+    rs.setBookmark(rs.update());
+    return cLngX(rs.value("CompanyNumber"));
+}
+
+} // namespace
+
+TEST(StoreOpen, FirstStartCreatesTheFileWithTheDeclaredLayouts)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    EXPECT_TRUE(QFileInfo::exists(f.path("Klv2011.mdb")));
+    EXPECT_EQ(s.companyRs().recordCount(), 0);
+    EXPECT_FALSE(s.currentCompany());
+
+    const auto cols = s.db().columns("Vehicle");
+    ASSERT_EQ(cols.size(), 28u);
+    EXPECT_EQ(cols[0].name, "CompanyNumber");
+    EXPECT_EQ(cols[2].declaredType, "INTEGER");
+    EXPECT_EQ(cols[3].declaredType, "TEXT(40)");
+    EXPECT_EQ(cols[27].name, "PSTRate");
+    EXPECT_EQ(cols[27].declaredType, "CURRENCY");
+    EXPECT_EQ(s.db().columns("Company").size(), 17u);
+    EXPECT_EQ(s.db().columns("Employee").size(), 18u);
+    EXPECT_TRUE(f.user.transcript().empty());
+}
+
+TEST(StoreOpen, RecordsRoundTripExactlyAndTheRememberedCompanyBecomesCurrent)
+{
+    StoreFixture f;
+    qint32 second = 0;
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+        addCompany(s, "Zeta Ltd");
+        second = addCompany(s, "alpha inc", "QC");
+        s.selectCompany(second);
+        s.saveCurrentCompany();
+    }
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    const auto c = s.currentCompany();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->CompanyNumber, second);
+    EXPECT_EQ(c->Name1, "alpha inc");
+    EXPECT_EQ(c->AveCostCurr, Money::fromUnits(123456789));
+    EXPECT_TRUE(c->Dealership);
+    // Listed by Name1 without regard to case.
+    EXPECT_EQ(s.companyRs().absolutePosition(), 0);
+
+    settings().setInt(setting::CurrentCompany, 999);
+    Store again;
+    ASSERT_TRUE(again.openDatabase());
+    EXPECT_EQ(again.currentCompany()->Name1, "alpha inc"); // first by name when the number is gone
+}
+
+TEST(StoreOpen, EmployeeAndVehicleCursorsFollowTheCurrentRecords)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    const qint32 co = addCompany(s, "Acme");
+    s.selectCompany(co);
+    for (const char* name : {"Smith", "Adams"}) {
+        Employee e;
+        e.CompanyNumber = co;
+        e.Name = name;
+        s.employeeRs().addNew();
+        writeRecord(s.employeeRs(), e);
+        s.employeeRs().update();
+    }
+    s.openEmployeeRecordset();
+    ASSERT_EQ(s.employeeRs().recordCount(), 2);
+    EXPECT_EQ(s.currentEmployee()->Name, "Adams");
+    const qint32 emp = s.currentEmployeeNumber();
+    for (int day : {1, 15}) {
+        Vehicle v;
+        v.CompanyNumber = co;
+        v.EmployeeNumber = emp;
+        v.Description = "Car " + std::to_string(day);
+        v.DateAvailable = *Date::fromYmd(2011, 3, day);
+        v.Cost = Money::fromDecimalText("31999.99").value();
+        s.vehicleRs().addNew();
+        writeRecord(s.vehicleRs(), v);
+        s.vehicleRs().update();
+    }
+    s.openVehicleRecordset();
+    ASSERT_EQ(s.vehicleRs().recordCount(), 2);
+    const Vehicle newest = *s.currentVehicle();
+    EXPECT_EQ(newest.Description, "Car 15");
+    EXPECT_TRUE(newest.DateReturned.isNoDate());
+    EXPECT_EQ(newest.Cost, Money::fromDecimalText("31999.99").value());
+    // Stored as ISO text and exact units.
+    auto q = s.db().select("SELECT DateAvailable, DateReturned, Cost FROM Vehicle ORDER BY DateAvailable DESC");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "2011-03-15");
+    EXPECT_EQ(q.value(1).toString(), "0100-01-01");
+    EXPECT_EQ(q.value(2).toLongLong(), 319999900);
+}
+
+TEST(StoreOpen, BooleansWrittenByOtherSqlReadAsTrue)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    s.db().execute("INSERT INTO Company (Name1, Dealership) VALUES ('A', 1), ('B', -1), ('C', 0)");
+    s.companyRs().requery();
+    std::vector<bool> got;
+    for (s.companyRs().moveFirst(); !s.companyRs().eof(); s.companyRs().moveNext())
+        got.push_back(readCompany(s.companyRs()).Dealership);
+    EXPECT_EQ(got, (std::vector<bool>{true, true, false}));
+}
+
+TEST(StoreOpen, AFileThatIsNotADatabaseIsReported)
+{
+    StoreFixture f;
+    QFile junk(f.path("Klv2011.mdb"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    Store s;
+    EXPECT_FALSE(s.openDatabase());
+    ASSERT_FALSE(f.user.transcript().empty());
+    EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
+    EXPECT_NE(f.user.transcript().back().text.find("(3049)"), std::string::npos);
+}
+
+TEST(StoreOpen, AFileHeldExclusivelyByAnotherUserEndsTheProgramWithItsMessage)
+{
+    StoreFixture f;
+    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    Connection other;
+    other.open(f.path("Klv2011.mdb"), Connection::Mode::Exclusive);
+    Store s;
+    EXPECT_THROW(s.openDatabase(), ProgramEnded);
+    ASSERT_FALSE(f.user.transcript().empty());
+    EXPECT_NE(f.user.transcript().back().text.find("(3045)"), std::string::npos);
+    EXPECT_NE(f.user.transcript().back().text.find("may be opened exclusively by another user"), std::string::npos);
+}
