@@ -1,0 +1,95 @@
+#include "opcost.h"
+
+#include "standby.h"
+
+namespace kilvara {
+
+namespace {
+
+// Income Tax Act 6(1)(k): the employee may elect one half of the standby
+// charge where "the automobile is used primarily in the performance of the
+// duties of the taxpayer's office or employment", that is more than half of
+// the distance driven for employment; exactly half does not qualify. The same
+// strict test decides the reduction of the standby charge.
+bool optionalMethodApplies(std::int32_t totalKm, std::int32_t personalKm, bool optionalElected)
+{
+    return totalKm > 0 && optionalElected && usedMainlyForBusiness(totalKm, personalKm);
+}
+
+Money halfOf(Money standbyCharge)
+{
+    return Money::fromDouble(standbyCharge.toDouble() / 2.0).roundToDollars();
+}
+
+} // namespace
+
+// Income Tax Regulations 7305.1, the prescribed amount per km of personal
+// driving: 24 cents for 2011 and 26 cents for 2012, "reduced by 3 cents where
+// the taxpayer is employed principally in selling or leasing automobiles".
+void PerKmRates::setConstants()
+{
+    thisYear = 0.24f;
+    thisYearSman = 0.21f;
+    nextYear = 0.26f;
+    nextYearSman = 0.23f;
+}
+
+float PerKmRates::rate(Year y, bool salesperson) const
+{
+    if (isCur(y))
+        return salesperson ? thisYearSman : thisYear;
+    return salesperson ? nextYearSman : nextYear;
+}
+
+float& PerKmRates::rate(Year y, bool salesperson)
+{
+    if (isCur(y))
+        return salesperson ? thisYearSman : thisYear;
+    return salesperson ? nextYearSman : nextYear;
+}
+
+Money opCostOptionalMarker()
+{
+    return Money::fromInt(10000000000LL);
+}
+
+Money opCostRate(const PerKmRates& rates, bool salesperson, Year y)
+{
+    return Money::fromDouble(static_cast<double>(rates.rate(y, salesperson)));
+}
+
+bool opCostZero(std::int32_t totalKm, std::int32_t personalKm, Money reimbursements, Money actualCosts)
+{
+    if (totalKm <= 0 || reimbursements <= Money() || actualCosts <= Money())
+        return false;
+    // personal ÷ total × actual ≤ reimbursements, compared exactly.
+    const __int128 share = static_cast<__int128>(personalKm) * actualCosts.units();
+    return share <= static_cast<__int128>(totalKm) * reimbursements.units();
+}
+
+Money opCostCalc1(const PerKmRates& rates, bool salesperson, std::int32_t totalKm, std::int32_t personalKm,
+                  bool optionalElected, Money standbyCharge, Year y)
+{
+    const Money perKm = opCostRate(rates, salesperson, y).times(personalKm).roundToDollars();
+    if (optionalMethodApplies(totalKm, personalKm, optionalElected)) {
+        const Money optional = halfOf(standbyCharge);
+        return optional < perKm ? optional : perKm;
+    }
+    return perKm;
+}
+
+Money opCostCalc1Optional(bool, std::int32_t totalKm, std::int32_t personalKm, bool optionalElected,
+                          Money standbyCharge)
+{
+    if (optionalMethodApplies(totalKm, personalKm, optionalElected) && standbyCharge > Money())
+        return halfOf(standbyCharge);
+    return opCostOptionalMarker();
+}
+
+Money opCostCalc2(Money benefit, Money reimbursements)
+{
+    const Money net = benefit.roundToDollars() - reimbursements;
+    return net.isNegative() ? Money() : net;
+}
+
+} // namespace kilvara

@@ -1,0 +1,38 @@
+#include "salestax.h"
+
+#include "provinces.h"
+
+namespace kilvara {
+
+namespace {
+
+Money taxAt(Money base, float rate)
+{
+    return Money::fromDouble(base.toDouble() * static_cast<double>(rate)).roundToCents();
+}
+
+} // namespace
+
+SalesTaxes salesTaxesInCents(Money cost, float gstRate, float pstRate, bool taxOnTax)
+{
+    SalesTaxes t;
+    t.gst = taxAt(cost, gstRate);
+    t.pst = taxAt(taxOnTax ? cost + t.gst : cost, pstRate);
+    return t;
+}
+
+SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool taxOnTax)
+{
+    SalesTaxes t;
+    t.gst = taxAt(cost, gstRate).roundToDollars();
+    t.pst = taxAt(taxOnTax ? cost + t.gst : cost, pstRate).roundToDollars();
+    return t;
+}
+
+SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y)
+{
+    const Year rateYear = leased ? y : Year::Cur;
+    return salesTaxesInDollars(cost, gstRate(rateYear, prov), pstRate(rateYear, prov), isTaxOnTax(prov));
+}
+
+} // namespace kilvara
