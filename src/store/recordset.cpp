@@ -223,7 +223,7 @@ void Recordset::movePrevious()
         m_pos = recordCount() - 1;
 }
 
-bool Recordset::findFirst(const QString& condition, const QVariantList& params)
+bool Recordset::findFirstWhere(const QString& condition, const QVariantList& params)
 {
     if (!isUpdatable())
         throw engineError(engine::kOther, QStringLiteral("A condition can be searched only in a table cursor."));

@@ -72,7 +72,7 @@ public:
     // Moves to the first row matching a SQL condition (updatable cursors)
     // or a field's value (text compared without regard to case). No match
     // leaves the position and sets noMatch().
-    bool findFirst(const QString& condition, const QVariantList& params);
+    bool findFirstWhere(const QString& condition, const QVariantList& params);
     bool findFirst(const QString& field, const Value& value);
     bool noMatch() const { return m_noMatch; }
 

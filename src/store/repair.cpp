@@ -1,0 +1,236 @@
+#include "repair.h"
+
+#include "schema.h"
+#include "structure.h"
+
+#include "app/settings.h"
+#include "calc/session.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <cstdio>
+
+namespace kilvara::store {
+
+namespace {
+
+const std::string kInUse = "That database is being accessed by another user. "
+                           "Have other users close the database and try again.";
+
+bool inUse(int n)
+{
+    return n == engine::kFileInUse || n == engine::kExclusiveInUse || n == engine::kExclusiveByOther;
+}
+
+// The type code of a stored column: the declared layout when the table is
+// one of the program's, the declared SQL type otherwise.
+int columnType(const QString& table, const Connection::Column& col)
+{
+    if (const TableLayout* t = layoutOf(table))
+        if (const FieldDef* f = t->field(col.name))
+            return f->type;
+    return storedTypeOf(col.declaredType).type;
+}
+
+} // namespace
+
+bool openDbExclusive(Connection& c, const QString& path)
+{
+    try {
+        c.open(path, Connection::Mode::Exclusive);
+        return true;
+    } catch (const EngineError& e) {
+        std::string extra;
+        if (inUse(e.number()))
+            extra = tr("No other users may access the database during this operation. "
+                       "Have other users close the database and try again.",
+                       "Aucun autre utilisateur peut ne pas accéder à la base de données pendant cette opération.");
+        errorMsg("Repair.OpenDbExclusive", extra, e.info());
+        return false;
+    }
+}
+
+bool deleteBadRecords(const QString& path)
+{
+    Connection c;
+    if (!openDbExclusive(c, path))
+        return false;
+    const char* statements[][2] = {{"Company", "CompanyNumber"},
+                                   {"Employee", "EmployeeNumber"},
+                                   {"Vehicle", "VehicleNumber"}};
+    for (const auto& [table, key] : statements) {
+        try {
+            c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL").arg(QString::fromLatin1(table), QString::fromLatin1(key)));
+        } catch (const EngineError& e) {
+            if (e.number() == engine::kTableNotFound)
+                continue;
+            if (e.number() == engine::kUnknownField && std::string(table) != "Company")
+                continue;
+            std::string extra;
+            if (e.number() == engine::kUnknownField)
+                extra = tr("There is unrecoverable damage in the Company table. "
+                           "You should restore the file from a backup.  Database Repair is aborted.",
+                           "Il y a des dommages irrémédiables dans la table de compagnie. "
+                           "La réparation de base de données est avortée. ");
+            errorMsg("Repair.DeleteBadRecords", extra, e.info());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool repairDb(const QString& path)
+{
+    try {
+        Connection c;
+        c.open(path, Connection::Mode::Exclusive);
+        QSqlQuery q = c.select(QStringLiteral("PRAGMA integrity_check"));
+        const QString first = q.next() ? q.value(0).toString() : QString();
+        if (first != QLatin1String("ok"))
+            throw engineError(engine::kCannotRepair, QFileInfo(path).fileName());
+        return true;
+    } catch (const EngineError& e) {
+        std::string extra;
+        if (e.number() == engine::kNotADatabase)
+            extra = "This database cannot be opened. It may not be a database. You should restore it from a backup.";
+        else if (e.number() == engine::kCannotRepair)
+            extra = "This database cannot be repaired. You should restore it from a backup.";
+        else if (inUse(e.number()))
+            extra = kInUse;
+        errorMsg("Functions.RepairDb", extra, e.info());
+        return false;
+    }
+}
+
+bool compactDb(const QString& path)
+{
+    const QString temp = QDir(QFileInfo(path).absolutePath()).filePath(QString::fromLatin1(kCompactFile));
+    // A compacted file left by an earlier, interrupted repair.
+    while (QFileInfo::exists(temp) && !QFile::remove(temp)) {
+        if (errorMsg("Functions.CompactDb", {}, engineError(engine::kFileInUse, temp).info()) != kErrorRetry)
+            return false;
+    }
+    try {
+        {
+            Connection c;
+            c.open(path, Connection::Mode::Exclusive);
+            c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
+        }
+        {
+            // The compacted file must be whole on disk before it replaces the old one.
+            QFile f(temp);
+            if (!f.open(QIODevice::ReadWrite) || !f.flush())
+                throw engineError(engine::kReadOnly, temp);
+        }
+        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+            throw engineError(engine::kReadOnly, path);
+        return true;
+    } catch (const EngineError& e) {
+        errorMsg("Functions.CompactDb", {}, e.info());
+        QFile::remove(temp);
+        return false;
+    }
+}
+
+int fixDbNullFlds(Connection& db)
+{
+    int changed = 0;
+    long long rows = 0;
+    bool stop = false;
+    try {
+        const QStringList tables = db.tables();
+        UnitOfWork unit(db);
+        statusBox(true, "Scanning for null values", true, "Database Repair", true);
+        for (int k = 0; k < tables.size() && !stop; ++k) {
+            const QString& table = tables[k];
+            statusBoxGaugeUpdate((k + 1) * 100 / static_cast<int>(tables.size()));
+            const auto cols = db.columns(table);
+            QStringList names;
+            for (const auto& c : cols)
+                names << quoteName(c.name);
+            // Nulls found, per column: the rows to set to 0.
+            std::vector<std::vector<qint64>> fixes(cols.size());
+            {
+                QSqlQuery q = db.select(QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoteName(table)));
+                while (q.next()) {
+                    if (++rows % 20 == 0 && ui().cancelRequested()) {
+                        ui().clearCancelRequest();
+                        if (confirm("Do you want to cancel Database Repair?", "Cancel"))
+                            stop = true;
+                    }
+                    for (std::size_t i = 0; i < cols.size(); ++i) {
+                        const int type = columnType(table, cols[i]);
+                        if (q.value(static_cast<int>(i) + 1).isNull() && type != kDate && type != kText &&
+                            type != kMemo && type != 0)
+                            fixes[i].push_back(q.value(0).toLongLong());
+                    }
+                    if (stop)
+                        break;
+                }
+            }
+            for (std::size_t i = 0; i < cols.size(); ++i)
+                for (qint64 rowid : fixes[i]) {
+                    try {
+                        changed += db.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
+                                                  .arg(quoteName(table), quoteName(cols[i].name)),
+                                              {rowid});
+                    } catch (const EngineError& e) {
+                        if (e.number() != engine::kFieldNotUpdatable)
+                            throw;
+                    }
+                }
+        }
+        unit.commit();
+        statusBox(false);
+        return changed;
+    } catch (const EngineError& e) {
+        statusBox(false);
+        errorMsg("Functions.FixDbNullFlds", {}, e.info());
+        return 0;
+    }
+}
+
+bool doRepairs(const QString& path, const std::function<void(const std::string&)>& stepBegun)
+{
+    const auto step = [&](const char* en, const char* fr) {
+        if (stepBegun)
+            stepBegun(tr(en, fr));
+    };
+    if (!deleteBadRecords(path))
+        return false;
+    step("Low-level repair", "Étape 1");
+    if (!repairDb(path))
+        return false;
+    step("Compacting database", "Étape 2");
+    if (!compactDb(path))
+        return false;
+    Connection c;
+    if (!openDbExclusive(c, path))
+        return false;
+    step("Checking database structures", "Étape 3");
+    tblSetupAll(c);
+    step("Fixing null values", "Étape 4");
+    const int n = fixDbNullFlds(c);
+    std::string text = tr("Procedure complete.", "Le procédé est fini.");
+    if (n > 0)
+        text += std::string("\r\n") + tr("Occurences of null values: ", "Occurences des valeurs nulles : ") +
+                std::to_string(n);
+    ui().tell(text, tr("Database Repair", "Réparer la base de données"), Icon::Information);
+    return true;
+}
+
+bool repairDatabase(Store& store, const std::function<void(const std::string&)>& stepBegun)
+{
+    if (store.isOpen())
+        store.saveCurrentCompany();
+    const QString path = store.databasePath().isEmpty() ? databasePath(dataFolder()) : store.databasePath();
+    store.close();
+    const bool done = doRepairs(path, stepBegun);
+    store.openDatabase(QFileInfo(path).absolutePath());
+    return done;
+}
+
+} // namespace kilvara::store

@@ -1,0 +1,158 @@
+#include "storefixture.h"
+
+#include "store/recordset.h"
+#include "store/store.h"
+
+#include <gtest/gtest.h>
+
+using namespace kilvara;
+using namespace kilvara::store;
+using kilvara::store::testing::StoreFixture;
+
+namespace {
+
+struct Cursors : StoreFixture {
+    Store store;
+    Cursors()
+    {
+        store.openDatabase();
+        store.db().execute("INSERT INTO Company (Name1, Prov) VALUES ('Bravo', 'ON'), ('Alpha', 'QC'), ('Charlie', 'BC')");
+    }
+    Recordset companies() { return Recordset::openTable(store.db(), "Company", {}, {}, "Name1"); }
+};
+
+std::string name(const Recordset& rs)
+{
+    return cStrX(rs.value("Name1"));
+}
+
+} // namespace
+
+TEST(Recordset, NavigationPositionAndFind)
+{
+    Cursors f;
+    Recordset rs = f.companies();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_FALSE(rs.bof());
+    EXPECT_EQ(name(rs), "Alpha");
+    rs.moveLast();
+    EXPECT_EQ(rs.absolutePosition() + 1, rs.recordCount());
+    rs.moveNext();
+    EXPECT_TRUE(rs.eof());
+    EXPECT_THROW(rs.value("Name1"), EngineError);
+    rs.moveFirst();
+    rs.movePrevious();
+    EXPECT_TRUE(rs.bof());
+
+    EXPECT_TRUE(rs.findFirstWhere("Prov = ?", {"bc"})); // text compares without regard to case
+    EXPECT_EQ(name(rs), "Charlie");
+    EXPECT_FALSE(rs.findFirst("Name1", Value(std::string("Zulu"))));
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_EQ(name(rs), "Charlie"); // no match leaves the position
+    EXPECT_TRUE(rs.findFirst("name1", Value(std::string("BRAVO"))));
+    EXPECT_EQ(rs.absolutePosition(), 1);
+
+    try {
+        rs.value("NoSuchField");
+        FAIL();
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.number(), 3265);
+    }
+}
+
+TEST(Recordset, AddReadsBackTheEngineNumberAndDeleteMovesOn)
+{
+    Cursors f;
+    Recordset rs = f.companies();
+    rs.addNew();
+    rs.setValue("Name1", Value(std::string("Delta")));
+    const auto mark = rs.update();
+    EXPECT_EQ(name(rs), "Alpha"); // the row current before addNew stays current
+    rs.setBookmark(mark);
+    EXPECT_EQ(cLngX(rs.value("CompanyNumber")), 4);
+    EXPECT_EQ(cStrX(rs.value("Prov")), ""); // defaults of the table
+
+    rs.addNew();
+    EXPECT_THROW(rs.setValue("Name1", Value(std::string(41, 'x'))), EngineError); // Text(40)
+
+    rs.moveFirst();
+    rs.remove();
+    EXPECT_THROW(rs.value("Name1"), EngineError);
+    rs.moveNext();
+    EXPECT_EQ(name(rs), "Bravo");
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(f.companies().recordCount(), 3);
+}
+
+TEST(Recordset, AnEditOfARowAnotherUserChangedFailsAndLosesNothing)
+{
+    Cursors f;
+    Connection other;
+    other.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    Recordset mine = f.companies();
+    Recordset theirs = Recordset::openTable(other, "Company", {}, {}, "Name1");
+
+    theirs.edit();
+    theirs.setValue("City", Value(std::string("Montreal")));
+    theirs.update();
+
+    mine.edit();
+    mine.setValue("Postal", Value(std::string("H0H 0H0")));
+    try {
+        mine.update();
+        FAIL() << "the second edit must not overwrite the first";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.number(), 3197);
+        EXPECT_NE(e.description().indexOf("Another user changed this record"), -1);
+    }
+    // The cursor now shows the other user's row; editing again succeeds.
+    EXPECT_EQ(cStrX(mine.value("City")), "Montreal");
+    mine.edit();
+    mine.setValue("Postal", Value(std::string("H0H 0H0")));
+    mine.update();
+    auto q = f.store.db().select("SELECT City, Postal FROM Company WHERE Name1 = 'Alpha'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Montreal");
+    EXPECT_EQ(q.value(1).toString(), "H0H 0H0");
+}
+
+TEST(Recordset, AWriteWaitsForAnotherUsersTransactionAndIsNotLost)
+{
+    Cursors f;
+    Connection other;
+    other.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    Recordset mine = f.companies();
+    {
+        UnitOfWork unit(other);
+        other.execute("UPDATE Company SET City = 'Hull' WHERE Name1 = 'Bravo'");
+        mine.edit();
+        mine.setValue("City", Value(std::string("Ottawa")));
+        try {
+            mine.update();
+            FAIL();
+        } catch (const EngineError& e) {
+            EXPECT_EQ(e.number(), 3218); // locked: the user is told, nothing is half written
+        }
+    } // the other user's unit rolls back
+    mine.edit();
+    mine.setValue("City", Value(std::string("Ottawa")));
+    mine.update();
+    auto q = other.select("SELECT City FROM Company WHERE Name1 = 'Alpha'");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Ottawa");
+}
+
+TEST(Recordset, ASelectionReadsFieldsOfTheLayoutsByTheirTypes)
+{
+    Cursors f;
+    f.store.db().execute("INSERT INTO Employee (CompanyNumber, Name, TBIncludedCur) VALUES (2, 'Lee', 150000)");
+    Recordset rs = Recordset::openQuery(
+        f.store.db(), "SELECT Company.Name1, Employee.Name, Employee.TBIncludedCur, COUNT(*) AS N FROM Employee "
+                      "INNER JOIN Company ON Company.CompanyNumber = Employee.CompanyNumber WHERE Company.Prov = ?",
+        {"QC"});
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(cStrX(rs.value("Name1")), "Alpha");
+    EXPECT_EQ(std::get<Money>(rs.value("TBIncludedCur")), Money::fromInt(15));
+    EXPECT_EQ(std::get<std::int64_t>(rs.value("N")), 1);
+    EXPECT_THROW(rs.edit(), EngineError);
+}
