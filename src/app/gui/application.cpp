@@ -1,12 +1,16 @@
 #include "application.h"
 
-#include "messageboxinteraction.h"
-
+#include "app/functions.h"
+#include "app/settings.h"
 #include "calc/session.h"
+#include "mainwindow.h"
+#include "messageboxinteraction.h"
+#include "singleinstance.h"
+#include "startup.h"
+#include "theme.h"
 
 #include <QApplication>
-#include <QMainWindow>
-#include <QMdiArea>
+#include <QLocale>
 
 #include <cstdlib>
 
@@ -14,20 +18,24 @@ namespace kilvara {
 
 int runWindowedProgram(QApplication& app)
 {
-    const QString title = QString::fromStdString(applicationTitle());
-    QApplication::setApplicationDisplayName(title);
+    QGuiApplication::setDesktopFileName(QStringLiteral("kilvara-auto"));
+    QApplication::setWindowIcon(theme::appIcon());
+    // The main window's close ends the program, not the last window closed
+    // (a help window may still be open).
+    QApplication::setQuitOnLastWindowClosed(false);
+
     MessageBoxInteraction interaction;
     session().ui = &interaction;
+    session().numbers = numberFormatOf(QLocale());
     session().endProgram = [](int code) { std::exit(code); };
 
-    QMainWindow window;
-    window.setObjectName(QStringLiteral("MainScrn"));
-    window.setWindowTitle(title);
-    window.setCentralWidget(new QMdiArea(&window));
-    window.resize(640, 420);
-    interaction.setParentWindow(&window);
-    window.show();
-    return app.exec();
+    StartUp startUp(interaction, settings(), SingleInstance::defaultLockFile());
+    startUp.onMainWindow = [&interaction](QWidget* window) { interaction.setParentWindow(window); };
+    if (!startUp.run())
+        return 0;
+    const int code = app.exec();
+    interaction.setParentWindow(nullptr);
+    return code;
 }
 
 } // namespace kilvara

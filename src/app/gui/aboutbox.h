@@ -1,0 +1,23 @@
+#pragma once
+// The About box: title, description, version and program path, with a button
+// that starts the desktop's system-information tool.
+
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+
+namespace kilvara {
+
+class AboutBox : public QDialog {
+public:
+    explicit AboutBox(QWidget* parent = nullptr);
+
+    // The first system-information tool installed on this machine, or empty.
+    static QString systemInfoTool();
+
+private:
+    void startSystemInfo();
+};
+
+} // namespace kilvara

@@ -1,0 +1,26 @@
+#pragma once
+// Puts the French captions on windows that were built in English (see
+// app/captions.h for the tables). In English these do nothing.
+
+#include <QString>
+
+class QToolBar;
+class QWidget;
+
+namespace kilvara {
+
+// The menu captions of the main window: every action named after a menu item
+// ("mnuFileExit") takes that item's French caption.
+void fixLanguageMain(QWidget* mainWindow);
+
+// The tool tips of a toolbar's buttons.
+void fixLanguageToolBar(QToolBar* toolBar);
+
+// The caption of a form and of its labels, frames, check boxes, option
+// buttons and command buttons. The vehicle window's caption is matched with
+// the current employee's name.
+void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName);
+// The same with the name of the current employee of the database.
+void fixLanguageCaptions(QWidget* form);
+
+} // namespace kilvara

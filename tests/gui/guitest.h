@@ -1,0 +1,27 @@
+#pragma once
+// The application object the widget tests need (one for the whole run).
+
+#include <QApplication>
+
+namespace kilvara::test {
+
+inline QApplication& guiApp()
+{
+    static int argc = 1;
+    static char name[] = "test_gui";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = [] {
+        auto* a = new QApplication(argc, argv);
+        QApplication::setQuitOnLastWindowClosed(false);
+        return a;
+    }();
+    return *app;
+}
+
+// Put first among a fixture's members: the application exists before any
+// widget member is made.
+struct GuiApp {
+    GuiApp() { guiApp(); }
+};
+
+} // namespace kilvara::test
