@@ -124,7 +124,14 @@ bool bringFileForward(const QString& source, const QString& target)
         return false;
     }
     QFile::setPermissions(work, QFile::permissions(work) | QFileDevice::WriteOwner);
-    if (!rollForward(work)) {
+    bool rolled = false;
+    try {
+        rolled = rollForward(work);
+    } catch (...) {
+        QFile::remove(work); // the program is ending: leave no half-made file
+        throw;
+    }
+    if (!rolled) {
         QFile::remove(work);
         return false;
     }

@@ -1,0 +1,136 @@
+#include "storefixture.h"
+
+#include "store/rollforward.h"
+#include "store/rowmapping.h"
+#include "store/store.h"
+
+#include <QSqlRecord>
+
+#include <gtest/gtest.h>
+
+using namespace kilvara;
+using namespace kilvara::store;
+using kilvara::store::testing::StoreFixture;
+
+namespace {
+
+// Last year's file: one company and employee, a vehicle with planning figures.
+void makeLastYear(StoreFixture& f)
+{
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+        s.db().execute("INSERT INTO Company (Name1, AveCostCurr, AveCostPlan, PayPeriodsToDateCur, PayPeriodsToDatePlan) "
+                       "VALUES ('Keeps', 50000000, 0, 20, 4), ('Takes', 10000000, 20000000, 20, 6)");
+        s.db().execute("INSERT INTO Employee (CompanyNumber, Name, PayPeriodsToDatePlan, TBIncludedCur, TBIncludedPlan, "
+                       "TBIncludedQPlan) VALUES (1, 'Lee', 3, 9990000, 1230000, 1240000)");
+        s.db().execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description, DateAvailable, DateReturned, "
+                       "DaysAvailableCur, DaysAvailablePlan, TotalKmCur, TotalKmPlan, PersonalKmPlan, SBCReimbPlan, "
+                       "OpCostReimbPlan, ActualCostPlan, GST) VALUES (1, 1, 'Van', '2010-06-01', '2012-01-31', "
+                       "214, 365, 9000, 25000, 4000, 1000000, 2000000, 3000000, 1234567)");
+    }
+    ASSERT_TRUE(QFile::rename(f.path("Klv2011.mdb"), f.path("Klv2010.mdb")));
+}
+
+QVariantList row(Connection& c, const QString& sql)
+{
+    auto q = c.select(sql);
+    QVariantList v;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            v << q.value(i);
+    return v;
+}
+
+} // namespace
+
+TEST(RollForward, YesBringsPlanningFiguresForwardAtFirstStart)
+{
+    StoreFixture f;
+    makeLastYear(f);
+    f.user.yes();
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    EXPECT_EQ(f.user.transcript().at(0).title, "Bring Planning Information Forward?");
+    EXPECT_TRUE(QFileInfo::exists(f.path("Klv2010.mdb")));
+    Connection& c = s.db();
+    EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur, PayPeriodsToDatePlan FROM Company WHERE Name1 = 'Keeps'"),
+              (QVariantList{50000000, 4, 0}));
+    EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
+              (QVariantList{20000000, 6}));
+    EXPECT_EQ(row(c, "SELECT PayPeriodsToDateCur, TBIncludedCur, TBIncludedQCur, PayPeriodsToDatePlan, TBIncludedPlan, "
+                     "TBIncludedQPlan FROM Employee"),
+              (QVariantList{3, 1230000, 1240000, 0, 0, 0}));
+    // 2012 is a leap year: 1 to 31 January is 31 days.
+    EXPECT_EQ(row(c, "SELECT DaysAvailableCur, TotalKmCur, PersonalKmCur, SBCReimbCur, OpCostReimbCur, ActualCostCur, "
+                     "DaysAvailablePlan, TotalKmPlan, ActualCostPlan, GST, DateAvailable FROM Vehicle"),
+              (QVariantList{365, 25000, 4000, 1000000, 2000000, 3000000, 31, 0, 0, 1234567, "2010-06-01"}));
+}
+
+TEST(RollForward, NoSetsCurrentFiguresToZero)
+{
+    StoreFixture f;
+    makeLastYear(f);
+    EXPECT_THROW(bringFileForward(f.path("Klv2010.mdb"), f.path("Klv2011.mdb")), UnscriptedQuestion);
+    EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
+    f.user.no();
+    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), f.path("Klv2011.mdb")));
+    Connection c;
+    c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
+              (QVariantList{20000000, 0}));
+    EXPECT_EQ(row(c, "SELECT TBIncludedCur, TBIncludedQCur FROM Employee"), (QVariantList{0, 0}));
+    EXPECT_EQ(row(c, "SELECT DaysAvailableCur, TotalKmCur, SBCReimbCur, DaysAvailablePlan, PersonalKmPlan FROM Vehicle"),
+              (QVariantList{0, 0, 0, 31, 0}));
+}
+
+TEST(RollForward, BringForwardFromAFolderReplacesThisYearsFileAfterTheWarning)
+{
+    StoreFixture f;
+    makeLastYear(f);
+    const QString folder = f.ws.path() + "/old";
+    QDir().mkpath(folder);
+    ASSERT_TRUE(QFile::rename(f.path("Klv2010.mdb"), folder + "/Klv2010.mdb"));
+    Store s;
+    ASSERT_TRUE(s.openDatabase()); // a fresh, empty file
+    EXPECT_FALSE(bringForwardFrom(s, f.ws.path()));
+    EXPECT_EQ(f.user.transcript().back().text, "The selected folder does not contain a 2010 Kilvara Auto database file.");
+    f.user.no();
+    EXPECT_FALSE(bringForwardFrom(s, folder));
+    EXPECT_EQ(f.user.transcript().back().text, "Procedure cancelled");
+    f.user.yes().yes();
+    EXPECT_TRUE(bringForwardFrom(s, folder));
+    EXPECT_EQ(f.user.transcript().back().text, "2010 data has been brought forward.");
+    EXPECT_EQ(s.companyRs().recordCount(), 2);
+    EXPECT_EQ(s.currentEmployee()->Name, "Lee");
+}
+
+TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    s.db().execute("INSERT INTO Vehicle (Description, DateReturned, TotalKmCur, PersonalKmCur, SBCReimbCur, "
+                   "ActualCostCur, ActualCostPlan) VALUES "
+                   "('Jan1', '2012-01-01', 100, 10, 0, 5, 7), ('Jan2', '2012-01-02', 200, 20, 0, 5, 7), "
+                   "('Open', '0100-01-01', 300, 30, 0, 5, 7), ('Null', NULL, 400, 40, 0, 5, 7), "
+                   "('Gone', '2011-06-30', 500, 50, 900, 5, 7)");
+    const char* sql = "SELECT group_concat(Description || ':' || TotalKmPlan || '/' || PersonalKmPlan || '/' || "
+                      "ActualCostPlan, ' ') FROM (SELECT * FROM Vehicle ORDER BY VehicleNumber)";
+
+    // No vehicle of the selection has reimbursements: that question is not asked.
+    f.user.yes().no();
+    EXPECT_EQ(copyToPlanning(s.db()), -1);
+    EXPECT_EQ(row(s.db(), sql)[0].toString(), "Jan1:0/0/7 Jan2:0/0/7 Open:0/0/7 Null:0/0/7 Gone:0/0/7");
+
+    f.user.yes().yes();
+    EXPECT_EQ(copyToPlanning(s.db()), 3);
+    EXPECT_EQ(row(s.db(), sql)[0].toString(), "Jan1:0/0/7 Jan2:200/20/7 Open:300/30/7 Null:400/40/7 Gone:0/0/7");
+    EXPECT_EQ(f.user.transcript().back().text, "Done");
+
+    s.db().execute("UPDATE Vehicle SET OpCostReimbCur = 1 WHERE Description = 'Open'");
+    f.user.yes().yes().yes();
+    EXPECT_EQ(copyToPlanning(s.db()), 3);
+    EXPECT_EQ(row(s.db(), sql)[0].toString(), "Jan1:0/0/7 Jan2:200/20/5 Open:300/30/5 Null:400/40/5 Gone:0/0/7");
+    EXPECT_TRUE(f.user.allAnswersUsed());
+}
