@@ -1,0 +1,383 @@
+// kilvara-auto calc: the benefit of one vehicle for one year, worked out
+// without a database, for payroll staff and scripts.
+
+#include "command.h"
+
+#include "app/perkmrates.h"
+#include "app/provincefiles.h"
+#include "app/settings.h"
+#include "calc/benefit.h"
+#include "calc/days.h"
+#include "calc/provinces.h"
+#include "calc/remit.h"
+#include "calc/salestax.h"
+#include "calc/session.h"
+
+#include <QMap>
+#include <QRegularExpression>
+
+#include <charconv>
+#include <iostream>
+#include <limits>
+#include <optional>
+
+namespace kilvara::cli {
+
+namespace {
+
+// A bad option value: the message names the option.
+struct BadOption {
+    QString message;
+};
+
+const QStringList kValueOptions = {
+    QStringLiteral("--year"),       QStringLiteral("--cost"),         QStringLiteral("--gst"),
+    QStringLiteral("--pst"),        QStringLiteral("--cost-type"),    QStringLiteral("--average-cost"),
+    QStringLiteral("--days"),       QStringLiteral("--available"),    QStringLiteral("--returned"),
+    QStringLiteral("--total-km"),   QStringLiteral("--personal-km"),  QStringLiteral("--sbc-reimb"),
+    QStringLiteral("--opcost-reimb"), QStringLiteral("--actual-cost"), QStringLiteral("--km-rate"),
+    QStringLiteral("--prov"),
+};
+const QStringList kFlags = {QStringLiteral("--leased"), QStringLiteral("--salesperson"), QStringLiteral("--optional"),
+                            QStringLiteral("--json")};
+
+struct Options {
+    QMap<QString, QString> values;
+    QStringList flags;
+
+    bool has(const char* name) const { return values.contains(QLatin1String(name)); }
+    bool flag(const char* name) const { return flags.contains(QLatin1String(name)); }
+    QString value(const char* name) const { return values.value(QLatin1String(name)); }
+};
+
+Options parseOptions(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        QString name = args[i];
+        std::optional<QString> value;
+        const qsizetype eq = name.indexOf(QLatin1Char('='));
+        if (name.startsWith(QLatin1String("--")) && eq > 0) {
+            value = name.mid(eq + 1);
+            name = name.left(eq);
+        }
+        if (kFlags.contains(name)) {
+            if (value)
+                throw BadOption{QStringLiteral("%1 takes no value").arg(name)};
+            o.flags << name;
+            continue;
+        }
+        if (!kValueOptions.contains(name))
+            throw BadOption{QStringLiteral("unknown option %1").arg(name)};
+        if (!value) {
+            if (i + 1 >= args.size())
+                throw BadOption{QStringLiteral("%1 needs a value").arg(name)};
+            value = args[++i];
+        }
+        o.values.insert(name, *value);
+    }
+    return o;
+}
+
+Money amountOption(const Options& o, const char* name)
+{
+    if (!o.has(name))
+        return Money();
+    const auto m = Money::fromDecimalText(o.value(name).trimmed().toStdString());
+    if (!m)
+        throw BadOption{QStringLiteral("%1: \"%2\" is not an amount").arg(QLatin1String(name), o.value(name))};
+    if (m->isNegative())
+        throw BadOption{QStringLiteral("%1: the amount must not be negative").arg(QLatin1String(name))};
+    return *m;
+}
+
+std::int32_t wholeOption(const Options& o, const char* name, std::int32_t max)
+{
+    if (!o.has(name))
+        return 0;
+    const std::string text = o.value(name).trimmed().toStdString();
+    std::int64_t n = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size())
+        throw BadOption{QStringLiteral("%1: \"%2\" is not a whole number").arg(QLatin1String(name), o.value(name))};
+    if (n < 0 || n > max)
+        throw BadOption{QStringLiteral("%1: must lie between 0 and %2").arg(QLatin1String(name)).arg(max)};
+    return static_cast<std::int32_t>(n);
+}
+
+Date dateOption(const Options& o, const char* name)
+{
+    if (!o.has(name))
+        return kNoDate;
+    static const QRegularExpression iso(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})$"));
+    const auto match = iso.match(o.value(name).trimmed());
+    std::optional<Date> d;
+    if (match.hasMatch())
+        d = Date::fromYmd(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
+    if (!d)
+        throw BadOption{QStringLiteral("%1: \"%2\" is not a date (YYYY-MM-DD)").arg(QLatin1String(name), o.value(name))};
+    return *d;
+}
+
+struct Calculation {
+    Year year = Year::Cur;
+    Vehicle vehicle;
+    Employee employee;
+    Company company;
+    PerKmRates rates;
+    QString prov;
+};
+
+Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
+{
+    Calculation c;
+    c.rates = storedRates;
+    if (o.has("--year")) {
+        const QString y = o.value("--year").trimmed();
+        if (y == QLatin1String(kYearCur))
+            c.year = Year::Cur;
+        else if (y == QLatin1String(kYearPlan))
+            c.year = Year::Plan;
+        else
+            throw BadOption{QStringLiteral("--year: must be %1 or %2").arg(QLatin1String(kYearCur), QLatin1String(kYearPlan))};
+    }
+    const Year y = c.year;
+    Vehicle& v = c.vehicle;
+
+    v.Leased = o.flag("--leased");
+    if (o.has("--cost-type")) {
+        const QString t = o.value("--cost-type").trimmed().toUpper();
+        if (t != QLatin1String("C") && t != QLatin1String("M") && t != QLatin1String("P"))
+            throw BadOption{QStringLiteral("--cost-type: \"%1\" is not C, M or P").arg(o.value("--cost-type"))};
+        if (t == QLatin1String("C") && v.Leased)
+            throw BadOption{QStringLiteral("--cost-type: a leased vehicle is M or P")};
+        v.CostType = t.toStdString();
+        v.Leased = t != QLatin1String("C");
+    } else {
+        v.CostType = std::string(1, v.Leased ? 'M' : 'C');
+    }
+
+    if (o.has("--prov")) {
+        c.prov = o.value("--prov").trimmed().toUpper();
+        if (!isProvCode(c.prov.toStdString()))
+            throw BadOption{QStringLiteral("--prov: \"%1\" is not a province code").arg(o.value("--prov"))};
+    }
+
+    v.Cost = amountOption(o, "--cost");
+    Money gst = amountOption(o, "--gst");
+    Money pst = amountOption(o, "--pst");
+    if (!c.prov.isEmpty() && !o.has("--gst") && !o.has("--pst")) {
+        const SalesTaxes t = provinceSalesTaxes(v.Cost, v.Leased, c.prov.toStdString(), y);
+        gst = t.gst;
+        pst = t.pst;
+    }
+    v.GST = v.GSTPlan = gst;
+    v.PST = v.PSTPlan = pst;
+
+    c.employee.Salesperson = o.flag("--salesperson");
+    c.employee.UseOptionalCalc = o.flag("--optional");
+    c.employee.Prov = c.prov.toStdString();
+    c.company.AveCostCurr = c.company.AveCostPlan = amountOption(o, "--average-cost");
+
+    const int yearDays = daysInYear(y);
+    v.DateAvailable = dateOption(o, "--available");
+    v.DateReturned = dateOption(o, "--returned");
+    const int byDates = daysAvail(y, v);
+    int days = byDates;
+    if (o.has("--days")) {
+        days = wholeOption(o, "--days", yearDays);
+        if ((o.has("--available") || o.has("--returned")) && days > byDates)
+            throw BadOption{QStringLiteral("--days: the dates give only %1 days in %2").arg(byDates).arg(yearNumber(y))};
+    }
+    v.DaysAvailableCur = v.DaysAvailablePlan = static_cast<std::int16_t>(days);
+
+    const auto kmMax = std::numeric_limits<std::int32_t>::max();
+    v.TotalKmCur = v.TotalKmPlan = wholeOption(o, "--total-km", kmMax);
+    v.PersonalKmCur = v.PersonalKmPlan = wholeOption(o, "--personal-km", kmMax);
+    if (v.PersonalKmCur > v.TotalKmCur)
+        throw BadOption{QStringLiteral("--personal-km: more than the total km (--total-km %1)").arg(v.TotalKmCur)};
+    v.SBCReimbCur = v.SBCReimbPlan = amountOption(o, "--sbc-reimb");
+    v.OpCostReimbCur = v.OpCostReimbPlan = amountOption(o, "--opcost-reimb");
+    v.ActualCostCur = v.ActualCostPlan = amountOption(o, "--actual-cost");
+
+    if (o.has("--km-rate")) {
+        const auto rate = Money::fromDecimalText(o.value("--km-rate").trimmed().toStdString());
+        if (!rate || !isValidPerKmRate(static_cast<float>(rate->toDouble())))
+            throw BadOption{QStringLiteral("--km-rate: \"%1\" is not a rate from 0 to 0.99").arg(o.value("--km-rate"))};
+        c.rates.rate(y, c.employee.Salesperson) = static_cast<float>(rate->toDouble());
+    }
+    return c;
+}
+
+QString money(Money m)
+{
+    return QString::fromStdString(m.toPlainString());
+}
+
+QString single(float f)
+{
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, f);
+    return QString::fromLatin1(buffer, static_cast<qsizetype>(r.ptr - buffer));
+}
+
+QString boolean(bool b)
+{
+    return b ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString shown(Money m)
+{
+    return QString::fromStdString(formatCur0(Value(m)));
+}
+
+class CalcCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("calc"); }
+    QString summary() const override
+    {
+        return QStringLiteral("work out the taxable benefit of one vehicle for one year, without a database");
+    }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "kilvara-auto calc [OPTIONS]\n"
+            "Works out the standby charge and operating cost benefit of one vehicle for one\n"
+            "taxation year. Amounts are plain decimals (1234.56), dates YYYY-MM-DD.\n\n"
+            "  --year 2011|2012        taxation year (default 2011)\n"
+            "  --cost AMOUNT           cost; monthly payment (M) or payments of the period (P)\n"
+            "  --gst AMOUNT            GST/HST on the cost\n"
+            "  --pst AMOUNT            PST/QST on the cost\n"
+            "  --leased                the vehicle is leased (cost type M unless given)\n"
+            "  --cost-type C|M|P       purchased, monthly lease, lease for the period\n"
+            "  --salesperson           the employee sells or leases automobiles\n"
+            "  --average-cost AMOUNT   the employer's average cost for salespersons\n"
+            "  --days N                days available in the year (default: by the dates)\n"
+            "  --available DATE        date made available\n"
+            "  --returned DATE         date returned\n"
+            "  --total-km N            total km driven in the year\n"
+            "  --personal-km N         personal km\n"
+            "  --sbc-reimb AMOUNT      reimbursements of the standby charge\n"
+            "  --opcost-reimb AMOUNT   reimbursements of operating costs\n"
+            "  --actual-cost AMOUNT    actual operating costs paid by the employer\n"
+            "  --optional              the employee elected the optional method\n"
+            "  --km-rate RATE          per-km rate instead of the year's rate\n"
+            "  --prov CODE             province of employment: GST/HST and QST included in\n"
+            "                          the benefit; without --gst and --pst the taxes on the\n"
+            "                          cost come from the province tables\n"
+            "  --json                  one JSON object instead of the table");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        ScriptedInteraction answers(&std::cerr);
+        // A province table that cannot be read stops the run: no figure is
+        // printed from a rate that counts as 0.
+        answers.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Cancel);
+        SessionScope scope(answers);
+        installProvinceFiles();
+
+        try {
+            const Options o = parseOptions(args);
+            PerKmRates rates;
+            if (const auto badKey = loadPerKmRates(rates, settings())) {
+                ctx.err << "calc: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
+                return kExitFailure;
+            }
+            print(readCalculation(o, rates), o.flag("--json"), ctx);
+        } catch (const BadOption& bad) {
+            ctx.err << "calc: " << bad.message << Qt::endl;
+            return kExitUsage;
+        } catch (const ProgramEnded&) {
+            ctx.err << "calc: the province tables in " << dataFolder() << " cannot be read" << Qt::endl;
+            return kExitFailure;
+        }
+        return kExitOk;
+    }
+
+private:
+    static void print(const Calculation& c, bool json, Context& ctx)
+    {
+        const ReportVars r = calcTBVars(c.vehicle, c.employee, c.company, c.year, c.rates);
+        const int days = c.vehicle.daysAvailable(c.year);
+        const bool withTax = !c.prov.isEmpty();
+        RemitAmounts gst, qst;
+        if (withTax) {
+            gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, gstRemitFactors(c.prov.toStdString()));
+            if (c.prov == QLatin1String("QC"))
+                qst = remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(c.year));
+        }
+        if (json) {
+            QStringList parts;
+            auto add = [&parts](const char* key, const QString& value) {
+                parts << QStringLiteral("\"%1\": %2").arg(QLatin1String(key), value);
+            };
+            add("TBSBCRate", money(r.TBSBCRate));
+            add("TBMonths", single(r.TBMonths));
+            add("TBRednFactor", single(r.TBRednFactor));
+            add("TBRednNumerator", money(r.TBRednNumerator));
+            add("TBRednDivisor", money(r.TBRednDivisor));
+            add("TBSBCGross", money(r.TBSBCGross));
+            add("TBSBCNet", money(r.TBSBCNet));
+            add("TBOpCostZero", boolean(r.TBOpCostZero));
+            add("TBOpCostGross", money(r.TBOpCostGross));
+            add("TBOpCostNet", money(r.TBOpCostNet));
+            add("TBTotal", money(r.TBTotal));
+            add("TBOpCostPerKm", money(r.TBOpCostPerKm));
+            add("TBOpCostPerKmNet", money(r.TBOpCostPerKmNet));
+            add("TBTotalPerKm", money(r.TBTotalPerKm));
+            add("TBOptionalUsed", boolean(r.TBOptionalUsed));
+            add("Days", QString::number(days));
+            if (withTax) {
+                add("GSTIncluded", money(gst.total));
+                add("QSTIncluded", money(qst.total));
+            }
+            ctx.out << "{" << parts.join(QStringLiteral(", ")) << "}" << Qt::endl;
+            return;
+        }
+        const Vehicle& v = c.vehicle;
+        QList<std::pair<QString, QString>> rows;
+        rows.append({QStringLiteral("Taxation year"), QString::number(yearNumber(c.year))});
+        rows.append({QStringLiteral("Cost basis"), shown(costBasis(v, c.employee, c.company, c.year))});
+        if (!c.employee.Salesperson) {
+            rows.append({QStringLiteral("  GST/HST"), shown(v.GST)});
+            rows.append({QStringLiteral("  PST/QST"), shown(v.PST)});
+        }
+        rows.append({QStringLiteral("Days available"), QString::number(days)});
+        rows.append({QStringLiteral("Months"), single(r.TBMonths)});
+        rows.append({QStringLiteral("Standby charge rate"), money(r.TBSBCRate)});
+        rows.append({QStringLiteral("Reduction factor"), single(r.TBRednFactor)});
+        if (!r.TBRednNumerator.isZero())
+            rows.append({QStringLiteral("  personal km / limit"),
+                         shown(r.TBRednNumerator) + QStringLiteral(" / ") + shown(r.TBRednDivisor)});
+        rows.append({QStringLiteral("Standby charge"), shown(r.TBSBCGross)});
+        rows.append({QStringLiteral("Standby charge, net of reimbursements"), shown(r.TBSBCNet)});
+        rows.append({QStringLiteral("Operating costs reimbursed (no benefit)"), r.TBOpCostZero ? QStringLiteral("yes") : QStringLiteral("no")});
+        rows.append({QStringLiteral("Operating cost benefit, per-km method"), shown(r.TBOpCostPerKm)});
+        rows.append({QStringLiteral("Optional method used"), r.TBOptionalUsed ? QStringLiteral("yes") : QStringLiteral("no")});
+        rows.append({QStringLiteral("Operating cost benefit"), shown(r.TBOpCostGross)});
+        rows.append({QStringLiteral("Operating cost benefit, net of reimbursements"), shown(r.TBOpCostNet)});
+        rows.append({QStringLiteral("Taxable benefit"), shown(r.TBTotal)});
+        rows.append({QStringLiteral("Taxable benefit, per-km method alone"), shown(r.TBTotalPerKm)});
+        if (withTax) {
+            rows.append({QStringLiteral("GST/HST included (%1)").arg(c.prov), shown(gst.total)});
+            if (c.prov == QLatin1String("QC"))
+                rows.append({QStringLiteral("QST included"), shown(qst.total)});
+        }
+        qsizetype width = 0;
+        for (const auto& row : rows)
+            width = std::max(width, row.first.size());
+        for (const auto& row : rows)
+            ctx.out << row.first.leftJustified(width + 2) << row.second.rightJustified(12) << "\n";
+        ctx.out.flush();
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeCalcCommand()
+{
+    return std::make_unique<CalcCommand>();
+}
+
+} // namespace kilvara::cli

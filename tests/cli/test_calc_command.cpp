@@ -1,0 +1,120 @@
+#include "support/testsupport.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace kilvara;
+
+namespace {
+
+class CalcCommand : public ::testing::Test {
+protected:
+    test::ProcessResult calc(QStringList args)
+    {
+        return test::runProgram(QStringList{QStringLiteral("--settings-dir"), ws.settingsDir(),
+                                            QStringLiteral("--data-dir"), ws.dataDir(), QStringLiteral("calc")}
+                                + args);
+    }
+    QJsonObject json(const QStringList& args)
+    {
+        const auto r = calc(args + QStringList{QStringLiteral("--json")});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+    test::TempWorkspace ws;
+};
+
+QStringList split(const char* text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST_F(CalcCommand, JsonHasTheReportVariables)
+{
+    const QJsonObject o = json(split("--cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 10000"));
+    const QStringList keys{"TBSBCRate", "TBMonths", "TBRednFactor", "TBRednNumerator", "TBRednDivisor",
+                           "TBSBCGross", "TBSBCNet", "TBOpCostZero", "TBOpCostGross", "TBOpCostNet",
+                           "TBTotal", "TBOpCostPerKm", "TBOpCostPerKmNet", "TBTotalPerKm", "TBOptionalUsed", "Days"};
+    QStringList sortedKeys = keys;
+    sortedKeys.sort();
+    EXPECT_EQ(o.keys(), sortedKeys);
+    EXPECT_DOUBLE_EQ(o["TBRednFactor"].toDouble(), 0.4999);
+    EXPECT_EQ(o["TBRednDivisor"].toInt(), 20004);
+    EXPECT_EQ(o["TBSBCGross"].toInt(), 4067);
+    EXPECT_EQ(o["TBOpCostGross"].toInt(), 2400);
+    EXPECT_EQ(o["TBTotal"].toInt(), 6467);
+    EXPECT_EQ(o["TBOptionalUsed"].toBool(), false);
+    EXPECT_EQ(o["Days"].toInt(), 365);
+}
+
+TEST_F(CalcCommand, FiguresOfTheExamples)
+{
+    struct Case { const char* args; const char* key; double value; };
+    const Case cases[] = {
+        {"--cost 30000 --gst 1500 --pst 2400", "TBSBCGross", 0},
+        {"--cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 20000", "TBSBCGross", 8136},
+        {"--leased --cost-type M --cost 500 --gst 25 --pst 40 --total-km 30000 --personal-km 20000", "TBSBCGross", 4520},
+        {"--cost-type P --cost 6000 --gst 300 --pst 480 --days 100 --total-km 30000 --personal-km 20000", "TBSBCGross", 4520},
+        {"--salesperson --average-cost 30000 --cost 99 --total-km 30000 --personal-km 20000", "TBSBCGross", 5400},
+        {"--cost 33900 --total-km 30000 --personal-km 10000 --optional --sbc-reimb 0", "TBOpCostGross", 2034},
+        {"--cost 33900 --total-km 20000 --personal-km 10000 --optional", "TBOptionalUsed", 0},
+        {"--cost 33900 --total-km 30000 --personal-km 10000 --opcost-reimb 1000 --actual-cost 3000", "TBOpCostZero", 1},
+        {"--cost 33900 --total-km 30000 --personal-km 10000 --opcost-reimb 999 --actual-cost 3000", "TBOpCostNet", 1401},
+        {"--year 2012 --cost 33900 --total-km 30000 --personal-km 10000", "TBOpCostGross", 2600},
+        {"--cost 33900 --total-km 30000 --personal-km 10000 --km-rate 0.5", "TBOpCostGross", 5000},
+        {"--available 2011-07-01 --returned 2012-06-30", "Days", 184},
+        {"--year 2012 --available 2011-07-01 --returned 2012-06-30", "Days", 182},
+        {"--available 2011-11-17 --cost 33900 --total-km 100 --personal-km 90", "TBMonths", 1}, // 45 days: 1.5 goes down
+    };
+    for (const auto& c : cases) {
+        const QJsonObject o = json(split(c.args));
+        const QJsonValue v = o[QLatin1String(c.key)];
+        EXPECT_DOUBLE_EQ(v.isBool() ? (v.toBool() ? 1.0 : 0.0) : v.toDouble(), c.value) << c.args;
+    }
+}
+
+TEST_F(CalcCommand, ProvinceGivesTheIncludedTaxesFromAFreshDataFolder)
+{
+    const QJsonObject on = json(split("--prov ON --cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 10000"));
+    EXPECT_EQ(on["GSTIncluded"].toInt(), 436 + 216);
+    EXPECT_EQ(on["QSTIncluded"].toInt(), 0);
+    EXPECT_TRUE(QFile::exists(ws.dataDir() + QStringLiteral("/PROV2011.ini")));
+    // Without --gst and --pst the taxes come from the table: 30,000 at 13 % HST.
+    EXPECT_EQ(json(split("--prov ON --cost 30000 --total-km 30000 --personal-km 20000"))["TBSBCGross"].toInt(),
+              static_cast<int>(0.02 * 33900 * 12));
+    const QJsonObject qc = json(split("--prov QC --cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 20000"));
+    EXPECT_EQ(qc["GSTIncluded"].toInt(), 313 + 144);  // 8,136 × 4/104, 4,800 × 3 %
+    EXPECT_EQ(qc["QSTIncluded"].toInt(), 637 + 259);  // 8.5/108.5, 5.4 %
+}
+
+TEST_F(CalcCommand, BadValuesNameTheOptionAndPrintNoFigure)
+{
+    const char* bad[][2] = {
+        {"--cost abc", "--cost"},
+        {"--available 2011-02-30", "--available"},
+        {"--total-km 10 --personal-km 11", "--personal-km"},
+        {"--cost-type X", "--cost-type"},
+        {"--days 366", "--days"},
+        {"--prov XX", "--prov"},
+        {"--km-rate 1", "--km-rate"},
+    };
+    for (const auto& b : bad) {
+        const auto r = calc(split(b[0]) + QStringList{QStringLiteral("--json")});
+        EXPECT_NE(r.exitCode, 0) << b[0];
+        EXPECT_TRUE(r.out.isEmpty()) << b[0];
+        EXPECT_TRUE(r.err.contains(QLatin1String(b[1]))) << r.err.toStdString();
+        EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();
+    }
+}
+
+TEST_F(CalcCommand, ReadableTable)
+{
+    const auto r = calc(split("--cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 20000"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Taxable benefit +12,936\\n")))) << r.out.toStdString();
+}
