@@ -1,0 +1,92 @@
+// Speed of the benefit engine: the report variables over a million rows, and
+// a storm of province-table queries (each reads its file from the start).
+
+#include "calc/benefit.h"
+#include "calc/provinces.h"
+#include "calc/salestax.h"
+#include "calc/session.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+using namespace kilvara;
+
+namespace {
+
+std::vector<Vehicle> syntheticRows(std::size_t n)
+{
+    std::mt19937 rng(2011);
+    std::uniform_int_distribution<int> cost(15000, 80000);
+    std::uniform_int_distribution<int> days(0, 366);
+    std::uniform_int_distribution<int> km(0, 60000);
+    std::uniform_int_distribution<int> type(0, 2);
+    std::vector<Vehicle> rows(n);
+    for (auto& v : rows) {
+        const int t = type(rng);
+        v.CostType = t == 0 ? "C" : t == 1 ? "M" : "P";
+        v.Leased = t != 0;
+        v.Cost = Money::fromInt(t == 1 ? cost(rng) / 50 : cost(rng));
+        v.GST = v.GSTPlan = Money::fromDouble(v.Cost.toDouble() * 0.05).roundToCents();
+        v.PST = v.PSTPlan = Money::fromDouble(v.Cost.toDouble() * 0.08).roundToCents();
+        v.DaysAvailableCur = static_cast<std::int16_t>(std::min(days(rng), 365));
+        v.DaysAvailablePlan = static_cast<std::int16_t>(days(rng));
+        v.TotalKmCur = v.TotalKmPlan = km(rng);
+        v.PersonalKmCur = v.PersonalKmPlan = v.TotalKmCur > 0 ? km(rng) % v.TotalKmCur : 0;
+        v.OpCostReimbCur = v.OpCostReimbPlan = Money::fromInt(km(rng) % 2000);
+        v.ActualCostCur = v.ActualCostPlan = Money::fromInt(km(rng) % 6000);
+    }
+    return rows;
+}
+
+void BM_CalcTBVarsMillionRows(benchmark::State& state)
+{
+    const std::vector<Vehicle> rows = syntheticRows(1000000);
+    Employee plain;
+    Employee elected;
+    elected.UseOptionalCalc = true;
+    Company company;
+    company.AveCostCurr = Money::fromInt(30000);
+    const PerKmRates rates;
+    for (auto _ : state) {
+        Money total;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const Employee& e = (i % 3 == 0) ? elected : plain;
+            total += calcTBVars(rows[i], e, company, (i & 1) ? Year::Plan : Year::Cur, rates).TBTotal;
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * rows.size()));
+    state.counters["rows_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations() * rows.size()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CalcTBVarsMillionRows)->Unit(benchmark::kMillisecond);
+
+// One vehicle's taxes as the vehicle window works them out: rates, flags
+// and texts, five or six reads of the table.
+void BM_ProvinceLookupStorm(benchmark::State& state)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    setProvinceFolder(KILVARA_SOURCE_DIR "/data");
+    const auto& codes = provinceCodes();
+    std::size_t i = 0;
+    std::int64_t queries = 0;
+    for (auto _ : state) {
+        const std::string& p = codes[i++ % codes.size()];
+        benchmark::DoNotOptimize(provinceSalesTaxes(Money::fromInt(30000), false, p, Year::Cur));
+        benchmark::DoNotOptimize(provinceSalesTaxes(Money::fromInt(30000), true, p, Year::Plan));
+        benchmark::DoNotOptimize(isHSTProv(p));
+        benchmark::DoNotOptimize(gstStr(p));
+        queries += 10; // 3 + 3 table reads and a stat, the flag, the text
+    }
+    state.counters["queries_per_second"] = benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);
+    state.counters["vehicles_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ProvinceLookupStorm);
+
+} // namespace
+
+BENCHMARK_MAIN();
