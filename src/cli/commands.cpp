@@ -5,11 +5,19 @@ namespace kilvara::cli {
 // Each subcommand's factory, defined in its own file.
 // (Add new commands here, one line each.)
 std::unique_ptr<Command> makeCalcCommand();
+std::unique_ptr<Command> makeCompanyCommand();
+std::unique_ptr<Command> makeRepairCommand();
+std::unique_ptr<Command> makeRollForwardCommand();
+std::unique_ptr<Command> makeCopyToPlanningCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
     std::vector<std::unique_ptr<Command>> list;
     list.push_back(makeCalcCommand());
+    list.push_back(makeCompanyCommand());
+    list.push_back(makeRepairCommand());
+    list.push_back(makeRollForwardCommand());
+    list.push_back(makeCopyToPlanningCommand());
     return list;
 }
 

@@ -1,0 +1,67 @@
+// kilvara-auto copy-to-planning: current year vehicle figures to the planning year.
+
+#include "command.h"
+#include "storecommandsupport.h"
+
+#include "calc/session.h"
+#include "store/rollforward.h"
+#include "store/store.h"
+
+namespace kilvara::cli {
+
+namespace {
+
+class CopyToPlanningCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("copy-to-planning"); }
+    QString summary() const override { return QStringLiteral("copy 2011 kilometres (and reimbursements) to 2012"); }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "Usage: kilvara-auto copy-to-planning [--reimbursements] --yes\n\n"
+            "For every vehicle of every company still available at the end of 2011 (no date\n"
+            "returned, or returned after 1 January 2012), copies the total and personal\n"
+            "kilometres of 2011 to 2012.\n"
+            "  --reimbursements  also copy the reimbursements and the actual operating cost\n"
+            "  --yes             proceed (required)\n"
+            "Prints the number of vehicles copied.");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        const StoreArgs a =
+            parseStoreArgs(args, {}, {QStringLiteral("--reimbursements"), QStringLiteral("--yes")});
+        if (!a.error.isEmpty() || !a.words.isEmpty()) {
+            ctx.err << (a.error.isEmpty() ? QStringLiteral("unexpected argument %1").arg(a.words.value(0)) : a.error)
+                    << "\n" << usage() << Qt::endl;
+            return kExitUsage;
+        }
+        FlagAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        const std::optional<bool> go = a.flag("--yes") ? std::optional(true) : std::nullopt;
+        answers.answer("Copy Current Year Data to Planning Year?", go, "add --yes to copy");
+        answers.answer("Avancer les kilomètres totaux", go, "add --yes to copy");
+        answers.answer("OK to proceed?", go, "add --yes to copy");
+        answers.answer("Continuer?", go, "add --yes to copy");
+        answers.answer("Copy Reimbursements?", a.flag("--reimbursements"), {});
+        answers.answer("Avancer les remboursements?", a.flag("--reimbursements"), {});
+        SessionScope scope(answers);
+        store::Store s;
+        if (!s.openDatabase())
+            return kExitFailure;
+        const int copied = store::copyToPlanning(s.db());
+        if (copied < 0)
+            return kExitFailure;
+        ctx.out << "Vehicles copied: " << copied << Qt::endl;
+        return kExitOk;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeCopyToPlanningCommand()
+{
+    return std::make_unique<CopyToPlanningCommand>();
+}
+
+} // namespace kilvara::cli

@@ -1,0 +1,54 @@
+// kilvara-auto repair: the database repair steps on this year's file.
+
+#include "command.h"
+#include "storecommandsupport.h"
+
+#include "calc/session.h"
+#include "store/repair.h"
+#include "store/store.h"
+
+namespace kilvara::cli {
+
+namespace {
+
+class RepairCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("repair"); }
+    QString summary() const override { return QStringLiteral("check, compact and repair this year's database"); }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "Usage: kilvara-auto repair\n\n"
+            "Runs the database repair on Klv2011.mdb in the data folder: removes rows without a\n"
+            "record number, checks the file, compacts it (through _TEMP.MDB), brings the tables\n"
+            "up to date and replaces empty yes/no and number fields by false or zero. No other\n"
+            "user may have the file open. Prints each step and the result.");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        if (!args.isEmpty()) {
+            ctx.err << "repair takes no options\n" << usage() << Qt::endl;
+            return kExitUsage;
+        }
+        FlagAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        SessionScope scope(answers);
+        store::Store s;
+        if (!s.openDatabase())
+            return kExitFailure;
+        const bool done = store::repairDatabase(s, [&](const std::string& step) {
+            ctx.out << QString::fromStdString(step) << Qt::endl;
+        });
+        return done && s.isOpen() ? kExitOk : kExitFailure;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeRepairCommand()
+{
+    return std::make_unique<RepairCommand>();
+}
+
+} // namespace kilvara::cli

@@ -1,0 +1,95 @@
+// kilvara-auto roll-forward: last year's database becomes this year's.
+
+#include "command.h"
+#include "storecommandsupport.h"
+
+#include "app/settings.h"
+#include "calc/session.h"
+#include "store/rollforward.h"
+#include "store/store.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kilvara::cli {
+
+namespace {
+
+class RollForwardCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("roll-forward"); }
+    QString summary() const override { return QStringLiteral("bring last year's database (Klv2010.mdb) forward"); }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "Usage: kilvara-auto roll-forward --bring-planning|--zero-current [--from FOLDER] [--yes]\n\n"
+            "Copies Klv2010.mdb (from FOLDER, or from the data folder) to Klv2011.mdb in the data\n"
+            "folder and rolls it forward. Companies, employees and vehicles are kept.\n"
+            "  --bring-planning  last year's planning figures become this year's current figures\n"
+            "  --zero-current    this year's current figures are set to zero\n"
+            "  --yes             replace an existing Klv2011.mdb (ALL DATA ENTERED IN IT IS LOST)");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        const StoreArgs a = parseStoreArgs(args, {QStringLiteral("--from")},
+                                           {QStringLiteral("--bring-planning"), QStringLiteral("--zero-current"),
+                                            QStringLiteral("--yes")});
+        if (!a.error.isEmpty() || !a.words.isEmpty() || (a.flag("--bring-planning") && a.flag("--zero-current"))) {
+            ctx.err << (a.error.isEmpty() ? QStringLiteral("give one of --bring-planning and --zero-current") : a.error)
+                    << "\n" << usage() << Qt::endl;
+            return kExitUsage;
+        }
+        std::optional<bool> bring;
+        if (a.flag("--bring-planning") || a.flag("--zero-current"))
+            bring = a.flag("--bring-planning");
+        FlagAnswers answers(ctx);
+        const std::string hint = "answer with --bring-planning or --zero-current";
+        answers.answer("Bring Planning Information Forward?", bring, hint);
+        answers.answer("Les renseignements permanente", bring, hint);
+        answers.answer("WARNING!!", a.flag("--yes") ? std::optional(true) : std::nullopt,
+                       "Klv2011.mdb exists and would be replaced: add --yes to replace it");
+        answers.answer("AVERTISSEMENT!!", a.flag("--yes") ? std::optional(true) : std::nullopt,
+                       "Klv2011.mdb exists and would be replaced: add --yes to replace it");
+        SessionScope scope(answers);
+
+        const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : dataFolder();
+        store::Store s;
+        const bool firstStart = !QFileInfo::exists(store::databasePath(dataFolder()));
+        if (firstStart && folder == dataFolder()) {
+            // As at the program's first start of the year.
+            if (!QFileInfo::exists(store::lastYearPath(folder))) {
+                ctx.err << "The data folder holds no Klv2010.mdb to bring forward." << Qt::endl;
+                return kExitFailure;
+            }
+            if (!s.openDatabase())
+                return kExitFailure;
+            ctx.out << "2010 data has been brought forward." << Qt::endl;
+            return kExitOk;
+        }
+        if (firstStart) {
+            if (!QFileInfo::exists(store::lastYearPath(folder))) {
+                ctx.err << "The selected folder does not contain a 2010 Kilvara Auto database file." << Qt::endl;
+                return kExitFailure;
+            }
+            QDir().mkpath(dataFolder());
+            if (!store::bringFileForward(store::lastYearPath(folder), store::databasePath(dataFolder())) ||
+                !s.openDatabase())
+                return kExitFailure;
+            ctx.out << "2010 data has been brought forward." << Qt::endl;
+            return kExitOk;
+        }
+        if (!s.openDatabase())
+            return kExitFailure;
+        return store::bringForwardFrom(s, folder) ? kExitOk : kExitFailure;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeRollForwardCommand()
+{
+    return std::make_unique<RollForwardCommand>();
+}
+
+} // namespace kilvara::cli

@@ -1,0 +1,59 @@
+#pragma once
+// What the database commands share: reading their options, and answering
+// the questions of the store from the command's flags.
+
+#include "command.h"
+
+#include "calc/interaction.h"
+
+#include <QMap>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kilvara::cli {
+
+struct StoreArgs {
+    QMap<QString, QString> values;
+    QStringList flags;
+    QStringList words; // arguments that are not options (a subcommand)
+    QString error;     // set when the arguments are bad
+
+    bool flag(const char* name) const { return flags.contains(QLatin1String(name)); }
+    bool has(const char* name) const { return values.contains(QLatin1String(name)); }
+    QString value(const char* name) const { return values.value(QLatin1String(name)); }
+};
+
+// "--name value", "--name=value" and flags; anything else starting with "--" is an error.
+StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
+
+// Answers the store's yes/no questions from flags. Information messages
+// go to the output, warnings and error messages (answered OK) to the error
+// stream, each question with its answer to the error stream.
+class FlagAnswers : public ScriptedInteraction {
+public:
+    explicit FlagAnswers(Context& ctx);
+    // A question whose text or title contains `match` is answered `answer`;
+    // without an answer it stops the command with `hint` (naming the flag).
+    void answer(std::string match, std::optional<bool> answer, std::string hint);
+    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) override;
+    bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
+    void tell(std::string_view text, std::string_view title, Icon icon) override;
+
+private:
+    Context& m_ctx;
+    struct Rule {
+        std::string match;
+        std::optional<bool> answer;
+        std::string hint;
+    };
+    std::vector<Rule> m_rules;
+};
+
+// The roll-forward question of a first start, for commands other than
+// roll-forward: it stops the command and names the command to run first.
+void stopOnRollForwardQuestion(FlagAnswers& answers);
+
+} // namespace kilvara::cli

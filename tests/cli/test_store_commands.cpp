@@ -1,0 +1,97 @@
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using kilvara::test::ProcessResult;
+using kilvara::test::runProgram;
+
+namespace {
+
+struct DataFolder {
+    QTemporaryDir dir;
+    ProcessResult run(QStringList args) const
+    {
+        return runProgram(QStringList{"--settings-dir", dir.path() + "/settings", "--data-dir", dir.path() + "/data"} +
+                          args);
+    }
+    QString data(const QString& name) const { return dir.path() + "/data/" + name; }
+};
+
+} // namespace
+
+TEST(StoreCommands, CompaniesAreAddedAndListedInAFreshDataFolder)
+{
+    DataFolder f;
+    auto r = f.run({"company", "add", "--name", "Zed Cartage", "--prov", "on", "--average-cost-cur", "1234.56",
+                    "--pay-periods", "26", "--dealership"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.trimmed(), "Company 1 added: Zed Cartage");
+    ASSERT_EQ(f.run({"company", "add", "--name", "Alma Ltée", "--prov", "QC", "--language", "f"}).exitCode, 0);
+    r = f.run({"company", "list"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, "2\tAlma Ltée\tQC\n1\tZed Cartage\tON\n");
+    EXPECT_TRUE(QFile::exists(f.data("Klv2011.mdb")));
+}
+
+TEST(StoreCommands, BadCompanyOptionsAreUsageErrors)
+{
+    DataFolder f;
+    const QStringList cases[] = {
+        {"company", "add", "--name", "X", "--prov", "ZZ"},
+        {"company", "add", "--prov", "ON"},
+        {"company", "add", "--name", QString(41, 'n'), "--prov", "ON"},
+        {"company", "add", "--name", "X", "--prov", "ON", "--average-cost-cur", "12,5"},
+        {"company", "add", "--name", "X", "--prov", "ON", "--language", "D"},
+        {"company", "remove"},
+    };
+    for (const auto& args : cases) {
+        const auto r = f.run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+    }
+    EXPECT_EQ(f.run({"company", "list"}).out, "");
+}
+
+TEST(StoreCommands, QuestionsWithoutTheirFlagsStopAndNameTheFlag)
+{
+    DataFolder f;
+    ASSERT_EQ(f.run({"company", "add", "--name", "A", "--prov", "ON"}).exitCode, 0);
+    auto r = f.run({"copy-to-planning"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--yes")) << r.err.toStdString();
+    r = f.run({"copy-to-planning", "--yes"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("Vehicles copied: 0")) << r.out.toStdString();
+
+    // Only last year's file: every other command asks to roll forward first.
+    ASSERT_TRUE(QFile::rename(f.data("Klv2011.mdb"), f.data("Klv2010.mdb")));
+    r = f.run({"company", "list"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("roll-forward --bring-planning")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(f.data("Klv2011.mdb")));
+
+    r = f.run({"roll-forward", "--zero-current"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(f.run({"company", "list"}).out, "1\tA\tON\n");
+    // This year's file exists now: replacing it needs --yes.
+    r = f.run({"roll-forward", "--bring-planning"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("--yes")) << r.err.toStdString();
+    r = f.run({"roll-forward", "--bring-planning", "--yes"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains("2010 data has been brought forward.")) << r.out.toStdString();
+}
+
+TEST(StoreCommands, RepairPrintsItsStepsAndResult)
+{
+    DataFolder f;
+    ASSERT_EQ(f.run({"company", "add", "--name", "A", "--prov", "ON"}).exitCode, 0);
+    const auto r = f.run({"repair"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, "Low-level repair\nCompacting database\nChecking database structures\nFixing null values\n"
+                     "Procedure complete.\n");
+    EXPECT_EQ(f.run({"company", "list"}).out, "1\tA\tON\n");
+}
