@@ -11,6 +11,13 @@
 
 namespace kilvara {
 
+namespace store {
+class Store;
+}
+
+// The database of this run with its three cursors.
+store::Store& database();
+
 // Opens (or creates) this year's database, checks its tables and opens the
 // cursors on the remembered company. False when it could not be opened.
 bool openDatabase();

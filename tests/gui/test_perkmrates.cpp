@@ -1,0 +1,117 @@
+#include "app/perkmrates.h"
+#include "app/settings.h"
+#include "calc/session.h"
+#include "support/testsupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace kilvara;
+
+namespace {
+
+class PerKmRateTest : public ::testing::Test {
+protected:
+    test::TempWorkspace ws;
+    ScriptedInteraction ui;
+    SessionScope scope{ui};
+};
+
+struct Answer {
+    const char* typed;
+    const char* refusal; // nullptr: accepted
+};
+
+TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
+{
+    const Answer cases[] = {
+        {"0.99", nullptr},
+        {"0", nullptr},
+        {"0.995", "Rate must be between 0.00 and 0.99"},
+        {"-0.01", "Rate must be between 0.00 and 0.99"},
+        {"1", "Rate must be between 0.00 and 0.99"},
+        {"abc", "Rate must be numeric"},
+    };
+    for (const Answer& c : cases) {
+        ScriptedInteraction answers;
+        SessionScope local(answers);
+        answers.text(c.typed);
+        if (c.refusal)
+            answers.text("0.5"); // asked again
+        const float rate = getPerKmRate("2011 standard per km rate ", 0.24f);
+        if (c.refusal) {
+            EXPECT_EQ(rate, 0.5f) << c.typed;
+            ASSERT_EQ(answers.transcript().size(), 3u) << c.typed;
+            EXPECT_EQ(answers.transcript()[1].text, c.refusal);
+            EXPECT_EQ(answers.transcript()[1].icon, Icon::None);
+        } else {
+            EXPECT_EQ(rate, std::stof(c.typed)) << c.typed;
+            EXPECT_EQ(answers.transcript().size(), 1u) << c.typed;
+        }
+        EXPECT_EQ(answers.transcript()[0].title, "Enter per km rate for operating cost benefit calculation");
+    }
+}
+
+TEST_F(PerKmRateTest, EmptyOrCancelledAnswerKeepsTheRate)
+{
+    ui.text("").text(std::nullopt);
+    EXPECT_EQ(getPerKmRate("p", 0.21f), 0.21f);
+    EXPECT_EQ(getPerKmRate("p", 0.21f), 0.21f);
+}
+
+TEST_F(PerKmRateTest, FrenchMessagesAndDecimalComma)
+{
+    session().french = true;
+    session().numbers = NumberFormat::french();
+    ui.text("2,5").text("0,3");
+    EXPECT_EQ(getPerKmRate("p", 0.24f), 0.3f);
+    EXPECT_EQ(ui.transcript()[1].text, "Le montant doit être entre 0,00 et 0,99");
+    EXPECT_EQ(perKmRateText(0.24f), QStringLiteral("0,24"));
+}
+
+TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
+{
+    PerKmRates rates;
+    ui.text("").text("0.2").text("").text("0.25");
+    getConstants(rates, settings());
+    std::vector<std::string> prompts;
+    for (const auto& shown : ui.transcript())
+        prompts.push_back(shown.text);
+    EXPECT_EQ(prompts, (std::vector<std::string>{
+                           "2011 standard per km rate ",
+                           "2011 per km rate for employees involved in selling or leasing automobiles",
+                           "2012 standard per km rate ",
+                           "2012 per km rate for employees involved in selling or leasing automobiles"}));
+    EXPECT_EQ(settings().get(setting::KmRateThisYear), perKmRateText(PerKmRates::defaults().thisYear));
+    EXPECT_EQ(settings().get(setting::KmRateThisYearSman), QStringLiteral("0.2"));
+    EXPECT_EQ(settings().get(setting::KmRateNextYearSman), QStringLiteral("0.25"));
+
+    PerKmRates loaded;
+    EXPECT_FALSE(loadPerKmRates(loaded, settings()));
+    EXPECT_EQ(loaded.thisYearSman, 0.2f);
+    EXPECT_EQ(loaded.nextYearSman, 0.25f);
+}
+
+TEST_F(PerKmRateTest, ResetProposesTheBuiltInRatesAfterYes)
+{
+    PerKmRates rates;
+    rates.thisYear = 0.5f;
+    ui.no();
+    EXPECT_FALSE(resetConstants(rates, settings()));
+    EXPECT_EQ(rates.thisYear, 0.5f);
+    EXPECT_FALSE(settings().contains(setting::KmRateThisYear));
+    EXPECT_EQ(ui.transcript()[0].title, "Reset Default Per Km Rates?");
+
+    ui.yes().text("").text("").text("").text("");
+    EXPECT_TRUE(resetConstants(rates, settings()));
+    EXPECT_EQ(rates.thisYear, PerKmRates::defaults().thisYear);
+    EXPECT_TRUE(settings().contains(setting::KmRateNextYearSman));
+}
+
+TEST_F(PerKmRateTest, StoredRateThatIsNotANumberIsNamed)
+{
+    settings().set(setting::KmRateNextYear, QStringLiteral("x1"));
+    PerKmRates rates;
+    EXPECT_EQ(loadPerKmRates(rates, settings()), QStringLiteral("KmRateNextYear"));
+}
+
+} // namespace
