@@ -279,6 +279,18 @@ int Recordset::fieldIndex(const QString& name) const
     return m_index.value(name.toLower(), -1);
 }
 
+const std::vector<int>& Recordset::fieldMap(const void* key, const QStringList& names) const
+{
+    for (const auto& [k, map] : m_maps)
+        if (k == key)
+            return map;
+    std::vector<int> map;
+    for (const QString& n : names)
+        map.push_back(fieldIndex(n));
+    m_maps.emplace_back(key, std::move(map));
+    return m_maps.back().second;
+}
+
 int Recordset::indexOrThrow(const QString& field) const
 {
     const int i = fieldIndex(field);

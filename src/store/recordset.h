@@ -85,6 +85,9 @@ public:
     QStringList fieldNames() const { return m_names; }
     int fieldCount() const { return static_cast<int>(m_names.size()); }
     int fieldIndex(const QString& name) const; // -1 when absent
+    // Positions of a fixed list of field names (-1 for absent ones), worked
+    // out once per cursor and list; `key` identifies the list.
+    const std::vector<int>& fieldMap(const void* key, const QStringList& names) const;
     int fieldType(int index) const { return m_types[static_cast<std::size_t>(index)]; }
     Value value(const QString& field) const;
     Value value(int index) const;
@@ -130,6 +133,7 @@ private:
     std::vector<bool> m_changed;
     Bookmark m_lastModified = 0;
     int m_autoIndex = -1;
+    mutable std::vector<std::pair<const void*, std::vector<int>>> m_maps;
 };
 
 } // namespace kilvara::store

@@ -8,11 +8,25 @@ namespace kilvara::store {
 namespace {
 
 template <class R>
+const QStringList& namesOf(const std::vector<Column<R>>& cols)
+{
+    static const QStringList names = [&] {
+        QStringList n;
+        for (const auto& c : cols)
+            n << QString::fromLatin1(c.name);
+        return n;
+    }();
+    return names;
+}
+
+template <class R>
 R readRecord(const Recordset& rs, const std::vector<Column<R>>& cols)
 {
     R rec;
-    for (const auto& c : cols) {
-        const int idx = rs.fieldIndex(QString::fromLatin1(c.name));
+    const std::vector<int>& map = rs.fieldMap(&cols, namesOf(cols));
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        const auto& c = cols[i];
+        const int idx = map[i];
         if (idx < 0)
             continue;
         const Value v = rs.value(idx);

@@ -40,7 +40,16 @@ Date dateFromStored(const QVariant& raw)
     case QMetaType::Int:
         return Date::fromSerial(static_cast<std::int32_t>(raw.toLongLong()));
     default: {
-        const auto d = parseDate(raw.toString().toStdString());
+        const QString t = raw.toString();
+        // The form the program writes: YYYY-MM-DD.
+        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
+            bool y = false, m = false, d = false;
+            const auto date = Date::fromYmd(QStringView(t).left(4).toInt(&y), QStringView(t).mid(5, 2).toInt(&m),
+                                            QStringView(t).mid(8, 2).toInt(&d));
+            if (y && m && d && date)
+                return *date;
+        }
+        const auto d = parseDate(t.toStdString());
         return d ? *d : kNoDate;
     }
     }
