@@ -1,7 +1,9 @@
 #include "storefixture.h"
 
 #include "store/recordset.h"
+#include "store/rowmapping.h"
 #include "store/store.h"
+#include "store/structure.h"
 
 #include <gtest/gtest.h>
 
@@ -155,4 +157,22 @@ TEST(Recordset, ASelectionReadsFieldsOfTheLayoutsByTheirTypes)
     EXPECT_EQ(std::get<Money>(rs.value("TBIncludedCur")), Money::fromInt(15));
     EXPECT_EQ(std::get<std::int64_t>(rs.value("N")), 1);
     EXPECT_THROW(rs.edit(), EngineError);
+}
+
+TEST(Recordset, TheWorkTableKeepsTheVehicleNumbersItIsGiven)
+{
+    Cursors f;
+    ASSERT_EQ(tblSetup(f.store.db(), "CVehicle"), TableCheck::Created);
+    Recordset rs = Recordset::openTable(f.store.db(), "CVehicle");
+    Vehicle v;
+    v.VehicleNumber = 77;
+    v.DateReturned = *Date::fromYmd(2012, 2, 29);
+    v.PSTRate = Money::fromDecimalText("0.0975").value();
+    rs.addNew();
+    writeRecord(rs, v);
+    rs.setBookmark(rs.update());
+    const Vehicle back = readVehicle(rs);
+    EXPECT_EQ(back.VehicleNumber, 77);
+    EXPECT_EQ(back.DateReturned, v.DateReturned);
+    EXPECT_EQ(back.PSTRate, v.PSTRate);
 }
