@@ -1,5 +1,6 @@
 #include "app/gui/captionfix.h"
 #include "app/gui/enterastab.h"
+#include "app/gui/helpwindow.h"
 #include "app/gui/leftpanel.h"
 #include "app/gui/mainwindow.h"
 #include "app/gui/placement.h"
@@ -255,6 +256,33 @@ TEST_F(MainWindowTest, EnterMovesToTheNextFieldExceptOnAButton)
     button->setFocus();
     QTest::keyClick(button, Qt::Key_Return);
     EXPECT_TRUE(button->hasFocus());
+}
+
+} // namespace
+
+namespace {
+
+TEST(HelpWindowTest, ContentsAndKeywordSearchOfTheShippedHelp)
+{
+    test::GuiApp app;
+    HelpWindow help(defaultHelpFile());
+    ASSERT_TRUE(help.isLoaded()) << help.errorText().toStdString();
+    EXPECT_TRUE(help.keywords().contains(QStringLiteral("per km rate")));
+    help.showSearch(QStringLiteral("reset"));
+    ASSERT_GT(help.keywordList()->count(), 0);
+    EXPECT_EQ(help.keywordList()->item(0)->text(), QStringLiteral("reset rates"));
+    // A word inside a keyword is found by its beginning only.
+    help.showSearch(QStringLiteral("arated"));
+    EXPECT_EQ(help.keywordList()->count(), 0);
+    help.close();
+}
+
+TEST(HelpWindowTest, MissingHelpFileIsReported)
+{
+    test::GuiApp app;
+    HelpWindow help(QStringLiteral("/nonexistent/index.html"));
+    EXPECT_FALSE(help.isLoaded());
+    EXPECT_FALSE(help.errorText().isEmpty());
 }
 
 } // namespace

@@ -39,6 +39,19 @@ QString titleOf(const QString& html)
     return re.match(html).captured(1).simplified();
 }
 
+// A keyword matches when it, or one of its words, begins with the text.
+bool matches(const QString& keyword, const QString& typed)
+{
+    const QString t = typed.trimmed();
+    if (t.isEmpty() || keyword.startsWith(t, Qt::CaseInsensitive))
+        return true;
+    static const QRegularExpression separators(QStringLiteral("[\\s,/()-]+"));
+    for (const QString& word : keyword.split(separators, Qt::SkipEmptyParts))
+        if (word.startsWith(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
 QStringList keywordsOf(const QString& html)
 {
     static const QRegularExpression re(QStringLiteral("<meta\\s+name=\"keywords\"\\s+content=\"([^\"]*)\""),
@@ -101,11 +114,11 @@ HelpWindow::HelpWindow(const QString& contentsFile, QWidget* parent)
     splitter->addWidget(m_tabs);
     splitter->addWidget(m_browser);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({220, 520});
+    splitter->setSizes({260, 540});
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(splitter);
-    resize(800, 560);
+    resize(840, 580);
 
     connect(m_contents, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item)
@@ -172,7 +185,7 @@ void HelpWindow::filterKeywords(const QString& text)
     std::sort(words.begin(), words.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     for (const QString& w : words) {
-        if (!text.isEmpty() && !w.contains(text.trimmed(), Qt::CaseInsensitive))
+        if (!matches(w, text))
             continue;
         const QStringList pages = m_keywords.value(w);
         for (const QString& page : pages) {

@@ -33,9 +33,10 @@ void paintStrip(QWidget* w)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, stripColor());
-    p.setColor(QPalette::WindowText, stripTextColor());
     w->setPalette(p);
     w->setAutoFillBackground(true);
+    // Only the background: the controls on it keep their text colours (a
+    // tree draws its branch marks in the window text colour on white).
 }
 
 void paintStripText(QWidget* w)
