@@ -191,3 +191,71 @@ TEST_F(StartUpTest, TreeShowsCompaniesAndUnnamedEmployeesAndLanguageCodesAreFill
 }
 
 } // namespace
+
+namespace {
+
+class TreeNavigation : public StartUpTest {
+protected:
+    void SetUp() override
+    {
+        settings().set(setting::Language, QStringLiteral("E"));
+        {
+            store::Store db;
+            ASSERT_TRUE(db.openDatabase(dataFolder()));
+            db.db().execute(QStringLiteral("INSERT INTO Company (Name1, Prov) VALUES ('Acme', 'QC'), ('Zeta', 'ON')"));
+            db.db().execute(QStringLiteral("INSERT INTO Employee (CompanyNumber, Name) SELECT CompanyNumber, 'Bob' "
+                                           "FROM Company WHERE Name1 = 'Zeta'"));
+        }
+        s = startUp();
+        ASSERT_TRUE(s->run());
+        w = s->mainWindow();
+        root = w->leftPanel()->tree()->topLevelItem(0);
+    }
+
+    std::unique_ptr<StartUp> s;
+    MainWindow* w = nullptr;
+    QTreeWidgetItem* root = nullptr;
+};
+
+TEST_F(TreeNavigation, ChoosingAnEmployeeMakesItsCompanyAndItCurrent)
+{
+    EXPECT_EQ(currentCompanyName(), QStringLiteral("Acme"));
+    w->leftPanel()->tree()->setCurrentItem(root->child(1)->child(0));
+    w->moveToSelectedItem();
+    EXPECT_EQ(currentCompanyName(), QStringLiteral("Zeta"));
+    EXPECT_EQ(currentEmployeeName(), QStringLiteral("Bob"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Kilvara Auto (2011) - Zeta"));
+    EXPECT_EQ(w->employeeLabel()->text(), QStringLiteral("Bob"));
+}
+
+TEST_F(TreeNavigation, CancelledSaveQuestionKeepsTheCurrentRecords)
+{
+    w->askSaveRecords = [] { return false; };
+    w->leftPanel()->tree()->setCurrentItem(root->child(1)->child(0));
+    w->moveToSelectedItem();
+    EXPECT_EQ(currentCompanyName(), QStringLiteral("Acme"));
+    EXPECT_EQ(w->leftPanel()->tree()->currentItem(), root->child(0));
+}
+
+TEST_F(TreeNavigation, CompanyGoneFromTheDatabaseIsReported)
+{
+    database().db().execute(QStringLiteral("DELETE FROM Company WHERE Name1 = 'Zeta'"));
+    database().companyRs().requery();
+    w->leftPanel()->tree()->setCurrentItem(root->child(1));
+    w->moveToSelectedItem();
+    ASSERT_FALSE(ui.transcript().empty());
+    EXPECT_EQ(ui.transcript().back().text, "Cannot locate selected company. Exit Kilvara Auto and try again.");
+    EXPECT_EQ(ui.transcript().back().title, "Error");
+    EXPECT_EQ(currentCompanyName(), QStringLiteral("Acme"));
+}
+
+TEST_F(TreeNavigation, ClosingRemembersTheCurrentCompany)
+{
+    w->leftPanel()->tree()->setCurrentItem(root->child(1));
+    w->moveToSelectedItem();
+    const long zeta = currentCompanyNumber();
+    w->close();
+    EXPECT_EQ(settings().getInt(setting::CurrentCompany), zeta);
+}
+
+} // namespace

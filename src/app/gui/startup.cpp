@@ -63,11 +63,11 @@ bool StartUp::run()
         fixLanguageToolBar(m_window->mainToolBar());
 
         if (!m_instance->acquire()) {
+            if (onMainWindow)
+                onMainWindow(nullptr); // the window is never shown: the message stands alone
+            m_window.reset();
             m_ui.tell(tr("Kilvara Auto is already running", "Kilvara Auto marche déjà."), kProgramTitle,
                       Icon::Warning);
-            if (onMainWindow)
-                onMainWindow(nullptr);
-            m_window.reset();
             return false;
         }
 
