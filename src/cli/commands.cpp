@@ -9,6 +9,8 @@ std::unique_ptr<Command> makeCompanyCommand();
 std::unique_ptr<Command> makeRepairCommand();
 std::unique_ptr<Command> makeRollForwardCommand();
 std::unique_ptr<Command> makeCopyToPlanningCommand();
+std::unique_ptr<Command> makeImportCommand();
+std::unique_ptr<Command> makeExportCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -18,6 +20,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     list.push_back(makeRepairCommand());
     list.push_back(makeRollForwardCommand());
     list.push_back(makeCopyToPlanningCommand());
+    list.push_back(makeImportCommand());
+    list.push_back(makeExportCommand());
     return list;
 }
 

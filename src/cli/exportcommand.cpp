@@ -1,0 +1,193 @@
+// kilvara-auto export: the benefit tables of a company to a comma-separated
+// file for payroll, as the File > Export Data window writes them.
+
+#include "command.h"
+#include "exchangecommandsupport.h"
+
+#include "app/perkmrates.h"
+#include "app/provincefiles.h"
+#include "app/settings.h"
+#include "calc/provinces.h"
+#include "calc/session.h"
+#include "exchange/exportrun.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kilvara::cli {
+
+namespace {
+
+using exchange::ExportTable;
+
+const QList<std::pair<QString, ExportTable>>& tableNames()
+{
+    static const QList<std::pair<QString, ExportTable>> names{
+        {QStringLiteral("summary"), ExportTable::Summary},
+        {QStringLiteral("list"), ExportTable::EmployeeVehicleList},
+        {QStringLiteral("payperiod"), ExportTable::PayPeriod},
+        {QStringLiteral("gst"), ExportTable::Gst},
+        {QStringLiteral("qst"), ExportTable::Qst},
+        {QStringLiteral("employees"), ExportTable::EmployeeList},
+        {QStringLiteral("vehicles"), ExportTable::VehicleList},
+    };
+    return names;
+}
+
+struct BadValue {
+    QString message;
+};
+
+exchange::ExportRequest readRequest(const StoreArgs& a)
+{
+    exchange::ExportRequest r;
+    for (const char* required : {"--company", "--out", "--tables", "--year"})
+        if (!a.has(required))
+            throw BadValue{QStringLiteral("%1 is required").arg(QLatin1String(required))};
+    r.path = a.value("--out");
+    for (const QString& word : a.value("--tables").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString w = word.trimmed().toLower();
+        bool known = false;
+        for (const auto& [name, table] : tableNames()) {
+            if (name == w) {
+                r.tables.push_back(table);
+                known = true;
+            }
+        }
+        if (!known)
+            throw BadValue{QStringLiteral("--tables: \"%1\" is not summary, list, payperiod, gst, qst, employees or vehicles")
+                               .arg(word)};
+    }
+    if (r.tables.empty())
+        throw BadValue{QStringLiteral("--tables: name at least one table")};
+
+    exchange::ReportChoices& c = r.choices;
+    const QString year = a.value("--year").trimmed().toLower();
+    if (year != u"cur" && year != u"plan" && year != u"both")
+        throw BadValue{QStringLiteral("--year: cur, plan or both")};
+    c.yearCur = year != u"plan";
+    c.yearPlan = year != u"cur";
+    c.combine = a.flag("--combine");
+    if (a.has("--sort")) {
+        const QString s = a.value("--sort").trimmed().toLower();
+        if (s == u"name")
+            c.sort = exchange::SortOrder::Name;
+        else if (s == u"file")
+            c.sort = exchange::SortOrder::FileNumber;
+        else if (s == u"prov")
+            c.sort = exchange::SortOrder::ProvName;
+        else if (s == u"dept")
+            c.sort = exchange::SortOrder::DeptName;
+        else if (s == u"cost")
+            c.sort = exchange::SortOrder::Cost;
+        else
+            throw BadValue{QStringLiteral("--sort: name, file, prov, dept or cost")};
+    }
+    if (a.has("--prov")) {
+        const QString p = a.value("--prov").trimmed().toUpper();
+        if (!isProvCode(p.toStdString()))
+            throw BadValue{QStringLiteral("--prov: \"%1\" is not a province code").arg(a.value("--prov"))};
+        c.province = p;
+    }
+    if (a.has("--dept")) {
+        const QString d = a.value("--dept").trimmed().toUpper();
+        if (d.size() > 6)
+            throw BadValue{QStringLiteral("--dept: at most 6 characters")};
+        c.department = d;
+    }
+    return r;
+}
+
+class ExportCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("export"); }
+    QString summary() const override { return QStringLiteral("write a company's benefit tables to a CSV file for payroll"); }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "Usage: kilvara-auto export --company NUMBER|NAME --out FILE\n"
+            "           --tables summary,list,payperiod,gst,qst,employees,vehicles --year cur|plan|both\n"
+            "           [--combine] [--sort name|file|prov|dept|cost] [--prov P] [--dept D] [--overwrite]\n\n"
+            "Writes the chosen tables, each once per year (2011 first), one after the other in FILE:\n"
+            "  summary    taxable benefits summary, one line per employee\n"
+            "  list       employee and vehicle list, one line per vehicle\n"
+            "  payperiod  taxable benefits per pay period\n"
+            "  gst        remittable GST/HST\n"
+            "  qst        remittable QST (Quebec employees)\n"
+            "  employees  employee list\n"
+            "  vehicles   vehicle list\n"
+            "Texts follow the company's language. The file is Windows-1252 with CR LF line ends,\n"
+            "every field in double quotes.\n\n"
+            "  --combine     combine each employee's vehicles where possible\n"
+            "  --sort        order of the employees (default name); cost lists vehicles by cost\n"
+            "  --prov P      only employees of province P\n"
+            "  --dept D      only employees of department D\n"
+            "  --overwrite   replace FILE when it exists");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        const StoreArgs a = parseStoreArgs(args,
+                                           {QStringLiteral("--company"), QStringLiteral("--out"), QStringLiteral("--tables"),
+                                            QStringLiteral("--year"), QStringLiteral("--sort"), QStringLiteral("--prov"),
+                                            QStringLiteral("--dept")},
+                                           {QStringLiteral("--combine"), QStringLiteral("--overwrite")});
+        if (!a.error.isEmpty() || !a.words.isEmpty()) {
+            ctx.err << "export: " << (a.error.isEmpty() ? QStringLiteral("unexpected ") + a.words.join(u' ') : a.error)
+                    << "\n" << usage() << Qt::endl;
+            return kExitUsage;
+        }
+        ExchangeAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        SessionScope scope(answers);
+        exchange::ExportRequest request;
+        try {
+            request = readRequest(a);
+        } catch (const BadValue& bad) {
+            ctx.err << "export: " << bad.message << Qt::endl;
+            return kExitUsage;
+        }
+        if (QFileInfo::exists(request.path)) {
+            if (!a.flag("--overwrite")) {
+                ctx.err << "export: " << request.path << " exists; add --overwrite to replace it" << Qt::endl;
+                return kExitFailure;
+            }
+            if (!QFile::remove(request.path)) {
+                ctx.err << "export: " << request.path << " cannot be replaced" << Qt::endl;
+                return kExitFailure;
+            }
+        }
+        installProvinceFiles();
+        if (const auto badKey = loadPerKmRates(perKmRates(), settings())) {
+            ctx.err << "export: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
+            return kExitFailure;
+        }
+        try {
+            store::Store s;
+            if (!s.openDatabase())
+                return kExitFailure;
+            if (!chooseCompany(s, a.value("--company"), ctx, name()))
+                return kExitFailure;
+            const exchange::ExportResult result = exchange::runExport(s.db(), *s.currentCompany(), request, perKmRates());
+            if (!result.completed)
+                return kExitFailure;
+            ctx.out << result.tablesWritten << " tables (" << result.linesWritten << " lines) written to "
+                    << request.path << Qt::endl;
+            return kExitOk;
+        } catch (const UnscriptedQuestion& q) {
+            ctx.err << "export: " << q.what() << Qt::endl;
+            return kExitFailure;
+        } catch (const ProgramEnded&) {
+            return kExitFailure;
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeExportCommand()
+{
+    return std::make_unique<ExportCommand>();
+}
+
+} // namespace kilvara::cli

@@ -1,0 +1,155 @@
+// kilvara-auto import: employees or vehicles of a company from a
+// comma-separated file, checked completely before anything is written.
+
+#include "command.h"
+#include "exchangecommandsupport.h"
+
+#include "app/provincefiles.h"
+#include "calc/session.h"
+#include "exchange/importapply.h"
+
+namespace kilvara::cli {
+
+namespace {
+
+struct BadValue {
+    QString message;
+};
+
+exchange::ImportRequest readRequest(const StoreArgs& a)
+{
+    using namespace exchange;
+    ImportRequest r;
+    for (const char* required : {"--company", "--type", "--key", "--missing"})
+        if (!a.has(required))
+            throw BadValue{QStringLiteral("%1 is required").arg(QLatin1String(required))};
+    if (a.words.size() != 1)
+        throw BadValue{QStringLiteral("name one FILE to import")};
+    r.path = a.words.front();
+
+    const QString type = a.value("--type").trimmed().toLower();
+    if (type == u"employees")
+        r.type = DataType::Employees;
+    else if (type == u"vehicles")
+        r.type = DataType::Vehicles;
+    else
+        throw BadValue{QStringLiteral("--type: employees or vehicles")};
+
+    const QString key = a.value("--key").trimmed().toLower();
+    const bool employees = r.type == DataType::Employees;
+    if (employees && key == u"file-number")
+        r.key = KeyChoice::EmployeeFileNumber;
+    else if (employees && key == u"name")
+        r.key = KeyChoice::EmployeeName;
+    else if (!employees && key == u"serial")
+        r.key = KeyChoice::SerialNumber;
+    else if (!employees && key == u"description")
+        r.key = KeyChoice::Description;
+    else
+        throw BadValue{employees ? QStringLiteral("--key: file-number or name for employees")
+                                 : QStringLiteral("--key: serial or description for vehicles")};
+
+    const QString missing = a.value("--missing").trimmed().toLower();
+    if (missing == u"add")
+        r.action = MissingAction::Add;
+    else if (missing == u"skip")
+        r.action = MissingAction::Skip;
+    else
+        throw BadValue{QStringLiteral("--missing: add or skip")};
+    return r;
+}
+
+class ImportCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("import"); }
+    QString summary() const override { return QStringLiteral("add or update employees or vehicles from a CSV file"); }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "Usage: kilvara-auto import --company NUMBER|NAME --type employees|vehicles\n"
+            "           --key file-number|name|serial|description --missing add|skip\n"
+            "           [--calc-days-cur] [--calc-days-plan] [--calc-taxes] [--yes] FILE\n\n"
+            "The first line of FILE holds the headings: field names of the employee or vehicle\n"
+            "record (NAME, FILENUMBER, PROV, COST, DATEAVAILABLE, ...), NULL for a column to ignore,\n"
+            "and in a vehicle file NAME and/or FILENUMBER naming the employee. The file is checked\n"
+            "completely first; a refused file changes nothing.\n\n"
+            "  --key           employees: file-number or name; vehicles: serial or description.\n"
+            "                  Lines update the company's records with the same key (any case).\n"
+            "  --missing       add a record when no record matches, or skip the line\n"
+            "  --calc-days-cur   work out the 2011 days available from the dates (when the file\n"
+            "                    has dates but no DAYSAVAILABLECUR)\n"
+            "  --calc-days-plan  the same for 2012\n"
+            "  --calc-taxes      work out GST and PST from COST (when the file has no GST or PST)\n"
+            "  --yes           import; without it the counts are shown and nothing changes");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        const StoreArgs a = parseStoreArgs(
+            args,
+            {QStringLiteral("--company"), QStringLiteral("--type"), QStringLiteral("--key"), QStringLiteral("--missing")},
+            {QStringLiteral("--calc-days-cur"), QStringLiteral("--calc-days-plan"), QStringLiteral("--calc-taxes"),
+             QStringLiteral("--yes")});
+        exchange::ImportRequest request;
+        try {
+            if (!a.error.isEmpty())
+                throw BadValue{a.error};
+            request = readRequest(a);
+        } catch (const BadValue& bad) {
+            ctx.err << "import: " << bad.message << "\n" << usage() << Qt::endl;
+            return kExitUsage;
+        }
+        const bool go = a.flag("--yes");
+        ExchangeAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        answers.answer("Proceed with Import?", go, "add --yes to import");
+        answers.answer("Calculation Option - Days Available Current Year", a.flag("--calc-days-cur"), "");
+        answers.answer("Calculation Option - Days Available Planning Year", a.flag("--calc-days-plan"), "");
+        answers.answer("Calculation Option - Taxes", a.flag("--calc-taxes"), "");
+        answers.answer("Update Current Company?", go, "add --yes to import");
+        SessionScope scope(answers);
+        installProvinceFiles();
+        try {
+            store::Store s;
+            if (!s.openDatabase())
+                return kExitFailure;
+            if (!chooseCompany(s, a.value("--company"), ctx, name()))
+                return kExitFailure;
+            const Company company = *s.currentCompany();
+            const auto plan = exchange::checkImportFile(s.db(), company, request);
+            if (!plan)
+                return kExitFailure;
+            if (!go) {
+                ctx.out << QString::fromStdString(exchange::confirmationText(*plan)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                        << "\n(Nothing was imported: add --yes to import.)" << Qt::endl;
+                return kExitOk;
+            }
+            if (!exchange::confirmImport(*plan))
+                return kExitOk;
+            const exchange::CalcChoices calc = exchange::askAboutCalculations(*plan);
+            if (!exchange::confirmUpdateCompany(company))
+                return kExitOk;
+            const exchange::ImportCounts counts = exchange::importFile(s, *plan, calc);
+            if (!counts.reachedEnd) {
+                ctx.err << "import: stopped; lines written before the failing line stay written (records imported: "
+                        << counts.imported << ", added: " << counts.added << ")" << Qt::endl;
+                return kExitFailure;
+            }
+            return kExitOk;
+        } catch (const UnscriptedQuestion& q) {
+            ctx.err << "import: " << q.what() << Qt::endl;
+            return kExitFailure;
+        } catch (const ProgramEnded&) {
+            return kExitFailure;
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeImportCommand()
+{
+    return std::make_unique<ImportCommand>();
+}
+
+} // namespace kilvara::cli

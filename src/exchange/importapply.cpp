@@ -1,0 +1,464 @@
+#include "importapply.h"
+
+#include "rowio.h"
+
+#include "calc/days.h"
+#include "calc/provinces.h"
+#include "calc/salestax.h"
+#include "calc/session.h"
+#include "store/engineerror.h"
+#include "store/storedvalue.h"
+
+#include <QHash>
+
+#include <cmath>
+#include <limits>
+
+namespace kilvara::exchange {
+
+namespace {
+
+constexpr int kLinesPerTransaction = 5000;
+
+std::string s8(const QString& s)
+{
+    return s.toStdString();
+}
+
+std::string num(long long n)
+{
+    return (n >= 0 ? " " : "") + std::to_string(n);
+}
+
+// A value the database cannot hold in its field.
+struct LineError {
+    int number;
+    std::string description;
+};
+
+// A number of the file without its thousands separators.
+QString withoutGroups(const QString& value)
+{
+    QString v = value;
+    const QChar group = QLatin1Char(session().numbers.group);
+    v.remove(group);
+    if (group == QLatin1Char(' ')) {
+        v.remove(QChar(0x00A0));
+        v.remove(QChar(0x202F));
+    }
+    return v;
+}
+
+// The stored value of one file value for its field.
+QVariant storedFor(const store::FieldDef& f, const QString& value)
+{
+    switch (f.type) {
+    case store::kBoolean:
+        return store::storedBool(isTrueWord(value));
+    case store::kInteger:
+    case store::kLong: {
+        const auto d = parseNumberText(s8(withoutGroups(value)), session().numbers);
+        const double r = d ? std::nearbyint(*d) : 0.0;
+        const double lo = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::min()
+                                                    : std::numeric_limits<std::int32_t>::min();
+        const double hi = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::max()
+                                                    : std::numeric_limits<std::int32_t>::max();
+        if (!d || r < lo || r > hi)
+            throw LineError{6, "Overflow"};
+        return QVariant(static_cast<int>(r));
+    }
+    case store::kCurrency: {
+        const auto m = parseMoneyText(s8(withoutGroups(value)), session().numbers);
+        if (!m)
+            throw LineError{6, "Overflow"};
+        return store::storedMoney(*m);
+    }
+    case store::kDate:
+        return store::storedDate(parseDate(s8(value)).value_or(kNoDate));
+    default:
+        return value;
+    }
+}
+
+struct Assignment {
+    QString field; // a field name of the layout
+    QVariant value;
+};
+
+// One line of the file, ready to be written.
+struct PreparedLine {
+    QString key;
+    QString linkName;
+    QString linkFileNumber;
+    std::vector<Assignment> assignments;
+};
+
+PreparedLine prepare(const ImportPlan& plan, const ImportRecord& record)
+{
+    PreparedLine p;
+    for (std::size_t j = 0; j < plan.columns.size(); ++j) {
+        const ImportColumn& c = plan.columns[j];
+        const QString& v = record.values[static_cast<qsizetype>(j)];
+        if (c.role == ImportColumn::Role::Ignored || v.isEmpty())
+            continue;
+        if (c.role == ImportColumn::Role::LinkName) {
+            p.linkName = v;
+            continue;
+        }
+        if (c.role == ImportColumn::Role::LinkFileNumber) {
+            p.linkFileNumber = v;
+            continue;
+        }
+        if (c.heading == plan.keyField)
+            p.key = v;
+        p.assignments.push_back({c.field->name, storedFor(*c.field, v)});
+    }
+    return p;
+}
+
+// The company's records by key value (upper case), and for vehicles by
+// employee too, in the order the file keeps them.
+class KeyIndex {
+public:
+    void add(const QString& key, qint32 employee, qint32 number) { m_index[slot(key, employee)].push_back(number); }
+    const std::vector<qint32>* find(const QString& key, qint32 employee) const
+    {
+        const auto it = m_index.constFind(slot(key, employee));
+        return it == m_index.cend() ? nullptr : &*it;
+    }
+
+private:
+    static QString slot(const QString& key, qint32 employee)
+    {
+        return QString::number(employee) + QChar(0x1F) + key.toUpper();
+    }
+    QHash<QString, std::vector<qint32>> m_index;
+};
+
+class Importer {
+public:
+    Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc)
+        : m_db(db), m_company(company), m_plan(plan), m_calc(calc),
+          m_vehicles(plan.request.type == DataType::Vehicles),
+          m_table(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")),
+          m_numberField(m_vehicles ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber")),
+          m_keyName(store::layoutOf(m_table)->field(plan.keyField)->name)
+    {
+    }
+
+    ImportCounts run()
+    {
+        loadCompany();
+        std::optional<store::UnitOfWork> work;
+        int inTransaction = 0;
+        for (const ImportRecord& record : m_plan.records) {
+            if (!work)
+                work.emplace(m_db);
+            try {
+                applyLine(record);
+            } catch (const LineError& e) {
+                return stopAt(work, ErrorInfo{e.number, e.description});
+            } catch (const store::EngineError& e) {
+                return stopAt(work, e.info());
+            }
+            if (++inTransaction == kLinesPerTransaction) {
+                work->commit();
+                work.reset();
+                inTransaction = 0;
+            }
+        }
+        if (work)
+            work->commit();
+        m_counts.reachedEnd = true;
+        return m_counts;
+    }
+
+private:
+    // The lines before the failing one stay written.
+    ImportCounts stopAt(std::optional<store::UnitOfWork>& work, const ErrorInfo& info)
+    {
+        try {
+            work->commit();
+        } catch (const store::EngineError&) {
+        }
+        work.reset();
+        errorMsg("Import.ImportFile", {}, info);
+        return m_counts;
+    }
+
+    void loadCompany()
+    {
+        QSqlQuery q = m_db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
+                                      QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name"),
+                                  {m_company.CompanyNumber});
+        while (q.next()) {
+            Employee e = readEmployeeAt(q);
+            if (m_vehicles) {
+                // The first employee in name order wins, as a search of the
+                // employee list finds it.
+                const QString fileNumber = QString::fromStdString(e.FileNumber).toUpper();
+                const QString name = QString::fromStdString(e.Name).toUpper();
+                if (!m_byFileNumber.contains(fileNumber))
+                    m_byFileNumber.insert(fileNumber, e);
+                if (!m_byName.contains(name))
+                    m_byName.insert(name, e);
+            }
+            m_employees.insert(e.EmployeeNumber, e);
+        }
+        QSqlQuery k = m_db.select(QStringLiteral("SELECT ") + m_numberField + QStringLiteral(", EmployeeNumber, ") +
+                                      store::quoteName(m_keyName) + QStringLiteral(" FROM ") + m_table +
+                                      QStringLiteral(" WHERE CompanyNumber = ? ORDER BY ") + m_numberField,
+                                  {m_company.CompanyNumber});
+        while (k.next()) {
+            if (k.value(2).isNull())
+                continue;
+            m_index.add(k.value(2).toString(), m_vehicles ? k.value(1).toInt() : 0, k.value(0).toInt());
+        }
+    }
+
+    const Employee* linkedEmployee(const PreparedLine& p) const
+    {
+        if (!p.linkFileNumber.isEmpty() && !m_employees.isEmpty()) {
+            const auto it = m_byFileNumber.constFind(p.linkFileNumber.toUpper());
+            if (it != m_byFileNumber.cend())
+                return &*it;
+        }
+        if (!p.linkName.isEmpty()) {
+            const auto it = m_byName.constFind(p.linkName.toUpper());
+            if (it != m_byName.cend())
+                return &*it;
+        }
+        return nullptr;
+    }
+
+    void applyLine(const ImportRecord& record)
+    {
+        const PreparedLine p = prepare(m_plan, record);
+        const Employee* owner = nullptr;
+        if (m_vehicles) {
+            owner = linkedEmployee(p);
+            if (!owner) {
+                ++m_counts.notLinked;
+                m_counts.notLinkedList += "Name: " + s8(p.linkName) + " / FileNumber: " + s8(p.linkFileNumber) + "\r\n";
+                return;
+            }
+        }
+        const qint32 e = owner ? owner->EmployeeNumber : 0;
+        std::vector<qint32> matches;
+        if (const auto* found = m_index.find(p.key, e))
+            matches = *found;
+        if (matches.empty() && m_plan.request.action == MissingAction::Add) {
+            const qint32 number = m_vehicles ? addVehicle(p.key, *owner) : addEmployee(p.key);
+            m_index.add(p.key, e, number);
+            matches.push_back(number);
+            ++m_counts.added;
+        }
+        if (!matches.empty())
+            update(p.assignments, matches);
+        if (m_vehicles && !matches.empty())
+            completeVehicle(matches.front(), *owner);
+        ++m_counts.imported;
+    }
+
+    qint32 addEmployee(const QString& key)
+    {
+        Employee e;
+        e.CompanyNumber = m_company.CompanyNumber;
+        e.Prov = m_company.Prov;
+        e.PayPeriods = m_company.PayPeriods;
+        e.PayPeriodsToDateCur = m_company.PayPeriodsToDateCur;
+        e.PayPeriodsToDatePlan = m_company.PayPeriodsToDatePlan;
+        e.Salesperson = m_company.Dealership;
+        e.UseOptionalCalc = true;
+        e.MultipleVehicle = false;
+        e.Language = m_company.Language;
+        (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = s8(key);
+        m_db.execute(QStringLiteral("INSERT INTO Employee ") + insertColumns("Employee", true) + values("Employee"),
+                     storedValues(e, true));
+        return static_cast<qint32>(m_db.lastInsertRowId());
+    }
+
+    qint32 addVehicle(const QString& key, const Employee& owner)
+    {
+        Vehicle v;
+        v.CompanyNumber = m_company.CompanyNumber;
+        v.EmployeeNumber = owner.EmployeeNumber;
+        v.CostType = "C";
+        v.DateAvailable = *Date::fromYmd(kYearCurNumber, 1, 1);
+        v.DateReturned = kNoDate;
+        v.DaysAvailableCur = 365;
+        v.DaysAvailablePlan = 366;
+        const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
+        (byDescription ? v.Description : v.SerialNumber) = s8(key);
+        if (owner.Salesperson) {
+            v.Cost = m_company.AveCostCurr;
+            if (!byDescription)
+                v.Description = tr("Vehicle at average cost", "Véhicule au coût moyen");
+        }
+        m_db.execute(QStringLiteral("INSERT INTO Vehicle ") + insertColumns("Vehicle", true) + values("Vehicle"),
+                     storedValues(v, true));
+        return static_cast<qint32>(m_db.lastInsertRowId());
+    }
+
+    static QString values(const char* record)
+    {
+        const int n = columnCount(record) - 1; // the numbered column is left out
+        return QStringLiteral(" VALUES (?") + QStringLiteral(", ?").repeated(n - 1) + QLatin1Char(')');
+    }
+
+    // Every matching record gets the line's values, in one statement.
+    void update(const std::vector<Assignment>& assignments, const std::vector<qint32>& matches)
+    {
+        if (assignments.empty())
+            return;
+        QStringList sets;
+        QVariantList params;
+        for (const Assignment& a : assignments) {
+            sets << store::quoteName(a.field) + QStringLiteral(" = ?");
+            params << a.value;
+        }
+        QStringList marks;
+        for (qint32 n : matches) {
+            marks << QStringLiteral("?");
+            params << n;
+        }
+        m_db.execute(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+                         QStringLiteral(" WHERE ") + m_numberField + QStringLiteral(" IN (") +
+                         marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                     params);
+    }
+
+    // Taxes, days and the required fields of the first matching vehicle. A
+    // failure is told and the import goes on with the next line.
+    void completeVehicle(qint32 number, const Employee& owner)
+    {
+        const char* context = "Import.UpdateVehicleRequiredFields";
+        try {
+            QSqlQuery q = m_db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
+                                          QStringLiteral(" FROM Vehicle WHERE VehicleNumber = ?"),
+                                      {number});
+            if (!q.next())
+                return;
+            Vehicle v = readVehicleAt(q);
+            q.finish();
+            const std::string prov = owner.Prov;
+            if (m_calc.taxes) {
+                context = "Import.CalcTaxes";
+                float rate = 0.0f;
+                if (!v.Leased) {
+                    if (v.GSTRate.isZero())
+                        v.GSTRate = Money::fromDouble(0.05);
+                    rate = static_cast<float>(v.GSTRate.toDouble());
+                } else {
+                    rate = gstRate(prov);
+                }
+                const SalesTaxes t = salesTaxesInCents(v.Cost, rate, pstRate(prov), isTaxOnTax(prov));
+                v.GST = t.gst;
+                v.PST = t.pst;
+            }
+            if (m_calc.daysCur || m_calc.daysPlan) {
+                context = "Import.CalcDays";
+                if (m_calc.daysCur)
+                    v.DaysAvailableCur = static_cast<std::int16_t>(daysAvailCur(v.DateAvailable, v.DateReturned));
+                if (m_calc.daysPlan)
+                    v.DaysAvailablePlan = static_cast<std::int16_t>(daysAvailNext(v.DateAvailable, v.DateReturned));
+            }
+            context = "Import.UpdateVehicleRequiredFields";
+            v.GSTPlan = v.GST;
+            v.PSTPlan = v.PST;
+            if (QString::fromStdString(v.Description).trimmed().isEmpty())
+                v.Description = "Vehicle " + std::to_string(v.VehicleNumber);
+            m_db.execute(QStringLiteral("UPDATE Vehicle SET GSTRate = ?, GST = ?, PST = ?, DaysAvailableCur = ?, "
+                                        "DaysAvailablePlan = ?, GSTPlan = ?, PSTPlan = ?, Description = ? "
+                                        "WHERE VehicleNumber = ?"),
+                         {store::storedMoney(v.GSTRate), store::storedMoney(v.GST), store::storedMoney(v.PST),
+                          int(v.DaysAvailableCur), int(v.DaysAvailablePlan), store::storedMoney(v.GSTPlan),
+                          store::storedMoney(v.PSTPlan), QString::fromStdString(v.Description), number});
+        } catch (const store::EngineError& e) {
+            errorMsg(context, {}, e.info());
+        }
+    }
+
+    store::Connection& m_db;
+    const Company& m_company;
+    const ImportPlan& m_plan;
+    CalcChoices m_calc;
+    bool m_vehicles;
+    QString m_table;
+    QString m_numberField;
+    QString m_keyName;
+    QHash<qint32, Employee> m_employees;
+    QHash<QString, Employee> m_byFileNumber;
+    QHash<QString, Employee> m_byName;
+    KeyIndex m_index;
+    ImportCounts m_counts;
+};
+
+} // namespace
+
+CalcChoices calculationQuestions(const ImportPlan& plan)
+{
+    CalcChoices asked;
+    const bool dates = plan.hasHeading("DATEAVAILABLE") || plan.hasHeading("DATERETURNED");
+    asked.daysCur = dates && !plan.hasHeading("DAYSAVAILABLECUR");
+    asked.daysPlan = dates && !plan.hasHeading("DAYSAVAILABLEPLAN");
+    asked.taxes = plan.hasHeading("COST") && !plan.hasHeading("GST") && !plan.hasHeading("PST");
+    return asked;
+}
+
+CalcChoices askAboutCalculations(const ImportPlan& plan)
+{
+    const CalcChoices asked = calculationQuestions(plan);
+    CalcChoices answers;
+    if (asked.daysCur)
+        answers.daysCur = confirm("The date available and/or the date returned fields are "
+                                  "being imported, but the days available for the current year is not. "
+                                  "Would you like to have Kilvara Auto calculate the days available?",
+                                  "Calculation Option - Days Available Current Year");
+    if (asked.daysPlan)
+        answers.daysPlan = confirm("The date available and/or the date returned is "
+                                   "being imported, but the days available for the planning year is not. "
+                                   "Would you like to have Kilvara Auto calculate the days available?",
+                                   "Calculation Option - Days Available Planning Year");
+    if (asked.taxes)
+        answers.taxes = confirm("The vehicle cost is being imported but the taxes are not. "
+                                "Would you like to have Kilvara Auto calculate the taxes?",
+                                "Calculation Option - Taxes");
+    return answers;
+}
+
+bool confirmUpdateCompany(const Company& company)
+{
+    return confirm("This will update the current company: " + company.Name1 + "\r\n\r\nOK to proceed?",
+                   "Update Current Company?");
+}
+
+ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc)
+{
+    const auto company = store.currentCompany();
+    if (!company) {
+        ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
+        return {};
+    }
+    Importer importer(store.db(), *company, plan, calc);
+    const ImportCounts counts = importer.run();
+    store.openEmployeeRecordset();
+    if (!counts.reachedEnd)
+        return counts;
+
+    ui().tell("Procedure complete.\r\nRecords imported: " + num(counts.imported) + "\r\nRecords added: " +
+                  num(counts.added),
+              tr("Import Data", "Importer les données"), Icon::Information);
+    if (counts.notLinked > 0)
+        ui().tell(num(counts.notLinked) +
+                      " vehicle(s) could not be added or updated because the associated employee"
+                      " could not be found using the linking field. The linking fields in the input file are as "
+                      "follows:\r\n" +
+                      counts.notLinkedList,
+                  "Unable to Add Vehicles", Icon::Warning);
+    if (plan.request.type == DataType::Employees && counts.added > 0)
+        ui().tell("You must restart Kilvara Auto for the changes to be finalized.", "", Icon::None);
+    return counts;
+}
+
+} // namespace kilvara::exchange

@@ -1,0 +1,46 @@
+#pragma once
+// Applying a checked import file: each line updates the company's records
+// with the same key value (without regard to case) or adds one with the
+// defaults of a new record, then sets every field the line gives. Vehicle
+// lines are linked to their employee by file number, then by name, and can
+// have their days available and taxes worked out.
+//
+// Lines are applied in order; what was written before a failing line stays
+// written. The company's keys are looked up in memory and the writes are
+// grouped in transactions, so large files import quickly.
+
+#include "importcheck.h"
+
+#include "store/store.h"
+
+#include <string>
+
+namespace kilvara::exchange {
+
+// The calculation choices of one import.
+struct CalcChoices {
+    bool daysCur = false; // work out DaysAvailableCur from the dates
+    bool daysPlan = false;
+    bool taxes = false;   // work out GST and PST from the cost
+};
+
+// Which of the three calculation questions the file's headings raise.
+CalcChoices calculationQuestions(const ImportPlan& plan);
+// Asks those questions (Yes is the default) and gives the answers.
+CalcChoices askAboutCalculations(const ImportPlan& plan);
+// "This will update the current company: ..." OK to proceed?
+bool confirmUpdateCompany(const Company& company);
+
+struct ImportCounts {
+    int imported = 0;   // lines processed (unlinked vehicle lines excepted)
+    int added = 0;
+    int notLinked = 0;
+    std::string notLinkedList; // "Name: ... / FileNumber: ..." CR LF per line
+    bool reachedEnd = false;   // false when an error stopped the import
+};
+
+// Applies the plan to the store's current company, shows the closing
+// messages and reopens the store's employee and vehicle cursors.
+ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc);
+
+} // namespace kilvara::exchange

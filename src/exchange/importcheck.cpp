@@ -1,0 +1,350 @@
+#include "importcheck.h"
+
+#include "csv.h"
+
+#include "calc/convert.h"
+#include "calc/session.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <cmath>
+#include <limits>
+
+namespace kilvara::exchange {
+
+namespace {
+
+// A number as the messages write it: a leading space when not negative.
+std::string num(long long n)
+{
+    return (n >= 0 ? " " : "") + std::to_string(n);
+}
+
+std::string s8(const QString& s)
+{
+    return s.toStdString();
+}
+
+void stop(const std::string& text, const char* title, Icon icon = Icon::Warning)
+{
+    ui().tell(text, title, icon);
+}
+
+bool isNumberType(int type)
+{
+    return type == store::kInteger || type == store::kLong || type == store::kCurrency;
+}
+
+// The fields a file may name: every field but the record numbers.
+bool importable(const store::FieldDef& f)
+{
+    static const QStringList numbers{QStringLiteral("COMPANYNUMBER"), QStringLiteral("EMPLOYEENUMBER"),
+                                     QStringLiteral("CURRENTVEHICLENUMBER"), QStringLiteral("VEHICLENUMBER")};
+    return !numbers.contains(f.name.toUpper());
+}
+
+const store::TableLayout& layoutFor(DataType type)
+{
+    return *store::layoutOf(type == DataType::Employees ? QStringLiteral("Employee") : QStringLiteral("Vehicle"));
+}
+
+// Accepts or refuses one heading (the message is shown here).
+bool testHeading(const QString& heading, DataType type, ImportColumn& column)
+{
+    column.heading = heading;
+    if (heading == QLatin1String("NULL"))
+        return true;
+    if (type == DataType::Vehicles && heading == QLatin1String("NAME")) {
+        column.role = ImportColumn::Role::LinkName;
+        return true;
+    }
+    if (type == DataType::Vehicles && heading == QLatin1String("FILENUMBER")) {
+        column.role = ImportColumn::Role::LinkFileNumber;
+        return true;
+    }
+    for (const store::FieldDef& f : layoutFor(type).fields) {
+        if (importable(f) && f.name.toUpper() == heading) {
+            column.role = ImportColumn::Role::Field;
+            column.field = &f;
+            return true;
+        }
+    }
+    if (heading.isEmpty())
+        stop("There is a blank heading in the header line.  You "
+             "must modify the heading in the import file.  (To ignore a column in the "
+             "file, change the heading to the word 'NULL'.)",
+             "Invalid Heading", Icon::Warning);
+    else
+        stop("The heading " + s8(heading) + " is not valid for a " + s8(importTableWord(type)) +
+                 " import file . You must modify the heading on line 1 of the file.  (To ignore a "
+                 "column in the file, change the heading to the word 'NULL'.)",
+             "Invalid Heading", Icon::Warning);
+    return false;
+}
+
+// A whole number of 32 bits, as the day and km columns must hold.
+bool fitsLong(const QString& value)
+{
+    const auto d = parseNumberText(s8(value), session().numbers);
+    if (!d)
+        return false;
+    const double r = std::nearbyint(*d);
+    return r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max();
+}
+
+// The record test of vehicle files: whole numbers in the day and km columns,
+// and a cost type that agrees with the leasing.
+bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
+{
+    if (plan.request.type != DataType::Vehicles)
+        return true;
+    static const QStringList whole{QStringLiteral("DAYSAVAILABLECUR"), QStringLiteral("DAYSAVAILABLEPLAN"),
+                                   QStringLiteral("TOTALKMCUR"),       QStringLiteral("TOTALKMPLAN"),
+                                   QStringLiteral("PERSONALKMCUR"),    QStringLiteral("PERSONALKMPLAN")};
+    std::optional<QString> leased, costType;
+    for (std::size_t j = 0; j < plan.columns.size(); ++j) {
+        const QString& h = plan.columns[j].heading;
+        const QString& v = record.values[static_cast<qsizetype>(j)];
+        if (h == QLatin1String("LEASED") && !v.isEmpty())
+            leased = v;
+        else if (h == QLatin1String("COSTTYPE") && !v.isEmpty())
+            costType = v;
+        else if (whole.contains(h) && !fitsLong(v)) {
+            errorMsg("Import.ValidateRecord", {}, ErrorInfo{6, "Overflow"});
+            return false;
+        }
+    }
+    if (!leased || !costType)
+        return true;
+    if (isTrueWord(*leased) && *costType != QLatin1String("M") && *costType != QLatin1String("P")) {
+        stop("Error on line " + num(record.line) +
+                 ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).",
+             "Import Stopped");
+        return false;
+    }
+    if (!isTrueWord(*leased) && *costType != QLatin1String("C")) {
+        stop("Error on line " + num(record.line) + ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
+             "Import Stopped");
+        return false;
+    }
+    return true;
+}
+
+// The key values of the company's records, in upper case.
+QSet<QString> companyKeys(store::Connection& db, const Company& company, const ImportPlan& plan)
+{
+    const store::TableLayout& layout = layoutFor(plan.request.type);
+    const store::FieldDef* key = layout.field(plan.keyField);
+    QSet<QString> keys;
+    QSqlQuery q = db.select(QStringLiteral("SELECT ") + store::quoteName(key->name) + QStringLiteral(" FROM ") +
+                                store::quoteName(layout.name) + QStringLiteral(" WHERE CompanyNumber = ?"),
+                            {company.CompanyNumber});
+    while (q.next())
+        if (!q.value(0).isNull())
+            keys.insert(q.value(0).toString().toUpper());
+    return keys;
+}
+
+} // namespace
+
+QString importTableWord(DataType type)
+{
+    return type == DataType::Employees ? QStringLiteral("EMPLOYEE") : QStringLiteral("VEHICLE");
+}
+
+QString keyHeading(KeyChoice key)
+{
+    switch (key) {
+    case KeyChoice::EmployeeFileNumber:
+        return QStringLiteral("FILENUMBER");
+    case KeyChoice::EmployeeName:
+        return QStringLiteral("NAME");
+    case KeyChoice::SerialNumber:
+        return QStringLiteral("SERIALNUMBER");
+    case KeyChoice::Description:
+        return QStringLiteral("DESCRIPTION");
+    }
+    return {};
+}
+
+QString keyDescription(KeyChoice key)
+{
+    switch (key) {
+    case KeyChoice::EmployeeFileNumber:
+        return QStringLiteral("Employee File Number");
+    case KeyChoice::EmployeeName:
+        return QStringLiteral("Employee Name");
+    case KeyChoice::SerialNumber:
+        return QStringLiteral("Serial#/Unit#");
+    case KeyChoice::Description:
+        return QStringLiteral("Vehicle Description");
+    }
+    return {};
+}
+
+QString linkCaption(DataType type)
+{
+    return QString::fromUtf8(type == DataType::Employees
+                                 ? tr("Update employees with matching", "Mettre à jour les employés avec le même")
+                                 : tr("Update vehicles with matching", "Mettre à jour les véhicules avec le même"));
+}
+
+bool isTrueWord(const QString& value)
+{
+    const QString v = value.trimmed().toUpper();
+    return v == QLatin1String("Y") || v == QLatin1String("YES") || v == QLatin1String("OUI") ||
+           v == QLatin1String("TRUE");
+}
+
+bool ImportPlan::hasHeading(const char* heading) const
+{
+    for (const ImportColumn& c : columns)
+        if (c.heading == QLatin1String(heading))
+            return true;
+    return false;
+}
+
+std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request)
+{
+    if (!QFileInfo(request.path).isFile()) {
+        ui().tell("Please select a file to import data from.", "", Icon::Information);
+        return std::nullopt;
+    }
+    QString why;
+    const auto document = csv::readFile(request.path, &why);
+    if (!document) {
+        errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, s8(why)});
+        return std::nullopt;
+    }
+    ImportPlan plan;
+    plan.request = request;
+    const DataType type = request.type;
+
+    // 1. Headings, in order; the first refused ends the check.
+    QStringList headings{QString()};
+    if (!document->records.empty())
+        headings = document->records.front().values;
+    for (const QString& raw : headings) {
+        ImportColumn column;
+        if (!testHeading(raw.trimmed().toUpper(), type, column))
+            return std::nullopt;
+        plan.columns.push_back(column);
+    }
+
+    // 2-4. The key field, and the employee link of a vehicle file.
+    const QString wanted = keyHeading(request.key);
+    bool keyFound = false, linked = false;
+    for (const ImportColumn& c : plan.columns) {
+        if (c.heading == wanted && c.role == ImportColumn::Role::Field)
+            keyFound = true;
+        if (c.role == ImportColumn::Role::LinkName || c.role == ImportColumn::Role::LinkFileNumber)
+            linked = true;
+    }
+    if (!keyFound) {
+        stop("The import file requires a key field--either " +
+                 std::string(type == DataType::Employees ? "'NAME' or 'FILENUMBER'." : "'SERIALNUMBER' or 'DESCRIPTION'.") +
+                 " You can choose which key field to use in the '" + s8(linkCaption(type)) + "' selection list.",
+             "Key Field Is Missing - Import Stopped");
+        return std::nullopt;
+    }
+    plan.keyField = wanted;
+    plan.keyFieldDesc = keyDescription(request.key);
+    if (type == DataType::Vehicles && !linked) {
+        stop("The Vehicle import file requires a field to link to the related "
+             "employee record--either 'NAME' or 'FILENUMBER'.",
+             "Employee Linking Field is Missing - Import Stopped");
+        return std::nullopt;
+    }
+
+    // 5. Shape: every record holds as many values as there are headings.
+    const qsizetype n = plan.columns.size();
+    for (std::size_t i = 1; i < document->records.size(); ++i) {
+        const csv::Record& r = document->records[i];
+        if (r.values.size() != n) {
+            stop("The number of comma-separated values in each"
+                 " line must be the same as the number of header values"
+                 " in row 1. (The file is 'ragged'.) Line " +
+                     num(r.line).substr(1) + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
+                     std::to_string(n) + ".",
+                 "Fields per Row Error");
+            return std::nullopt;
+        }
+    }
+
+    // 6. Every value, record after record.
+    const QSet<QString> keys = companyKeys(db, company, plan);
+    plan.records.reserve(document->records.size());
+    for (std::size_t i = 1; i < document->records.size(); ++i) {
+        ImportRecord record{document->records[i].line, {}};
+        record.values.reserve(n);
+        for (const QString& v : document->records[i].values)
+            record.values << v.trimmed();
+        for (qsizetype j = 0; j < n; ++j) {
+            const ImportColumn& c = plan.columns[static_cast<std::size_t>(j)];
+            if (c.role == ImportColumn::Role::Ignored)
+                continue;
+            const QString& v = record.values[j];
+            const std::string where =
+                "Line " + num(record.line) + ", column " + num(j + 1) + " (" + s8(c.heading) + ")";
+            if (c.heading == plan.keyField && c.role == ImportColumn::Role::Field) {
+                if (v.isEmpty()) {
+                    stop("The key field (" + s8(c.heading) + ") is missing on line " + num(record.line) +
+                             ". It is required and must be unique.",
+                         "Key Field Missing--Import Stopped");
+                    return std::nullopt;
+                }
+                if (keys.contains(v.toUpper()))
+                    ++plan.matchCount;
+            }
+            if (c.role != ImportColumn::Role::Field)
+                continue;
+            const int ftype = c.field->type;
+            if (isNumberType(ftype) && !isNumericText(s8(v), session().numbers)) {
+                stop(where + " must be numeric.", "Import Stopped");
+                return std::nullopt;
+            }
+            if ((ftype == store::kText) && v.size() > c.field->size) {
+                stop(where + " is too long. Maximum length is " + num(c.field->size) + " characters.", "Import Stopped");
+                return std::nullopt;
+            }
+            if (ftype == store::kDate && !v.isEmpty() && !parseDate(s8(v))) {
+                stop(where + " is not a valid date.", "Import Stopped");
+                return std::nullopt;
+            }
+        }
+        if (!validateRecord(plan, record))
+            return std::nullopt;
+        plan.records.push_back(std::move(record));
+    }
+    return plan;
+}
+
+std::string confirmationText(const ImportPlan& plan)
+{
+    const int i = plan.recordCount();
+    const int m = plan.matchCount;
+    const std::string t = plan.request.type == DataType::Employees ? "employee" : "vehicle";
+    std::string text = num(i) + " input lines in total.\r\n";
+    text += num(m) + " input lines will update a matching " + t + " record, based on " + s8(plan.keyFieldDesc) + ".\r\n";
+    if (i - m > 0 && plan.request.action == MissingAction::Add)
+        text += num(i - m) + " " + t + " records will be added " + "(if the required information is available). ";
+    text += "\r\nOK to proceed with import?";
+    return text;
+}
+
+bool confirmImport(const ImportPlan& plan)
+{
+    return confirm(confirmationText(plan), "Proceed with Import?");
+}
+
+std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,
+                                             const ImportRequest& request)
+{
+    auto plan = checkImportFile(db, company, request);
+    if (plan && !confirmImport(*plan))
+        return std::nullopt;
+    return plan;
+}
+
+} // namespace kilvara::exchange

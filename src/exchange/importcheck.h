@@ -1,0 +1,83 @@
+#pragma once
+// Checking an import file before anything is written: the headings, the key
+// field, the employee link of vehicle files, the shape of every record, the
+// value of every field and the cost type against the leasing; then the
+// counts for the confirmation. Every refusal is told to the user in the
+// program's words and leaves the database untouched.
+
+#include "calc/records.h"
+#include "store/connection.h"
+#include "store/schema.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace kilvara::exchange {
+
+enum class DataType { Employees, Vehicles };
+enum class KeyChoice {
+    EmployeeFileNumber, // "Employee file number": FILENUMBER
+    EmployeeName,       // "Employee name": NAME
+    SerialNumber,       // "Serial # / Unit #": SERIALNUMBER
+    Description,        // "Vehicle description": DESCRIPTION
+};
+enum class MissingAction { Add, Skip };
+
+struct ImportRequest {
+    DataType type = DataType::Employees;
+    KeyChoice key = KeyChoice::EmployeeFileNumber;
+    MissingAction action = MissingAction::Add;
+    QString path;
+};
+
+// "EMPLOYEE" or "VEHICLE", as the messages name the data.
+QString importTableWord(DataType type);
+// The heading of the chosen key and its name in the messages.
+QString keyHeading(KeyChoice key);
+QString keyDescription(KeyChoice key);
+// "Update employees with matching" / "Update vehicles with matching".
+QString linkCaption(DataType type);
+
+// Yes/no values: "Y", "YES", "OUI" or "TRUE" in any case are true.
+bool isTrueWord(const QString& value);
+
+struct ImportColumn {
+    enum class Role { Ignored, Field, LinkName, LinkFileNumber };
+    QString heading; // trimmed, upper case
+    Role role = Role::Ignored;
+    const store::FieldDef* field = nullptr; // for Role::Field
+};
+
+struct ImportRecord {
+    int line = 0;       // line of the file where the record starts
+    QStringList values; // trimmed
+};
+
+struct ImportPlan {
+    ImportRequest request;
+    std::vector<ImportColumn> columns;
+    QString keyField;       // FILENUMBER, NAME, SERIALNUMBER or DESCRIPTION
+    QString keyFieldDesc;   // its name in the messages
+    std::vector<ImportRecord> records;
+    int matchCount = 0;     // key values that match a record of the company
+
+    int recordCount() const { return static_cast<int>(records.size()); }
+    bool hasHeading(const char* heading) const;
+};
+
+// Runs every check. A refusal shows its message and gives nullopt.
+std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request);
+
+// The text of the confirmation: the records, the updates, the records to add.
+std::string confirmationText(const ImportPlan& plan);
+// Asks "Proceed with Import?"; true for Yes.
+bool confirmImport(const ImportPlan& plan);
+
+// The checks and then the confirmation.
+std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,
+                                             const ImportRequest& request);
+
+} // namespace kilvara::exchange

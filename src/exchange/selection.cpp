@@ -1,0 +1,193 @@
+#include "selection.h"
+
+#include "rowio.h"
+
+#include "calc/combined.h"
+#include "store/schema.h"
+#include "store/structure.h"
+
+#include <map>
+
+namespace kilvara::exchange {
+
+namespace {
+
+bool singleEmployeeChosen(const ReportChoices& c)
+{
+    return c.mode != 1 && c.singleEmployee.has_value();
+}
+
+QString qs(const std::string& s)
+{
+    return QString::fromStdString(s);
+}
+
+// Whether the employee is one the choices select (the employee walk of the
+// work table).
+bool employeeChosen(const Employee& e, const ReportChoices& c)
+{
+    if (singleEmployeeChosen(c))
+        return e.EmployeeNumber == *c.singleEmployee;
+    if (c.province && qs(e.Prov).compare(*c.province, Qt::CaseInsensitive) != 0)
+        return false;
+    if (c.department && qs(e.Department).trimmed().compare(c.department->trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    return true;
+}
+
+// Rows of CVehicle go in by groups, a few statements for many rows.
+class WorkTableWriter {
+public:
+    explicit WorkTableWriter(store::Connection& db) : m_db(db) {}
+    ~WorkTableWriter() = default;
+
+    void add(const Vehicle& v)
+    {
+        m_params << storedValues(v, false);
+        if (++m_pending == kRowsPerStatement)
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_pending == 0)
+            return;
+        const int columns = columnCount("Vehicle");
+        QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns - 1) + QLatin1Char(')');
+        QStringList rows;
+        for (int i = 0; i < m_pending; ++i)
+            rows << row;
+        m_db.execute(QStringLiteral("INSERT INTO CVehicle ") + insertColumns("Vehicle", false) +
+                         QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")),
+                     m_params);
+        m_params.clear();
+        m_pending = 0;
+    }
+
+private:
+    static constexpr int kRowsPerStatement = 16;
+    store::Connection& m_db;
+    QVariantList m_params;
+    int m_pending = 0;
+};
+
+} // namespace
+
+std::optional<Year> reportedYear(const ReportChoices& choices)
+{
+    if (choices.yearCur)
+        return Year::Cur;
+    if (choices.yearPlan)
+        return Year::Plan;
+    return std::nullopt;
+}
+
+int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year)
+{
+    int unCombinable = 0;
+    store::UnitOfWork work(db);
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS CVehicle"));
+    store::tblSetup(db, QString::fromLatin1(store::kWorkTable));
+
+    const QVariantList companyParam{company.CompanyNumber};
+    std::vector<Employee> employees;
+    {
+        QSqlQuery q = db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
+                                    QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name"),
+                                companyParam);
+        while (q.next())
+            employees.push_back(readEmployeeAt(q));
+    }
+    // Every vehicle of the company at once, grouped by employee in the order
+    // the file keeps them.
+    std::map<qint32, std::vector<Vehicle>> vehicles;
+    {
+        QSqlQuery q = db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
+                                    QStringLiteral(" FROM Vehicle WHERE CompanyNumber = ? ORDER BY EmployeeNumber, VehicleNumber"),
+                                companyParam);
+        while (q.next()) {
+            Vehicle v = readVehicleAt(q);
+            vehicles[v.EmployeeNumber].push_back(std::move(v));
+        }
+    }
+
+    WorkTableWriter writer(db);
+    static const std::vector<Vehicle> none;
+    for (const Employee& e : employees) {
+        if (!employeeChosen(e, choices))
+            continue;
+        const auto found = vehicles.find(e.EmployeeNumber);
+        const std::vector<Vehicle>& own = found == vehicles.end() ? none : found->second;
+        if (choices.combine && !own.empty() && isCombinedForReport(own, year, &unCombinable)) {
+            writer.add(createCVRow(e, own, company, year));
+            continue;
+        }
+        for (const Vehicle& v : own)
+            writer.add(v);
+    }
+    writer.flush();
+    work.commit();
+    return unCombinable;
+}
+
+Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+                        bool quebecOnly)
+{
+    Selection s;
+    store::UnitOfWork work(db);
+    s.unCombinableCount = createCV(db, company, choices, year);
+
+    QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") +
+                  columnList(QStringLiteral("CVehicle"), "Vehicle") +
+                  QStringLiteral(" FROM Employee INNER JOIN CVehicle ON Employee.EmployeeNumber = CVehicle.EmployeeNumber"
+                                 " WHERE Employee.CompanyNumber = ?");
+    QVariantList params{company.CompanyNumber};
+    const bool single = singleEmployeeChosen(choices);
+    if (single) {
+        sql += QStringLiteral(" AND Employee.EmployeeNumber = ?");
+        params << *choices.singleEmployee;
+    }
+    sql += isCur(year) ? QStringLiteral(" AND CVehicle.DaysAvailableCur > 0")
+                       : QStringLiteral(" AND CVehicle.DaysAvailablePlan > 0");
+    if (quebecOnly) {
+        sql += QStringLiteral(" AND Employee.Prov = 'QC' COLLATE NOCASE");
+    } else if (choices.province && !single) {
+        sql += QStringLiteral(" AND Employee.Prov = ? COLLATE NOCASE");
+        params << *choices.province;
+    }
+    if (choices.department && !single) {
+        sql += QStringLiteral(" AND TRIM(Employee.Department) = ? COLLATE NOCASE");
+        params << choices.department->trimmed();
+    }
+    QString key;
+    switch (choices.sort) {
+    case SortOrder::Name:
+        key = QStringLiteral("Employee.Name COLLATE NOCASE");
+        break;
+    case SortOrder::FileNumber:
+        key = QStringLiteral("Employee.FileNumber COLLATE NOCASE");
+        break;
+    case SortOrder::ProvName:
+        key = QStringLiteral("Employee.Prov COLLATE NOCASE, Employee.Name COLLATE NOCASE");
+        break;
+    case SortOrder::DeptName:
+        key = QStringLiteral("Employee.Department COLLATE NOCASE, Employee.Name COLLATE NOCASE");
+        break;
+    case SortOrder::Cost:
+        key = QStringLiteral("CVehicle.CostType, CVehicle.Cost, Employee.Name COLLATE NOCASE");
+        break;
+    }
+    // The row order of the work table breaks the remaining ties, so a run
+    // always lists an employee's vehicles in the same order.
+    sql += QStringLiteral(" ORDER BY ") + key + QStringLiteral(", Employee.EmployeeNumber, CVehicle.rowid");
+
+    QSqlQuery q = db.select(sql, params);
+    const int vehicleAt = columnCount("Employee");
+    while (q.next())
+        s.rows.push_back({readEmployeeAt(q), readVehicleAt(q, vehicleAt)});
+    q.finish();
+    work.commit();
+    return s;
+}
+
+} // namespace kilvara::exchange

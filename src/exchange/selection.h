@@ -1,0 +1,70 @@
+#pragma once
+// The rows a report or export run works on: the choices of the report
+// window as a plain struct, the combined-vehicle work table CVehicle built
+// from them, and the selection of Employee joined with CVehicle in the
+// chosen order.
+
+#include "calc/records.h"
+#include "store/connection.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kilvara::exchange {
+
+enum class SortOrder {
+    Name,       // "Name"
+    FileNumber, // "File number"
+    ProvName,   // "Province + name"
+    DeptName,   // "Department + name"
+    Cost,       // "Purchase / lease cost": employees may appear more than once
+};
+
+// The report window's choices.
+struct ReportChoices {
+    // 1: company reports and export; 2 detail report, 3 data entry form,
+    // 4 mileage log.
+    int mode = 1;
+    // Modes 2 to 4: only this employee (the province and department choices
+    // are then ignored).
+    std::optional<qint32> singleEmployee;
+    bool yearCur = true;
+    bool yearPlan = false;
+    SortOrder sort = SortOrder::Name;
+    std::optional<QString> province;   // "Select:" a province code
+    std::optional<QString> department; // "Enter:" a department
+    bool combine = false;              // "Combine vehicles where possible"
+};
+
+// The year a run reports when combining: the current year when ticked,
+// else the planning year; nullopt when neither is ticked.
+std::optional<Year> reportedYear(const ReportChoices& choices);
+
+struct JoinedRow {
+    Employee employee;
+    Vehicle vehicle; // a row of CVehicle: a vehicle, or a combined row
+};
+
+struct Selection {
+    std::vector<JoinedRow> rows;
+    // Employees whose vehicles could not be combined (purchased and leased).
+    int unCombinableCount = 0;
+};
+
+// Rebuilds CVehicle for the company's employees that the choices select:
+// their vehicles copied unchanged, or one combined row per employee when
+// combining was asked for and the vehicles qualify for `year`. Returns the
+// number of employees whose vehicles could not be combined.
+int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year);
+
+// Builds CVehicle and selects the joined rows with days in `year`, filtered
+// by the choices and ordered by the sort key and then the employee number.
+// `quebecOnly` replaces the province choice by Quebec (the QST tables).
+// The table is built and read in one transaction, so two users running
+// reports on a shared file never read each other's work table.
+Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+                        bool quebecOnly = false);
+
+} // namespace kilvara::exchange
