@@ -135,7 +135,10 @@ Selection selectRecords(store::Connection& db, const Company& company, const Rep
 {
     Selection s;
     store::UnitOfWork work(db);
-    s.unCombinableCount = createCV(db, company, choices, year);
+    ReportChoices built = choices;
+    if (quebecOnly && !singleEmployeeChosen(choices))
+        built.province = QStringLiteral("QC");
+    s.unCombinableCount = createCV(db, company, built, year);
 
     QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") +
                   columnList(QStringLiteral("CVehicle"), "Vehicle") +

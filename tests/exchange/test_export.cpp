@@ -1,0 +1,239 @@
+// The export file: table order, layouts, languages, and figures from the
+// benefit engine.
+
+#include "exchangefixture.h"
+
+#include "app/perkmrates.h"
+#include "calc/benefit.h"
+#include "exchange/csv.h"
+#include "exchange/exportrun.h"
+
+namespace kilvara::exchange::testing {
+namespace {
+
+struct Exported {
+    std::vector<QStringList> lines;
+    bool completed = false;
+    QByteArray bytes;
+};
+
+Exported exportTables(ExchangeFixture& f, std::vector<ExportTable> tables, ReportChoices choices = {})
+{
+    const QString path = f.ws.file(QStringLiteral("out.csv"));
+    QFile::remove(path);
+    const ExportResult r = runExport(f.store.db(), f.company(), {choices, tables, path}, PerKmRates());
+    Exported out;
+    out.completed = r.completed;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        out.bytes = file.readAll();
+    if (const auto doc = csv::readFile(path))
+        for (const csv::Record& rec : doc->records)
+            out.lines.push_back(rec.values);
+    return out;
+}
+
+Vehicle car(const char* serial, int cost, int totalKm, int personalKm)
+{
+    Vehicle v;
+    v.SerialNumber = serial;
+    v.Description = serial;
+    v.CostType = "C";
+    v.Cost = Money::fromInt(cost);
+    v.DateAvailable = *Date::fromYmd(2011, 1, 1);
+    v.DaysAvailableCur = 365;
+    v.DaysAvailablePlan = 366;
+    v.TotalKmCur = v.TotalKmPlan = totalKm;
+    v.PersonalKmCur = v.PersonalKmPlan = personalKm;
+    return v;
+}
+
+qint32 employee(ExchangeFixture& f, const char* name, const char* prov, const char* dept = "")
+{
+    Employee e;
+    e.Name = name;
+    e.FileNumber = std::string("F-") + name;
+    e.Prov = prov;
+    e.Department = dept;
+    e.PayPeriods = 26;
+    return f.addEmployee(e);
+}
+
+TEST(Export, SummaryWithoutQuebecEmployeesLeavesTheQuebecColumnEmpty)
+{
+    ExchangeFixture f;
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Ann", "ON");
+    f.addVehicle(v);
+    const Exported out = exportTables(f, {ExportTable::Summary});
+    ASSERT_TRUE(out.completed);
+    ASSERT_EQ(out.lines.size(), 6u);
+    EXPECT_EQ(out.lines[0], QStringList{QStringLiteral("Automobile Taxable Benefits Summary (2011)")});
+    EXPECT_EQ(out.lines[1], QStringList{QStringLiteral("Company:  Kilvara Test Ltd")});
+    EXPECT_EQ(out.lines[2].back(), QString());
+    const Employee e = f.employees()[0];
+    const Money tb = calcTBVars(f.vehicles()[0], e, f.company(), Year::Cur, PerKmRates()).TBTotal;
+    EXPECT_EQ(out.lines[3], (QStringList{"Ann", "F-Ann", "ON", "", QString::fromStdString(formatCur0(Value(tb))), ""}));
+    EXPECT_EQ(out.lines[4][0], QStringLiteral("COMPANY TOTALS:"));
+    EXPECT_EQ(out.lines[5], QStringList{QString()});
+    EXPECT_TRUE(out.bytes.endsWith("\"\"\r\n"));
+}
+
+TEST(Export, QuebecColumnsAndTheQuebecOnlySelection)
+{
+    ExchangeFixture f;
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Ann", "ON");
+    f.addVehicle(v);
+    v.EmployeeNumber = employee(f, "Luc", "QC");
+    f.addVehicle(v);
+    ReportChoices onlyOntario;
+    onlyOntario.province = QStringLiteral("on");
+    const Exported out = exportTables(f, {ExportTable::Summary, ExportTable::Qst}, onlyOntario);
+    ASSERT_TRUE(out.completed);
+    EXPECT_EQ(out.lines[2][5], QString()); // no Quebec employee in this selection
+    EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
+    // The QST table replaces the province choice by Quebec.
+    EXPECT_EQ(out.lines[6][0], QStringLiteral("Net Remittable QST Re. Automobile Taxable Benefits (2011)"));
+    EXPECT_EQ(out.lines[9][0], QStringLiteral("Luc"));
+}
+
+TEST(Export, OtherEmployeesShowZeroQuebecBenefit)
+{
+    ExchangeFixture f;
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Ann", "ON");
+    f.addVehicle(v);
+    v.EmployeeNumber = employee(f, "Luc", "qc");
+    f.addVehicle(v);
+    const Exported out = exportTables(f, {ExportTable::Summary, ExportTable::Qst});
+    ASSERT_TRUE(out.completed);
+    EXPECT_EQ(out.lines[2][5], QStringLiteral("Quebec Benefit"));
+    EXPECT_EQ(out.lines[3][5], QStringLiteral("0"));
+    EXPECT_EQ(out.lines[4][5], out.lines[4][4]);
+    // The QST table lists Luc alone.
+    EXPECT_EQ(out.lines[7][0], QStringLiteral("Net Remittable QST Re. Automobile Taxable Benefits (2011)"));
+    EXPECT_EQ(out.lines[10][0], QStringLiteral("Luc"));
+    EXPECT_EQ(out.lines[11][0], QStringLiteral("COMPANY TOTALS:"));
+}
+
+TEST(Export, BothYearsOfTwoTablesInOrder)
+{
+    ExchangeFixture f;
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Ann", "ON");
+    f.addVehicle(v);
+    ReportChoices both;
+    both.yearPlan = true;
+    const Exported out = exportTables(f, {ExportTable::VehicleList, ExportTable::Summary}, both);
+    QStringList titles;
+    for (const QStringList& line : out.lines)
+        if (line.size() == 1 && line[0].contains(QLatin1String(" (201")))
+            titles << line[0];
+    EXPECT_EQ(titles, (QStringList{"Automobile Taxable Benefits Summary (2011)", "Automobile Taxable Benefits Summary (2012)",
+                                   "Vehicle List (2011)", "Vehicle List (2012)"}));
+}
+
+TEST(Export, FrenchCompanyFromAnEnglishInterface)
+{
+    Company c = ExchangeFixture::defaultCompany();
+    c.Language = "f";
+    ExchangeFixture f(c);
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Élise", "QC");
+    f.addVehicle(v);
+    const Exported out = exportTables(f, {ExportTable::EmployeeVehicleList});
+    EXPECT_EQ(out.lines[0][0], QStringLiteral("Employés et Véhicules (2011)"));
+    EXPECT_EQ(out.lines[1][0], QStringLiteral("Compagnie : Kilvara Test Ltd"));
+    EXPECT_EQ(out.lines[2][0], QStringLiteral("Nom de l'employé(e)"));
+    EXPECT_EQ(out.lines[3][0], QStringLiteral("Élise"));
+    EXPECT_EQ(out.lines[3][4], QStringLiteral("No"));  // Salesperson
+    EXPECT_EQ(out.lines[3][10], QStringLiteral("No")); // Leased
+    EXPECT_TRUE(out.bytes.contains("Employ\xe9s et V\xe9hicules")); // Windows-1252
+}
+
+TEST(Export, SalespersonAtAverageCostAndNoPeriodLeft)
+{
+    Company c = ExchangeFixture::defaultCompany();
+    c.AveCostPlan = Money();
+    ExchangeFixture f(c);
+    Employee e;
+    e.Name = "Sam \"Deals\"";
+    e.Salesperson = true;
+    e.PayPeriods = 26;
+    e.PayPeriodsToDatePlan = 26;
+    Vehicle v = car("DEMO", 12345, 20000, 15000);
+    v.EmployeeNumber = f.addEmployee(e);
+    f.addVehicle(v);
+    ReportChoices plan;
+    plan.yearCur = false;
+    plan.yearPlan = true;
+    const Exported out = exportTables(f, {ExportTable::PayPeriod, ExportTable::VehicleList}, plan);
+    ASSERT_TRUE(out.completed);
+    EXPECT_EQ(out.lines[3][0], QStringLiteral("Sam \"Deals\"")); // read back whole
+    EXPECT_TRUE(out.bytes.contains("\"Sam \"\"Deals\"\"\""));
+    EXPECT_EQ(out.lines[3][8], QStringLiteral("0")); // 26 of 26 periods paid
+    EXPECT_EQ(out.lines[9][6], QStringLiteral("30,000"));
+    EXPECT_EQ(out.lines[8].mid(11),
+              (QStringList{"DaysAvailablePlan", "TotalKmPlan", "PersonalKmPlan", "SBCReimbPlan", "OpCostReimbPlan",
+                           "ActualCostPlan"}));
+}
+
+TEST(Export, DepartmentWithAnApostropheAndTheRunMessages)
+{
+    ExchangeFixture f;
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Ann", "ON", "R'D");
+    f.addVehicle(v);
+    v.EmployeeNumber = employee(f, "Bob", "ON", "OPS");
+    f.addVehicle(v);
+    ReportChoices dept;
+    dept.department = QStringLiteral(" r'd ");
+    Exported out = exportTables(f, {ExportTable::EmployeeList}, dept);
+    ASSERT_EQ(out.lines.size(), 5u);
+    EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
+    EXPECT_EQ(f.lastText(), "Export of data is complete.");
+
+    dept.department = QStringLiteral("NONE");
+    out = exportTables(f, {ExportTable::EmployeeList}, dept);
+    EXPECT_FALSE(out.completed);
+    EXPECT_EQ(f.lastText(), "No employees with vehicles match the criteria you have selected.");
+
+    ReportChoices noYear;
+    noYear.yearCur = false;
+    out = exportTables(f, {ExportTable::EmployeeList}, noYear);
+    EXPECT_EQ(f.lastText(), "Select either current year or planning year.");
+}
+
+TEST(Export, PurchasedAndLeasedVehiclesAreNotCombined)
+{
+    ExchangeFixture f;
+    const qint32 ann = employee(f, "Ann", "ON");
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = ann;
+    f.addVehicle(v);
+    v.SerialNumber = "L";
+    v.Leased = true;
+    v.CostType = "M";
+    f.addVehicle(v);
+    const qint32 bob = employee(f, "Bob", "ON");
+    v = car("B1", 20000, 10000, 8000);
+    v.EmployeeNumber = bob;
+    f.addVehicle(v);
+    v.SerialNumber = "B2";
+    f.addVehicle(v);
+    ReportChoices combine;
+    combine.combine = true;
+    const Exported out = exportTables(f, {ExportTable::VehicleList}, combine);
+    ASSERT_TRUE(out.completed);
+    ASSERT_EQ(out.lines.size(), 7u); // Ann's two vehicles, Bob's combined row
+    EXPECT_EQ(out.lines[5][2], QStringLiteral("COMBINED VEHICLES"));
+    const auto texts = f.user.texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(),
+                        "Not all employees with multiple vehicles qualify for combined vehicle reporting.  One "
+                        "employee has both purchased and leased vehicles which cannot be combined."),
+              texts.end());
+}
+
+} // namespace
+} // namespace kilvara::exchange::testing

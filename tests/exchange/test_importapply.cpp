@@ -1,0 +1,169 @@
+// Applying import files: matching, adding, linking vehicles, the
+// calculations on request, and a failing line.
+
+#include "exchangefixture.h"
+
+#include "calc/days.h"
+#include "calc/provinces.h"
+#include "calc/salestax.h"
+
+namespace kilvara::exchange::testing {
+namespace {
+
+TEST(ImportApply, AddsEmployeesWithCompanyDefaultsAndTellsToRestart)
+{
+    Company c = ExchangeFixture::defaultCompany();
+    c.Dealership = true;
+    c.PayPeriodsToDateCur = 4;
+    c.Language = "F";
+    ExchangeFixture f(c);
+    const QString path = f.file("e.csv", QStringLiteral("FILENUMBER,NAME,SALESPERSON\n"
+                                                        "E1,\"O'Brien; \"\"Pat\"\"\",no\n"
+                                                        "E2,Roy,\n"));
+    const ImportCounts counts = f.import(DataType::Employees, KeyChoice::EmployeeFileNumber, path);
+    EXPECT_EQ(counts.imported, 2);
+    EXPECT_EQ(counts.added, 2);
+    const auto list = f.employees();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Name, "O'Brien; \"Pat\"");
+    EXPECT_FALSE(list[0].Salesperson); // "no" from the file
+    EXPECT_TRUE(list[1].Salesperson);  // empty value: the dealership default stays
+    EXPECT_EQ(list[1].Prov, "ON");
+    EXPECT_EQ(list[1].PayPeriods, 26);
+    EXPECT_EQ(list[1].PayPeriodsToDateCur, 4);
+    EXPECT_TRUE(list[1].UseOptionalCalc);
+    EXPECT_EQ(list[1].Language, "F");
+    const auto texts = f.user.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Procedure complete.\r\nRecords imported:  2\r\nRecords added:  2");
+    EXPECT_EQ(texts.back(), "You must restart Kilvara Auto for the changes to be finalized.");
+}
+
+TEST(ImportApply, YesNoWordsAndSkippedLines)
+{
+    ExchangeFixture f;
+    for (const char* file : {"A", "B", "C", "D"}) {
+        Employee e;
+        e.FileNumber = file;
+        f.addEmployee(e);
+    }
+    const QString path = f.file("e.csv", QStringLiteral("FILENUMBER,SALESPERSON\na,yes\nb,N\nc,1\nd,OUI\nZ,yes\n"));
+    const ImportCounts counts =
+        f.import(DataType::Employees, KeyChoice::EmployeeFileNumber, path, {}, MissingAction::Skip);
+    EXPECT_EQ(counts.imported, 5); // the skipped line counts
+    EXPECT_EQ(counts.added, 0);
+    const auto list = f.employees();
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_TRUE(list[0].Salesperson);
+    EXPECT_FALSE(list[1].Salesperson);
+    EXPECT_FALSE(list[2].Salesperson);
+    EXPECT_TRUE(list[3].Salesperson);
+    EXPECT_EQ(list[0].FileNumber, "a"); // the key is written as the file gives it
+    EXPECT_NE(f.lastText(), "You must restart Kilvara Auto for the changes to be finalized.");
+}
+
+TEST(ImportApply, EveryEmployeeOfTheSameNameIsUpdated)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.Name = "Martin Lee";
+    f.addEmployee(e);
+    e.Name = "MARTIN LEE";
+    f.addEmployee(e);
+    const ImportCounts counts =
+        f.import(DataType::Employees, KeyChoice::EmployeeName, dataFile("employees_same_name.csv"));
+    EXPECT_EQ(counts.added, 0);
+    for (const Employee& x : f.employees()) {
+        EXPECT_EQ(x.Department, "SHOP");
+        EXPECT_TRUE(x.Salesperson);
+        EXPECT_EQ(x.Name, "martin lee");
+    }
+}
+
+TEST(ImportApply, VehiclesLinkByFileNumberThenNameAndListTheUnlinked)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.Name = "Martin Lee";
+    e.FileNumber = "E-1";
+    const qint32 lee = f.addEmployee(e);
+    const ImportCounts counts = f.import(DataType::Vehicles, KeyChoice::SerialNumber, dataFile("vehicles_links.csv"));
+    EXPECT_EQ(counts.imported, 1);
+    EXPECT_EQ(counts.notLinked, 2);
+    const auto v = f.vehicles();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].EmployeeNumber, lee);
+    EXPECT_EQ(v[0].Cost, Money::fromInt(1250));
+    EXPECT_EQ(v[0].Description, "Vehicle " + std::to_string(v[0].VehicleNumber));
+    EXPECT_EQ(f.user.transcript().back().title, "Unable to Add Vehicles");
+    EXPECT_EQ(f.lastText(), " 2 vehicle(s) could not be added or updated because the associated employee could not "
+                            "be found using the linking field. The linking fields in the input file are as follows:\r\n"
+                            "Name: Nobody / FileNumber: E-404\r\nName: Ghost / FileNumber: \r\n");
+}
+
+TEST(ImportApply, SalespersonVehicleAtAverageCostAndDefaultDays)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.FileNumber = "S-1";
+    e.Salesperson = true;
+    f.addEmployee(e);
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,DATEAVAILABLE\nS-1,DEMO,2011-03-01\n"));
+    f.import(DataType::Vehicles, KeyChoice::SerialNumber, path); // days not worked out
+    const auto v = f.vehicles();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].Description, "Vehicle at average cost");
+    EXPECT_EQ(v[0].Cost, Money::fromInt(30000));
+    EXPECT_EQ(v[0].CostType, "C");
+    EXPECT_EQ(v[0].DaysAvailableCur, 365);
+    EXPECT_EQ(v[0].DaysAvailablePlan, 366);
+}
+
+TEST(ImportApply, DaysAndTaxesWorkedOutOnRequest)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.FileNumber = "Q-1";
+    e.Prov = "QC";
+    f.addEmployee(e);
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,DATEAVAILABLE,DATERETURNED,COST\n"
+                                                        "Q-1,S1,2011-07-01,2012-01-31,\"20,000\"\n"));
+    CalcChoices calc;
+    calc.daysCur = calc.daysPlan = calc.taxes = true;
+    f.import(DataType::Vehicles, KeyChoice::SerialNumber, path, calc);
+    const auto v = f.vehicles();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].DaysAvailableCur, daysAvailCur(v[0].DateAvailable, v[0].DateReturned));
+    EXPECT_EQ(v[0].DaysAvailableCur, 184);
+    EXPECT_EQ(v[0].DaysAvailablePlan, 31);
+    ASSERT_TRUE(isTaxOnTax("QC"));
+    const SalesTaxes t = salesTaxesInCents(Money::fromInt(20000), 0.05f, pstRate("QC"), true);
+    EXPECT_EQ(v[0].GST, t.gst);
+    EXPECT_EQ(v[0].PST, t.pst);
+    EXPECT_GT(v[0].PST, Money::fromDouble(20000 * pstRate("QC"))); // on cost plus GST
+    EXPECT_EQ(v[0].GSTPlan, v[0].GST);
+    EXPECT_EQ(v[0].PSTPlan, v[0].PST);
+    EXPECT_EQ(v[0].GSTRate, Money::fromDouble(0.05));
+}
+
+TEST(ImportApply, AFailingLineStopsTheImportAndKeepsTheLinesBefore)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.FileNumber = "E1";
+    f.addEmployee(e);
+    // 40,000 days fit a whole number of 32 bits but not the field.
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,DAYSAVAILABLECUR\n"
+                                                        "E1,S1,100\nE1,S2,\"40,000\"\nE1,S3,200\n"));
+    const ImportCounts counts = f.import(DataType::Vehicles, KeyChoice::SerialNumber, path);
+    EXPECT_FALSE(counts.reachedEnd);
+    EXPECT_EQ(counts.imported, 1);
+    const auto v = f.vehicles();
+    ASSERT_EQ(v.size(), 1u);
+    EXPECT_EQ(v[0].SerialNumber, "S1");
+    EXPECT_EQ(v[0].DaysAvailableCur, 100);
+    EXPECT_NE(f.lastText().find("Overflow"), std::string::npos);
+}
+
+} // namespace
+} // namespace kilvara::exchange::testing

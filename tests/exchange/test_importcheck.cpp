@@ -1,0 +1,129 @@
+// The checks of an import file: every refusal with its message, and the
+// counts of the confirmation.
+
+#include "exchangefixture.h"
+
+namespace kilvara::exchange::testing {
+namespace {
+
+struct Refusal {
+    const char* name;
+    DataType type;
+    KeyChoice key;
+    const char* fileOrText; // a file of tests/data/exchange, or the text itself
+    const char* title;
+    const char* message;    // the whole message, or its start when it ends in "..."
+};
+
+const Refusal kRefusals[] = {
+    {"dotted heading", DataType::Employees, KeyChoice::EmployeeFileNumber, "heading_prov_dotted.csv", "Invalid Heading",
+     "The heading PROV. is not valid for a EMPLOYEE import file . You must modify the heading on line 1 of the file.  "
+     "(To ignore a column in the file, change the heading to the word 'NULL'.)"},
+    {"record number heading", DataType::Vehicles, KeyChoice::SerialNumber, "SERIALNUMBER,VEHICLENUMBER\nS1,4\n",
+     "Invalid Heading", "The heading VEHICLENUMBER is not valid for a VEHICLE import file ...."},
+    {"blank heading", DataType::Employees, KeyChoice::EmployeeFileNumber, "FILENUMBER,,NAME\nE1,x,Roy\n",
+     "Invalid Heading", "There is a blank heading in the header line.  You must modify the heading in the import file.  "
+                        "(To ignore a column in the file, change the heading to the word 'NULL'.)"},
+    {"key missing", DataType::Employees, KeyChoice::EmployeeName, "FILENUMBER,PROV\nE1,QC\n",
+     "Key Field Is Missing - Import Stopped",
+     "The import file requires a key field--either 'NAME' or 'FILENUMBER'. You can choose which key field to use in "
+     "the 'Update employees with matching' selection list."},
+    {"no employee link", DataType::Vehicles, KeyChoice::SerialNumber, "SERIALNUMBER,COST\nS1,100\n",
+     "Employee Linking Field is Missing - Import Stopped",
+     "The Vehicle import file requires a field to link to the related employee record--either 'NAME' or 'FILENUMBER'."},
+    {"one long and one short record", DataType::Employees, KeyChoice::EmployeeFileNumber, "ragged.csv",
+     "Fields per Row Error",
+     "The number of comma-separated values in each line must be the same as the number of header values in row 1. "
+     "(The file is 'ragged'.) Line 2 has 4 values; row 1 has 3."},
+    {"unquoted thousands", DataType::Vehicles, KeyChoice::SerialNumber, "vehicles_cost_unquoted.csv",
+     "Fields per Row Error", "The number of comma-separated values in each line...."},
+    {"empty number", DataType::Employees, KeyChoice::EmployeeFileNumber, "FILENUMBER,PAYPERIODS\nE1,26\nE2,\n",
+     "Import Stopped", "Line  3, column  2 (PAYPERIODS) must be numeric."},
+    {"text too long", DataType::Employees, KeyChoice::EmployeeFileNumber, "FILENUMBER,PROV\nE1,ONT\n", "Import Stopped",
+     "Line  2, column  2 (PROV) is too long. Maximum length is  2 characters."},
+    {"not a date", DataType::Vehicles, KeyChoice::SerialNumber, "SERIALNUMBER,NAME,DATEAVAILABLE\nS1,Roy,2011-02-30\n",
+     "Import Stopped", "Line  2, column  3 (DATEAVAILABLE) is not a valid date."},
+    {"empty key", DataType::Employees, KeyChoice::EmployeeFileNumber, "NAME,FILENUMBER\nRoy,E1\nLee,  \n",
+     "Key Field Missing--Import Stopped",
+     "The key field (FILENUMBER) is missing on line  3. It is required and must be unique."},
+    {"leased oui with C", DataType::Vehicles, KeyChoice::SerialNumber, "vehicles_leased_oui_c.csv", "Import Stopped",
+     "Error on line  3: For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period)."},
+    {"purchased with lower-case c", DataType::Vehicles, KeyChoice::SerialNumber,
+     "SERIALNUMBER,NAME,LEASED,COSTTYPE\nS1,Roy,No,c\n", "Import Stopped",
+     "Error on line  2: For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'."},
+};
+
+TEST(ImportCheck, RefusesWithTheMessageOfTheFault)
+{
+    for (const Refusal& r : kRefusals) {
+        ExchangeFixture f;
+        const QString text = QString::fromUtf8(r.fileOrText);
+        const QString path = text.endsWith(QLatin1String(".csv")) ? dataFile(r.fileOrText) : f.file("in.csv", text);
+        EXPECT_FALSE(f.check(r.type, r.key, path)) << r.name;
+        ASSERT_FALSE(f.user.transcript().empty()) << r.name;
+        const auto& shown = f.user.transcript().back();
+        EXPECT_EQ(shown.title, r.title) << r.name;
+        std::string expected = r.message;
+        if (expected.ends_with("...."))
+            EXPECT_TRUE(shown.text.starts_with(expected.substr(0, expected.size() - 4))) << r.name << ": " << shown.text;
+        else
+            EXPECT_EQ(shown.text, expected) << r.name;
+        EXPECT_TRUE(f.employees().empty() && f.vehicles().empty()) << r.name;
+    }
+}
+
+TEST(ImportCheck, AcceptsSpacedHeadingsQuotedThousandsAndABlankCostType)
+{
+    ExchangeFixture f;
+    const auto plan = f.check(DataType::Employees, KeyChoice::EmployeeFileNumber, dataFile("heading_prov_spaced.csv"));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->columns[1].heading, QStringLiteral("PROV"));
+    EXPECT_TRUE(f.check(DataType::Vehicles, KeyChoice::SerialNumber, dataFile("vehicles_cost_quoted.csv")));
+    EXPECT_TRUE(f.check(DataType::Vehicles, KeyChoice::SerialNumber, dataFile("vehicles_leased_oui_blank.csv")));
+}
+
+TEST(ImportCheck, ConfirmationCountsMatchesWhateverTheQuotesInTheKey)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.Name = "O'BRIEN";
+    f.addEmployee(e);
+    e.Name = "Roy; \"Ace\"";
+    f.addEmployee(e);
+
+    auto plan = f.check(DataType::Employees, KeyChoice::EmployeeName, dataFile("employees_obrien.csv"));
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(confirmationText(*plan), " 3 input lines in total.\r\n"
+                                       " 2 input lines will update a matching employee record, based on Employee Name.\r\n"
+                                       " 1 employee records will be added (if the required information is available). \r\n"
+                                       "OK to proceed with import?");
+    plan = f.check(DataType::Employees, KeyChoice::EmployeeName, dataFile("employees_obrien.csv"), MissingAction::Skip);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(confirmationText(*plan), " 3 input lines in total.\r\n"
+                                       " 2 input lines will update a matching employee record, based on Employee Name.\r\n"
+                                       "\r\nOK to proceed with import?");
+    f.user.no();
+    EXPECT_FALSE(confirmImport(*plan));
+    EXPECT_EQ(f.user.transcript().back().title, "Proceed with Import?");
+}
+
+TEST(ImportCheck, ReadsWindows1252AndUtf8WithByteOrderMark)
+{
+    ExchangeFixture f;
+    const QString path = f.ws.file(QStringLiteral("latin.csv"));
+    QFile out(path);
+    out.open(QIODevice::WriteOnly);
+    out.write("FILENUMBER,NAME\r\nE1,H\xe9l\xe8ne C\xf4t\xe9\r\n");
+    out.close();
+    const auto plan = f.check(DataType::Employees, KeyChoice::EmployeeFileNumber, path);
+    ASSERT_TRUE(plan);
+    EXPECT_EQ(plan->records[0].values[1], QStringLiteral("Hélène Côté"));
+
+    const QString bom = f.file("bom.csv", QStringLiteral("\uFEFFFILENUMBER,NAME\nE1,Hélène\n"));
+    const auto plan2 = f.check(DataType::Employees, KeyChoice::EmployeeFileNumber, bom);
+    ASSERT_TRUE(plan2);
+    EXPECT_EQ(plan2->records[0].values[1], QStringLiteral("Hélène"));
+}
+
+} // namespace
+} // namespace kilvara::exchange::testing
