@@ -56,7 +56,12 @@ ReportVars benefitFigures(const BenefitInputs& in, Year y, const PerKmRates& rat
     r.TBRednDivisor = sbcRednDivisor(in.days, in.totalKm, in.personalKm);
     r.TBMonths = sbcMonths(in.days);
 
-    r.TBSBCGross = sbcCalc1(in.costBasis, toSingle(r.TBSBCRate), r.TBRednFactor, r.TBMonths, in.costType);
+    // An employee who sells or leases automobiles is charged 1.5 % a month of
+    // the employer's average cost of automobiles, as if the employer owned the
+    // car (Income Tax Act 6(2.1)), whatever the vehicle's own cost type: the
+    // months count even for a lease whose payments cover the whole period.
+    const std::string chargeType = in.salesperson ? std::string("C") : in.costType;
+    r.TBSBCGross = sbcCalc1(in.costBasis, toSingle(r.TBSBCRate), r.TBRednFactor, r.TBMonths, chargeType);
     r.TBSBCNet = sbcCalc2(r.TBSBCGross, in.sbcReimb);
 
     r.TBOpCostZero = opCostZero(in.totalKm, in.personalKm, in.opCostReimb, in.actualCost);

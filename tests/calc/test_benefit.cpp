@@ -100,6 +100,12 @@ TEST(ReportVariables, SalespersonUsesTheCompanyAverageCost)
     const ReportVars cur = calcTBVars(v, e, c, Year::Cur, kRates);
     EXPECT_EQ(cur.TBSBCGross, m(5400));
     EXPECT_EQ(cur.TBOpCostGross, m(4200)); // 20,000 × 0.21
+    // Whatever the vehicle's own cost type: 0.015 × 30,000 × 12 months.
+    for (const char* type : {"C", "P"}) {
+        Vehicle other = v;
+        other.CostType = type;
+        EXPECT_EQ(calcTBVars(other, e, c, Year::Cur, kRates).TBSBCGross, m(5400)) << type;
+    }
     // No planning-year average cost: the current one, single or combined.
     EXPECT_EQ(calcTBVars(v, e, c, Year::Plan, kRates).TBSBCGross, m(5400));
     EXPECT_EQ(calcTBCombined({v, v}, e, c, Year::Plan, kRates), m(5400 + 9200)); // 12 months, 40,000 km × 0.23

@@ -61,6 +61,7 @@ TEST_F(CalcCommand, FiguresOfTheExamples)
         {"--leased --cost-type M --cost 500 --gst 25 --pst 40 --total-km 30000 --personal-km 20000", "TBSBCGross", 4520},
         {"--cost-type P --cost 6000 --gst 300 --pst 480 --days 100 --total-km 30000 --personal-km 20000", "TBSBCGross", 4520},
         {"--salesperson --average-cost 30000 --cost 99 --total-km 30000 --personal-km 20000", "TBSBCGross", 5400},
+        {"--salesperson --average-cost 30000 --cost-type P --total-km 30000 --personal-km 20000", "TBSBCGross", 5400},
         {"--cost 33900 --total-km 30000 --personal-km 10000 --optional --sbc-reimb 0", "TBOpCostGross", 2034},
         {"--cost 33900 --total-km 20000 --personal-km 10000 --optional", "TBOptionalUsed", 0},
         {"--cost 33900 --total-km 30000 --personal-km 10000 --opcost-reimb 1000 --actual-cost 3000", "TBOpCostZero", 1},
