@@ -1,6 +1,7 @@
 #include "importapply.h"
 
 #include "rowio.h"
+#include "statements.h"
 
 #include "calc/days.h"
 #include "calc/provinces.h"
@@ -138,7 +139,7 @@ private:
 class Importer {
 public:
     Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc)
-        : m_db(db), m_company(company), m_plan(plan), m_calc(calc),
+        : m_db(db), m_statements(db), m_company(company), m_plan(plan), m_calc(calc),
           m_vehicles(plan.request.type == DataType::Vehicles),
           m_table(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")),
           m_numberField(m_vehicles ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber")),
@@ -247,20 +248,23 @@ private:
         std::vector<qint32> matches;
         if (const auto* found = m_index.find(p.key, e))
             matches = *found;
-        if (matches.empty() && m_plan.request.action == MissingAction::Add) {
-            const qint32 number = m_vehicles ? addVehicle(p.key, *owner) : addEmployee(p.key);
-            m_index.add(p.key, e, number);
-            matches.push_back(number);
-            ++m_counts.added;
-        }
-        if (!matches.empty())
+        if (matches.empty()) {
+            if (m_plan.request.action == MissingAction::Add) {
+                const qint32 number = m_vehicles ? addVehicle(p, *owner) : addEmployee(p);
+                m_index.add(p.key, e, number);
+                ++m_counts.added;
+            }
+        } else {
             update(p.assignments, matches);
-        if (m_vehicles && !matches.empty())
-            completeVehicle(matches.front(), *owner);
+            if (m_vehicles)
+                completeVehicle(matches.front(), *owner);
+        }
         ++m_counts.imported;
     }
 
-    qint32 addEmployee(const QString& key)
+    // A new record is written whole: the defaults of a new record, then the
+    // line's values (and for a vehicle what is worked out from them).
+    qint32 addEmployee(const PreparedLine& p)
     {
         Employee e;
         e.CompanyNumber = m_company.CompanyNumber;
@@ -272,13 +276,14 @@ private:
         e.UseOptionalCalc = true;
         e.MultipleVehicle = false;
         e.Language = m_company.Language;
-        (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = s8(key);
-        m_db.execute(QStringLiteral("INSERT INTO Employee ") + insertColumns("Employee", true) + values("Employee"),
-                     storedValues(e, true));
-        return static_cast<qint32>(m_db.lastInsertRowId());
+        (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = s8(p.key);
+        for (const Assignment& a : p.assignments)
+            setField(e, a.field, a.value);
+        static const QString sql = QStringLiteral("INSERT INTO Employee ") + insertColumns("Employee", true) + values("Employee");
+        return m_statements.run(sql, storedValues(e, true)).lastInsertId().toInt();
     }
 
-    qint32 addVehicle(const QString& key, const Employee& owner)
+    qint32 addVehicle(const PreparedLine& p, const Employee& owner)
     {
         Vehicle v;
         v.CompanyNumber = m_company.CompanyNumber;
@@ -289,15 +294,26 @@ private:
         v.DaysAvailableCur = 365;
         v.DaysAvailablePlan = 366;
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
-        (byDescription ? v.Description : v.SerialNumber) = s8(key);
+        (byDescription ? v.Description : v.SerialNumber) = s8(p.key);
         if (owner.Salesperson) {
             v.Cost = m_company.AveCostCurr;
             if (!byDescription)
                 v.Description = tr("Vehicle at average cost", "Véhicule au coût moyen");
         }
-        m_db.execute(QStringLiteral("INSERT INTO Vehicle ") + insertColumns("Vehicle", true) + values("Vehicle"),
-                     storedValues(v, true));
-        return static_cast<qint32>(m_db.lastInsertRowId());
+        for (const Assignment& a : p.assignments)
+            setField(v, a.field, a.value);
+        complete(v, owner);
+        static const QString sql = QStringLiteral("INSERT INTO Vehicle ") + insertColumns("Vehicle", true) + values("Vehicle");
+        const qint32 number = m_statements.run(sql, storedValues(v, true)).lastInsertId().toInt();
+        if (QString::fromStdString(v.Description).trimmed().isEmpty()) {
+            try {
+                m_statements.run(QStringLiteral("UPDATE Vehicle SET Description = ? WHERE VehicleNumber = ?"),
+                                 {QStringLiteral("Vehicle %1").arg(number), number});
+            } catch (const store::EngineError& e) {
+                errorMsg("Import.UpdateVehicleRequiredFields", {}, e.info());
+            }
+        }
+        return number;
     }
 
     static QString values(const char* record)
@@ -322,10 +338,51 @@ private:
             marks << QStringLiteral("?");
             params << n;
         }
-        m_db.execute(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
+        m_statements.run(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
                          QStringLiteral(" WHERE ") + m_numberField + QStringLiteral(" IN (") +
                          marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                      params);
+    }
+
+    // The current-year rates of a province, read from its table once per import.
+    struct ProvinceRates {
+        float gst = 0.0f;
+        float pst = 0.0f;
+        bool taxOnTax = false;
+    };
+    const ProvinceRates& ratesOf(const std::string& prov)
+    {
+        const QString key = QString::fromStdString(prov);
+        auto it = m_rates.find(key);
+        if (it == m_rates.end())
+            it = m_rates.insert(key, ProvinceRates{gstRate(prov), pstRate(prov), isTaxOnTax(prov)});
+        return *it;
+    }
+
+    // Taxes and days worked out on request, and the planning-year taxes,
+    // which always follow the current year's.
+    void complete(Vehicle& v, const Employee& owner)
+    {
+        if (m_calc.taxes) {
+            const ProvinceRates& prov = ratesOf(owner.Prov);
+            float rate = 0.0f;
+            if (!v.Leased) {
+                if (v.GSTRate.isZero())
+                    v.GSTRate = Money::fromDouble(0.05);
+                rate = static_cast<float>(v.GSTRate.toDouble());
+            } else {
+                rate = prov.gst;
+            }
+            const SalesTaxes t = salesTaxesInCents(v.Cost, rate, prov.pst, prov.taxOnTax);
+            v.GST = t.gst;
+            v.PST = t.pst;
+        }
+        if (m_calc.daysCur)
+            v.DaysAvailableCur = static_cast<std::int16_t>(daysAvailCur(v.DateAvailable, v.DateReturned));
+        if (m_calc.daysPlan)
+            v.DaysAvailablePlan = static_cast<std::int16_t>(daysAvailNext(v.DateAvailable, v.DateReturned));
+        v.GSTPlan = v.GST;
+        v.PSTPlan = v.PST;
     }
 
     // Taxes, days and the required fields of the first matching vehicle. A
@@ -334,41 +391,19 @@ private:
     {
         const char* context = "Import.UpdateVehicleRequiredFields";
         try {
-            QSqlQuery q = m_db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
-                                          QStringLiteral(" FROM Vehicle WHERE VehicleNumber = ?"),
-                                      {number});
+            static const QString read = QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
+                                        QStringLiteral(" FROM Vehicle WHERE VehicleNumber = ?");
+            QSqlQuery& q = m_statements.run(read, {number});
             if (!q.next())
                 return;
             Vehicle v = readVehicleAt(q);
             q.finish();
-            const std::string prov = owner.Prov;
-            if (m_calc.taxes) {
-                context = "Import.CalcTaxes";
-                float rate = 0.0f;
-                if (!v.Leased) {
-                    if (v.GSTRate.isZero())
-                        v.GSTRate = Money::fromDouble(0.05);
-                    rate = static_cast<float>(v.GSTRate.toDouble());
-                } else {
-                    rate = gstRate(prov);
-                }
-                const SalesTaxes t = salesTaxesInCents(v.Cost, rate, pstRate(prov), isTaxOnTax(prov));
-                v.GST = t.gst;
-                v.PST = t.pst;
-            }
-            if (m_calc.daysCur || m_calc.daysPlan) {
-                context = "Import.CalcDays";
-                if (m_calc.daysCur)
-                    v.DaysAvailableCur = static_cast<std::int16_t>(daysAvailCur(v.DateAvailable, v.DateReturned));
-                if (m_calc.daysPlan)
-                    v.DaysAvailablePlan = static_cast<std::int16_t>(daysAvailNext(v.DateAvailable, v.DateReturned));
-            }
+            context = m_calc.taxes ? "Import.CalcTaxes" : "Import.UpdateVehicleRequiredFields";
+            complete(v, owner);
             context = "Import.UpdateVehicleRequiredFields";
-            v.GSTPlan = v.GST;
-            v.PSTPlan = v.PST;
             if (QString::fromStdString(v.Description).trimmed().isEmpty())
                 v.Description = "Vehicle " + std::to_string(v.VehicleNumber);
-            m_db.execute(QStringLiteral("UPDATE Vehicle SET GSTRate = ?, GST = ?, PST = ?, DaysAvailableCur = ?, "
+            m_statements.run(QStringLiteral("UPDATE Vehicle SET GSTRate = ?, GST = ?, PST = ?, DaysAvailableCur = ?, "
                                         "DaysAvailablePlan = ?, GSTPlan = ?, PSTPlan = ?, Description = ? "
                                         "WHERE VehicleNumber = ?"),
                          {store::storedMoney(v.GSTRate), store::storedMoney(v.GST), store::storedMoney(v.PST),
@@ -380,6 +415,7 @@ private:
     }
 
     store::Connection& m_db;
+    StatementCache m_statements;
     const Company& m_company;
     const ImportPlan& m_plan;
     CalcChoices m_calc;
@@ -391,6 +427,7 @@ private:
     QHash<QString, Employee> m_byFileNumber;
     QHash<QString, Employee> m_byName;
     KeyIndex m_index;
+    QHash<QString, ProvinceRates> m_rates;
     ImportCounts m_counts;
 };
 

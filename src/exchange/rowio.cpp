@@ -94,7 +94,22 @@ QVariantList valuesOf(const R& r, bool skipNumbered)
     return list;
 }
 
+template <class R>
+bool setFieldOf(R& r, const QString& field, const QVariant& stored)
+{
+    for (const auto& c : columnsOf<R>()) {
+        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
+            assign(r, c.member, store::fromStored(store::typeCodeOf(c.member), stored));
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool setField(Employee& e, const QString& field, const QVariant& stored) { return setFieldOf(e, field, stored); }
+bool setField(Vehicle& v, const QString& field, const QVariant& stored) { return setFieldOf(v, field, stored); }
 
 QString columnList(const QString& table, const char* record)
 {

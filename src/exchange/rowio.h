@@ -30,6 +30,11 @@ Vehicle readVehicleAt(const QSqlQuery& q, int first = 0);
 QVariantList storedValues(const Employee& e, bool skipNumbered);
 QVariantList storedValues(const Vehicle& v, bool skipNumbered);
 
+// Sets one field, named as in its layout (any case), from its stored value;
+// false when the record has no such field.
+bool setField(Employee& e, const QString& field, const QVariant& stored);
+bool setField(Vehicle& v, const QString& field, const QVariant& stored);
+
 // "(a, b, c)" column names of a layout for an INSERT, without the numbered
 // column when `skipNumbered`.
 QString insertColumns(const char* record, bool skipNumbered);

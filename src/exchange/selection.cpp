@@ -1,6 +1,7 @@
 #include "selection.h"
 
 #include "rowio.h"
+#include "statements.h"
 
 #include "calc/combined.h"
 #include "store/schema.h"
@@ -35,40 +36,45 @@ bool employeeChosen(const Employee& e, const ReportChoices& c)
     return true;
 }
 
-// Rows of CVehicle go in by groups, a few statements for many rows.
+// Copies vehicles into CVehicle: the chosen employees' rows in one
+// statement, combined rows one by one, each statement prepared once.
 class WorkTableWriter {
 public:
-    explicit WorkTableWriter(store::Connection& db) : m_db(db) {}
-    ~WorkTableWriter() = default;
+    explicit WorkTableWriter(store::Connection& db) : m_db(db), m_statements(db)
+    {
+        m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ChosenEmployee (EmployeeNumber INTEGER PRIMARY KEY)"));
+        m_db.execute(QStringLiteral("DELETE FROM temp.ChosenEmployee"));
+    }
+
+    // Every vehicle of the employee, unchanged.
+    void copyVehiclesOf(qint32 employeeNumber)
+    {
+        m_statements.run(QStringLiteral("INSERT OR IGNORE INTO temp.ChosenEmployee (EmployeeNumber) VALUES (?)"),
+                         {employeeNumber});
+    }
 
     void add(const Vehicle& v)
     {
-        m_params << storedValues(v, false);
-        if (++m_pending == kRowsPerStatement)
-            flush();
+        static const QString sql = QStringLiteral("INSERT INTO CVehicle ") + insertColumns("Vehicle", false) +
+                                   QStringLiteral(" VALUES (?") +
+                                   QStringLiteral(", ?").repeated(columnCount("Vehicle") - 1) + QLatin1Char(')');
+        m_statements.run(sql, storedValues(v, false));
     }
 
-    void flush()
+    void finish(qint32 companyNumber)
     {
-        if (m_pending == 0)
-            return;
-        const int columns = columnCount("Vehicle");
-        QString row = QStringLiteral("(?") + QStringLiteral(", ?").repeated(columns - 1) + QLatin1Char(')');
-        QStringList rows;
-        for (int i = 0; i < m_pending; ++i)
-            rows << row;
-        m_db.execute(QStringLiteral("INSERT INTO CVehicle ") + insertColumns("Vehicle", false) +
-                         QStringLiteral(" VALUES ") + rows.join(QStringLiteral(", ")),
-                     m_params);
-        m_params.clear();
-        m_pending = 0;
+        const QString columns = insertColumns("Vehicle", false);
+        const QString names = columns.mid(1, columns.size() - 2);
+        m_db.execute(QStringLiteral("INSERT INTO CVehicle ") + columns + QStringLiteral(" SELECT ") + names +
+                         QStringLiteral(" FROM Vehicle WHERE CompanyNumber = ? AND EmployeeNumber IN "
+                                        "(SELECT EmployeeNumber FROM temp.ChosenEmployee) ORDER BY VehicleNumber"),
+                     {companyNumber});
+        m_db.execute(QStringLiteral("DELETE FROM temp.ChosenEmployee"));
     }
 
 private:
-    static constexpr int kRowsPerStatement = 16;
     store::Connection& m_db;
-    QVariantList m_params;
-    int m_pending = 0;
+    StatementCache m_statements;
 };
 
 } // namespace
@@ -98,10 +104,10 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
         while (q.next())
             employees.push_back(readEmployeeAt(q));
     }
-    // Every vehicle of the company at once, grouped by employee in the order
-    // the file keeps them.
+    // When combining, every vehicle of the company at once, grouped by
+    // employee in the order the file keeps them.
     std::map<qint32, std::vector<Vehicle>> vehicles;
-    {
+    if (choices.combine) {
         QSqlQuery q = db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
                                     QStringLiteral(" FROM Vehicle WHERE CompanyNumber = ? ORDER BY EmployeeNumber, VehicleNumber"),
                                 companyParam);
@@ -118,14 +124,12 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
             continue;
         const auto found = vehicles.find(e.EmployeeNumber);
         const std::vector<Vehicle>& own = found == vehicles.end() ? none : found->second;
-        if (choices.combine && !own.empty() && isCombinedForReport(own, year, &unCombinable)) {
+        if (choices.combine && !own.empty() && isCombinedForReport(own, year, &unCombinable))
             writer.add(createCVRow(e, own, company, year));
-            continue;
-        }
-        for (const Vehicle& v : own)
-            writer.add(v);
+        else
+            writer.copyVehiclesOf(e.EmployeeNumber);
     }
-    writer.flush();
+    writer.finish(company.CompanyNumber);
     work.commit();
     return unCombinable;
 }

@@ -65,8 +65,9 @@ TEST(RoundTrip, ExampleFilesThroughTheVehicleList)
         const QStringList& dst = *match;
         for (const char* h : {"NAME", "FILENUMBER", "COSTTYPE", "COST"})
             EXPECT_EQ(out(dst, h), in(src, h)) << h;
-        if (!in(src, "DESCRIPTION").isEmpty())
+        if (!in(src, "DESCRIPTION").isEmpty()) {
             EXPECT_EQ(out(dst, "DESCRIPTION"), in(src, "DESCRIPTION"));
+        }
         EXPECT_EQ(out(dst, "LEASED"), in(src, "LEASED"));
         for (const char* h : {"DATEAVAILABLE", "DATERETURNED"})
             EXPECT_EQ(parseDate(out(dst, h).toStdString()), parseDate(in(src, h).toStdString())) << h;
