@@ -1,5 +1,6 @@
 #include "repair.h"
 
+#include "durablefile.h"
 #include "schema.h"
 #include "structure.h"
 
@@ -10,8 +11,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
-
-#include <cstdio>
 
 namespace kilvara::store {
 
@@ -119,13 +118,8 @@ bool compactDb(const QString& path)
             c.open(path, Connection::Mode::Exclusive);
             c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         }
-        {
-            // The compacted file must be whole on disk before it replaces the old one.
-            QFile f(temp);
-            if (!f.open(QIODevice::ReadWrite) || !f.flush())
-                throw engineError(engine::kReadOnly, temp);
-        }
-        if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0)
+        // The compacted file is whole on disk before it replaces the old one.
+        if (!replaceFileDurably(temp, path))
             throw engineError(engine::kReadOnly, path);
         return true;
     } catch (const EngineError& e) {

@@ -1,5 +1,6 @@
 #include "rollforward.h"
 
+#include "durablefile.h"
 #include "storedvalue.h"
 #include "schema.h"
 #include "structure.h"
@@ -12,8 +13,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <cstdio>
 
 namespace kilvara::store {
 
@@ -44,19 +43,6 @@ bool askBringPlanningForward()
                        "or No to set current year values to zero." +
                        kCrLf2,
                    "Bring Planning Information Forward?");
-}
-
-// Replaces `target` by `source` in one step: a reader sees either file whole.
-bool replaceFile(const QString& source, const QString& target)
-{
-    return std::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) == 0;
-}
-
-void syncFile(const QString& path)
-{
-    QFile f(path);
-    if (f.open(QIODevice::ReadWrite))
-        f.flush();
 }
 
 } // namespace
@@ -135,8 +121,7 @@ bool bringFileForward(const QString& source, const QString& target)
         QFile::remove(work);
         return false;
     }
-    syncFile(work);
-    if (!replaceFile(work, target)) {
+    if (!replaceFileDurably(work, target)) {
         QFile::remove(work);
         errorMsg("KlvW.RollForward", {}, engineError(engine::kReadOnly, target).info());
         return false;
