@@ -101,8 +101,12 @@ Vehicle createCVRow(const Employee& e, const std::vector<Vehicle>& vehicles, con
         } else if (row.Leased && isCostType(row.CostType, 'M')) {
             // Back to a monthly amount: B = days × 12 ÷ days of the year.
             const float b = static_cast<float>(days * 12.0 / yearDays);
+            // The quotient goes straight to whole dollars, without a stop at
+            // four decimals.
             auto monthly = [b](Money m) {
-                return b == 0.0f ? Money() : Money::fromDouble(m.toDouble() / static_cast<double>(b)).roundToDollars();
+                return b == 0.0f ? Money()
+                                 : Money::fromInt(static_cast<std::int64_t>(
+                                       roundHalfEven(m.toDouble() / static_cast<double>(b))));
             };
             cost = monthly(cost);
             gst = monthly(gst);

@@ -104,6 +104,14 @@ TEST(CombinedRow, MonthlyLeasesTurnedIntoAmountsForTheirDaysAndBack)
     EXPECT_TRUE(row.Leased);
     EXPECT_EQ(row.CostType, "M");
 
+    // 620 and 621 a month for 150 days each: 3,058 + 3,062 = 6,120 over
+    // B = 9.863014 is 620.50003, which is 621 a month.
+    a = vehicle(true, "M", 620, 0, 0, kNoDate, kNoDate);
+    a.DaysAvailableCur = 150;
+    b = vehicle(true, "M", 621, 0, 0, kNoDate, kNoDate);
+    b.DaysAvailableCur = 150;
+    EXPECT_EQ(createCVRow(e, {a, b}, Company{}, Year::Cur).Cost, m(621));
+
     // The same row in the report: 565 a month × 0.6666667 × 12, no km recorded.
     Vehicle withKm = row;
     withKm.TotalKmCur = 20000;
