@@ -152,6 +152,10 @@ std::string getIniSetting(const std::string& path, std::string_view section, std
         errorMsg("KlvW.GetIniSetting", path, ErrorInfo{53, "File not found"});
         return {};
     }
+    auto readError = [&path] {
+        errorMsg("KlvW.GetIniSetting", path, ErrorInfo{57, "Device I/O error"});
+        return std::string();
+    };
     const std::string header = "[" + std::string(section) + "]";
     std::string line;
     bool found = false;
@@ -161,6 +165,8 @@ std::string getIniSetting(const std::string& path, std::string_view section, std
             break;
         }
     }
+    if (in.bad())
+        return readError();
     if (!found)
         return {};
     const std::string prefix = std::string(key) + "=";
@@ -174,7 +180,7 @@ std::string getIniSetting(const std::string& path, std::string_view section, std
             return std::string(rest.substr(prefix.size()));
     }
     if (in.bad())
-        errorMsg("KlvW.GetIniSetting", path, ErrorInfo{57, "Device I/O error"});
+        return readError();
     return {};
 }
 

@@ -155,6 +155,16 @@ TEST_F(ProvinceFiles, MissingCurrentFileIsReportedAtEveryQueryAndCountsAsZero)
     EXPECT_EQ(m_ui.transcript()[0].title, "KlvW.GetIniSetting");
 }
 
+TEST_F(ProvinceFiles, UnreadableCurrentFileIsReportedAndCountsAsZero)
+{
+    fs::create_directory(path(kProvFileCur)); // opens, but cannot be read
+    m_ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    EXPECT_FLOAT_EQ(pstRate("QC"), 0.0f);
+    EXPECT_FALSE(isTaxOnTax("QC"));
+    ASSERT_EQ(m_ui.transcript().size(), 2u);
+    EXPECT_EQ(m_ui.transcript()[0].title, "KlvW.GetIniSetting");
+}
+
 TEST_F(ProvinceFiles, ShippedTablesHoldThePublishedRates)
 {
     setProvinceFolder(KILVARA_SOURCE_DIR "/data");
