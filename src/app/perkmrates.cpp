@@ -63,7 +63,10 @@ QString perKmRateText(float rate)
 
 std::optional<float> parsePerKmRate(const QString& text)
 {
-    const auto value = parseNumberText(text.trimmed().toStdString(), session().numbers);
+    // The decimal-comma fix: a rate written with a point (by hand, or under
+    // another locale) still reads where decimals take a comma.
+    const NumberFormat& numbers = session().numbers;
+    const auto value = parseNumberText(decimalCommaFix(text.trimmed().toStdString(), numbers), numbers);
     if (!value)
         return std::nullopt;
     return static_cast<float>(*value);

@@ -68,6 +68,65 @@ TEST_F(PerKmRateTest, FrenchMessagesAndDecimalComma)
     EXPECT_EQ(perKmRateText(0.24f), QStringLiteral("0,24"));
 }
 
+TEST_F(PerKmRateTest, FrenchPromptsTitleAndNumericMessage)
+{
+    session().french = true;
+    session().numbers = NumberFormat::french();
+    PerKmRates rates;
+    ui.text("abc").text("").text("").text("").text("");
+    getConstants(rates, settings());
+    std::vector<std::string> shown;
+    for (const auto& s : ui.transcript())
+        shown.push_back(s.text);
+    const std::string sales =
+        " - montant par kilomètre pour les employés qui travaille comme vendeur ou agent de location";
+    EXPECT_EQ(shown, (std::vector<std::string>{"2011 - montant par kilomètre ", "Le montant doit être numérique",
+                                               "2011 - montant par kilomètre ", "2011" + sales,
+                                               "2012 - montant par kilomètre ", "2012" + sales}));
+    EXPECT_EQ(ui.transcript()[0].title,
+              "Écrivez le montant pour le calcul d'avantage relatif aux frais de fonctionnement");
+}
+
+TEST_F(PerKmRateTest, ResetQuestionInBothLanguages)
+{
+    struct Case {
+        bool french;
+        const char* text;
+        const char* title;
+    } cases[] = {
+        {false,
+         "Click Yes to reset the 2011 and 2012 per kilometre rates for operating cost benefit calculation to their "
+         "default values. When prompted with the default rates, press Enter to leave as is, or enter a new value.",
+         "Reset Default Per Km Rates?"},
+        {true,
+         "Voulez vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement pour les années "
+         "2011 et 2012 par défaut?",
+         "Remettre les coûts/km?"},
+    };
+    for (const Case& c : cases) {
+        ScriptedInteraction answers;
+        SessionScope local(answers, c.french);
+        answers.no();
+        PerKmRates rates;
+        EXPECT_FALSE(resetConstants(rates, settings()));
+        ASSERT_EQ(answers.transcript().size(), 1u);
+        EXPECT_EQ(answers.transcript()[0].text, c.text);
+        EXPECT_EQ(answers.transcript()[0].title, c.title);
+        EXPECT_EQ(answers.transcript()[0].icon, Icon::Question);
+    }
+}
+
+TEST_F(PerKmRateTest, StoredRateWithADecimalPointReadsInAFrenchLocale)
+{
+    session().numbers = NumberFormat::french();
+    settings().set(setting::KmRateThisYear, QStringLiteral("0.3"));
+    settings().set(setting::KmRateNextYear, QStringLiteral("0,27"));
+    PerKmRates rates;
+    EXPECT_FALSE(loadPerKmRates(rates, settings()));
+    EXPECT_EQ(rates.thisYear, 0.3f);
+    EXPECT_EQ(rates.nextYear, 0.27f);
+}
+
 TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
 {
     PerKmRates rates;
