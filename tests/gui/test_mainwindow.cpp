@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
@@ -65,6 +66,35 @@ TEST_F(MainWindowTest, FileMenuHasItsItemsAndSeparators)
     EXPECT_TRUE(w.menuItem(QStringLiteral("mnuFileGetConstants"))->isEnabled());
     w.menuItem(QStringLiteral("mnuCompanyEdit"))->setEnabled(true);
     EXPECT_TRUE(w.mainToolBar()->actions().front()->isEnabled());
+}
+
+TEST_F(MainWindowTest, RecordAndReportMenusArePresentAndWaitForTheirWindows)
+{
+    MainWindow w;
+    const std::pair<const char*, QStringList> menus[] = {
+        {"mnuCompany", {"&New", "&Edit", "&Select", "&Delete"}},
+        {"mnuEmployee", {"&New", "&Edit", "&Select", "&Delete"}},
+        {"mnuVehicles", {"&New", "&Edit", "&Delete"}},
+        {"mnuReports", {"&Company Summaries", "&Employee Detailed Computation", "&Data Entry Form", "&Mileage Log"}},
+    };
+    QStringList bar;
+    for (QAction* a : w.menuBar()->actions())
+        bar << a->text();
+    EXPECT_EQ(bar, (QStringList{"&File", "&Company", "&Employee", "&Vehicles", "&Reports", "&Help"}));
+    for (const auto& [name, items] : menus) {
+        QMenu* m = w.menu(QLatin1String(name));
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_EQ(captionsOf(m), items) << name;
+        for (QAction* a : m->actions())
+            EXPECT_FALSE(a->isEnabled()) << name << " " << a->text().toStdString();
+    }
+    const QStringList working = {"mnuFileLanguage", "mnuFileGetConstants", "mnuFileResetConstants", "mnuFileExit",
+                                 "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuHelpAbout"};
+    for (QAction* a : w.menu(QStringLiteral("mnuFile"))->actions()) {
+        if (a->isSeparator())
+            continue;
+        EXPECT_EQ(a->isEnabled(), working.contains(a->objectName())) << a->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, FrenchMenuCaptions)
