@@ -252,7 +252,8 @@ public:
             "  --cost-type C|M|P       purchased, monthly lease, lease for the period\n"
             "  --salesperson           the employee sells or leases automobiles\n"
             "  --average-cost AMOUNT   the employer's average cost for salespersons\n"
-            "  --days N                days available in the year (default: by the dates)\n"
+            "  --days N                days available in the year (default: by the dates);\n"
+            "                          with 0 days every figure is 0\n"
             "  --available DATE        date made available\n"
             "  --returned DATE         date returned\n"
             "  --total-km N            total km driven in the year\n"
@@ -298,8 +299,10 @@ public:
 private:
     static void print(const Calculation& c, bool json, Context& ctx)
     {
-        const ReportVars r = calcTBVars(c.vehicle, c.employee, c.company, c.year, c.rates);
         const int days = c.vehicle.daysAvailable(c.year);
+        // A vehicle without a day in the year takes no part in it, as in the
+        // reports: every figure stays 0.
+        const ReportVars r = days > 0 ? calcTBVars(c.vehicle, c.employee, c.company, c.year, c.rates) : ReportVars{};
         const bool withTax = !c.prov.isEmpty();
         RemitAmounts gst, qst;
         if (withTax) {

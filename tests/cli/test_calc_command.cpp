@@ -70,6 +70,9 @@ TEST_F(CalcCommand, FiguresOfTheExamples)
         {"--cost 33900 --total-km 30000 --personal-km 10000 --km-rate 0.5", "TBOpCostGross", 5000},
         {"--available 2011-07-01 --returned 2012-06-30", "Days", 184},
         {"--year 2012 --available 2011-07-01 --returned 2012-06-30", "Days", 182},
+        // No day in the year: no benefit, also for a period lease or personal km.
+        {"--cost-type P --cost 6000 --days 0 --total-km 30000 --personal-km 10000", "TBTotal", 0},
+        {"--year 2011 --available 2012-03-01 --cost-type P --cost 6000 --total-km 30000 --personal-km 10000", "TBTotal", 0},
         {"--available 2011-11-17 --cost 33900 --total-km 100 --personal-km 90", "TBMonths", 1}, // 45 days: 1.5 goes down
     };
     for (const auto& c : cases) {
