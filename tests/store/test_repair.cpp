@@ -95,3 +95,50 @@ TEST(Repair, AnotherUserHoldingTheFileStopsTheRepairBeforeAnyChange)
     EXPECT_NE(f.user.transcript().back().text.find("No other users may access the database during this operation."),
               std::string::npos);
 }
+
+TEST(Repair, RowsWithoutARecordNumberAreDeleted)
+{
+    struct Case {
+        QStringList statements;
+        bool ok;
+        const char* remaining; // names left in Company, then Employee
+        const char* message;   // part of the last message, or nullptr for none
+    } cases[] = {
+        // Tables of an older release, without engine numbering; no Vehicle table at all.
+        {{"CREATE TABLE Company (CompanyNumber LONG, Name1 TEXT(40))",
+          "CREATE TABLE Employee (EmployeeNumber LONG, Name TEXT(30))",
+          "INSERT INTO Company VALUES (1, 'Kept'), (NULL, 'Gone')",
+          "INSERT INTO Employee VALUES (NULL, 'Gone'), (4, 'Kept')"},
+         true, "Kept Kept", nullptr},
+        // An employee table without its number field is left alone.
+        {{"CREATE TABLE Company (CompanyNumber LONG, Name1 TEXT(40))", "CREATE TABLE Employee (Name TEXT(30))",
+          "INSERT INTO Company VALUES (NULL, 'Gone'), (2, 'Kept')", "INSERT INTO Employee VALUES ('Kept')"},
+         true, "Kept Kept", nullptr},
+        // A company table without its number field cannot be repaired.
+        {{"CREATE TABLE Company (Name1 TEXT(40))", "CREATE TABLE Employee (Name TEXT(30))",
+          "INSERT INTO Company VALUES ('Kept')", "INSERT INTO Employee VALUES ('Kept')"},
+         false, "Kept Kept",
+         "There is unrecoverable damage in the Company table. You should restore the file from a backup.  "
+         "Database Repair is aborted."},
+    };
+    for (const auto& c : cases) {
+        StoreFixture f;
+        f.makeFile("Klv2011.mdb", c.statements);
+        f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+        EXPECT_EQ(deleteBadRecords(f.path("Klv2011.mdb")), c.ok) << c.remaining;
+        Connection db;
+        db.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+        auto q = db.select("SELECT (SELECT group_concat(Name1, ' ') FROM Company) || ' ' || "
+                           "(SELECT group_concat(Name, ' ') FROM Employee)");
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString().toStdString(), c.remaining);
+        if (c.message) {
+            ASSERT_FALSE(f.user.transcript().empty());
+            EXPECT_EQ(f.user.transcript().back().title, "Repair.DeleteBadRecords");
+            EXPECT_NE(f.user.transcript().back().text.find(c.message), std::string::npos)
+                << f.user.transcript().back().text;
+        } else {
+            EXPECT_TRUE(f.user.transcript().empty());
+        }
+    }
+}

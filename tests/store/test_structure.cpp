@@ -139,3 +139,34 @@ TEST(Structure, RowsWhoseNumbersClashAreKeptUnderNewNumbersWithAWarning)
               "An error has occurred while updating the structure of the database. Please check Vehicle for "
               "duplicate records.  Press OK to continue.");
 }
+
+TEST(Structure, ATableThatCannotBeRebuiltWhileAnotherUserReadsItEndsTheProgram)
+{
+    StoreFixture f;
+    f.makeFile("Klv2011.mdb", {employeeTable(true), kRow});
+    Connection other;
+    other.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    auto reading = other.select("SELECT * FROM Employee");
+    ASSERT_TRUE(reading.next()); // the other user's read holds the file
+    Connection c;
+    c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    EXPECT_THROW(tblSetup(c, "Employee"), ProgramEnded);
+    ASSERT_FALSE(f.user.transcript().empty());
+    const auto& shown = f.user.transcript().back();
+    EXPECT_EQ(shown.title, "Database: Klv2011.mdb");
+    EXPECT_EQ(shown.text.rfind("Another user has this database open using a different version of the program, so we "
+                               "are unable to update the database structure.  You are advised to update all "
+                               "workstations with the latest version of the software. The program currently running "
+                               "is revision ",
+                               0),
+              0u)
+        << shown.text;
+    EXPECT_NE(shown.text.find(".  (Revision information can be determined by accessing Help/About.)"),
+              std::string::npos);
+    reading.finish();
+    // The stored table was left as it was.
+    EXPECT_FALSE(tableMatchesLayout(c, "Employee"));
+    auto q = c.select("SELECT Name FROM Employee");
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), "Ann Lee");
+}
