@@ -64,6 +64,14 @@ TEST_F(CalcCommand, FiguresOfTheExamples)
         {"--salesperson --average-cost 30000 --cost-type P --total-km 30000 --personal-km 20000", "TBSBCGross", 5400},
         {"--cost 33900 --total-km 30000 --personal-km 10000 --optional --sbc-reimb 0", "TBOpCostGross", 2034},
         {"--cost 33900 --total-km 20000 --personal-km 10000 --optional", "TBOptionalUsed", 0},
+        {"--cost 33900 --total-km 20000 --personal-km 10000", "TBRednFactor", 1},
+        {"--cost 33900 --total-km 20001 --personal-km 10000", "TBRednFactor", 0.4999},
+        {"--cost 67814 --total-km 30000 --personal-km 10000 --optional", "TBSBCGross", 8136},
+        {"--cost 67814 --total-km 30000 --personal-km 10000 --optional", "TBOpCostGross", 2400},
+        {"--cost 33340 --total-km 30000 --personal-km 10000 --optional", "TBSBCGross", 4000},
+        {"--cost 33340 --total-km 30000 --personal-km 10000 --optional", "TBOpCostGross", 2000},
+        {"--prov ON --cost 12500 --gst 0 --pst 0 --total-km 8000 --personal-km 4000 --km-rate 0.25", "GSTIncluded", 411},
+        {"--prov AB --cost 12500 --gst 0 --pst 0 --total-km 8000 --personal-km 4000 --km-rate 0.25", "GSTIncluded", 145},
         {"--cost 33900 --total-km 30000 --personal-km 10000 --opcost-reimb 1000 --actual-cost 3000", "TBOpCostZero", 1},
         {"--cost 33900 --total-km 30000 --personal-km 10000 --opcost-reimb 999 --actual-cost 3000", "TBOpCostNet", 1401},
         {"--year 2012 --cost 33900 --total-km 30000 --personal-km 10000", "TBOpCostGross", 2600},
@@ -87,6 +95,7 @@ TEST_F(CalcCommand, ProvinceGivesTheIncludedTaxesFromAFreshDataFolder)
     const QJsonObject on = json(split("--prov ON --cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 10000"));
     EXPECT_EQ(on["GSTIncluded"].toInt(), 436 + 216);
     EXPECT_EQ(on["QSTIncluded"].toInt(), 0);
+    EXPECT_EQ(on.size(), 18); // the report variables, Days and the two included taxes
     EXPECT_TRUE(QFile::exists(ws.dataDir() + QStringLiteral("/PROV2011.ini")));
     // Without --gst and --pst the taxes come from the table: 30,000 at 13 % HST.
     EXPECT_EQ(json(split("--prov ON --cost 30000 --total-km 30000 --personal-km 20000"))["TBSBCGross"].toInt(),
