@@ -1,5 +1,6 @@
 #include "support/testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -103,6 +104,15 @@ TEST_F(CalcCommand, ProvinceGivesTheIncludedTaxesFromAFreshDataFolder)
     const QJsonObject qc = json(split("--prov QC --cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 20000"));
     EXPECT_EQ(qc["GSTIncluded"].toInt(), 313 + 144);  // 8,136 × 4/104, 4,800 × 3 %
     EXPECT_EQ(qc["QSTIncluded"].toInt(), 637 + 259);  // 8.5/108.5, 5.4 %
+}
+
+TEST_F(CalcCommand, UnreadableProvinceTablesStopWithoutAFigure)
+{
+    QDir().mkpath(ws.dataDir() + QStringLiteral("/PROV2011.ini")); // there, but not a file to read
+    const auto r = calc(split("--prov ON --cost 30000 --json"));
+    EXPECT_NE(r.exitCode, 0);
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("PROV2011.ini"))) << r.err.toStdString();
 }
 
 TEST_F(CalcCommand, BadValuesNameTheOptionAndPrintNoFigure)
