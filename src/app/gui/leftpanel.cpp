@@ -40,7 +40,10 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setRootIsDecorated(true);
     m_tree->setUniformRowHeights(true);
-    m_tree->header()->setStretchLastSection(true);
+    // A long name scrolls sideways instead of being cut short.
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_tree->setTextElideMode(Qt::ElideNone);
     m_tree->installEventFilter(this);
     m_tree->viewport()->installEventFilter(this);
 
