@@ -4,6 +4,7 @@
 
 #include "calc/provinces.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +13,15 @@ namespace kilvara {
 
 QString shippedDataFolder()
 {
-    for (const char* folder : {KILVARA_SHIPPED_DATA_BUILD, KILVARA_SHIPPED_DATA_INSTALLED}) {
-        const QString path = QString::fromUtf8(folder);
+    QStringList folders;
+    // An installed program finds its tables beside itself, wherever the
+    // installation was put ("bin/../share/kilvara-auto/data").
+    if (QCoreApplication::instance())
+        folders << QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kilvara-auto/data");
+    folders << QString::fromUtf8(KILVARA_SHIPPED_DATA_BUILD) << QString::fromUtf8(KILVARA_SHIPPED_DATA_INSTALLED);
+    for (const QString& path : folders) {
         if (QFileInfo::exists(path + QLatin1Char('/') + QLatin1String(kProvFileCur)))
-            return path;
+            return QDir::cleanPath(path);
     }
     return {};
 }

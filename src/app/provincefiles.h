@@ -8,8 +8,9 @@
 
 namespace kilvara {
 
-// The folder of the province tables shipped with the program: the source
-// tree's data folder for a build-tree run, else the installed data folder.
+// The folder of the province tables shipped with the program: the data
+// folder of the installation the program runs from, else the source tree's
+// data folder for a build-tree run, else the configured installed folder.
 // Empty text when neither holds them.
 QString shippedDataFolder();
 
