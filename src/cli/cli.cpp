@@ -79,10 +79,11 @@ QString helpText()
       << "  kilvara-auto [--settings-dir D] [--data-dir D] COMMAND [OPTIONS]\n"
       << "  kilvara-auto --version | --help | help COMMAND\n\n"
       << "Global options:\n"
-      << "  --settings-dir D   folder of the settings files (default ~/.config/kilvara-auto,\n"
-      << "                     or KILVARA_SETTINGS_DIR)\n"
-      << "  --data-dir D       folder of the database and province files (default the DataDir\n"
-      << "                     setting, KILVARA_DATA_DIR, or ~/.local/share/kilvara-auto)\n";
+      << "  --settings-dir D   folder of the settings files (default KILVARA_SETTINGS_DIR,\n"
+      << "                     else ~/.config/kilvara-auto)\n"
+      << "  --data-dir D       folder of the database and province files (default\n"
+      << "                     KILVARA_DATA_DIR, else the DataDir setting, else\n"
+      << "                     ~/.local/share/kilvara-auto)\n";
     const auto commands = allCommands();
     if (!commands.empty()) {
         s << "\nCommands:\n";
