@@ -59,8 +59,18 @@ std::string padR(std::string_view value, int width)
 {
     if (width <= 0)
         return {};
-    std::string r(value.substr(0, static_cast<std::size_t>(width)));
-    r.append(static_cast<std::size_t>(width) - r.size(), ' ');
+    // Counted in characters, not bytes: an accented letter is one character
+    // and is never cut in half.
+    std::string r;
+    int count = 0;
+    for (std::size_t i = 0; i < value.size() && count < width; ++count) {
+        std::size_t len = 1;
+        while (i + len < value.size() && (static_cast<unsigned char>(value[i + len]) & 0xC0) == 0x80)
+            ++len;
+        r.append(value.substr(i, len));
+        i += len;
+    }
+    r.append(static_cast<std::size_t>(width - count), ' ');
     return r;
 }
 

@@ -16,7 +16,8 @@ bool equalsNoCase(std::string_view a, std::string_view b);
 
 // The value without leading and trailing spaces, in upper case.
 std::string upperAllTrim(std::string_view value);
-// The value followed by spaces, cut to `width` characters.
+// The value followed by spaces, cut to `width` characters (UTF-8 characters,
+// not bytes).
 std::string padR(std::string_view value, int width);
 // Every occurrence of `find` (case-blind) replaced; the search restarts at the
 // beginning after each replacement, so a replacement containing `find` is

@@ -35,6 +35,8 @@ TEST(Text, StrTranAtNumPadRUpperAllTrim)
     EXPECT_EQ(atNum("aa", "aaa", 2), 2);
     EXPECT_EQ(padR("abc", 5), "abc  ");
     EXPECT_EQ(padR("abcdef", 3), "abc");
+    EXPECT_EQ(padR("Émile", 6), "Émile ");
+    EXPECT_EQ(padR("Québec", 3), "Qué");
     EXPECT_EQ(upperAllTrim("  qc "), "QC");
     EXPECT_TRUE(isEmptyString("   "));
     EXPECT_TRUE(isEmptyString(std::optional<std::string>{}));
