@@ -1,3 +1,4 @@
+#include "app/gui/aboutbox.h"
 #include "app/gui/captionfix.h"
 #include "app/gui/enterastab.h"
 #include "app/gui/helpwindow.h"
@@ -248,6 +249,35 @@ TEST_F(MainWindowTest, HelpInFrenchFirstSaysItIsInEnglish)
     EXPECT_EQ(ui.texts()[0], "L'aide est disponible en anglais seulement.");
     EXPECT_EQ(ui.texts()[1], "Unable to display Help Contents. There is no Help associated with this project.");
     EXPECT_EQ(ui.transcript()[1].icon, Icon::Information);
+}
+
+TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
+{
+    struct Case {
+        bool french;
+        const char* caption;
+        const char* description;
+        const char* build;
+        const char* sysInfo;
+    } cases[] = {
+        {false, "About Kilvara Auto",
+         "Calculates and reports automobile taxable benefits for Canadian federal and provincial jurisdictions.",
+         "Build #: 2011.1.2    ", "&System Info..."},
+        {true, "A propos de Kilvara Auto",
+         "Calculer et rapporter les avantages imposables relatifs aux automobiles pour Canada et Québec.",
+         "2011.1.2    ", "&Infos Système..."},
+    };
+    for (const Case& c : cases) {
+        session().french = c.french;
+        AboutBox box;
+        EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Kilvara Auto 2011"));
+        EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblDescription"))->text(), QString::fromUtf8(c.description));
+        EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("lblVersion"))->text().startsWith(QString::fromUtf8(c.build)));
+        EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("lblPath"))->text().startsWith(QStringLiteral("Program path: ")));
+        EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
+        EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->text(), QString::fromUtf8(c.sysInfo));
+    }
 }
 
 TEST_F(MainWindowTest, EmployeeLabelAndCount)
