@@ -118,7 +118,7 @@ bool isValidKey(int keyCode, std::string_view flags)
 {
     const auto has = [&](char f) {
         for (char c : flags)
-            if (c == f || c == f + ('a' - 'A'))
+            if (c == f || (f >= 'A' && f <= 'Z' && c == f + ('a' - 'A')))
                 return true;
         return false;
     };

@@ -87,7 +87,7 @@ TEST(InputChecks, IsValidKey)
         {'-', "NZ+", false}, {'.', "NZ+", false}, {'-', "N", true}, {'.', "N", true}, {',', "n", true},
         {'5', "N", true}, {' ', "N", true}, {'a', "N", false}, {'(', "P", true}, {'-', "p+", true},
         {'y', "Y", true}, {'N', "Y", true}, {'x', "Y", false}, {'a', "F", true}, {'/', "F+Z", false},
-        {'?', "F", false},
+        {'?', "F", false}, {'-', "NK", true},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isValidKey(c.key, c.flags), c.ok) << char(c.key) << " " << c.flags;
