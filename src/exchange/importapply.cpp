@@ -161,6 +161,12 @@ public:
                 return stopAt(work, ErrorInfo{e.number, e.description});
             } catch (const store::EngineError& e) {
                 return stopAt(work, e.info());
+            } catch (...) {
+                // The user ended the program from an error message (or
+                // something unforeseen happened): the lines applied so far
+                // stay written all the same.
+                keepWritten(work);
+                throw;
             }
             if (++inTransaction == kLinesPerTransaction) {
                 work->commit();
@@ -175,14 +181,19 @@ public:
     }
 
 private:
-    // The lines before the failing one stay written.
-    ImportCounts stopAt(std::optional<store::UnitOfWork>& work, const ErrorInfo& info)
+    static void keepWritten(std::optional<store::UnitOfWork>& work)
     {
         try {
             work->commit();
         } catch (const store::EngineError&) {
         }
         work.reset();
+    }
+
+    // The lines before the failing one stay written.
+    ImportCounts stopAt(std::optional<store::UnitOfWork>& work, const ErrorInfo& info)
+    {
+        keepWritten(work);
         errorMsg("Import.ImportFile", {}, info);
         return m_counts;
     }

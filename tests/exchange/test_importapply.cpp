@@ -165,5 +165,29 @@ TEST(ImportApply, AFailingLineStopsTheImportAndKeepsTheLinesBefore)
     EXPECT_NE(f.lastText().find("Overflow"), std::string::npos);
 }
 
+TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.FileNumber = "E1";
+    const qint32 owner = f.addEmployee(e);
+    Vehicle old;
+    old.SerialNumber = "OLD";
+    old.EmployeeNumber = owner;
+    f.addVehicle(old);
+    // The completing step of the third line is refused by the database.
+    f.store.db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF GSTPlan ON main.Vehicle "
+                                        "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER\nE1,S1\nE1,S2\nE1,OLD\nE1,S4\n"));
+    const auto plan = f.check(DataType::Vehicles, KeyChoice::SerialNumber, path);
+    ASSERT_TRUE(plan);
+    f.user.cancel(); // "Cancel to exit"
+    EXPECT_THROW(importFile(f.store, *plan, {}), ProgramEnded);
+    std::vector<std::string> serials;
+    for (const Vehicle& v : f.vehicles())
+        serials.push_back(v.SerialNumber);
+    EXPECT_EQ(serials, (std::vector<std::string>{"OLD", "S1", "S2"}));
+}
+
 } // namespace
 } // namespace kilvara::exchange::testing
