@@ -162,10 +162,10 @@ Selection selectRecords(store::Connection& db, const Company& company, const Rep
         sql += QStringLiteral(" AND Employee.Prov = ? COLLATE NOCASE");
         params << *choices.province;
     }
-    if (choices.department && !single) {
-        sql += QStringLiteral(" AND TRIM(Employee.Department) = ? COLLATE NOCASE");
-        params << choices.department->trimmed();
-    }
+    // The department was compared while the work table was built, without
+    // regard to case for accented letters too ("Dév" is "DÉV"), which the
+    // database's own comparison would miss; the work table holds the chosen
+    // employees' vehicles only.
     QString key;
     switch (choices.sort) {
     case SortOrder::Name:

@@ -194,6 +194,14 @@ TEST(Export, DepartmentWithAnApostropheAndTheRunMessages)
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
     EXPECT_EQ(f.lastText(), "Export of data is complete.");
 
+    // Accented letters of another case name the same department.
+    v.EmployeeNumber = employee(f, "Cleo", "QC", "dév");
+    f.addVehicle(v);
+    dept.department = QStringLiteral("DÉV");
+    out = exportTables(f, {ExportTable::EmployeeList}, dept);
+    ASSERT_EQ(out.lines.size(), 5u);
+    EXPECT_EQ(out.lines[3][0], QStringLiteral("Cleo"));
+
     dept.department = QStringLiteral("NONE");
     out = exportTables(f, {ExportTable::EmployeeList}, dept);
     EXPECT_FALSE(out.completed);
