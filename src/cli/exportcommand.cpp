@@ -173,6 +173,11 @@ public:
                 return kExitFailure;
             ctx.out << result.tablesWritten << " tables (" << result.linesWritten << " lines) written to "
                     << request.path << Qt::endl;
+            if (result.tablesFailed > 0) {
+                ctx.err << "export: " << result.tablesFailed << " tables could not be written to " << request.path
+                        << Qt::endl;
+                return kExitFailure;
+            }
             return kExitOk;
         } catch (const UnscriptedQuestion& q) {
             ctx.err << "export: " << q.what() << Qt::endl;

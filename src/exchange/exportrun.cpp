@@ -112,6 +112,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             QString why;
             if (!writer.flush(&why)) {
                 errorMsg(std::string("PrintReports.") + exportProcedureName(table), {}, ErrorInfo{75, why.toStdString()});
+                ++result.tablesFailed;
                 continue;
             }
             ++result.tablesWritten;

@@ -24,6 +24,7 @@ struct ExportResult {
     bool completed = false; // "Export of data is complete." was shown
     int tablesWritten = 0;
     int linesWritten = 0;   // every line of every table
+    int tablesFailed = 0;   // tables that could not be written (each was reported)
 };
 
 // Runs the export. Each year's tables work on their own selection (built

@@ -80,6 +80,13 @@ TEST(ExchangeCommands, FirstTourFromAnEmptyDataFolder)
     EXPECT_EQ(again.exitCode, 1);
     EXPECT_TRUE(again.err.contains(QStringLiteral("--overwrite"))) << again.err.toStdString();
     EXPECT_EQ(t.run(QStringList(exportArgs) << QStringLiteral("--overwrite")).exitCode, 0);
+
+    // A file that cannot be written is a failure, not a completed export.
+    QStringList unwritable = exportArgs;
+    unwritable[4] = t.ws.file(QStringLiteral("no-such-folder/payroll.csv"));
+    const ProcessResult lost = t.run(unwritable);
+    EXPECT_EQ(lost.exitCode, 1);
+    EXPECT_TRUE(lost.err.contains(QStringLiteral("PrintReports.ExportTBSummaryReport"))) << lost.err.toStdString();
 }
 
 TEST(ExchangeCommands, ARefusedFileLeavesTheDatabaseAsItWas)
