@@ -113,6 +113,8 @@ public:
             store::Store s;
             if (!s.openDatabase())
                 return kExitFailure;
+            if (s.companyRs().recordCount() == 0)
+                ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
             if (!chooseCompany(s, a.value("--company"), ctx, name()))
                 return kExitFailure;
             const Company company = *s.currentCompany();

@@ -92,6 +92,10 @@ TEST(ExchangeCommands, FirstTourFromAnEmptyDataFolder)
 TEST(ExchangeCommands, ARefusedFileLeavesTheDatabaseAsItWas)
 {
     Tour t;
+    const ProcessResult noCompany = t.run(t.importEmployees(true));
+    EXPECT_EQ(noCompany.exitCode, 1);
+    EXPECT_TRUE(noCompany.err.contains(QStringLiteral("You need a company in this database in order to import data.")))
+        << noCompany.err.toStdString();
     ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
     ASSERT_EQ(t.run(t.importEmployees(true)).exitCode, 0);
     const QByteArray before = t.databaseHash();
