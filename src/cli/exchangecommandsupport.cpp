@@ -4,15 +4,6 @@
 
 namespace kilvara::cli {
 
-namespace {
-QString shown(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .trimmed();
-}
-} // namespace
-
 void ExchangeAnswers::tell(std::string_view text, std::string_view title, Icon icon)
 {
     QTextStream& s = (icon == Icon::Warning || icon == Icon::Stop) ? m_ctx.err : m_ctx.out;

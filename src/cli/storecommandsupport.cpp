@@ -36,14 +36,12 @@ StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOption
     return a;
 }
 
-namespace {
 QString shown(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .trimmed();
 }
-} // namespace
 
 FlagAnswers::FlagAnswers(Context& ctx) : m_ctx(ctx)
 {

@@ -29,6 +29,9 @@ struct StoreArgs {
 // "--name value", "--name=value" and flags; anything else starting with "--" is an error.
 StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
 
+// A message as a terminal shows it: LF line ends, no surrounding blank lines.
+QString shown(std::string_view text);
+
 // Answers the store's yes/no questions from flags. Information messages
 // go to the output, warnings and error messages (answered OK) to the error
 // stream, each question with its answer to the error stream.
