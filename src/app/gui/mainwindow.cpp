@@ -122,11 +122,11 @@ void MainWindow::createActions()
 void MainWindow::createMenus()
 {
     // The items of each menu; an empty name is a separator line.
-    struct MenuSpec {
+    struct MenuLayout {
         const char* name;
         std::vector<const char*> items;
     };
-    const MenuSpec menus[] = {
+    const MenuLayout menus[] = {
         {"mnuFile",
          {"mnuFilePrinterSetup", "", "mnuFileLanguage", "", "mnuFileRollFwd", "mnuFileCurrentToPlanning",
           "mnuFileImport", "mnuFileExport", "mnuFileDatabaseRepair", "", "mnuFileGetConstants",
@@ -139,12 +139,12 @@ void MainWindow::createMenus()
           "mnuReportsMileageLog"}},
         {"mnuHelp", {"mnuHelpContents", "mnuHelpSearchForHelpOn", "", "mnuHelpAbout"}},
     };
-    for (const MenuSpec& spec : menus) {
-        const QString name = QLatin1String(spec.name);
+    for (const MenuLayout& menu : menus) {
+        const QString name = QLatin1String(menu.name);
         QMenu* m = menuBar()->addMenu(captions::menuEnglish(name));
         m->setObjectName(name + QStringLiteral("Menu"));
         m->menuAction()->setObjectName(name);
-        for (const char* item : spec.items) {
+        for (const char* item : menu.items) {
             if (*item)
                 m->addAction(menuItem(QLatin1String(item)));
             else
