@@ -13,6 +13,15 @@ Money taxAt(Money base, float rate)
 
 } // namespace
 
+float importGstRate(Vehicle& v, float provinceGstRate)
+{
+    if (v.Leased)
+        return provinceGstRate;
+    if (v.GSTRate.isZero())
+        v.GSTRate = Money::fromUnits(500); // 0.05
+    return static_cast<float>(v.GSTRate.toDouble());
+}
+
 SalesTaxes salesTaxesInCents(Money cost, float gstRate, float pstRate, bool taxOnTax)
 {
     SalesTaxes t;

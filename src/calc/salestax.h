@@ -15,6 +15,11 @@ struct SalesTaxes {
     Money pst;
 };
 
+// The GST/HST rate an imported vehicle's taxes are worked out at: a purchased
+// vehicle keeps its own rate (5% when it has none, which it then keeps); a
+// leased one pays the rate of the province of employment.
+float importGstRate(Vehicle& v, float provinceGstRate);
+
 // Each product rounded to cents (the import's rule).
 SalesTaxes salesTaxesInCents(Money cost, float gstRate, float pstRate, bool taxOnTax);
 // Each product rounded to cents and then kept in whole dollars, an exact half

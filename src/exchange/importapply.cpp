@@ -376,14 +376,7 @@ private:
     {
         if (m_calc.taxes) {
             const ProvinceRates& prov = ratesOf(owner.Prov);
-            float rate = 0.0f;
-            if (!v.Leased) {
-                if (v.GSTRate.isZero())
-                    v.GSTRate = Money::fromDouble(0.05);
-                rate = static_cast<float>(v.GSTRate.toDouble());
-            } else {
-                rate = prov.gst;
-            }
+            const float rate = importGstRate(v, prov.gst);
             const SalesTaxes t = salesTaxesInCents(v.Cost, rate, prov.pst, prov.taxOnTax);
             v.GST = t.gst;
             v.PST = t.pst;
