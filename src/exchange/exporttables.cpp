@@ -1,5 +1,7 @@
 #include "exporttables.h"
 
+#include <utility>
+
 #include "app/functions.h"
 #include "calc/benefit.h"
 #include "calc/perpay.h"
@@ -90,6 +92,21 @@ Money costOfRow(const JoinedRow& r, const Company& c, Year y)
     return r.employee.Salesperson ? salespersonAveCost(c, y) : r.vehicle.Cost;
 }
 
+// The federal and Quebec taxable benefits of one employee's rows (the
+// Quebec figure only for a Quebec employee).
+std::pair<Money, Money> employeeBenefits(const std::vector<JoinedRow>& rows, std::size_t first, std::size_t last,
+                                         const Company& company, Year y, const PerKmRates& rates)
+{
+    Money fed, que;
+    for (std::size_t i = first; i <= last; ++i) {
+        const Money tb = calcTBVars(rows[i].vehicle, rows[i].employee, company, y, rates).TBTotal;
+        if (isQuebec(rows[i].employee))
+            que += tb;
+        fed += tb;
+    }
+    return {fed, que};
+}
+
 } // namespace
 
 TableLines exportTBSummaryReport(const std::vector<JoinedRow>& rows, const Company& company, Year y,
@@ -105,13 +122,7 @@ TableLines exportTBSummaryReport(const std::vector<JoinedRow>& rows, const Compa
     Money totalFed, totalQue;
     forEachEmployee(rows, [&](std::size_t first, std::size_t last) {
         const Employee& e = rows[first].employee;
-        Money fed, que;
-        for (std::size_t i = first; i <= last; ++i) {
-            const Money tb = calcTBVars(rows[i].vehicle, rows[i].employee, company, y, rates).TBTotal;
-            if (isQuebec(rows[i].employee))
-                que += tb;
-            fed += tb;
-        }
+        const auto [fed, que] = employeeBenefits(rows, first, last, company, y, rates);
         totalFed += fed;
         totalQue += que;
         QString queText;
@@ -176,13 +187,7 @@ TableLines exportPayPeriodReport(const std::vector<JoinedRow>& rows, const Compa
     Money sums[6];
     forEachEmployee(rows, [&](std::size_t first, std::size_t last) {
         const Employee& e = rows[first].employee;
-        Money fed, que;
-        for (std::size_t i = first; i <= last; ++i) {
-            const Money tb = calcTBVars(rows[i].vehicle, rows[i].employee, company, y, rates).TBTotal;
-            if (isQuebec(rows[i].employee))
-                que += tb;
-            fed += tb;
-        }
+        const auto [fed, que] = employeeBenefits(rows, first, last, company, y, rates);
         const int p = e.PayPeriods;
         const int d = e.payPeriodsToDate(y);
         const Money fedIncluded = e.tbIncluded(y);
