@@ -12,10 +12,29 @@
 #include "singleinstance.h"
 
 #include <exception>
+#include <optional>
 
 namespace kilvara {
 
 namespace {
+// Runs a stage of the start-up. A failure is reported under "KlvW.Main" and
+// gives no result; the user's choice to end the program, and a question a
+// test did not script, pass through.
+template <typename Stage>
+std::optional<bool> runStage(Stage&& stage)
+{
+    try {
+        return stage();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("KlvW.Main", {}, ErrorInfo{5, e.what()});
+        return std::nullopt;
+    }
+}
+
 bool isLanguageCode(const QString& v)
 {
     return v.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0
@@ -52,7 +71,7 @@ bool StartUp::settleLanguage()
 
 bool StartUp::run()
 {
-    try {
+    const std::optional<bool> shown = runStage([&] {
         if (!settleLanguage())
             return false;
 
@@ -73,14 +92,12 @@ bool StartUp::run()
 
         m_window->setHelpFile(defaultHelpFile());
         m_window->show();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const UnscriptedQuestion&) {
-        throw;
-    } catch (const std::exception& e) {
-        errorMsg("KlvW.Main", {}, ErrorInfo{5, e.what()});
+        return true;
+    });
+    if (!shown)
         return m_window != nullptr;
-    }
+    if (!*shown)
+        return false;
     finishStart();
     return true;
 }
@@ -89,7 +106,7 @@ bool StartUp::run()
 // start-up there; the window stays.
 bool StartUp::finishStart()
 {
-    try {
+    return runStage([&] {
         installProvinceFiles();
         provSetup();
 
@@ -110,14 +127,7 @@ bool StartUp::finishStart()
         fixLanguageCaptions(m_window->leftPanel());
         fillMissingLanguageCodes(session().french);
         return true;
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const UnscriptedQuestion&) {
-        throw;
-    } catch (const std::exception& e) {
-        errorMsg("KlvW.Main", {}, ErrorInfo{5, e.what()});
-        return false;
-    }
+    }).value_or(false);
 }
 
 } // namespace kilvara
