@@ -23,9 +23,9 @@ NumberFormat numberFormatOf(const QLocale& locale)
     return f;
 }
 
-QString toQString(const std::string& s)
+QString toQString(std::string_view s)
 {
-    return QString::fromStdString(s);
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 Value toValue(const QVariant& v)

@@ -18,7 +18,7 @@ NumberFormat numberFormatOf(const QLocale& locale = QLocale());
 // A field or setting value as the engine's Value. Null and invalid variants
 // are Null; QDate and QDateTime are dates; bool is -1/0 when read as a number.
 Value toValue(const QVariant& v);
-QString toQString(const std::string& s);
+QString toQString(std::string_view s);
 
 QString CStrX(const QVariant& v);
 qint16 CIntX(const QVariant& v, const QLocale& locale = QLocale());

@@ -139,6 +139,11 @@ std::string stripFileName(std::string_view path)
     return std::string(path.substr(0, pos));
 }
 
+std::string strNum(long long n)
+{
+    return (n >= 0 ? " " : "") + std::to_string(n);
+}
+
 bool isEmptyString(std::string_view value)
 {
     return value.find_first_not_of(' ') == std::string_view::npos;

@@ -34,6 +34,9 @@ int tokenCount(std::string_view text, std::string_view delimiter);
 // The folder part of a path (before the last "/" or "\"), without the
 // separator; empty text when there is none.
 std::string stripFileName(std::string_view path);
+// A whole number as the messages write it: a leading space for a value that
+// is not negative (" 3", "-3").
+std::string strNum(long long n);
 // True for a missing value or one made only of spaces.
 bool isEmptyString(const std::optional<std::string>& value);
 bool isEmptyString(std::string_view value);

@@ -1,5 +1,7 @@
 #include "storecommandsupport.h"
 
+#include "app/functions.h"
+
 namespace kilvara::cli {
 
 StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
@@ -38,7 +40,7 @@ StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOption
 
 QString shown(std::string_view text)
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
+    return toQString(text)
         .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
         .trimmed();
 }

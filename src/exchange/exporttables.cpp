@@ -12,23 +12,18 @@ namespace kilvara::exchange {
 
 namespace {
 
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // The value formats of the data lines.
 QString dollars(Money m)
 {
-    return qs(formatCur0(Value(m), session().numbers));
+    return toQString(formatCur0(Value(m), session().numbers));
 }
 QString dollars(std::int64_t n)
 {
-    return qs(formatCur0(Value(n), session().numbers));
+    return toQString(formatCur0(Value(n), session().numbers));
 }
 QString count(std::int64_t n)
 {
-    return qs(formatInt(Value(n), session().numbers));
+    return toQString(formatInt(Value(n), session().numbers));
 }
 QString yesNo(bool b)
 {
@@ -41,7 +36,7 @@ QString date(Date d)
 
 bool isQuebec(const Employee& e)
 {
-    return qs(e.Prov).compare(QLatin1String("QC"), Qt::CaseInsensitive) == 0;
+    return toQString(e.Prov).compare(QLatin1String("QC"), Qt::CaseInsensitive) == 0;
 }
 
 bool anyQuebec(const std::vector<JoinedRow>& rows)
@@ -62,7 +57,7 @@ TableLines opening(const Company& c, Year y, const Texts& t, const QString& titl
 {
     TableLines lines;
     lines.push_back({title + QStringLiteral(" (") + QString::number(yearNumber(y)) + QLatin1Char(')')});
-    lines.push_back({t("Company:  ", "Compagnie : ") + qs(c.Name1)});
+    lines.push_back({t("Company:  ", "Compagnie : ") + toQString(c.Name1)});
     return lines;
 }
 
@@ -130,7 +125,7 @@ TableLines exportTBSummaryReport(const std::vector<JoinedRow>& rows, const Compa
             queText = dollars(que);
         else if (quebec)
             queText = QStringLiteral("0");
-        lines.push_back({qs(e.Name), qs(e.FileNumber), qs(e.Prov), qs(e.Department), dollars(fed), queText});
+        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(e.Prov), toQString(e.Department), dollars(fed), queText});
     });
     lines.push_back({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), dollars(totalFed),
                      quebec ? dollars(totalQue) : QString()});
@@ -154,9 +149,9 @@ TableLines exportEmployeeVehicleList(const std::vector<JoinedRow>& rows, const C
     for (const JoinedRow& r : rows) {
         const Employee& e = r.employee;
         const Vehicle& v = r.vehicle;
-        lines.push_back({qs(e.Name), qs(e.Prov), qs(e.Department), qs(e.FileNumber), yesNo(e.Salesperson),
-                         qs(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc), qs(v.Description),
-                         qs(v.SerialNumber), yesNo(v.Leased), qs(v.CostType), dollars(costOfRow(r, company, y)),
+        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber), yesNo(e.Salesperson),
+                         toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc), toQString(v.Description),
+                         toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType), dollars(costOfRow(r, company, y)),
                          dollars(v.GST), dollars(v.PST), date(v.DateAvailable), date(v.DateReturned),
                          count(v.daysAvailable(y)), count(v.totalKm(y)), count(v.personalKm(y)),
                          dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
@@ -192,7 +187,7 @@ TableLines exportPayPeriodReport(const std::vector<JoinedRow>& rows, const Compa
         const int d = e.payPeriodsToDate(y);
         const Money fedIncluded = e.tbIncluded(y);
         const Money fedPerPay = perPayAmount(fed, fedIncluded, p, d);
-        QStringList line{qs(e.Name), qs(e.Prov), qs(e.Department), qs(e.FileNumber), dollars(std::int64_t{p}),
+        QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber), dollars(std::int64_t{p}),
                          dollars(std::int64_t{d}), dollars(fed), dollars(fedIncluded), dollars(fedPerPay)};
         sums[0] += fed;
         sums[1] += fedIncluded;
@@ -246,7 +241,7 @@ TableLines exportTaxReport(const std::vector<JoinedRow>& rows, const Company& co
         const RemitFactors factors = bGst ? gstRemitFactors(e.Prov) : qstRemitFactors(y);
         const RemitAmounts tax = remittableTax(standby, opCost, factors);
         const Money values[5] = {standby, opCost, tax.standbyTax, tax.opCostTax, tax.total};
-        QStringList line{qs(e.Name), qs(e.Prov), qs(e.Department), qs(e.FileNumber)};
+        QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber)};
         for (int k = 0; k < 5; ++k) {
             line << dollars(values[k]);
             sums[k] += values[k];
@@ -270,8 +265,8 @@ TableLines exportEmplOnlyList(const std::vector<JoinedRow>& rows, const Company&
                      QStringLiteral("PayPeriods"), QStringLiteral("UseOptionalCalc")});
     forEachEmployee(rows, [&](std::size_t first, std::size_t) {
         const Employee& e = rows[first].employee;
-        lines.push_back({qs(e.Name), qs(e.Prov), qs(e.Department), qs(e.FileNumber), yesNo(e.Salesperson),
-                         qs(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
+        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber), yesNo(e.Salesperson),
+                         toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
     });
     closing(lines);
     return lines;
@@ -292,8 +287,8 @@ TableLines exportVehicleList(const std::vector<JoinedRow>& rows, const Company& 
     for (const JoinedRow& r : rows) {
         const Employee& e = r.employee;
         const Vehicle& v = r.vehicle;
-        lines.push_back({qs(e.Name), qs(e.FileNumber), qs(v.Description), qs(v.SerialNumber), yesNo(v.Leased),
-                         qs(v.CostType), dollars(costOfRow(r, company, y)), dollars(v.GST), dollars(v.PST),
+        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description), toQString(v.SerialNumber), yesNo(v.Leased),
+                         toQString(v.CostType), dollars(costOfRow(r, company, y)), dollars(v.GST), dollars(v.PST),
                          date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
                          count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
                          dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});

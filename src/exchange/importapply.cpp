@@ -7,6 +7,7 @@
 #include "calc/provinces.h"
 #include "calc/salestax.h"
 #include "calc/session.h"
+#include "calc/text.h"
 #include "store/engineerror.h"
 #include "store/storedvalue.h"
 
@@ -20,16 +21,6 @@ namespace kilvara::exchange {
 namespace {
 
 constexpr int kLinesPerTransaction = 5000;
-
-std::string s8(const QString& s)
-{
-    return s.toStdString();
-}
-
-std::string num(long long n)
-{
-    return (n >= 0 ? " " : "") + std::to_string(n);
-}
 
 // A value the database cannot hold in its field.
 struct LineError {
@@ -58,7 +49,7 @@ QVariant storedFor(const store::FieldDef& f, const QString& value)
         return store::storedBool(isTrueWord(value));
     case store::kInteger:
     case store::kLong: {
-        const auto d = parseNumberText(s8(withoutGroups(value)), session().numbers);
+        const auto d = parseNumberText(withoutGroups(value).toStdString(), session().numbers);
         const double r = d ? std::nearbyint(*d) : 0.0;
         const double lo = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::min()
                                                     : std::numeric_limits<std::int32_t>::min();
@@ -69,13 +60,13 @@ QVariant storedFor(const store::FieldDef& f, const QString& value)
         return QVariant(static_cast<int>(r));
     }
     case store::kCurrency: {
-        const auto m = parseMoneyText(s8(withoutGroups(value)), session().numbers);
+        const auto m = parseMoneyText(withoutGroups(value).toStdString(), session().numbers);
         if (!m)
             throw LineError{6, "Overflow"};
         return store::storedMoney(*m);
     }
     case store::kDate:
-        return store::storedDate(parseDate(s8(value)).value_or(kNoDate));
+        return store::storedDate(parseDate(value.toStdString()).value_or(kNoDate));
     default:
         return value;
     }
@@ -251,7 +242,7 @@ private:
             owner = linkedEmployee(p);
             if (!owner) {
                 ++m_counts.notLinked;
-                m_counts.notLinkedList += "Name: " + s8(p.linkName) + " / FileNumber: " + s8(p.linkFileNumber) + "\r\n";
+                m_counts.notLinkedList += "Name: " + p.linkName.toStdString() + " / FileNumber: " + p.linkFileNumber.toStdString() + "\r\n";
                 return;
             }
         }
@@ -287,7 +278,7 @@ private:
         e.UseOptionalCalc = true;
         e.MultipleVehicle = false;
         e.Language = m_company.Language;
-        (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = s8(p.key);
+        (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = p.key.toStdString();
         for (const Assignment& a : p.assignments)
             setField(e, a.field, a.value);
         static const QString sql = QStringLiteral("INSERT INTO Employee ") + insertColumns("Employee", true) + values("Employee");
@@ -305,7 +296,7 @@ private:
         v.DaysAvailableCur = 365;
         v.DaysAvailablePlan = 366;
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
-        (byDescription ? v.Description : v.SerialNumber) = s8(p.key);
+        (byDescription ? v.Description : v.SerialNumber) = p.key.toStdString();
         if (owner.Salesperson) {
             v.Cost = m_company.AveCostCurr;
             if (!byDescription)
@@ -487,11 +478,11 @@ ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcC
     if (!counts.reachedEnd)
         return counts;
 
-    ui().tell("Procedure complete.\r\nRecords imported: " + num(counts.imported) + "\r\nRecords added: " +
-                  num(counts.added),
+    ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
+                  strNum(counts.added),
               tr("Import Data", "Importer les données"), Icon::Information);
     if (counts.notLinked > 0)
-        ui().tell(num(counts.notLinked) +
+        ui().tell(strNum(counts.notLinked) +
                       " vehicle(s) could not be added or updated because the associated employee"
                       " could not be found using the linking field. The linking fields in the input file are as "
                       "follows:\r\n" +

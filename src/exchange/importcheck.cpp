@@ -4,6 +4,7 @@
 
 #include "calc/convert.h"
 #include "calc/session.h"
+#include "calc/text.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -16,16 +17,6 @@ namespace kilvara::exchange {
 namespace {
 
 // A number as the messages write it: a leading space when not negative.
-std::string num(long long n)
-{
-    return (n >= 0 ? " " : "") + std::to_string(n);
-}
-
-std::string s8(const QString& s)
-{
-    return s.toStdString();
-}
-
 void stop(const std::string& text, const char* title, Icon icon = Icon::Warning)
 {
     ui().tell(text, title, icon);
@@ -76,7 +67,7 @@ bool testHeading(const QString& heading, DataType type, ImportColumn& column)
              "file, change the heading to the word 'NULL'.)",
              "Invalid Heading", Icon::Warning);
     else
-        stop("The heading " + s8(heading) + " is not valid for a " + s8(importTableWord(type)) +
+        stop("The heading " + heading.toStdString() + " is not valid for a " + importTableWord(type).toStdString() +
                  " import file . You must modify the heading on line 1 of the file.  (To ignore a "
                  "column in the file, change the heading to the word 'NULL'.)",
              "Invalid Heading", Icon::Warning);
@@ -86,7 +77,7 @@ bool testHeading(const QString& heading, DataType type, ImportColumn& column)
 // A whole number of 32 bits, as the day and km columns must hold.
 bool fitsLong(const QString& value)
 {
-    const auto d = parseNumberText(s8(value), session().numbers);
+    const auto d = parseNumberText(value.toStdString(), session().numbers);
     if (!d)
         return false;
     const double r = std::nearbyint(*d);
@@ -118,13 +109,13 @@ bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
     if (!leased || !costType)
         return true;
     if (isTrueWord(*leased) && *costType != QLatin1String("M") && *costType != QLatin1String("P")) {
-        stop("Error on line " + num(record.line) +
+        stop("Error on line " + strNum(record.line) +
                  ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).",
              "Import Stopped");
         return false;
     }
     if (!isTrueWord(*leased) && *costType != QLatin1String("C")) {
-        stop("Error on line " + num(record.line) + ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
+        stop("Error on line " + strNum(record.line) + ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
              "Import Stopped");
         return false;
     }
@@ -214,7 +205,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     QString why;
     const auto document = csv::readFile(request.path, &why);
     if (!document) {
-        errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, s8(why)});
+        errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, why.toStdString()});
         return std::nullopt;
     }
     ImportPlan plan;
@@ -244,7 +235,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     if (!keyFound) {
         stop("The import file requires a key field--either " +
                  std::string(type == DataType::Employees ? "'NAME' or 'FILENUMBER'." : "'SERIALNUMBER' or 'DESCRIPTION'.") +
-                 " You can choose which key field to use in the '" + s8(linkCaption(type)) + "' selection list.",
+                 " You can choose which key field to use in the '" + linkCaption(type).toStdString() + "' selection list.",
              "Key Field Is Missing - Import Stopped");
         return std::nullopt;
     }
@@ -265,7 +256,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             stop("The number of comma-separated values in each"
                  " line must be the same as the number of header values"
                  " in row 1. (The file is 'ragged'.) Line " +
-                     num(r.line).substr(1) + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
+                     strNum(r.line).substr(1) + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
                      std::to_string(n) + ".",
                  "Fields per Row Error");
             return std::nullopt;
@@ -286,10 +277,10 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
                 continue;
             const QString& v = record.values[j];
             const std::string where =
-                "Line " + num(record.line) + ", column " + num(j + 1) + " (" + s8(c.heading) + ")";
+                "Line " + strNum(record.line) + ", column " + strNum(j + 1) + " (" + c.heading.toStdString() + ")";
             if (c.heading == plan.keyField && c.role == ImportColumn::Role::Field) {
                 if (v.isEmpty()) {
-                    stop("The key field (" + s8(c.heading) + ") is missing on line " + num(record.line) +
+                    stop("The key field (" + c.heading.toStdString() + ") is missing on line " + strNum(record.line) +
                              ". It is required and must be unique.",
                          "Key Field Missing--Import Stopped");
                     return std::nullopt;
@@ -300,15 +291,15 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             if (c.role != ImportColumn::Role::Field)
                 continue;
             const int ftype = c.field->type;
-            if (isNumberType(ftype) && !isNumericText(s8(v), session().numbers)) {
+            if (isNumberType(ftype) && !isNumericText(v.toStdString(), session().numbers)) {
                 stop(where + " must be numeric.", "Import Stopped");
                 return std::nullopt;
             }
             if ((ftype == store::kText) && v.size() > c.field->size) {
-                stop(where + " is too long. Maximum length is " + num(c.field->size) + " characters.", "Import Stopped");
+                stop(where + " is too long. Maximum length is " + strNum(c.field->size) + " characters.", "Import Stopped");
                 return std::nullopt;
             }
-            if (ftype == store::kDate && !v.isEmpty() && !parseDate(s8(v))) {
+            if (ftype == store::kDate && !v.isEmpty() && !parseDate(v.toStdString())) {
                 stop(where + " is not a valid date.", "Import Stopped");
                 return std::nullopt;
             }
@@ -325,10 +316,10 @@ std::string confirmationText(const ImportPlan& plan)
     const int i = plan.recordCount();
     const int m = plan.matchCount;
     const std::string t = plan.request.type == DataType::Employees ? "employee" : "vehicle";
-    std::string text = num(i) + " input lines in total.\r\n";
-    text += num(m) + " input lines will update a matching " + t + " record, based on " + s8(plan.keyFieldDesc) + ".\r\n";
+    std::string text = strNum(i) + " input lines in total.\r\n";
+    text += strNum(m) + " input lines will update a matching " + t + " record, based on " + plan.keyFieldDesc.toStdString() + ".\r\n";
     if (i - m > 0 && plan.request.action == MissingAction::Add)
-        text += num(i - m) + " " + t + " records will be added " + "(if the required information is available). ";
+        text += strNum(i - m) + " " + t + " records will be added " + "(if the required information is available). ";
     text += "\r\nOK to proceed with import?";
     return text;
 }

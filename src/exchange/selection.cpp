@@ -3,6 +3,7 @@
 #include "rowio.h"
 #include "statements.h"
 
+#include "app/functions.h"
 #include "calc/combined.h"
 #include "store/schema.h"
 #include "store/structure.h"
@@ -18,20 +19,15 @@ bool singleEmployeeChosen(const ReportChoices& c)
     return c.mode != 1 && c.singleEmployee.has_value();
 }
 
-QString qs(const std::string& s)
-{
-    return QString::fromStdString(s);
-}
-
 // Whether the employee is one the choices select (the employee walk of the
 // work table).
 bool employeeChosen(const Employee& e, const ReportChoices& c)
 {
     if (singleEmployeeChosen(c))
         return e.EmployeeNumber == *c.singleEmployee;
-    if (c.province && qs(e.Prov).compare(*c.province, Qt::CaseInsensitive) != 0)
+    if (c.province && toQString(e.Prov).compare(*c.province, Qt::CaseInsensitive) != 0)
         return false;
-    if (c.department && qs(e.Department).trimmed().compare(c.department->trimmed(), Qt::CaseInsensitive) != 0)
+    if (c.department && toQString(e.Department).trimmed().compare(c.department->trimmed(), Qt::CaseInsensitive) != 0)
         return false;
     return true;
 }

@@ -41,6 +41,8 @@ TEST(Text, StrTranAtNumPadRUpperAllTrim)
     EXPECT_TRUE(isEmptyString("   "));
     EXPECT_TRUE(isEmptyString(std::optional<std::string>{}));
     EXPECT_FALSE(isEmptyString(" x "));
+    EXPECT_EQ(strNum(3), " 3");
+    EXPECT_EQ(strNum(-3), "-3");
     EXPECT_EQ(maximum(3, 5), 5);
     EXPECT_EQ(minimum(3, 5), 3);
     std::vector<std::string> list;

@@ -1,5 +1,6 @@
 #include "messageboxinteraction.h"
 
+#include "app/functions.h"
 #include "calc/session.h"
 
 #include <QApplication>
@@ -17,10 +18,7 @@
 namespace kilvara {
 
 namespace {
-QString q(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+QString q(std::string_view s) { return toQString(s); }
 
 // Message texts are written with CR LF line ends; a message box wants LF.
 QString text(std::string_view s)
