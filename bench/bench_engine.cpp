@@ -1,10 +1,10 @@
 // Speed of the benefit engine: the report variables over a million rows, and
 // a storm of province-table queries (each reads its file from the start).
 
-#include "calc/benefit.h"
-#include "calc/provinces.h"
-#include "calc/salestax.h"
-#include "calc/session.h"
+#include "engine/benefit.h"
+#include "engine/provinces.h"
+#include "engine/salestax.h"
+#include "core/session.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,9 +3,9 @@
 // every export table written for both years. Each step reports its lines
 // per second.
 
-#include "app/provincefiles.h"
-#include "app/settings.h"
-#include "calc/session.h"
+#include "settings/provincefiles.h"
+#include "settings/settings.h"
+#include "core/session.h"
 #include "exchange/exportrun.h"
 #include "exchange/importapply.h"
 #include "store/rowmapping.h"

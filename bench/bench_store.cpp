@@ -1,8 +1,8 @@
 // Opening a large database (with the structure check and the current
 // company's cursors) and walking every vehicle through a cursor.
 
-#include "app/settings.h"
-#include "calc/session.h"
+#include "settings/settings.h"
+#include "core/session.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 

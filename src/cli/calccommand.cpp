@@ -3,15 +3,15 @@
 
 #include "command.h"
 
-#include "app/perkmrates.h"
-#include "app/provincefiles.h"
-#include "app/settings.h"
-#include "calc/benefit.h"
-#include "calc/days.h"
-#include "calc/provinces.h"
-#include "calc/remit.h"
-#include "calc/salestax.h"
-#include "calc/session.h"
+#include "settings/perkmrates.h"
+#include "settings/provincefiles.h"
+#include "settings/settings.h"
+#include "engine/benefit.h"
+#include "engine/days.h"
+#include "engine/provinces.h"
+#include "engine/remit.h"
+#include "engine/salestax.h"
+#include "core/session.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -2,9 +2,9 @@
 
 #include "command.h"
 
-#include "app/settings.h"
-#include "calc/interaction.h"
-#include "calc/session.h"
+#include "settings/settings.h"
+#include "core/interaction.h"
+#include "core/session.h"
 
 #include <QDir>
 

@@ -3,8 +3,8 @@
 #include "command.h"
 #include "storecommandsupport.h"
 
-#include "calc/provinces.h"
-#include "calc/session.h"
+#include "engine/provinces.h"
+#include "core/session.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 

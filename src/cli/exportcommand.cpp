@@ -4,11 +4,11 @@
 #include "command.h"
 #include "exchangecommandsupport.h"
 
-#include "app/perkmrates.h"
-#include "app/provincefiles.h"
-#include "app/settings.h"
-#include "calc/provinces.h"
-#include "calc/session.h"
+#include "settings/perkmrates.h"
+#include "settings/provincefiles.h"
+#include "settings/settings.h"
+#include "engine/provinces.h"
+#include "core/session.h"
 #include "exchange/exportrun.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "command.h"
 #include "exchangecommandsupport.h"
 
-#include "app/provincefiles.h"
-#include "calc/session.h"
+#include "settings/provincefiles.h"
+#include "core/session.h"
 #include "exchange/importapply.h"
 
 namespace kilvara::cli {

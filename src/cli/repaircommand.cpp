@@ -3,7 +3,7 @@
 #include "command.h"
 #include "storecommandsupport.h"
 
-#include "calc/session.h"
+#include "core/session.h"
 #include "store/repair.h"
 #include "store/store.h"
 

@@ -3,8 +3,8 @@
 #include "command.h"
 #include "storecommandsupport.h"
 
-#include "app/settings.h"
-#include "calc/session.h"
+#include "settings/settings.h"
+#include "core/session.h"
 #include "store/rollforward.h"
 #include "store/store.h"
 

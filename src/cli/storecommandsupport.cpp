@@ -1,6 +1,6 @@
 #include "storecommandsupport.h"
 
-#include "app/functions.h"
+#include "settings/functions.h"
 
 namespace kilvara::cli {
 

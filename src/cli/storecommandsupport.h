@@ -4,7 +4,7 @@
 
 #include "command.h"
 
-#include "calc/interaction.h"
+#include "core/interaction.h"
 
 #include <QMap>
 #include <QStringList>

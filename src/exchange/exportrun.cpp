@@ -2,7 +2,7 @@
 
 #include "csv.h"
 
-#include "calc/session.h"
+#include "core/session.h"
 #include "store/engineerror.h"
 
 #include <algorithm>

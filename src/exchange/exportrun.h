@@ -6,7 +6,7 @@
 #include "exporttables.h"
 #include "selection.h"
 
-#include "calc/opcost.h"
+#include "engine/opcost.h"
 
 #include <QString>
 

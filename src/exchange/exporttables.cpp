@@ -2,11 +2,11 @@
 
 #include <utility>
 
-#include "app/functions.h"
-#include "calc/benefit.h"
-#include "calc/perpay.h"
-#include "calc/remit.h"
-#include "calc/session.h"
+#include "settings/functions.h"
+#include "engine/benefit.h"
+#include "engine/perpay.h"
+#include "engine/remit.h"
+#include "core/session.h"
 
 namespace kilvara::exchange {
 

@@ -7,7 +7,7 @@
 
 #include "selection.h"
 
-#include "calc/opcost.h"
+#include "engine/opcost.h"
 
 #include <QStringList>
 

@@ -3,11 +3,11 @@
 #include "rowio.h"
 #include "statements.h"
 
-#include "calc/days.h"
-#include "calc/provinces.h"
-#include "calc/salestax.h"
-#include "calc/session.h"
-#include "calc/text.h"
+#include "engine/days.h"
+#include "engine/provinces.h"
+#include "engine/salestax.h"
+#include "core/session.h"
+#include "core/text.h"
 #include "store/engineerror.h"
 #include "store/storedvalue.h"
 

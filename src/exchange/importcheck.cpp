@@ -2,9 +2,9 @@
 
 #include "csv.h"
 
-#include "calc/convert.h"
-#include "calc/session.h"
-#include "calc/text.h"
+#include "core/convert.h"
+#include "core/session.h"
+#include "core/text.h"
 
 #include <QFileInfo>
 #include <QSet>

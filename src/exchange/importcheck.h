@@ -5,7 +5,7 @@
 // counts for the confirmation. Every refusal is told to the user in the
 // program's words and leaves the database untouched.
 
-#include "calc/records.h"
+#include "engine/records.h"
 #include "store/connection.h"
 #include "store/schema.h"
 

@@ -3,7 +3,7 @@
 // column by column from the one declaration of the layouts. The export
 // selection reads joined rows this way and the import writes whole new rows.
 
-#include "calc/records.h"
+#include "engine/records.h"
 
 #include <QSqlQuery>
 #include <QString>

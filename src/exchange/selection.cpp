@@ -3,8 +3,8 @@
 #include "rowio.h"
 #include "statements.h"
 
-#include "app/functions.h"
-#include "calc/combined.h"
+#include "settings/functions.h"
+#include "engine/combined.h"
 #include "store/schema.h"
 #include "store/structure.h"
 

@@ -4,7 +4,7 @@
 // from them, and the selection of Employee joined with CVehicle in the
 // chosen order.
 
-#include "calc/records.h"
+#include "engine/records.h"
 #include "store/connection.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // kilvara-auto: the windowed program, or the command line when given a
 // command or --version/--help.
 
-#include "app/gui/application.h"
+#include "windows/application.h"
 #include "cli/cli.h"
 
 #include <QApplication>

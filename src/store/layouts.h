@@ -5,7 +5,7 @@
 // member's type (int32 Long, int16 Integer, bool Boolean, Money Currency,
 // Date Date, string Text). CVehicle reuses the Vehicle columns.
 
-#include "calc/records.h"
+#include "engine/records.h"
 
 #include <cstdint>
 #include <string>

@@ -21,7 +21,7 @@
 
 #include "connection.h"
 
-#include "calc/convert.h"
+#include "core/convert.h"
 
 #include <QHash>
 #include <QString>

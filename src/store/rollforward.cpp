@@ -5,10 +5,10 @@
 #include "schema.h"
 #include "structure.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
-#include "calc/days.h"
-#include "calc/session.h"
+#include "engine/days.h"
+#include "core/session.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 
 #include "recordset.h"
 
-#include "calc/records.h"
+#include "engine/records.h"
 
 namespace kilvara::store {
 

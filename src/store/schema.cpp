@@ -2,7 +2,7 @@
 
 #include "layouts.h"
 
-#include "calc/session.h"
+#include "core/session.h"
 
 #include <QRegularExpression>
 

@@ -4,8 +4,8 @@
 #include "rowmapping.h"
 #include "structure.h"
 
-#include "app/settings.h"
-#include "calc/session.h"
+#include "settings/settings.h"
+#include "core/session.h"
 
 #include <QDir>
 #include <QFileInfo>

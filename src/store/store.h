@@ -18,7 +18,7 @@
 #include "connection.h"
 #include "recordset.h"
 
-#include "calc/records.h"
+#include "engine/records.h"
 
 #include <QString>
 

@@ -13,7 +13,7 @@
 //   Text      text.
 // A null stays null in both directions.
 
-#include "calc/convert.h"
+#include "core/convert.h"
 
 #include <QVariant>
 

@@ -2,8 +2,8 @@
 
 #include "schema.h"
 
-#include "app/functions.h"
-#include "calc/session.h"
+#include "settings/functions.h"
+#include "core/session.h"
 
 #include <QSqlQuery>
 

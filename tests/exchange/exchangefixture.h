@@ -4,8 +4,8 @@
 
 #include "support/testsupport.h"
 
-#include "app/provincefiles.h"
-#include "calc/session.h"
+#include "settings/provincefiles.h"
+#include "core/session.h"
 #include "exchange/importapply.h"
 #include "exchange/rowio.h"
 #include "store/rowmapping.h"

@@ -3,8 +3,8 @@
 
 #include "exchangefixture.h"
 
-#include "app/perkmrates.h"
-#include "calc/benefit.h"
+#include "settings/perkmrates.h"
+#include "engine/benefit.h"
 #include "exchange/csv.h"
 #include "exchange/exportrun.h"
 

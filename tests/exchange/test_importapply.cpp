@@ -3,9 +3,9 @@
 
 #include "exchangefixture.h"
 
-#include "calc/days.h"
-#include "calc/provinces.h"
-#include "calc/salestax.h"
+#include "engine/days.h"
+#include "engine/provinces.h"
+#include "engine/salestax.h"
 
 namespace kilvara::exchange::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "exchangefixture.h"
 
-#include "app/perkmrates.h"
+#include "settings/perkmrates.h"
 #include "exchange/csv.h"
 #include "exchange/exportrun.h"
 

@@ -4,7 +4,7 @@
 
 #include "support/testsupport.h"
 
-#include "calc/session.h"
+#include "core/session.h"
 #include "store/connection.h"
 
 #include <QDir>

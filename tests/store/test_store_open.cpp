@@ -4,7 +4,7 @@
 #include "store/schema.h"
 #include "store/store.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "testsupport.h"
 
-#include "app/settings.h"
+#include "settings/settings.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,0 +1,63 @@
+#pragma once
+// The operating cost benefit of one vehicle for one taxation year, and the
+// four per-km rates it uses.
+//
+// The benefit is the personal km at the prescribed rate per km, or, when the
+// employee elected it and the vehicle is used more than half for business,
+// half the standby charge if that is lower. It is nil when the employee
+// reimbursed the personal share of the actual operating costs, and reduced by
+// what he reimbursed otherwise.
+
+#include "core/money.h"
+#include "records.h"
+
+#include <cstdint>
+
+namespace kilvara {
+
+// The four per-km rates in dollars per km (single precision, 0 to 0.99).
+// The program loads them at start (defaults, then the stored settings) and
+// hands them to every calculation.
+struct PerKmRates {
+    float thisYear = 0.0f;
+    float thisYearSman = 0.0f; // employees who sell or lease automobiles
+    float nextYear = 0.0f;
+    float nextYearSman = 0.0f;
+
+    PerKmRates() { setConstants(); }
+    // The built-in defaults: the prescribed rates of each year.
+    void setConstants();
+    static PerKmRates defaults() { return {}; }
+
+    float rate(Year y, bool salesperson) const;
+    float& rate(Year y, bool salesperson);
+};
+
+// The rates accepted from the user: 0 to 0.99 inclusive, compared in single precision.
+inline constexpr float kPerKmRateMax = 0.99f;
+inline bool isValidPerKmRate(float r) { return r >= 0.0f && r <= kPerKmRateMax; }
+
+// The marker of opCostCalc1Optional when the optional method does not apply;
+// never smaller than a per-km amount.
+Money opCostOptionalMarker();
+
+// The year's per-km rate as an amount (0.24 becomes exactly 0.24).
+Money opCostRate(const PerKmRates& rates, bool salesperson, Year y);
+
+// True when the benefit is nil: km, reimbursements and actual costs all above
+// 0, and personal km ÷ total km × actual costs at most the reimbursements.
+bool opCostZero(std::int32_t totalKm, std::int32_t personalKm, Money reimbursements, Money actualCosts);
+
+// The benefit before reimbursements, whole dollars: the per-km amount, or
+// the optional amount when that applies and is lower.
+Money opCostCalc1(const PerKmRates& rates, bool salesperson, std::int32_t totalKm, std::int32_t personalKm,
+                  bool optionalElected, Money standbyCharge, Year y);
+// The optional amount alone (half the standby charge, whole dollars), or the
+// marker when the optional method does not apply.
+Money opCostCalc1Optional(bool salesperson, std::int32_t totalKm, std::int32_t personalKm, bool optionalElected,
+                          Money standbyCharge);
+// The benefit rounded to whole dollars, less the reimbursements, not below 0
+// (cents of the reimbursements stay).
+Money opCostCalc2(Money benefit, Money reimbursements);
+
+} // namespace kilvara

@@ -1,0 +1,115 @@
+#pragma once
+// The three records the program keeps, field for field as they are stored,
+// and the year selector that picks a field of the current year (2011) or of
+// the planning year (2012) without duplicating the rules for each year.
+
+#include "core/date.h"
+#include "core/money.h"
+
+#include <cstdint>
+#include <string>
+
+namespace kilvara {
+
+enum class Year { Cur, Plan };
+
+inline int yearNumber(Year y) { return y == Year::Cur ? 2011 : 2012; }
+inline int daysInYear(Year y) { return y == Year::Cur ? 365 : 366; }
+inline bool isCur(Year y) { return y == Year::Cur; }
+
+// Picks the field of the year: pick(y, v.TotalKmCur, v.TotalKmPlan).
+template <typename T>
+T& pick(Year y, T& cur, T& plan) { return y == Year::Cur ? cur : plan; }
+template <typename T>
+const T& pick(Year y, const T& cur, const T& plan) { return y == Year::Cur ? cur : plan; }
+
+struct Company {
+    std::int32_t CompanyNumber = 0; // auto-increment
+    std::int32_t CurrentEmployeeNumber = 0;
+    std::string FileNumber;         // 15
+    std::string Name1;              // 40
+    std::string Name2;              // 40
+    std::string Address1;           // 30
+    std::string Address2;           // 30
+    std::string City;               // 30
+    std::string Prov;               // 2
+    std::string Postal;             // 10
+    bool Dealership = false;
+    Money AveCostCurr;
+    Money AveCostPlan;
+    std::int16_t PayPeriods = 0;
+    std::int16_t PayPeriodsToDateCur = 0;
+    std::int16_t PayPeriodsToDatePlan = 0;
+    std::string Language;           // 1: "F" French, "E" or "A" English
+
+    const Money& aveCost(Year y) const { return pick(y, AveCostCurr, AveCostPlan); }
+    const std::int16_t& payPeriodsToDate(Year y) const { return pick(y, PayPeriodsToDateCur, PayPeriodsToDatePlan); }
+};
+
+struct Employee {
+    std::int32_t CompanyNumber = 0;
+    std::int32_t EmployeeNumber = 0; // auto-increment
+    std::int32_t CurrentVehicleNumber = 0;
+    std::string Name;                // 30
+    std::string FileNumber;          // 15
+    std::string Prov;                // 2
+    bool Salesperson = false;
+    std::int16_t PayPeriods = 0;
+    std::int16_t PayPeriodsToDateCur = 0;
+    Money TBIncludedCur;
+    Money TBIncludedQCur;
+    std::int16_t PayPeriodsToDatePlan = 0;
+    Money TBIncludedPlan;
+    Money TBIncludedQPlan;
+    bool UseOptionalCalc = false;
+    bool MultipleVehicle = false;
+    std::string Department;          // 6
+    std::string Language;            // 1
+
+    const std::int16_t& payPeriodsToDate(Year y) const { return pick(y, PayPeriodsToDateCur, PayPeriodsToDatePlan); }
+    const Money& tbIncluded(Year y) const { return pick(y, TBIncludedCur, TBIncludedPlan); }
+    const Money& tbIncludedQ(Year y) const { return pick(y, TBIncludedQCur, TBIncludedQPlan); }
+};
+
+// Also the layout of the combined-vehicle work table CVehicle.
+struct Vehicle {
+    std::int32_t CompanyNumber = 0;
+    std::int32_t EmployeeNumber = 0;
+    std::int32_t VehicleNumber = 0; // auto-increment in Vehicle only
+    std::string Description;        // 40
+    std::string SerialNumber;       // 20
+    Date DateAvailable;             // the no-date value when not entered
+    Date DateReturned;
+    bool Leased = false;
+    std::string CostType;           // 1: "C" owned, "M" monthly lease, "P" period lease
+    Money Cost;
+    Money PST;                      // current year
+    Money GST;                      // current year
+    std::int16_t DaysAvailableCur = 0;
+    std::int16_t DaysAvailablePlan = 0;
+    std::int32_t TotalKmCur = 0;
+    std::int32_t TotalKmPlan = 0;
+    std::int32_t PersonalKmCur = 0;
+    std::int32_t PersonalKmPlan = 0;
+    Money SBCReimbCur;
+    Money SBCReimbPlan;
+    Money OpCostReimbCur;
+    Money OpCostReimbPlan;
+    Money ActualCostCur;
+    Money ActualCostPlan;
+    Money GSTRate;                  // current year
+    Money PSTPlan;
+    Money GSTPlan;
+    Money PSTRate;                  // current year
+
+    const std::int16_t& daysAvailable(Year y) const { return pick(y, DaysAvailableCur, DaysAvailablePlan); }
+    const std::int32_t& totalKm(Year y) const { return pick(y, TotalKmCur, TotalKmPlan); }
+    const std::int32_t& personalKm(Year y) const { return pick(y, PersonalKmCur, PersonalKmPlan); }
+    const Money& sbcReimb(Year y) const { return pick(y, SBCReimbCur, SBCReimbPlan); }
+    const Money& opCostReimb(Year y) const { return pick(y, OpCostReimbCur, OpCostReimbPlan); }
+    const Money& actualCost(Year y) const { return pick(y, ActualCostCur, ActualCostPlan); }
+    const Money& gst(Year y) const { return pick(y, GST, GSTPlan); }
+    const Money& pst(Year y) const { return pick(y, PST, PSTPlan); }
+};
+
+} // namespace kilvara

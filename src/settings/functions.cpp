@@ -1,0 +1,173 @@
+#include "functions.h"
+
+#include "core/session.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace kilvara {
+
+NumberFormat numberFormatOf(const QLocale& locale)
+{
+    NumberFormat f;
+    const QString dec = locale.decimalPoint();
+    const QString grp = locale.groupSeparator();
+    f.decimal = dec.size() == 1 && dec.at(0).unicode() < 128 ? dec.at(0).toLatin1() : '.';
+    if (grp.size() == 1 && grp.at(0).unicode() < 128)
+        f.group = grp.at(0).toLatin1();
+    else
+        f.group = ' '; // no-break or narrow no-break space
+    if (f.group == f.decimal)
+        f.group = f.decimal == ',' ? ' ' : ',';
+    return f;
+}
+
+QString toQString(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+Value toValue(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::monostate{};
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+        return v.toBool();
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+        return static_cast<std::int64_t>(v.toLongLong());
+    case QMetaType::ULongLong:
+    case QMetaType::ULong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QDate:
+        return fromQDate(v.toDate());
+    case QMetaType::QDateTime:
+        return fromQDate(v.toDateTime().date());
+    default:
+        return v.toString().toStdString();
+    }
+}
+
+QString CStrX(const QVariant& v)
+{
+    return toQString(cStrX(toValue(v)));
+}
+
+qint16 CIntX(const QVariant& v, const QLocale& locale)
+{
+    return cIntX(toValue(v), numberFormatOf(locale));
+}
+
+qint32 CLngX(const QVariant& v, const QLocale& locale)
+{
+    return cLngX(toValue(v), numberFormatOf(locale));
+}
+
+Money CCurX(const QVariant& v, const QLocale& locale)
+{
+    return cCurX(toValue(v), numberFormatOf(locale));
+}
+
+Date CDateX(const QVariant& v)
+{
+    return cDateX(toValue(v));
+}
+
+int CB2Chk(const QVariant& v)
+{
+    return cB2Chk(toValue(v));
+}
+
+Money RoundCur(const QVariant& v, const QLocale& locale)
+{
+    return roundCur(toValue(v), numberFormatOf(locale));
+}
+
+QString FormatCur(const QVariant& v, const QLocale& locale)
+{
+    return toQString(formatCur(toValue(v), numberFormatOf(locale)));
+}
+
+QString FormatCur0(const QVariant& v, const QLocale& locale)
+{
+    return toQString(formatCur0(toValue(v), numberFormatOf(locale)));
+}
+
+QString FormatCur4(const QVariant& v, const QLocale& locale)
+{
+    return toQString(formatCur4(toValue(v), numberFormatOf(locale)));
+}
+
+QString FormatInt(const QVariant& v, const QLocale& locale)
+{
+    return toQString(formatInt(toValue(v), numberFormatOf(locale)));
+}
+
+QString FormatLong(const QVariant& v, const QLocale& locale)
+{
+    return toQString(formatLong(toValue(v), numberFormatOf(locale)));
+}
+
+QDate toQDate(Date d)
+{
+    if (d.isNoDate())
+        return {};
+    return QDate(d.year(), d.month(), d.day());
+}
+
+Date fromQDate(const QDate& d)
+{
+    if (!d.isValid())
+        return kNoDate;
+    return Date::fromYmd(d.year(), d.month(), d.day()).value_or(kNoDate);
+}
+
+QString FormatDate(Date d, const QLocale& locale)
+{
+    if (d.isNoDate())
+        return {};
+    const QDate qd = toQDate(d);
+    if (locale.language() == QLocale::French)
+        return QString::number(qd.day()) + QLatin1Char(' ') + toQString(monthAbbrev(qd.month(), true))
+               + QLatin1Char(' ') + QString::number(qd.year());
+    const auto territory = locale.territory();
+    const QString month = toQString(monthAbbrev(qd.month(), false));
+    if (locale.language() == QLocale::English
+        && (territory == QLocale::Canada || territory == QLocale::UnitedStates))
+        return month + QLatin1Char(' ') + QString::number(qd.day()) + QStringLiteral(", ")
+               + QString::number(qd.year());
+    return QString::number(qd.day()) + QLatin1Char(' ') + month + QLatin1Char(' ') + QString::number(qd.year());
+}
+
+QString FormatDate(const QVariant& v, const QLocale& locale)
+{
+    return FormatDate(CDateX(v), locale);
+}
+
+QString FormatDateDMY(const QVariant& v)
+{
+    return toQString(formatDateDMY(CDateX(v)));
+}
+
+QString AppExeDate()
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    if (!exe.exists())
+        return {};
+    return FormatDate(fromQDate(exe.lastModified().date()));
+}
+
+QString AppVersion()
+{
+    return toQString(appVersion());
+}
+
+} // namespace kilvara

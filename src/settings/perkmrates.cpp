@@ -1,0 +1,136 @@
+#include "perkmrates.h"
+
+#include "core/session.h"
+#include "settings.h"
+
+#include <charconv>
+#include <exception>
+
+namespace kilvara {
+
+namespace {
+struct RateKey {
+    const SettingKey& key;
+    float PerKmRates::*rate;
+};
+
+const RateKey kRateKeys[] = {
+    {setting::KmRateThisYear, &PerKmRates::thisYear},
+    {setting::KmRateThisYearSman, &PerKmRates::thisYearSman},
+    {setting::KmRateNextYear, &PerKmRates::nextYear},
+    {setting::KmRateNextYearSman, &PerKmRates::nextYearSman},
+};
+
+const char* promptTitle()
+{
+    return tr("Enter per km rate for operating cost benefit calculation",
+              "Écrivez le montant pour le calcul d'avantage relatif aux frais de fonctionnement");
+}
+} // namespace
+
+PerKmRates& perKmRates()
+{
+    static PerKmRates rates;
+    return rates;
+}
+
+std::optional<QString> loadPerKmRates(PerKmRates& rates, const SettingsStore& store)
+{
+    for (const RateKey& k : kRateKeys) {
+        float& rate = rates.*k.rate;
+        const QString text = store.get(k.key, perKmRateText(rate));
+        const auto value = parsePerKmRate(text);
+        if (!value)
+            return QString::fromLatin1(k.key.key);
+        rate = *value;
+    }
+    return std::nullopt;
+}
+
+void savePerKmRates(const PerKmRates& rates, SettingsStore& store)
+{
+    for (const RateKey& k : kRateKeys)
+        store.set(k.key, perKmRateText(rates.*k.rate));
+}
+
+QString perKmRateText(float rate)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rate); // shortest form: 0.24
+    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
+    return text.replace(QLatin1Char('.'), QLatin1Char(session().numbers.decimal));
+}
+
+std::optional<float> parsePerKmRate(const QString& text)
+{
+    // The decimal-comma fix: a rate written with a point (by hand, or under
+    // another locale) still reads where decimals take a comma.
+    const NumberFormat& numbers = session().numbers;
+    const auto value = parseNumberText(decimalCommaFix(text.trimmed().toStdString(), numbers), numbers);
+    if (!value)
+        return std::nullopt;
+    return static_cast<float>(*value);
+}
+
+float getPerKmRate(const std::string& prompt, float current)
+{
+    try {
+        const std::string proposed = perKmRateText(current).toStdString();
+        for (;;) {
+            const auto answer = ui().askText(prompt, promptTitle(), proposed);
+            if (!answer || answer->empty())
+                return current;
+            const auto rate = parsePerKmRate(QString::fromStdString(*answer));
+            if (!rate) {
+                ui().tell(tr("Rate must be numeric", "Le montant doit être numérique"), {}, Icon::None);
+                continue;
+            }
+            if (!isValidPerKmRate(*rate)) {
+                ui().tell(tr("Rate must be between 0.00 and 0.99", "Le montant doit être entre 0,00 et 0,99"), {},
+                          Icon::None);
+                continue;
+            }
+            return *rate;
+        }
+    } catch (const std::exception& e) {
+        if (dynamic_cast<const ProgramEnded*>(&e) || dynamic_cast<const UnscriptedQuestion*>(&e))
+            throw;
+        errorMsg("KlvW.GetPerKmRate", {}, ErrorInfo{5, e.what()});
+        return 0.0f;
+    }
+}
+
+void getConstants(PerKmRates& rates, SettingsStore& store)
+{
+    const std::string cur = kYearCur;
+    const std::string plan = kYearPlan;
+    const std::string salesFr =
+        " - montant par kilomètre pour les employés qui travaille comme vendeur ou agent de location";
+    const std::string salesEn = " per km rate for employees involved in selling or leasing automobiles";
+    const bool fr = session().french;
+    rates.thisYear = getPerKmRate(cur + (fr ? " - montant par kilomètre " : " standard per km rate "), rates.thisYear);
+    rates.thisYearSman = getPerKmRate(cur + (fr ? salesFr : salesEn), rates.thisYearSman);
+    rates.nextYear = getPerKmRate(plan + (fr ? " - montant par kilomètre " : " standard per km rate "), rates.nextYear);
+    rates.nextYearSman = getPerKmRate(plan + (fr ? salesFr : salesEn), rates.nextYearSman);
+    savePerKmRates(rates, store);
+}
+
+bool resetConstants(PerKmRates& rates, SettingsStore& store)
+{
+    const std::string cur = kYearCur;
+    const std::string plan = kYearPlan;
+    const std::string question =
+        session().french
+            ? "Voulez vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement"
+              " pour les années " + cur + " et " + plan + " par défaut?"
+            : "Click Yes to reset the " + cur + " and " + plan
+                  + " per kilometre rates for operating cost benefit calculation to their default values. "
+                    "When prompted with the default rates, press Enter to leave as is, or enter a new value.";
+    if (!confirm(question, tr("Reset Default Per Km Rates?", "Remettre les coûts/km?")))
+        return false;
+    rates.setConstants();
+    getConstants(rates, store);
+    return true;
+}
+
+} // namespace kilvara

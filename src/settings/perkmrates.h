@@ -1,0 +1,43 @@
+#pragma once
+// The per-km rates of this run: loaded at start from the settings over the
+// built-in values, changed and saved by the two File menu commands, used by
+// every benefit calculation.
+
+#include "engine/opcost.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace kilvara {
+
+class SettingsStore;
+
+// The rates of this run (the built-in values until loaded).
+PerKmRates& perKmRates();
+
+// Reads the four rates from section "Factors", each over the rate now in
+// `rates`. A stored value that is not a number stops the reading and gives
+// the name of its key (the rates read before it keep their new values).
+std::optional<QString> loadPerKmRates(PerKmRates& rates, const SettingsStore& store);
+// Writes all four rates.
+void savePerKmRates(const PerKmRates& rates, SettingsStore& store);
+
+// A rate as the text of the single-precision number with the decimal
+// separator of the user's locale: "0.24", or "0,24" where decimals take a
+// comma.
+QString perKmRateText(float rate);
+// The rate of such a text (a decimal point is read in either locale).
+std::optional<float> parsePerKmRate(const QString& text);
+
+// One prompt: asks for a rate, proposing `current`, until the answer is empty
+// (the current rate stays), or a number from 0 to 0.99.
+float getPerKmRate(const std::string& prompt, float current);
+// Asks for the four rates in turn and saves all four.
+void getConstants(PerKmRates& rates, SettingsStore& store);
+// The reset command: after a Yes, the built-in rates are proposed in the four
+// prompts and the answers saved. False when the user answered No.
+bool resetConstants(PerKmRates& rates, SettingsStore& store);
+
+} // namespace kilvara

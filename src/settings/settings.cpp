@@ -1,0 +1,176 @@
+#include "settings.h"
+
+#include "core/session.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace kilvara {
+
+namespace {
+std::unique_ptr<SettingsStore>& current()
+{
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+
+QString& currentDataFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// QSettings treats "General" specially and "/" as a group separator; the
+// catalogue uses neither, so names pass through as they are.
+QString qualifiedKey(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
+} // namespace
+
+SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
+
+QString SettingsStore::appName(SettingsApp app)
+{
+    if (app == SettingsApp::Title)
+        return QString::fromStdString(applicationTitle());
+    // The developer switch lives under the name of "Klv11W.ini" in the
+    // program folder: "Klv" + the last two digits of the year + "W.ini".
+    return QStringLiteral("Klv") + QString::fromLatin1(kYearCur).right(2) + QStringLiteral("W.ini");
+}
+
+QString SettingsStore::fileFor(const QString& appName) const
+{
+    QString base = QFileInfo(appName).fileName(); // a path names its file
+    if (base.endsWith(QLatin1String(".ini"), Qt::CaseInsensitive))
+        base.chop(4);
+    return QDir(m_folder).filePath(base + QStringLiteral(".ini"));
+}
+
+QString SettingsStore::read(const QString& appName, const QString& section, const QString& key,
+                            const QString& defaultValue) const
+{
+    QSettings s(fileFor(appName), QSettings::IniFormat);
+    const QVariant v = s.value(qualifiedKey(section, key));
+    if (!v.isValid())
+        return defaultValue;
+    // A value written by hand as a list ("a, b") reads back as its text.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QStringLiteral(", "));
+    return v.toString();
+}
+
+void SettingsStore::write(const QString& appName, const QString& section, const QString& key,
+                          const QString& value)
+{
+    QDir().mkpath(m_folder);
+    QSettings s(fileFor(appName), QSettings::IniFormat);
+    s.setValue(qualifiedKey(section, key), value);
+    s.sync();
+}
+
+bool SettingsStore::contains(const QString& appName, const QString& section, const QString& key) const
+{
+    QSettings s(fileFor(appName), QSettings::IniFormat);
+    return s.contains(qualifiedKey(section, key));
+}
+
+QString SettingsStore::get(const SettingKey& k) const
+{
+    return get(k, k.defaultValue ? QString::fromUtf8(k.defaultValue) : QString());
+}
+
+QString SettingsStore::get(const SettingKey& k, const QString& defaultValue) const
+{
+    return read(appName(k.app), QString::fromLatin1(k.section), QString::fromLatin1(k.key), defaultValue);
+}
+
+void SettingsStore::set(const SettingKey& k, const QString& value)
+{
+    write(appName(k.app), QString::fromLatin1(k.section), QString::fromLatin1(k.key), value);
+}
+
+bool SettingsStore::contains(const SettingKey& k) const
+{
+    return contains(appName(k.app), QString::fromLatin1(k.section), QString::fromLatin1(k.key));
+}
+
+long long SettingsStore::getInt(const SettingKey& k) const
+{
+    bool ok = false;
+    const long long v = get(k).trimmed().toLongLong(&ok);
+    if (ok)
+        return v;
+    return k.defaultValue ? QString::fromLatin1(k.defaultValue).toLongLong() : 0;
+}
+
+void SettingsStore::setInt(const SettingKey& k, long long value)
+{
+    set(k, QString::number(value));
+}
+
+bool SettingsStore::getBool(const SettingKey& k) const
+{
+    const QString v = get(k).trimmed();
+    if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    return k.defaultValue && QString::fromLatin1(k.defaultValue) == QLatin1String("True");
+}
+
+void SettingsStore::setBool(const SettingKey& k, bool value)
+{
+    set(k, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+SettingsStore& settings()
+{
+    auto& s = current();
+    if (!s)
+        s = std::make_unique<SettingsStore>(defaultSettingsFolder());
+    return *s;
+}
+
+void installSettings(std::unique_ptr<SettingsStore> store)
+{
+    current() = std::move(store);
+}
+
+QString defaultSettingsFolder()
+{
+    const QString env = qEnvironmentVariable("KILVARA_SETTINGS_DIR");
+    if (!env.isEmpty())
+        return env;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+           + QStringLiteral("/kilvara-auto");
+}
+
+QString defaultDataFolder(const SettingsStore& store)
+{
+    const QString env = qEnvironmentVariable("KILVARA_DATA_DIR");
+    if (!env.isEmpty())
+        return env;
+    const QString stored = store.get(setting::DataDir).trimmed();
+    if (!stored.isEmpty())
+        return stored;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+           + QStringLiteral("/kilvara-auto");
+}
+
+QString dataFolder()
+{
+    QString& f = currentDataFolder();
+    if (f.isEmpty())
+        f = defaultDataFolder(settings());
+    return f;
+}
+
+void setDataFolder(const QString& folder)
+{
+    currentDataFolder() = folder;
+}
+
+} // namespace kilvara

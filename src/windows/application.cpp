@@ -1,0 +1,41 @@
+#include "application.h"
+
+#include "settings/functions.h"
+#include "settings/settings.h"
+#include "core/session.h"
+#include "mainwindow.h"
+#include "messageboxinteraction.h"
+#include "singleinstance.h"
+#include "startup.h"
+#include "theme.h"
+
+#include <QApplication>
+#include <QLocale>
+
+#include <cstdlib>
+
+namespace kilvara {
+
+int runWindowedProgram(QApplication& app)
+{
+    QGuiApplication::setDesktopFileName(QStringLiteral("kilvara-auto"));
+    QApplication::setWindowIcon(theme::appIcon());
+    // The main window's close ends the program, not the last window closed
+    // (a help window may still be open).
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    MessageBoxInteraction interaction;
+    session().ui = &interaction;
+    session().numbers = numberFormatOf(QLocale());
+    session().endProgram = [](int code) { std::exit(code); };
+
+    StartUp startUp(interaction, settings(), SingleInstance::defaultLockFile());
+    startUp.onMainWindow = [&interaction](QWidget* window) { interaction.setParentWindow(window); };
+    if (!startUp.run())
+        return 0;
+    const int code = app.exec();
+    interaction.setParentWindow(nullptr);
+    return code;
+}
+
+} // namespace kilvara

@@ -1,0 +1,84 @@
+#include "captionfix.h"
+
+#include "settings/captions.h"
+#include "core/session.h"
+#include "navigation.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QGroupBox>
+#include <QLabel>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWidget>
+
+#include <exception>
+
+namespace kilvara {
+
+namespace {
+void reportError(const char* context, const std::exception& e)
+{
+    errorMsg(context, {}, ErrorInfo{5, e.what()});
+}
+} // namespace
+
+void fixLanguageMain(QWidget* mainWindow)
+{
+    if (!session().french || !mainWindow)
+        return;
+    try {
+        for (QAction* action : mainWindow->findChildren<QAction*>()) {
+            if (auto fr = captions::menuFrench(action->objectName()))
+                action->setText(*fr);
+        }
+    } catch (const std::exception& e) {
+        reportError("KlvW.FixLanguageMain", e);
+    }
+}
+
+void fixLanguageToolBar(QToolBar* toolBar)
+{
+    if (!session().french || !toolBar)
+        return;
+    try {
+        for (QAction* action : toolBar->actions()) {
+            if (auto fr = captions::toolTipFrench(action->toolTip()))
+                action->setToolTip(*fr);
+        }
+    } catch (const std::exception& e) {
+        reportError("KlvW.FixLanguageToolBar", e);
+    }
+}
+
+void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName)
+{
+    if (!session().french || !form)
+        return;
+    try {
+        if (auto fr = captions::windowCaptionFrench(form->windowTitle(), currentEmployeeName))
+            form->setWindowTitle(*fr);
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                if (auto fr = captions::controlCaptionFrench(label->text()))
+                    label->setText(*fr);
+            } else if (auto* frame = qobject_cast<QGroupBox*>(w)) {
+                if (auto fr = captions::controlCaptionFrench(frame->title()))
+                    frame->setTitle(*fr);
+            } else if (auto* button = qobject_cast<QAbstractButton*>(w);
+                       button && !qobject_cast<QToolButton*>(w)) {
+                if (auto fr = captions::controlCaptionFrench(button->text()))
+                    button->setText(*fr);
+            }
+        }
+    } catch (const std::exception& e) {
+        reportError("KlvW.FixLanguageCaptions", e);
+    }
+}
+
+void fixLanguageCaptions(QWidget* form)
+{
+    fixLanguageCaptions(form, currentEmployeeName());
+}
+
+} // namespace kilvara

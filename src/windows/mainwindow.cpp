@@ -1,0 +1,538 @@
+#include "mainwindow.h"
+
+#include "aboutbox.h"
+#include "settings/captions.h"
+#include "settings/perkmrates.h"
+#include "settings/settings.h"
+#include "core/session.h"
+#include "captionfix.h"
+#include "helpwindow.h"
+#include "leftpanel.h"
+#include "navigation.h"
+#include "placement.h"
+#include "rightpanel.h"
+#include "theme.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QToolBar>
+#include <QTreeWidget>
+
+#include <exception>
+
+namespace kilvara {
+
+namespace {
+MainWindow*& instance()
+{
+    static MainWindow* window = nullptr;
+    return window;
+}
+
+// The default size and the least size of the main window, in twips.
+constexpr double kMinHeight = 4000;
+constexpr double kMinWidth = 6300;
+// The width of the left panel, in twips.
+constexpr double kLeftPanelWidth = 3300;
+
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+double settingTwips(const SettingKey& key)
+{
+    bool ok = false;
+    const double v = settings().get(key).trimmed().toDouble(&ok);
+    return ok ? v : QString::fromLatin1(key.defaultValue).toDouble();
+}
+
+// Items that work in this window; every other item waits for its window.
+bool worksHere(const QString& item)
+{
+    static const QStringList items = {
+        QStringLiteral("mnuFileLanguage"), QStringLiteral("mnuFileGetConstants"),
+        QStringLiteral("mnuFileResetConstants"), QStringLiteral("mnuFileExit"),
+        QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn"),
+        QStringLiteral("mnuHelpAbout"),
+    };
+    return items.contains(item);
+}
+} // namespace
+
+MainWindow* mainScrn()
+{
+    return instance();
+}
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("MainScrn"));
+    setWindowTitle(QString::fromStdString(applicationTitle()));
+    setWindowIcon(theme::appIcon());
+    createActions();
+    createMenus();
+    createToolBars();
+    createPanels();
+    readSettings();
+    menuItem(QStringLiteral("mnuFileImport"))->setVisible(true);
+    menuItem(QStringLiteral("mnuFileExport"))->setVisible(true);
+    instance() = this;
+}
+
+MainWindow::~MainWindow()
+{
+    if (instance() == this)
+        instance() = nullptr;
+    delete m_help;
+}
+
+void MainWindow::createActions()
+{
+    for (const captions::MenuCaption& m : captions::menuCaptions()) {
+        const QString name = QLatin1String(m.item);
+        // A menu's own entry is made with the menu (createMenus).
+        if (name == QLatin1String("mnuFile") || name == QLatin1String("mnuCompany")
+            || name == QLatin1String("mnuEmployee") || name == QLatin1String("mnuVehicles")
+            || name == QLatin1String("mnuReports") || name == QLatin1String("mnuHelp"))
+            continue;
+        auto* action = new QAction(u(m.english), this);
+        action->setObjectName(name);
+        action->setEnabled(worksHere(name));
+    }
+    connect(menuItem(QStringLiteral("mnuFileLanguage")), &QAction::triggered, this, &MainWindow::switchLanguage);
+    connect(menuItem(QStringLiteral("mnuFileGetConstants")), &QAction::triggered, this,
+            &MainWindow::setPerKmRates);
+    connect(menuItem(QStringLiteral("mnuFileResetConstants")), &QAction::triggered, this,
+            &MainWindow::resetPerKmRates);
+    connect(menuItem(QStringLiteral("mnuFileExit")), &QAction::triggered, this, &QWidget::close);
+    connect(menuItem(QStringLiteral("mnuHelpContents")), &QAction::triggered, this, [this] { showHelp(false); });
+    connect(menuItem(QStringLiteral("mnuHelpSearchForHelpOn")), &QAction::triggered, this,
+            [this] { showHelp(true); });
+    connect(menuItem(QStringLiteral("mnuHelpAbout")), &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::createMenus()
+{
+    // The items of each menu; an empty name is a separator line.
+    struct MenuLayout {
+        const char* name;
+        std::vector<const char*> items;
+    };
+    const MenuLayout menus[] = {
+        {"mnuFile",
+         {"mnuFilePrinterSetup", "", "mnuFileLanguage", "", "mnuFileRollFwd", "mnuFileCurrentToPlanning",
+          "mnuFileImport", "mnuFileExport", "mnuFileDatabaseRepair", "", "mnuFileGetConstants",
+          "mnuFileResetConstants", "", "mnuFileExit"}},
+        {"mnuCompany", {"mnuCompanyNew", "mnuCompanyEdit", "mnuCompanySelect", "mnuCompanyDelete"}},
+        {"mnuEmployee", {"mnuEmployeeNew", "mnuEmployeeEdit", "mnuEmployeeSelect", "mnuEmployeeDelete"}},
+        {"mnuVehicles", {"mnuVehiclesNew", "mnuVehiclesEdit", "mnuVehiclesDelete"}},
+        {"mnuReports",
+         {"mnuReportsCompanySummaries", "mnuReportsEmployeeDetail", "mnuReportsDataEntryForm",
+          "mnuReportsMileageLog"}},
+        {"mnuHelp", {"mnuHelpContents", "mnuHelpSearchForHelpOn", "", "mnuHelpAbout"}},
+    };
+    for (const MenuLayout& menu : menus) {
+        const QString name = QLatin1String(menu.name);
+        QMenu* m = menuBar()->addMenu(captions::menuEnglish(name));
+        m->setObjectName(name + QStringLiteral("Menu"));
+        m->menuAction()->setObjectName(name);
+        for (const char* item : menu.items) {
+            if (*item)
+                m->addAction(menuItem(QLatin1String(item)));
+            else
+                m->addSeparator();
+        }
+    }
+}
+
+void MainWindow::createToolBars()
+{
+    m_strip = new QToolBar(this);
+    m_strip->setObjectName(QStringLiteral("picStrip"));
+    m_strip->setMovable(false);
+    m_strip->setFloatable(false);
+    m_strip->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_strip->toggleViewAction()->setVisible(false);
+    m_strip->setStyleSheet(QStringLiteral("QToolBar { background: %1; border: 0px; spacing: 4px; padding: 2px; }"
+                                          "QLabel { color: %2; }")
+                               .arg(theme::stripColor().name(), theme::stripTextColor().name()));
+    addToolBar(Qt::TopToolBarArea, m_strip);
+
+    m_tbMain = new QToolBar(m_strip);
+    m_tbMain->setObjectName(QStringLiteral("tbMain"));
+    m_tbMain->setIconSize(QSize(24, 24));
+    m_tbMain->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    struct Button {
+        const char* key;
+        const char* icon;
+        const char* item;
+    };
+    const Button buttons[] = {
+        {"Companies", "company", "mnuCompanyEdit"},
+        {"Employees", "employee", "mnuEmployeeEdit"},
+        {"Vehicles", "vehicle", "mnuVehiclesEdit"},
+    };
+    for (const Button& b : buttons) {
+        QAction* item = menuItem(QLatin1String(b.item));
+        QAction* button = m_tbMain->addAction(theme::icon(b.icon), QLatin1String(b.key));
+        button->setObjectName(QLatin1String(b.key));
+        button->setToolTip(QLatin1String(b.key));
+        // A button does what its menu item does, and is usable when it is.
+        button->setEnabled(item->isEnabled());
+        connect(item, &QAction::enabledChanged, button, &QAction::setEnabled);
+        const char* itemName = b.item;
+        connect(button, &QAction::triggered, this, [this, itemName] { triggerIfEnabled(itemName); });
+    }
+    m_strip->addWidget(m_tbMain);
+
+    auto* gap = new QWidget(m_strip);
+    gap->setFixedWidth(twipsToPixels(300));
+    m_strip->addWidget(gap);
+
+    m_lblEmployee = new QLabel(m_strip);
+    m_lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
+    m_lblEmployee->setToolTip(QStringLiteral("Click here to select employee"));
+    m_lblEmployee->setCursor(Qt::PointingHandCursor);
+    QFont bold = m_lblEmployee->font();
+    bold.setBold(true);
+    m_lblEmployee->setFont(bold);
+    m_lblEmployee->installEventFilter(this);
+    m_strip->addWidget(m_lblEmployee);
+
+    m_lblNumEmployees = new QLabel(m_strip);
+    m_lblNumEmployees->setObjectName(QStringLiteral("lblNumEmployees"));
+    m_strip->addWidget(m_lblNumEmployees);
+
+    m_tbPreview = new QToolBar(m_strip);
+    m_tbPreview->setObjectName(QStringLiteral("tbPreview"));
+    m_tbPreview->setIconSize(QSize(24, 24));
+    m_strip->addWidget(m_tbPreview)->setVisible(false);
+}
+
+void MainWindow::createPanels()
+{
+    auto* central = new QWidget(this);
+    auto* layout = new QHBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_leftPanel = new LeftPanel(central);
+    m_leftPanel->setFixedWidth(twipsToPixels(kLeftPanelWidth));
+    m_area = new RightPanel(central);
+    layout->addWidget(m_leftPanel);
+    layout->addWidget(m_area, 1);
+    setCentralWidget(central);
+
+    connect(m_area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* sub) {
+        if (sub)
+            watchSubWindow(sub);
+        loadOpenWindowsList();
+        arrangeWindows();
+    });
+    connect(m_leftPanel, &LeftPanel::nodeChosen, this, [this] { moveToSelectedItem(); });
+    connect(m_leftPanel, &LeftPanel::contextMenuWanted, this, &MainWindow::showTreeMenu);
+    connect(m_leftPanel, &LeftPanel::nodeActivated, this, &MainWindow::activateNode);
+    connect(m_leftPanel, &LeftPanel::enterPressed, this, [this] { triggerIfEnabled("mnuEmployeeEdit"); });
+    connect(m_leftPanel, &LeftPanel::openWindowClicked, this, &MainWindow::bringForward);
+}
+
+QAction* MainWindow::menuItem(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+QMenu* MainWindow::menu(const QString& name) const
+{
+    return findChild<QMenu*>(name + QStringLiteral("Menu"));
+}
+
+QMdiArea* MainWindow::mdiArea() const
+{
+    return m_area;
+}
+
+void MainWindow::setCompanyCaption(const QString& name1, bool hasCompany)
+{
+    const QString title = QString::fromStdString(applicationTitle());
+    setWindowTitle(hasCompany ? title + QStringLiteral(" - ") + name1 : title);
+}
+
+void MainWindow::showCurrentEmployee(const QString& name, int count)
+{
+    if (count <= 0) {
+        m_lblEmployee->clear();
+        m_lblNumEmployees->setText(u(kilvara::tr(" (No employees) ", " (Aucun employés) ")));
+        return;
+    }
+    m_lblEmployee->setText(name);
+    m_lblNumEmployees->setText(QStringLiteral(" ") + QString::number(count) + u(kilvara::tr(" employee", " employé"))
+                               + (count > 1 ? QStringLiteral("s ") : QStringLiteral(" ")));
+}
+
+void MainWindow::readSettings()
+{
+    TwipRect r{settingTwips(setting::MainLeft), settingTwips(setting::MainTop), settingTwips(setting::MainWidth),
+               settingTwips(setting::MainHeight)};
+    setMinimumSize(twipsToPixels(kMinWidth), twipsToPixels(kMinHeight));
+    setWindowTwips(this, r);
+    fixPosition(this, kMinHeight, kMinWidth);
+}
+
+void MainWindow::writeSettings()
+{
+    if (isMinimized())
+        return;
+    const TwipRect r = windowTwips(this);
+    auto text = [](double v) { return QString::number(qRound(v)); };
+    settings().set(setting::MainLeft, text(r.left));
+    settings().set(setting::MainTop, text(r.top));
+    settings().set(setting::MainWidth, text(r.width));
+    settings().set(setting::MainHeight, text(r.height));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    // Each child window first closes on its own terms (it may ask to save,
+    // and may refuse).
+    m_area->closeAllSubWindows();
+    if (!m_area->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    try {
+        writeSettings();
+        saveCurrentCompany();
+    } catch (const std::exception& e) {
+        errorMsg("MainScrn.Form_Unload", {}, ErrorInfo{5, e.what()});
+    }
+    if (m_help)
+        m_help->close();
+    event->accept();
+    QCoreApplication::quit();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    arrangeWindows();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_lblEmployee && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        emit employeeLabelClicked();
+        return true;
+    }
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
+        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+            m_leftPanel->removeWindowFromList(sub->windowTitle());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::watchSubWindow(QMdiSubWindow* sub)
+{
+    if (sub->property("kilvaraWatched").toBool())
+        return;
+    sub->setProperty("kilvaraWatched", true);
+    sub->installEventFilter(this);
+}
+
+void MainWindow::arrangeWindows()
+{
+    // Placing windows is never worth an error message.
+    QMdiSubWindow* active = m_area ? m_area->activeSubWindow() : nullptr;
+    if (!active || isMinimized() || active->isMinimized() || active->isMaximized())
+        return;
+    if (active->widget() && active->widget()->objectName() == QLatin1String("Preview"))
+        return;
+    active->setGeometry(QRect(QPoint(0, 0), m_area->viewport()->size()));
+}
+
+void MainWindow::loadOpenWindowsList()
+{
+    QStringList captions;
+    const auto windows = m_area->subWindowList(QMdiArea::CreationOrder);
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        QMdiSubWindow* sub = *it;
+        if (sub->isVisible() && !sub->windowTitle().isEmpty())
+            captions << sub->windowTitle();
+    }
+    m_leftPanel->setOpenWindows(captions);
+}
+
+void MainWindow::bringForward(const QString& caption)
+{
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->windowTitle() != caption)
+            continue;
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_area->setActiveSubWindow(sub);
+        sub->setFocus();
+    }
+}
+
+void MainWindow::loadTreeView()
+{
+    try {
+        m_leftPanel->setTree(readTree());
+        m_leftPanel->show();
+        alignTreeView();
+    } catch (const std::exception& e) {
+        errorMsg("KlvW.LoadTreeView", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+void MainWindow::alignTreeView()
+{
+    if (!hasCurrentCompany())
+        return;
+    QMdiSubWindow* active = m_area->activeSubWindow();
+    const bool companyWindowActive =
+        active && active->widget() && active->widget()->objectName() == QLatin1String("Company");
+    m_leftPanel->alignTo(currentCompanyNumber(), hasCurrentEmployee() ? currentEmployeeNumber() : 0,
+                         companyWindowActive);
+}
+
+void MainWindow::moveToSelectedItem()
+{
+    try {
+        if (askSaveRecords && !askSaveRecords()) {
+            alignTreeView();
+            return;
+        }
+        long company = 0;
+        long employee = 0;
+        if (!LeftPanel::nodeNumbers(m_leftPanel->tree()->currentItem(), company, employee))
+            return;
+        if (!hasCurrentCompany() || company != currentCompanyNumber()) {
+            if (moveToCompany(company) == MoveResult::NotFound) {
+                ui().tell(kilvara::tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
+                             "Incapable d'accéder à la compagnie choisie. Sortez Kilvara Auto et essayez encore."),
+                          kilvara::tr("Error", "Erreur"), Icon::None);
+                return;
+            }
+            setCompanyCaption(currentCompanyName());
+            showCurrentEmployee(currentEmployeeName(), currentEmployeeCount());
+            emit currentCompanyChanged();
+        }
+        if (employee != 0) {
+            if (!hasCurrentEmployee() || employee != currentEmployeeNumber()) {
+                if (moveToEmployee(employee) == MoveResult::NotFound) {
+                    ui().tell(kilvara::tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
+                                 "Ne peut pas trouver l'employé choisi. Sortez Kilvara Auto et essayez encore."),
+                              kilvara::tr("Error", "Erreur"), Icon::None);
+                    return;
+                }
+                showCurrentEmployee(currentEmployeeName(), currentEmployeeCount());
+            }
+            emit currentEmployeeChanged();
+        }
+    } catch (const std::exception& e) {
+        errorMsg("frmLeftPanel.MoveToSelectedItem", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+void MainWindow::triggerIfEnabled(const char* item)
+{
+    if (QAction* a = menuItem(QLatin1String(item)); a && a->isEnabled())
+        a->trigger();
+}
+
+void MainWindow::showTreeMenu(QTreeWidgetItem* node, const QPoint& globalPos)
+{
+    long company = 0;
+    long employee = 0;
+    LeftPanel::nodeNumbers(node, company, employee);
+    QMenu* m = menu(employee != 0 ? QStringLiteral("mnuEmployee") : QStringLiteral("mnuCompany"));
+    if (m)
+        m->popup(globalPos);
+}
+
+void MainWindow::activateNode(QTreeWidgetItem* node)
+{
+    long company = 0;
+    long employee = 0;
+    if (!LeftPanel::nodeNumbers(node, company, employee))
+        return;
+    triggerIfEnabled(employee != 0 ? "mnuEmployeeEdit" : "mnuCompanyEdit");
+}
+
+void MainWindow::switchLanguage()
+{
+    try {
+        session().french = !session().french;
+        settings().set(setting::Language, session().french ? QStringLiteral("F") : QStringLiteral("E"));
+        if (session().french) {
+            fixLanguageMain(this);
+            return;
+        }
+        ui().tell("Kilvara Auto will now exit to switch the language to English.", {}, Icon::None);
+        close();
+    } catch (const std::exception& e) {
+        errorMsg("MainScrn.mnuFileLanguage_Click", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+void MainWindow::showHelp(bool search)
+{
+    if (session().french)
+        ui().tell("L'aide est disponible en anglais seulement.", {}, Icon::None);
+    if (m_helpFile.isEmpty()) {
+        const std::string caption = windowTitle().toStdString();
+        ui().tell(search ? std::string("Unable to display Help Contents. There is no Help ")
+                               + "associated with this project."
+                         : std::string("Unable to display Help Contents. There is no Help associated with this project."),
+                  caption, Icon::Information);
+        return;
+    }
+    if (!m_help)
+        m_help = new HelpWindow(m_helpFile);
+    if (!m_help->isLoaded()) {
+        ui().tell(m_help->errorText().toStdString(), {}, Icon::None);
+        return;
+    }
+    if (search)
+        m_help->showSearch(QString());
+    else
+        m_help->showContents();
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox box(this);
+    box.exec();
+}
+
+void MainWindow::setPerKmRates()
+{
+    try {
+        getConstants(perKmRates(), settings());
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("MainScrn.mnuFileGetConstants_Click", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+void MainWindow::resetPerKmRates()
+{
+    try {
+        resetConstants(perKmRates(), settings());
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("MainScrn.mnuFileResetConstants_Click", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+} // namespace kilvara

@@ -1,0 +1,222 @@
+#include "messageboxinteraction.h"
+
+#include "settings/functions.h"
+#include "core/session.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace kilvara {
+
+namespace {
+QString q(std::string_view s) { return toQString(s); }
+
+// Message texts are written with CR LF line ends; a message box wants LF.
+QString text(std::string_view s)
+{
+    return q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+
+QString titleOr(std::string_view title)
+{
+    return title.empty() ? QString::fromStdString(applicationTitle()) : q(title);
+}
+
+QMessageBox::Icon toIcon(Icon icon)
+{
+    switch (icon) {
+    case Icon::Information: return QMessageBox::Information;
+    case Icon::Warning: return QMessageBox::Warning;
+    case Icon::Stop: return QMessageBox::Critical;
+    case Icon::Question: return QMessageBox::Question;
+    case Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int run(QWidget* parent, Icon icon, std::string_view body, std::string_view title,
+        QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(toIcon(icon), titleOr(title), text(body), buttons, parent);
+    box.setDefaultButton(defaultButton);
+    if (session().french) {
+        // Button captions follow the working language, not the desktop's.
+        const std::pair<QMessageBox::StandardButton, const char*> fr[] = {
+            {QMessageBox::Yes, "&Oui"}, {QMessageBox::No, "&Non"}, {QMessageBox::Cancel, "Annuler"},
+            {QMessageBox::Abort, "&Abandonner"}, {QMessageBox::Retry, "&Réessayer"},
+            {QMessageBox::Ignore, "&Ignorer"}};
+        for (const auto& [b, caption] : fr)
+            if (auto* btn = box.button(b))
+                btn->setText(QString::fromUtf8(caption));
+    }
+    return box.exec();
+}
+} // namespace
+
+class StatusWindow : public QDialog {
+public:
+    explicit StatusWindow(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    {
+        setObjectName(QStringLiteral("Status"));
+        setModal(false);
+        auto* layout = new QVBoxLayout(this);
+        m_label = new QLabel(this);
+        m_label->setObjectName(QStringLiteral("lblStatus"));
+        m_label->setWordWrap(true);
+        m_label->setMinimumWidth(320);
+        m_gauge = new QProgressBar(this);
+        m_gauge->setObjectName(QStringLiteral("gauProgress"));
+        m_gauge->setRange(0, 100);
+        m_cancel = new QPushButton(this);
+        m_cancel->setObjectName(QStringLiteral("cmdCancel"));
+        m_cancel->setCursor(Qt::ArrowCursor);
+        layout->addWidget(m_label);
+        layout->addWidget(m_gauge);
+        layout->addWidget(m_cancel, 0, Qt::AlignHCenter);
+        connect(m_cancel, &QPushButton::clicked, this, [this] { m_cancelRequested = true; });
+        setCursor(Qt::BusyCursor);
+    }
+
+    void showRequest(const StatusRequest& r)
+    {
+        m_cancel->setText(session().french ? QStringLiteral("&Annuler") : QStringLiteral("&Cancel"));
+        setWindowTitle(q(r.title));
+        m_cancel->setVisible(r.showCancel);
+        m_gauge->setVisible(r.showGauge);
+        m_gauge->setValue(r.gaugeStart);
+        m_label->setText(text(r.text));
+        m_cancelRequested = false;
+        adjustSize();
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            move(screen->availableGeometry().center() - rect().center());
+        show();
+        repaint();
+        QApplication::processEvents();
+    }
+
+    void setGauge(int v)
+    {
+        m_gauge->setValue(std::clamp(v, 0, 100));
+        repaint();
+    }
+
+    bool m_cancelRequested = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override { e->ignore(); } // not closable by its close box
+    void keyPressEvent(QKeyEvent*) override {}               // nor by Escape
+
+private:
+    QLabel* m_label;
+    QProgressBar* m_gauge;
+    QPushButton* m_cancel;
+};
+
+MessageBoxInteraction::MessageBoxInteraction(QWidget* parent) : m_parent(parent) {}
+
+MessageBoxInteraction::~MessageBoxInteraction()
+{
+    delete m_status;
+}
+
+StatusWindow& MessageBoxInteraction::status()
+{
+    if (!m_status)
+        m_status = new StatusWindow(m_parent);
+    return *m_status;
+}
+
+bool MessageBoxInteraction::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault)
+{
+    return run(m_parent, Icon::Question, prompt, title, QMessageBox::Yes | QMessageBox::No,
+               yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
+           == QMessageBox::Yes;
+}
+
+Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon)
+{
+    switch (run(m_parent, icon, prompt, title, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                QMessageBox::Yes)) {
+    case QMessageBox::Yes: return Reply::Yes;
+    case QMessageBox::No: return Reply::No;
+    default: return Reply::Cancel;
+    }
+}
+
+bool MessageBoxInteraction::askOkCancel(std::string_view body, std::string_view title, Icon icon)
+{
+    return run(m_parent, icon, body, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+           == QMessageBox::Ok;
+}
+
+Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::string_view title)
+{
+    switch (run(m_parent, Icon::Stop, body, title, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+                QMessageBox::Abort)) {
+    case QMessageBox::Retry: return Reply::Retry;
+    case QMessageBox::Ignore: return Reply::Ignore;
+    default: return Reply::Abort;
+    }
+}
+
+void MessageBoxInteraction::tell(std::string_view body, std::string_view title, Icon icon)
+{
+    run(m_parent, icon, body, title, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+std::optional<std::string> MessageBoxInteraction::askText(std::string_view prompt, std::string_view title,
+                                                          std::string_view proposed)
+{
+    bool ok = false;
+    const QString answer = QInputDialog::getText(m_parent, titleOr(title), text(prompt), QLineEdit::Normal,
+                                                 q(proposed), &ok);
+    if (!ok)
+        return std::nullopt;
+    return answer.toStdString();
+}
+
+void MessageBoxInteraction::statusShow(const StatusRequest& request)
+{
+    status().showRequest(request);
+}
+
+void MessageBoxInteraction::statusHide()
+{
+    if (m_status) {
+        m_status->hide();
+        m_status->m_cancelRequested = false;
+    }
+}
+
+void MessageBoxInteraction::statusGauge(int percent)
+{
+    status().setGauge(percent);
+}
+
+bool MessageBoxInteraction::cancelRequested()
+{
+    QApplication::processEvents();
+    return m_status && m_status->m_cancelRequested;
+}
+
+void MessageBoxInteraction::clearCancelRequest()
+{
+    if (m_status)
+        m_status->m_cancelRequested = false;
+}
+
+void MessageBoxInteraction::beep()
+{
+    QApplication::beep();
+}
+
+} // namespace kilvara

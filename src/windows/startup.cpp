@@ -1,0 +1,133 @@
+#include "startup.h"
+
+#include "settings/perkmrates.h"
+#include "settings/provincefiles.h"
+#include "settings/settings.h"
+#include "engine/provinces.h"
+#include "core/session.h"
+#include "captionfix.h"
+#include "helpwindow.h"
+#include "mainwindow.h"
+#include "navigation.h"
+#include "singleinstance.h"
+
+#include <exception>
+#include <optional>
+
+namespace kilvara {
+
+namespace {
+// Runs a stage of the start-up. A failure is reported under "KlvW.Main" and
+// gives no result; the user's choice to end the program, and a question a
+// test did not script, pass through.
+template <typename Stage>
+std::optional<bool> runStage(Stage&& stage)
+{
+    try {
+        return stage();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("KlvW.Main", {}, ErrorInfo{5, e.what()});
+        return std::nullopt;
+    }
+}
+
+bool isLanguageCode(const QString& v)
+{
+    return v.compare(QLatin1String("E"), Qt::CaseInsensitive) == 0
+           || v.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+StartUp::StartUp(Interaction& ui, SettingsStore& store, QString lockFile)
+    : m_ui(ui), m_store(store), m_instance(std::make_unique<SingleInstance>(std::move(lockFile)))
+{
+}
+
+StartUp::~StartUp() = default;
+
+std::unique_ptr<MainWindow> StartUp::takeMainWindow()
+{
+    return std::move(m_window);
+}
+
+bool StartUp::settleLanguage()
+{
+    QString value = m_store.get(setting::Language);
+    while (!isLanguageCode(value)) {
+        const auto answer = m_ui.askText("Language / Langue\r\n(E=English, F=Français):", applicationTitle(), "");
+        if (!answer || answer->empty())
+            return false;
+        value = QString::fromStdString(*answer).toUpper();
+    }
+    // Written at every start, asked or not.
+    m_store.set(setting::Language, value);
+    session().french = value.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
+    return true;
+}
+
+bool StartUp::run()
+{
+    const std::optional<bool> shown = runStage([&] {
+        if (!settleLanguage())
+            return false;
+
+        m_window = std::make_unique<MainWindow>(); // restores its place, not shown
+        if (onMainWindow)
+            onMainWindow(m_window.get());
+        fixLanguageMain(m_window.get());
+        fixLanguageToolBar(m_window->mainToolBar());
+
+        if (!m_instance->acquire()) {
+            if (onMainWindow)
+                onMainWindow(nullptr); // the window is never shown: the message stands alone
+            m_window.reset();
+            m_ui.tell(tr("Kilvara Auto is already running", "Kilvara Auto marche déjà."), kProgramTitle,
+                      Icon::Warning);
+            return false;
+        }
+
+        m_window->setHelpFile(defaultHelpFile());
+        m_window->show();
+        return true;
+    });
+    if (!shown)
+        return m_window != nullptr;
+    if (!*shown)
+        return false;
+    finishStart();
+    return true;
+}
+
+// After the main window is shown: a failing step is reported and ends the
+// start-up there; the window stays.
+bool StartUp::finishStart()
+{
+    return runStage([&] {
+        installProvinceFiles();
+        provSetup();
+
+        PerKmRates& rates = perKmRates();
+        rates.setConstants();
+        if (const auto badKey = loadPerKmRates(rates, m_store)) {
+            errorMsg("KlvW.Main", {}, ErrorInfo{13, "Type mismatch"});
+            return false;
+        }
+
+        if (!openDatabase())
+            return false;
+        m_databaseOpened = true;
+        m_window->loadTreeView();
+        m_window->setCompanyCaption(currentCompanyName(), hasCurrentCompany());
+        m_window->showCurrentEmployee(currentEmployeeName(), currentEmployeeCount());
+
+        fixLanguageCaptions(m_window->leftPanel());
+        fillMissingLanguageCodes(session().french);
+        return true;
+    }).value_or(false);
+}
+
+} // namespace kilvara

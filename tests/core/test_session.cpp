@@ -1,0 +1,118 @@
+#include "core/session.h"
+
+#include <gtest/gtest.h>
+
+using namespace kilvara;
+
+TEST(ErrorMsg, UserFormShowsOnlyTheClosingLineWithoutAnError)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    ui.ok();
+    EXPECT_EQ(errorMsg("KlvW.OpenDatabase"), kErrorStop);
+    ASSERT_EQ(ui.transcript().size(), 1u);
+    EXPECT_EQ(ui.transcript()[0].text, "\r\n\r\nSelect OK to continue, Cancel to exit Kilvara Auto (2011).");
+    EXPECT_EQ(ui.transcript()[0].title, "KlvW.OpenDatabase");
+    EXPECT_EQ(ui.transcript()[0].icon, Icon::Warning);
+}
+
+TEST(ErrorMsg, UserFormWithErrorAndExtraInFrench)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui, true);
+    ui.ok();
+    errorMsg("Functions.FormatCur", "Extra", {3045, "Locked"});
+    EXPECT_EQ(ui.texts()[0], "Locked (3045)\r\n\r\nExtra\r\n\r\n"
+                             "Choisissez OK pour continuer, Annuler pour sortir Kilvara Auto (2011).");
+}
+
+TEST(ErrorMsg, CancelEndsTheProgram)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    ui.cancel();
+    EXPECT_THROW(errorMsg("X.Y"), ProgramEnded);
+}
+
+TEST(ErrorMsg, DeveloperFormReturnsRetryIgnoreAndAsksOnAbort)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    session().developerErrors = [] { return true; };
+    ui.abortRetryIgnore(Reply::Retry).abortRetryIgnore(Reply::Ignore).abortRetryIgnore(Reply::Abort).yes();
+    ui.abortRetryIgnore(Reply::Abort).no();
+    EXPECT_EQ(errorMsg("X.Y", "", {5, "Bad"}), kErrorRetry);
+    EXPECT_EQ(errorMsg("X.Y"), kErrorIgnore);
+    EXPECT_EQ(errorMsg("X.Y"), kErrorStop);
+    EXPECT_THROW(errorMsg("X.Y"), ProgramEnded);
+    EXPECT_EQ(ui.texts()[0], "Bad (5)\r\n\r\nAbort - Continue or End\r\nRetry - Resume\r\nIgnore - Resume next\r\n");
+    EXPECT_EQ(ui.texts()[3], "Yes = Continue in local error handler\r\nNo = End");
+}
+
+TEST(Interaction, ScriptedAnswererFailsLoudly)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    EXPECT_THROW(confirm("Delete?"), UnscriptedQuestion);
+    ui.text("E");
+    EXPECT_THROW(confirm("Delete?"), UnscriptedQuestion); // wrong kind queued
+    EXPECT_EQ(ui.askText("Language", "", ""), std::optional<std::string>("E"));
+    ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    EXPECT_EQ(errorMsg("A.B"), kErrorStop);
+}
+
+TEST(Interaction, ConfirmDefaultsAndCancelPrint)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    ui.yes().no();
+    EXPECT_TRUE(confirm("Go?"));
+    EXPECT_FALSE(confirmNo("Delete?"));
+    EXPECT_FALSE(askCancelPrint(false));
+    ui.requestCancelAfter(0);
+    EXPECT_TRUE(askCancelPrint(true)); // the preview cancels at once
+    ui.requestCancelAfter(0);
+    ui.no();
+    EXPECT_FALSE(askCancelPrint(false));
+    EXPECT_EQ(ui.texts().back(), "Click Yes to cancel printing");
+    EXPECT_FALSE(ui.cancelRequested()); // the request was cleared
+}
+
+TEST(InputChecks, IsValidKey)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    struct Case { int key; const char* flags; bool ok; } cases[] = {
+        {8, "NZ+", true}, {9, "", true}, {13, "", true},
+        {'-', "NZ+", false}, {'.', "NZ+", false}, {'-', "N", true}, {'.', "N", true}, {',', "n", true},
+        {'5', "N", true}, {' ', "N", true}, {'a', "N", false}, {'(', "P", true}, {'-', "p+", true},
+        {'y', "Y", true}, {'N', "Y", true}, {'x', "Y", false}, {'a', "F", true}, {'/', "F+Z", false},
+        {'?', "F", false}, {'-', "NK", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isValidKey(c.key, c.flags), c.ok) << char(c.key) << " " << c.flags;
+    ScriptedInteraction fresh;
+    SessionScope again(fresh);
+    EXPECT_FALSE(isValidKey('-', "NZ+"));
+    EXPECT_EQ(fresh.beeps(), 4);
+}
+
+TEST(InputChecks, IsValidCurWarnsOutsideTheRange)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui);
+    EXPECT_TRUE(isValidCur(Value(std::string("999999999.99"))));
+    EXPECT_FALSE(isValidCur(Value(1e9)));
+    EXPECT_EQ(ui.transcript().back().text, "Value must be in the range -999,999,999.99 to 999,999,999.99");
+    EXPECT_EQ(ui.transcript().back().title, "Invalid Entry");
+    EXPECT_EQ(ui.beeps(), 4);
+}
+
+TEST(Session, VersionAndTitle)
+{
+    EXPECT_EQ(appVersion(), "2011.1.2");
+    EXPECT_EQ(applicationTitle(), "Kilvara Auto (2011)");
+    EXPECT_TRUE(isFrenchCode("f"));
+    EXPECT_FALSE(isFrenchCode("A"));
+    EXPECT_STREQ(trFor("F", "Yes", "Oui"), "Oui");
+}
