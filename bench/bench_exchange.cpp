@@ -3,7 +3,7 @@
 // every export table written for both years. Each step reports its lines
 // per second.
 
-#include "settings/provincefiles.h"
+#include "workspace/workspace.h"
 #include "settings/settings.h"
 #include "core/session.h"
 #include "exchange/exportrun.h"
@@ -31,7 +31,7 @@ struct Fleet {
     QTemporaryDir dir;
     ScriptedInteraction user;
     std::unique_ptr<SessionScope> scope;
-    store::Store store;
+    std::unique_ptr<Workspace> workspace;
     QString employeesFile;
     QString vehiclesFile;
 
@@ -41,8 +41,10 @@ struct Fleet {
         setDataFolder(dir.path());
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         scope = std::make_unique<SessionScope>(user);
-        installProvinceFiles();
-        store.openDatabase(dir.path());
+        workspace = std::make_unique<Workspace>(settings(), dir.path());
+        workspace->installProvinceTables();
+        workspace->openDatabase();
+        store::Store& store = workspace->store();
         Company c;
         c.Name1 = "Large Fleet Inc";
         c.Prov = "ON";
@@ -94,14 +96,14 @@ void importStep(benchmark::State& state, DataType type, KeyChoice key, const QSt
 {
     Fleet& f = fleet();
     for (auto _ : state) {
-        const auto plan = checkImportFile(f.store.db(), *f.store.currentCompany(), {type, key, MissingAction::Add, path});
+        const auto plan = checkImportFile(f.workspace->store().db(), *f.workspace->store().currentCompany(), {type, key, MissingAction::Add, path});
         if (!plan) {
             state.SkipWithError("the generated file was refused");
             return;
         }
         CalcChoices calc;
         calc.daysCur = calc.daysPlan = calc.taxes = type == DataType::Vehicles;
-        const ImportCounts counts = importFile(f.store, *plan, calc);
+        const ImportCounts counts = importFile(f.workspace->store(), *plan, calc);
         if (counts.imported != lines)
             state.SkipWithError("not every line was imported");
     }
@@ -130,7 +132,7 @@ void BM_ExportTable(benchmark::State& state)
     int lines = 0;
     for (auto _ : state) {
         QFile::remove(path);
-        const ExportResult r = runExport(f.store.db(), *f.store.currentCompany(), {both, {table}, path}, PerKmRates());
+        const ExportResult r = runExport(f.workspace->store().db(), *f.workspace->store().currentCompany(), {both, {table}, path}, PerKmRates());
         if (!r.completed)
             state.SkipWithError("the export did not complete");
         lines = r.linesWritten;

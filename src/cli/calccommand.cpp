@@ -3,8 +3,6 @@
 
 #include "command.h"
 
-#include "settings/perkmrates.h"
-#include "settings/provincefiles.h"
 #include "settings/settings.h"
 #include "engine/benefit.h"
 #include "engine/days.h"
@@ -276,21 +274,20 @@ public:
         // printed from a rate that counts as 0.
         answers.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Cancel);
         SessionScope scope(answers);
-        installProvinceFiles();
+        ctx.ws.installProvinceTables();
 
         try {
             const Options o = parseOptions(args);
-            PerKmRates rates;
-            if (const auto badKey = loadPerKmRates(rates, settings())) {
+            if (const auto badKey = ctx.ws.loadRates()) {
                 ctx.err << "calc: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
                 return kExitFailure;
             }
-            print(readCalculation(o, rates), o.flag("--json"), ctx);
+            print(readCalculation(o, ctx.ws.rates()), o.flag("--json"), ctx);
         } catch (const BadOption& bad) {
             ctx.err << "calc: " << bad.message << Qt::endl;
             return kExitUsage;
         } catch (const ProgramEnded&) {
-            ctx.err << "calc: the province tables in " << dataFolder() << " cannot be read" << Qt::endl;
+            ctx.err << "calc: the province tables in " << ctx.ws.dataFolder() << " cannot be read" << Qt::endl;
             return kExitFailure;
         }
         return kExitOk;

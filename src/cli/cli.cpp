@@ -5,6 +5,7 @@
 #include "settings/settings.h"
 #include "core/interaction.h"
 #include "core/session.h"
+#include "workspace/workspace.h"
 
 #include <QDir>
 
@@ -132,7 +133,8 @@ int run(const QStringList& rest)
         }
         // Questions of the layers below are answered by the command's flags;
         // one it has no answer for stops the run with its text.
-        Context ctx{out, err};
+        Workspace ws(settings(), dataFolder());
+        Context ctx{out, err, ws};
         try {
             return c->execute(args, ctx);
         } catch (const UnscriptedQuestion& e) {

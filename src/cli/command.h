@@ -3,6 +3,8 @@
 // options, does its work through the same layers as the windows, and answers
 // any question of those layers from its flags through a scripted answerer.
 
+#include "workspace/workspace.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -15,6 +17,7 @@ namespace kilvara::cli {
 struct Context {
     QTextStream& out;
     QTextStream& err;
+    Workspace& ws; // the run's database, rates and settings
 };
 
 class Command {

@@ -114,8 +114,8 @@ public:
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
         SessionScope scope(answers);
-        store::Store s;
-        if (!s.openDatabase())
+        store::Store& s = ctx.ws.store();
+        if (!ctx.ws.openDatabase())
             return kExitFailure;
         try {
             store::Recordset& rs = s.companyRs();

@@ -46,8 +46,8 @@ public:
         answers.answer("Copy Reimbursements?", a.flag("--reimbursements"), {});
         answers.answer("Avancer les remboursements?", a.flag("--reimbursements"), {});
         SessionScope scope(answers);
-        store::Store s;
-        if (!s.openDatabase())
+        store::Store& s = ctx.ws.store();
+        if (!ctx.ws.openDatabase())
             return kExitFailure;
         const int copied = store::copyToPlanning(s.db());
         if (copied < 0)

@@ -4,8 +4,6 @@
 #include "command.h"
 #include "exchangecommandsupport.h"
 
-#include "settings/perkmrates.h"
-#include "settings/provincefiles.h"
 #include "settings/settings.h"
 #include "engine/provinces.h"
 #include "core/session.h"
@@ -157,18 +155,18 @@ public:
                 return kExitFailure;
             }
         }
-        installProvinceFiles();
-        if (const auto badKey = loadPerKmRates(perKmRates(), settings())) {
+        ctx.ws.installProvinceTables();
+        if (const auto badKey = ctx.ws.loadRates()) {
             ctx.err << "export: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
             return kExitFailure;
         }
         try {
-            store::Store s;
-            if (!s.openDatabase())
+            store::Store& s = ctx.ws.store();
+            if (!ctx.ws.openDatabase())
                 return kExitFailure;
             if (!chooseCompany(s, a.value("--company"), ctx, name()))
                 return kExitFailure;
-            const exchange::ExportResult result = exchange::runExport(s.db(), *s.currentCompany(), request, perKmRates());
+            const exchange::ExportResult result = exchange::runExport(s.db(), *s.currentCompany(), request, ctx.ws.rates());
             if (!result.completed)
                 return kExitFailure;
             ctx.out << result.tablesWritten << " tables (" << result.linesWritten << " lines) written to "

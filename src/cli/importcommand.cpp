@@ -4,7 +4,6 @@
 #include "command.h"
 #include "exchangecommandsupport.h"
 
-#include "settings/provincefiles.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
 
@@ -108,10 +107,10 @@ public:
         answers.answer("Calculation Option - Taxes", a.flag("--calc-taxes"), "");
         answers.answer("Update Current Company?", go, "add --yes to import");
         SessionScope scope(answers);
-        installProvinceFiles();
+        ctx.ws.installProvinceTables();
         try {
-            store::Store s;
-            if (!s.openDatabase())
+            store::Store& s = ctx.ws.store();
+            if (!ctx.ws.openDatabase())
                 return kExitFailure;
             if (s.companyRs().recordCount() == 0)
                 ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);

@@ -34,8 +34,8 @@ public:
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
         SessionScope scope(answers);
-        store::Store s;
-        if (!s.openDatabase())
+        store::Store& s = ctx.ws.store();
+        if (!ctx.ws.openDatabase())
             return kExitFailure;
         const bool done = store::repairDatabase(s, [&](const std::string& step) {
             ctx.out << QString::fromStdString(step) << Qt::endl;

@@ -53,16 +53,16 @@ public:
                        "Klv2011.mdb exists and would be replaced: add --yes to replace it");
         SessionScope scope(answers);
 
-        const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : dataFolder();
-        store::Store s;
-        const bool firstStart = !QFileInfo::exists(store::databasePath(dataFolder()));
-        if (firstStart && folder == dataFolder()) {
+        const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : ctx.ws.dataFolder();
+        store::Store& s = ctx.ws.store();
+        const bool firstStart = !QFileInfo::exists(store::databasePath(ctx.ws.dataFolder()));
+        if (firstStart && folder == ctx.ws.dataFolder()) {
             // As at the program's first start of the year.
             if (!QFileInfo::exists(store::lastYearPath(folder))) {
                 ctx.err << "The data folder holds no Klv2010.mdb to bring forward." << Qt::endl;
                 return kExitFailure;
             }
-            if (!s.openDatabase())
+            if (!ctx.ws.openDatabase())
                 return kExitFailure;
             ctx.out << "2010 data has been brought forward." << Qt::endl;
             return kExitOk;
@@ -72,14 +72,14 @@ public:
                 ctx.err << "The selected folder does not contain a 2010 Kilvara Auto database file." << Qt::endl;
                 return kExitFailure;
             }
-            QDir().mkpath(dataFolder());
-            if (!store::bringFileForward(store::lastYearPath(folder), store::databasePath(dataFolder())) ||
-                !s.openDatabase())
+            QDir().mkpath(ctx.ws.dataFolder());
+            if (!store::bringFileForward(store::lastYearPath(folder), store::databasePath(ctx.ws.dataFolder())) ||
+                !ctx.ws.openDatabase())
                 return kExitFailure;
             ctx.out << "2010 data has been brought forward." << Qt::endl;
             return kExitOk;
         }
-        if (!s.openDatabase())
+        if (!ctx.ws.openDatabase())
             return kExitFailure;
         return store::bringForwardFrom(s, folder) ? kExitOk : kExitFailure;
     }

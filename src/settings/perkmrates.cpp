@@ -28,12 +28,6 @@ const char* promptTitle()
 }
 } // namespace
 
-PerKmRates& perKmRates()
-{
-    static PerKmRates rates;
-    return rates;
-}
-
 std::optional<QString> loadPerKmRates(PerKmRates& rates, const SettingsStore& store)
 {
     for (const RateKey& k : kRateKeys) {

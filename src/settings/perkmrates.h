@@ -14,9 +14,6 @@ namespace kilvara {
 
 class SettingsStore;
 
-// The rates of this run (the built-in values until loaded).
-PerKmRates& perKmRates();
-
 // Reads the four rates from section "Factors", each over the rate now in
 // `rates`. A stored value that is not a number stops the reading and gives
 // the name of its key (the rates read before it keep their new values).

@@ -47,10 +47,4 @@ QStringList copyMissingProvinceFiles(const QString& dataFolder)
     return copied;
 }
 
-void installProvinceFiles()
-{
-    copyMissingProvinceFiles(dataFolder());
-    setProvinceFolder(QDir(dataFolder()).absolutePath().toStdString());
-}
-
 } // namespace kilvara

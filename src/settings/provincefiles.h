@@ -19,8 +19,5 @@ QString shippedDataFolder();
 // replaced) and returns the names copied.
 QStringList copyMissingProvinceFiles(const QString& dataFolder);
 
-// Copies the missing files into dataFolder() and points the tax tables of
-// the engine at that folder. Called once at start.
-void installProvinceFiles();
 
 } // namespace kilvara

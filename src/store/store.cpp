@@ -8,6 +8,7 @@
 #include "core/session.h"
 
 #include <QDir>
+#include <QSqlQuery>
 #include <QFileInfo>
 
 namespace kilvara::store {
@@ -137,6 +138,34 @@ void Store::saveCurrentCompany()
 {
     const qint32 n = currentCompanyNumber();
     settings().setInt(setting::CurrentCompany, n == kNoRecord ? 0 : n);
+}
+
+std::vector<CompanyNames> Store::companyTree()
+{
+    const auto text = [](const QVariant& v) { return v.isNull() ? QString() : v.toString(); };
+    std::vector<CompanyNames> tree;
+    QSqlQuery companies = m_db.select(QStringLiteral("SELECT Name1, CompanyNumber FROM Company ORDER BY Name1"));
+    while (companies.next()) {
+        CompanyNames c;
+        c.name1 = text(companies.value(0));
+        c.number = companies.value(1).toLongLong();
+        QSqlQuery employees = m_db.select(
+            QStringLiteral("SELECT EmployeeNumber, Name FROM Employee WHERE CompanyNumber = ? ORDER BY Name"),
+            {static_cast<qlonglong>(c.number)});
+        while (employees.next())
+            c.employees.push_back({static_cast<long>(employees.value(0).toLongLong()), text(employees.value(1))});
+        tree.push_back(std::move(c));
+    }
+    return tree;
+}
+
+void Store::fillMissingLanguageCodes(const char* code)
+{
+    const QVariantList params{QString::fromLatin1(code)};
+    for (const char* table : {"Company", "Employee"})
+        m_db.execute(QStringLiteral("UPDATE %1 SET Language = ? WHERE Language IS NULL OR Language = ''")
+                         .arg(QLatin1String(table)),
+                     params);
 }
 
 } // namespace kilvara::store

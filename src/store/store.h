@@ -16,6 +16,7 @@
 // (calc/session.h).
 
 #include "connection.h"
+#include "companynames.h"
 #include "recordset.h"
 
 #include "engine/records.h"
@@ -23,6 +24,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 namespace kilvara::store {
 
@@ -61,6 +63,8 @@ public:
     Connection& db() { return m_db; }
     Recordset& companyRs() { return m_company; }
     Recordset& employeeRs() { return m_employee; }
+    const Recordset& companyRs() const { return m_company; }
+    const Recordset& employeeRs() const { return m_employee; }
     Recordset& vehicleRs() { return m_vehicle; }
 
     // Reopens EmployeeRs for the current company (its first employee becomes
@@ -84,6 +88,12 @@ public:
 
     // Remembers the current company in the settings ("0" when there is none).
     void saveCurrentCompany();
+
+    // Companies by name, each with its employees by name.
+    std::vector<CompanyNames> companyTree();
+    // Gives every company and employee without a language code this one
+    // (records made before language codes existed).
+    void fillMissingLanguageCodes(const char* code);
 
 private:
     Connection m_db;

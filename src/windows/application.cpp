@@ -9,6 +9,8 @@
 #include "startup.h"
 #include "theme.h"
 
+#include "workspace/workspace.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -29,7 +31,8 @@ int runWindowedProgram(QApplication& app)
     session().numbers = numberFormatOf(QLocale());
     session().endProgram = [](int code) { std::exit(code); };
 
-    StartUp startUp(interaction, settings(), SingleInstance::defaultLockFile());
+    Workspace workspace(settings(), dataFolder());
+    StartUp startUp(interaction, workspace, SingleInstance::defaultLockFile());
     startUp.onMainWindow = [&interaction](QWidget* window) { interaction.setParentWindow(window); };
     if (!startUp.run())
         return 0;

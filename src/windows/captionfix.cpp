@@ -2,7 +2,6 @@
 
 #include "settings/captions.h"
 #include "core/session.h"
-#include "navigation.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -74,11 +73,6 @@ void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName)
     } catch (const std::exception& e) {
         reportError("KlvW.FixLanguageCaptions", e);
     }
-}
-
-void fixLanguageCaptions(QWidget* form)
-{
-    fixLanguageCaptions(form, currentEmployeeName());
 }
 
 } // namespace kilvara

@@ -20,7 +20,5 @@ void fixLanguageToolBar(QToolBar* toolBar);
 // buttons and command buttons. The vehicle window's caption is matched with
 // the current employee's name.
 void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName);
-// The same with the name of the current employee of the database.
-void fixLanguageCaptions(QWidget* form);
 
 } // namespace kilvara

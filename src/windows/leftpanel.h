@@ -2,6 +2,8 @@
 // The left panel of the main window (frmLeftPanel): the tree of companies and
 // their employees, and the list of open windows.
 
+#include "store/companynames.h"
+
 #include <QWidget>
 
 #include <vector>
@@ -14,16 +16,8 @@ class QTreeWidgetItem;
 
 namespace kilvara {
 
-struct TreeEmployee {
-    long number = 0;
-    QString name;
-};
-
-struct TreeCompany {
-    long number = 0;
-    QString name1;
-    std::vector<TreeEmployee> employees; // by name
-};
+using TreeEmployee = store::EmployeeName;
+using TreeCompany = store::CompanyNames;
 
 class LeftPanel : public QWidget {
     Q_OBJECT

@@ -8,7 +8,7 @@
 #include "captionfix.h"
 #include "helpwindow.h"
 #include "leftpanel.h"
-#include "navigation.h"
+#include "workspace/workspace.h"
 #include "placement.h"
 #include "rightpanel.h"
 #include "theme.h"
@@ -47,10 +47,10 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-double settingTwips(const SettingKey& key)
+double settingTwips(const SettingsStore& settings, const SettingKey& key)
 {
     bool ok = false;
-    const double v = settings().get(key).trimmed().toDouble(&ok);
+    const double v = settings.get(key).trimmed().toDouble(&ok);
     return ok ? v : QString::fromLatin1(key.defaultValue).toDouble();
 }
 
@@ -72,7 +72,7 @@ MainWindow* mainScrn()
     return instance();
 }
 
-MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
+MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(parent), m_ws(workspace)
 {
     setObjectName(QStringLiteral("MainScrn"));
     setWindowTitle(QString::fromStdString(applicationTitle()));
@@ -278,8 +278,9 @@ void MainWindow::showCurrentEmployee(const QString& name, int count)
 
 void MainWindow::readSettings()
 {
-    TwipRect r{settingTwips(setting::MainLeft), settingTwips(setting::MainTop), settingTwips(setting::MainWidth),
-               settingTwips(setting::MainHeight)};
+    const SettingsStore& s = m_ws.settings();
+    TwipRect r{settingTwips(s, setting::MainLeft), settingTwips(s, setting::MainTop),
+               settingTwips(s, setting::MainWidth), settingTwips(s, setting::MainHeight)};
     setMinimumSize(twipsToPixels(kMinWidth), twipsToPixels(kMinHeight));
     setWindowTwips(this, r);
     fixPosition(this, kMinHeight, kMinWidth);
@@ -291,10 +292,10 @@ void MainWindow::writeSettings()
         return;
     const TwipRect r = windowTwips(this);
     auto text = [](double v) { return QString::number(qRound(v)); };
-    settings().set(setting::MainLeft, text(r.left));
-    settings().set(setting::MainTop, text(r.top));
-    settings().set(setting::MainWidth, text(r.width));
-    settings().set(setting::MainHeight, text(r.height));
+    m_ws.settings().set(setting::MainLeft, text(r.left));
+    m_ws.settings().set(setting::MainTop, text(r.top));
+    m_ws.settings().set(setting::MainWidth, text(r.width));
+    m_ws.settings().set(setting::MainHeight, text(r.height));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -308,7 +309,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     }
     try {
         writeSettings();
-        saveCurrentCompany();
+        m_ws.saveCurrentCompany();
     } catch (const std::exception& e) {
         errorMsg("MainScrn.Form_Unload", {}, ErrorInfo{5, e.what()});
     }
@@ -384,7 +385,7 @@ void MainWindow::bringForward(const QString& caption)
 void MainWindow::loadTreeView()
 {
     try {
-        m_leftPanel->setTree(readTree());
+        m_leftPanel->setTree(m_ws.companyTree());
         m_leftPanel->show();
         alignTreeView();
     } catch (const std::exception& e) {
@@ -394,12 +395,12 @@ void MainWindow::loadTreeView()
 
 void MainWindow::alignTreeView()
 {
-    if (!hasCurrentCompany())
+    if (!m_ws.hasCurrentCompany())
         return;
     QMdiSubWindow* active = m_area->activeSubWindow();
     const bool companyWindowActive =
         active && active->widget() && active->widget()->objectName() == QLatin1String("Company");
-    m_leftPanel->alignTo(currentCompanyNumber(), hasCurrentEmployee() ? currentEmployeeNumber() : 0,
+    m_leftPanel->alignTo(m_ws.currentCompanyNumber(), m_ws.hasCurrentEmployee() ? m_ws.currentEmployeeNumber() : 0,
                          companyWindowActive);
 }
 
@@ -414,26 +415,26 @@ void MainWindow::moveToSelectedItem()
         long employee = 0;
         if (!LeftPanel::nodeNumbers(m_leftPanel->tree()->currentItem(), company, employee))
             return;
-        if (!hasCurrentCompany() || company != currentCompanyNumber()) {
-            if (moveToCompany(company) == MoveResult::NotFound) {
+        if (!m_ws.hasCurrentCompany() || company != m_ws.currentCompanyNumber()) {
+            if (!m_ws.moveToCompany(company)) {
                 ui().tell(kilvara::tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
                              "Incapable d'accéder à la compagnie choisie. Sortez Kilvara Auto et essayez encore."),
                           kilvara::tr("Error", "Erreur"), Icon::None);
                 return;
             }
-            setCompanyCaption(currentCompanyName());
-            showCurrentEmployee(currentEmployeeName(), currentEmployeeCount());
+            setCompanyCaption(m_ws.currentCompanyName());
+            showCurrentEmployee(m_ws.currentEmployeeName(), m_ws.currentEmployeeCount());
             emit currentCompanyChanged();
         }
         if (employee != 0) {
-            if (!hasCurrentEmployee() || employee != currentEmployeeNumber()) {
-                if (moveToEmployee(employee) == MoveResult::NotFound) {
+            if (!m_ws.hasCurrentEmployee() || employee != m_ws.currentEmployeeNumber()) {
+                if (!m_ws.moveToEmployee(employee)) {
                     ui().tell(kilvara::tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
                                  "Ne peut pas trouver l'employé choisi. Sortez Kilvara Auto et essayez encore."),
                               kilvara::tr("Error", "Erreur"), Icon::None);
                     return;
                 }
-                showCurrentEmployee(currentEmployeeName(), currentEmployeeCount());
+                showCurrentEmployee(m_ws.currentEmployeeName(), m_ws.currentEmployeeCount());
             }
             emit currentEmployeeChanged();
         }
@@ -471,7 +472,7 @@ void MainWindow::switchLanguage()
 {
     try {
         session().french = !session().french;
-        settings().set(setting::Language, session().french ? QStringLiteral("F") : QStringLiteral("E"));
+        m_ws.settings().set(setting::Language, session().french ? QStringLiteral("F") : QStringLiteral("E"));
         if (session().french) {
             fixLanguageMain(this);
             return;
@@ -516,7 +517,7 @@ void MainWindow::showAbout()
 void MainWindow::setPerKmRates()
 {
     try {
-        getConstants(perKmRates(), settings());
+        getConstants(m_ws.rates(), m_ws.settings());
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
@@ -527,7 +528,7 @@ void MainWindow::setPerKmRates()
 void MainWindow::resetPerKmRates()
 {
     try {
-        resetConstants(perKmRates(), settings());
+        resetConstants(m_ws.rates(), m_ws.settings());
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {

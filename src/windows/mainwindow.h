@@ -18,6 +18,7 @@ class QTreeWidgetItem;
 namespace kilvara {
 
 class HelpWindow;
+class Workspace;
 class LeftPanel;
 class RightPanel;
 
@@ -26,7 +27,7 @@ class MainWindow : public QMainWindow {
 public:
     // Builds the window and restores its remembered position and size
     // without showing it.
-    explicit MainWindow(QWidget* parent = nullptr);
+    explicit MainWindow(Workspace& workspace, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // A menu item by its name ("mnuCompanyEdit"), a menu by its name
@@ -67,6 +68,8 @@ public:
     void readSettings();
     void writeSettings();
 
+    Workspace& workspace() const { return m_ws; }
+
     // Asks whether to save unsaved record edits before the current record
     // changes (vehicle, then employee, then company); false when the user
     // cancelled. The record windows install it; absent, nothing is pending.
@@ -101,6 +104,7 @@ private:
     void bringForward(const QString& caption);
     void watchSubWindow(QMdiSubWindow* sub);
 
+    Workspace& m_ws;
     QToolBar* m_strip = nullptr;
     QToolBar* m_tbMain = nullptr;
     QToolBar* m_tbPreview = nullptr;

@@ -1,14 +1,12 @@
 #include "startup.h"
 
-#include "settings/perkmrates.h"
-#include "settings/provincefiles.h"
 #include "settings/settings.h"
-#include "engine/provinces.h"
 #include "core/session.h"
 #include "captionfix.h"
 #include "helpwindow.h"
 #include "mainwindow.h"
-#include "navigation.h"
+#include "leftpanel.h"
+#include "workspace/workspace.h"
 #include "singleinstance.h"
 
 #include <exception>
@@ -42,8 +40,8 @@ bool isLanguageCode(const QString& v)
 }
 } // namespace
 
-StartUp::StartUp(Interaction& ui, SettingsStore& store, QString lockFile)
-    : m_ui(ui), m_store(store), m_instance(std::make_unique<SingleInstance>(std::move(lockFile)))
+StartUp::StartUp(Interaction& ui, Workspace& workspace, QString lockFile)
+    : m_ui(ui), m_ws(workspace), m_instance(std::make_unique<SingleInstance>(std::move(lockFile)))
 {
 }
 
@@ -56,7 +54,7 @@ std::unique_ptr<MainWindow> StartUp::takeMainWindow()
 
 bool StartUp::settleLanguage()
 {
-    QString value = m_store.get(setting::Language);
+    QString value = m_ws.settings().get(setting::Language);
     while (!isLanguageCode(value)) {
         const auto answer = m_ui.askText("Language / Langue\r\n(E=English, F=Français):", applicationTitle(), "");
         if (!answer || answer->empty())
@@ -64,7 +62,7 @@ bool StartUp::settleLanguage()
         value = QString::fromStdString(*answer).toUpper();
     }
     // Written at every start, asked or not.
-    m_store.set(setting::Language, value);
+    m_ws.settings().set(setting::Language, value);
     session().french = value.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
     return true;
 }
@@ -75,7 +73,7 @@ bool StartUp::run()
         if (!settleLanguage())
             return false;
 
-        m_window = std::make_unique<MainWindow>(); // restores its place, not shown
+        m_window = std::make_unique<MainWindow>(m_ws); // restores its place, not shown
         if (onMainWindow)
             onMainWindow(m_window.get());
         fixLanguageMain(m_window.get());
@@ -107,25 +105,21 @@ bool StartUp::run()
 bool StartUp::finishStart()
 {
     return runStage([&] {
-        installProvinceFiles();
-        provSetup();
-
-        PerKmRates& rates = perKmRates();
-        rates.setConstants();
-        if (const auto badKey = loadPerKmRates(rates, m_store)) {
+        m_ws.installProvinceTables();
+        if (m_ws.loadRates()) {
             errorMsg("KlvW.Main", {}, ErrorInfo{13, "Type mismatch"});
             return false;
         }
 
-        if (!openDatabase())
+        if (!m_ws.openDatabase())
             return false;
         m_databaseOpened = true;
         m_window->loadTreeView();
-        m_window->setCompanyCaption(currentCompanyName(), hasCurrentCompany());
-        m_window->showCurrentEmployee(currentEmployeeName(), currentEmployeeCount());
+        m_window->setCompanyCaption(m_ws.currentCompanyName(), m_ws.hasCurrentCompany());
+        m_window->showCurrentEmployee(m_ws.currentEmployeeName(), m_ws.currentEmployeeCount());
 
-        fixLanguageCaptions(m_window->leftPanel());
-        fillMissingLanguageCodes(session().french);
+        fixLanguageCaptions(m_window->leftPanel(), m_ws.currentEmployeeName());
+        m_ws.fillMissingLanguageCodes(session().french);
         return true;
     }).value_or(false);
 }

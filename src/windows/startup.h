@@ -14,12 +14,12 @@ namespace kilvara {
 
 class Interaction;
 class MainWindow;
-class SettingsStore;
+class Workspace;
 class SingleInstance;
 
 class StartUp {
 public:
-    StartUp(Interaction& ui, SettingsStore& store, QString lockFile);
+    StartUp(Interaction& ui, Workspace& workspace, QString lockFile);
     ~StartUp();
 
     // Runs the sequence. False when the program is to end at once (no
@@ -44,7 +44,7 @@ private:
     bool finishStart();
 
     Interaction& m_ui;
-    SettingsStore& m_store;
+    Workspace& m_ws;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<MainWindow> m_window;
     bool m_databaseOpened = false;

@@ -4,7 +4,8 @@
 
 #include "support/testsupport.h"
 
-#include "settings/provincefiles.h"
+#include "settings/settings.h"
+#include "workspace/workspace.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
 #include "exchange/rowio.h"
@@ -27,13 +28,14 @@ struct ExchangeFixture {
     test::TempWorkspace ws;
     ScriptedInteraction user;
     SessionScope scope{user};
-    store::Store store;
+    Workspace workspace{settings(), ws.dataDir()};
+    store::Store& store = workspace.store();
 
     explicit ExchangeFixture(Company c = defaultCompany())
     {
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-        installProvinceFiles();
-        if (!store.openDatabase(ws.dataDir()))
+        workspace.installProvinceTables();
+        if (!workspace.openDatabase())
             throw std::runtime_error("database not opened");
         addCompany(c);
     }

@@ -7,6 +7,7 @@
 #include "windows/placement.h"
 #include "settings/settings.h"
 #include "core/session.h"
+#include "workspace/workspace.h"
 #include "guitest.h"
 #include "support/testsupport.h"
 
@@ -36,6 +37,7 @@ protected:
     test::TempWorkspace ws;
     ScriptedInteraction ui;
     SessionScope scope{ui};
+    Workspace workspace{settings(), ws.dataDir()};
 
     static QStringList captionsOf(QMenu* menu)
     {
@@ -48,7 +50,7 @@ protected:
 
 TEST_F(MainWindowTest, FileMenuHasItsItemsAndSeparators)
 {
-    MainWindow w;
+    MainWindow w(workspace);
     EXPECT_EQ(captionsOf(w.menu(QStringLiteral("mnuFile"))),
               (QStringList{QStringLiteral("&Printer Setup..."), QStringLiteral("-"), QString::fromUtf8("&Français"),
                            QStringLiteral("-"), QStringLiteral("&Bring Forward Previous Year Data"),
@@ -71,7 +73,7 @@ TEST_F(MainWindowTest, FileMenuHasItsItemsAndSeparators)
 
 TEST_F(MainWindowTest, RecordAndReportMenusArePresentAndWaitForTheirWindows)
 {
-    MainWindow w;
+    MainWindow w(workspace);
     const std::pair<const char*, QStringList> menus[] = {
         {"mnuCompany", {"&New", "&Edit", "&Select", "&Delete"}},
         {"mnuEmployee", {"&New", "&Edit", "&Select", "&Delete"}},
@@ -100,7 +102,7 @@ TEST_F(MainWindowTest, RecordAndReportMenusArePresentAndWaitForTheirWindows)
 
 TEST_F(MainWindowTest, FrenchMenuCaptions)
 {
-    MainWindow w;
+    MainWindow w(workspace);
     fixLanguageMain(&w); // English: nothing changes
     EXPECT_EQ(w.menuItem(QStringLiteral("mnuFileLanguage"))->text(), QString::fromUtf8("&Français"));
     session().french = true;
@@ -205,7 +207,7 @@ TEST_F(MainWindowTest, RememberedPositionIsCorrectedAndSavedOnClose)
     settings().set(setting::MainTop, QStringLiteral("1500"));
     settings().set(setting::MainWidth, QStringLiteral("100"));
     settings().set(setting::MainHeight, QStringLiteral("100"));
-    MainWindow w;
+    MainWindow w(workspace);
     EXPECT_EQ(w.pos().x(), 0);
     EXPECT_EQ(w.pos().y(), twipsToPixels(1500));
     EXPECT_EQ(w.size(), QSize(twipsToPixels(6300), twipsToPixels(4000)));
@@ -218,7 +220,7 @@ TEST_F(MainWindowTest, RememberedPositionIsCorrectedAndSavedOnClose)
 
 TEST_F(MainWindowTest, SwitchingToFrenchChangesTheMenusAtOnce)
 {
-    MainWindow w;
+    MainWindow w(workspace);
     w.menuItem(QStringLiteral("mnuFileLanguage"))->trigger();
     EXPECT_TRUE(session().french);
     EXPECT_EQ(settings().get(setting::Language), QStringLiteral("F"));
@@ -229,7 +231,7 @@ TEST_F(MainWindowTest, SwitchingToFrenchChangesTheMenusAtOnce)
 TEST_F(MainWindowTest, SwitchingToEnglishTellsAndCloses)
 {
     session().french = true;
-    MainWindow w;
+    MainWindow w(workspace);
     w.show();
     w.menuItem(QStringLiteral("mnuFileLanguage"))->trigger();
     EXPECT_FALSE(session().french);
@@ -242,7 +244,7 @@ TEST_F(MainWindowTest, SwitchingToEnglishTellsAndCloses)
 TEST_F(MainWindowTest, HelpInFrenchFirstSaysItIsInEnglish)
 {
     session().french = true;
-    MainWindow w;
+    MainWindow w(workspace);
     w.setHelpFile(QString());
     w.menuItem(QStringLiteral("mnuHelpContents"))->trigger();
     ASSERT_EQ(ui.texts().size(), 2u);
@@ -282,7 +284,7 @@ TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
 
 TEST_F(MainWindowTest, EmployeeLabelAndCount)
 {
-    MainWindow w;
+    MainWindow w(workspace);
     w.showCurrentEmployee(QStringLiteral("Ann"), 12);
     EXPECT_EQ(w.employeeLabel()->text(), QStringLiteral("Ann"));
     EXPECT_EQ(w.employeeCountLabel()->text(), QStringLiteral(" 12 employees "));

@@ -1,10 +1,10 @@
 #include "windows/leftpanel.h"
 #include "windows/mainwindow.h"
-#include "windows/navigation.h"
 #include "windows/startup.h"
 #include "settings/perkmrates.h"
 #include "settings/settings.h"
 #include "core/session.h"
+#include "workspace/workspace.h"
 #include "guitest.h"
 #include "store/store.h"
 #include "support/testsupport.h"
@@ -27,11 +27,11 @@ const char* kLanguagePrompt = "Language / Langue\r\n(E=English, F=Français):";
 
 class StartUpTest : public ::testing::Test {
 protected:
-    ~StartUpTest() override { database().close(); }
+    ~StartUpTest() override { workspace.store().close(); }
 
     std::unique_ptr<StartUp> startUp()
     {
-        return std::make_unique<StartUp>(ui, settings(), ws.file(QStringLiteral("kilvara-auto.lock")));
+        return std::make_unique<StartUp>(ui, workspace, ws.file(QStringLiteral("kilvara-auto.lock")));
     }
 
     std::vector<std::string> inputs() const
@@ -47,6 +47,7 @@ protected:
     test::TempWorkspace ws;
     ScriptedInteraction ui;
     SessionScope scope{ui};
+    Workspace workspace{settings(), ws.dataDir()};
 };
 
 TEST_F(StartUpTest, FirstStartAsksTheLanguageAndAcceptsLowerCaseE)
@@ -142,8 +143,8 @@ TEST_F(StartUpTest, StoredPerKmRatesReplaceTheBuiltInOnes)
     settings().set(setting::KmRateNextYearSman, QStringLiteral("0.3"));
     auto s = startUp();
     ASSERT_TRUE(s->run());
-    EXPECT_EQ(perKmRates().thisYear, PerKmRates::defaults().thisYear);
-    EXPECT_EQ(perKmRates().nextYearSman, 0.3f);
+    EXPECT_EQ(workspace.rates().thisYear, PerKmRates::defaults().thisYear);
+    EXPECT_EQ(workspace.rates().nextYearSman, 0.3f);
 }
 
 TEST_F(StartUpTest, StoredRateThatIsNotANumberStopsBeforeTheDatabase)
@@ -183,7 +184,7 @@ TEST_F(StartUpTest, TreeShowsCompaniesAndUnnamedEmployeesAndLanguageCodesAreFill
     EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("(Unnamed employee)"));
     EXPECT_EQ(s->mainWindow()->windowTitle(), QStringLiteral("Kilvara Auto (2011) - Acme"));
 
-    QSqlQuery q = database().db().select(
+    QSqlQuery q = workspace.store().db().select(
         QStringLiteral("SELECT (SELECT COUNT(*) FROM Company WHERE Language = 'F') + "
                        "(SELECT COUNT(*) FROM Employee WHERE Language = 'F')"));
     ASSERT_TRUE(q.next());
@@ -219,11 +220,11 @@ protected:
 
 TEST_F(TreeNavigation, ChoosingAnEmployeeMakesItsCompanyAndItCurrent)
 {
-    EXPECT_EQ(currentCompanyName(), QStringLiteral("Acme"));
+    EXPECT_EQ(workspace.currentCompanyName(), QStringLiteral("Acme"));
     w->leftPanel()->tree()->setCurrentItem(root->child(1)->child(0));
     w->moveToSelectedItem();
-    EXPECT_EQ(currentCompanyName(), QStringLiteral("Zeta"));
-    EXPECT_EQ(currentEmployeeName(), QStringLiteral("Bob"));
+    EXPECT_EQ(workspace.currentCompanyName(), QStringLiteral("Zeta"));
+    EXPECT_EQ(workspace.currentEmployeeName(), QStringLiteral("Bob"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Kilvara Auto (2011) - Zeta"));
     EXPECT_EQ(w->employeeLabel()->text(), QStringLiteral("Bob"));
 }
@@ -233,27 +234,27 @@ TEST_F(TreeNavigation, CancelledSaveQuestionKeepsTheCurrentRecords)
     w->askSaveRecords = [] { return false; };
     w->leftPanel()->tree()->setCurrentItem(root->child(1)->child(0));
     w->moveToSelectedItem();
-    EXPECT_EQ(currentCompanyName(), QStringLiteral("Acme"));
+    EXPECT_EQ(workspace.currentCompanyName(), QStringLiteral("Acme"));
     EXPECT_EQ(w->leftPanel()->tree()->currentItem(), root->child(0));
 }
 
 TEST_F(TreeNavigation, CompanyGoneFromTheDatabaseIsReported)
 {
-    database().db().execute(QStringLiteral("DELETE FROM Company WHERE Name1 = 'Zeta'"));
-    database().companyRs().requery();
+    workspace.store().db().execute(QStringLiteral("DELETE FROM Company WHERE Name1 = 'Zeta'"));
+    workspace.store().companyRs().requery();
     w->leftPanel()->tree()->setCurrentItem(root->child(1));
     w->moveToSelectedItem();
     ASSERT_FALSE(ui.transcript().empty());
     EXPECT_EQ(ui.transcript().back().text, "Cannot locate selected company. Exit Kilvara Auto and try again.");
     EXPECT_EQ(ui.transcript().back().title, "Error");
-    EXPECT_EQ(currentCompanyName(), QStringLiteral("Acme"));
+    EXPECT_EQ(workspace.currentCompanyName(), QStringLiteral("Acme"));
 }
 
 TEST_F(TreeNavigation, ClosingRemembersTheCurrentCompany)
 {
     w->leftPanel()->tree()->setCurrentItem(root->child(1));
     w->moveToSelectedItem();
-    const long zeta = currentCompanyNumber();
+    const long zeta = workspace.currentCompanyNumber();
     w->close();
     EXPECT_EQ(settings().getInt(setting::CurrentCompany), zeta);
 }

@@ -1,0 +1,102 @@
+#include "workspace.h"
+
+#include "settings/functions.h"
+#include "settings/perkmrates.h"
+#include "settings/provincefiles.h"
+#include "settings/settings.h"
+
+#include "engine/provinces.h"
+
+#include <QDir>
+
+namespace kilvara {
+
+Workspace::Workspace(SettingsStore& settings, QString dataFolder)
+    : m_settings(settings), m_dataFolder(std::move(dataFolder))
+{
+    m_rates.setConstants();
+}
+
+void Workspace::installProvinceTables()
+{
+    copyMissingProvinceFiles(m_dataFolder);
+    setProvinceFolder(QDir(m_dataFolder).absolutePath().toStdString());
+    provSetup();
+}
+
+std::optional<QString> Workspace::loadRates()
+{
+    m_rates.setConstants();
+    return loadPerKmRates(m_rates, m_settings);
+}
+
+bool Workspace::openDatabase()
+{
+    return m_store.openDatabase(m_dataFolder);
+}
+
+bool Workspace::hasCurrentCompany() const
+{
+    return m_store.isOpen() && m_store.companyRs().hasCurrent();
+}
+
+long Workspace::currentCompanyNumber() const
+{
+    return m_store.currentCompanyNumber();
+}
+
+QString Workspace::currentCompanyName() const
+{
+    const auto c = hasCurrentCompany() ? m_store.currentCompany() : std::nullopt;
+    return c ? toQString(c->Name1) : QString();
+}
+
+bool Workspace::hasCurrentEmployee() const
+{
+    return m_store.isOpen() && m_store.employeeRs().hasCurrent();
+}
+
+long Workspace::currentEmployeeNumber() const
+{
+    return m_store.currentEmployeeNumber();
+}
+
+QString Workspace::currentEmployeeName() const
+{
+    const auto e = hasCurrentEmployee() ? m_store.currentEmployee() : std::nullopt;
+    return e ? toQString(e->Name) : QString();
+}
+
+int Workspace::currentEmployeeCount() const
+{
+    return m_store.isOpen() && m_store.employeeRs().isOpen() ? m_store.employeeRs().recordCount() : 0;
+}
+
+bool Workspace::moveToCompany(long companyNumber)
+{
+    return m_store.selectCompany(static_cast<qint32>(companyNumber));
+}
+
+bool Workspace::moveToEmployee(long employeeNumber)
+{
+    return m_store.selectEmployee(static_cast<qint32>(employeeNumber));
+}
+
+std::vector<store::CompanyNames> Workspace::companyTree()
+{
+    return m_store.isOpen() ? m_store.companyTree() : std::vector<store::CompanyNames>{};
+}
+
+void Workspace::fillMissingLanguageCodes(bool french)
+{
+    if (m_store.isOpen())
+        m_store.fillMissingLanguageCodes(french ? "F" : "E");
+}
+
+void Workspace::saveCurrentCompany()
+{
+    if (m_store.isOpen())
+        m_store.saveCurrentCompany();
+}
+
+} // namespace kilvara

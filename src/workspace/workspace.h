@@ -1,0 +1,79 @@
+#pragma once
+// One run of the program. The windowed program makes one at start and hands
+// it to the main window and every child window; each command of the command
+// line gets its own. Tests make their own.
+//
+// A workspace owns the run's database with its three cursors (the current
+// company, employee and vehicle are their current rows) and the per-km rates,
+// and knows the settings store and the data folder that holds the database
+// files and the province tables. Its start-up steps are run once each, in
+// the order of a start: province tables, rates, database.
+
+#include "store/store.h"
+
+#include "engine/opcost.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace kilvara {
+
+class SettingsStore;
+
+class Workspace {
+public:
+    Workspace(SettingsStore& settings, QString dataFolder);
+    Workspace(const Workspace&) = delete;
+    Workspace& operator=(const Workspace&) = delete;
+
+    SettingsStore& settings() const { return m_settings; }
+    const QString& dataFolder() const { return m_dataFolder; }
+    PerKmRates& rates() { return m_rates; }
+    const PerKmRates& rates() const { return m_rates; }
+    store::Store& store() { return m_store; }
+
+    // Copies the shipped province tables that the data folder lacks and
+    // points the sales tax rules at the data folder's copies.
+    void installProvinceTables();
+    // The built-in per-km rates, then the stored ones over them. A stored
+    // value that is not a number stops the reading and gives its key.
+    std::optional<QString> loadRates();
+    // Opens this year's database in the data folder with its cursors on the
+    // remembered company (creating the file, or bringing last year's file
+    // forward, when it is missing). False when it failed; the user was told.
+    bool openDatabase();
+    bool isOpen() const { return m_store.isOpen(); }
+
+    // The current company and employee.
+    bool hasCurrentCompany() const;
+    long currentCompanyNumber() const;
+    QString currentCompanyName() const; // empty when there is none
+    bool hasCurrentEmployee() const;
+    long currentEmployeeNumber() const;
+    QString currentEmployeeName() const; // empty when there is none
+    int currentEmployeeCount() const;    // employees of the current company
+
+    // Makes a company current and reopens its employees; false when there is
+    // no such company (nothing moves).
+    bool moveToCompany(long companyNumber);
+    // Makes an employee of the current company current; false when there is none.
+    bool moveToEmployee(long employeeNumber);
+
+    // Companies by name, each with its employees by name (the navigation tree).
+    std::vector<store::CompanyNames> companyTree();
+    // Gives every company and employee without a language code the working
+    // language.
+    void fillMissingLanguageCodes(bool french);
+    // Remembers the current company for the next start.
+    void saveCurrentCompany();
+
+private:
+    SettingsStore& m_settings;
+    QString m_dataFolder;
+    PerKmRates m_rates;
+    store::Store m_store;
+};
+
+} // namespace kilvara
