@@ -304,7 +304,7 @@ private:
         RemitAmounts gst, qst;
         if (withTax) {
             gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, gstRemitFactors(c.prov.toStdString()));
-            if (c.prov == QLatin1String("QC"))
+            if (isQuebec(c.employee))
                 qst = remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(c.year));
         }
         if (json) {
@@ -361,7 +361,7 @@ private:
         rows.append({QStringLiteral("Taxable benefit, per-km method alone"), shown(r.TBTotalPerKm)});
         if (withTax) {
             rows.append({QStringLiteral("GST/HST included (%1)").arg(c.prov), shown(gst.total)});
-            if (c.prov == QLatin1String("QC"))
+            if (isQuebec(c.employee))
                 rows.append({QStringLiteral("QST included"), shown(qst.total)});
         }
         qsizetype width = 0;

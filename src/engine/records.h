@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace kilvara {
 
@@ -111,5 +112,13 @@ struct Vehicle {
     const Money& gst(Year y) const { return pick(y, GST, GSTPlan); }
     const Money& pst(Year y) const { return pick(y, PST, PSTPlan); }
 };
+
+// The Quebec figures (Quebec benefit, QST) are those of employees whose
+// province of employment is Quebec: "QC" in any case.
+inline bool isQuebecProvince(std::string_view prov)
+{
+    return prov.size() == 2 && (prov[0] == 'Q' || prov[0] == 'q') && (prov[1] == 'C' || prov[1] == 'c');
+}
+inline bool isQuebec(const Employee& e) { return isQuebecProvince(e.Prov); }
 
 } // namespace kilvara
