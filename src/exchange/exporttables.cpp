@@ -34,11 +34,6 @@ QString date(Date d)
     return FormatDate(d);
 }
 
-bool isQuebec(const Employee& e)
-{
-    return toQString(e.Prov).compare(QLatin1String("QC"), Qt::CaseInsensitive) == 0;
-}
-
 bool anyQuebec(const std::vector<JoinedRow>& rows)
 {
     for (const JoinedRow& r : rows)
