@@ -21,6 +21,7 @@
 
 using namespace kilvara;
 using namespace kilvara::exchange;
+using namespace kilvara::reportmodel;
 
 namespace {
 

@@ -59,7 +59,7 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
     if (r.tables.empty())
         throw BadValue{QStringLiteral("--tables: name at least one table")};
 
-    exchange::ReportChoices& c = r.choices;
+    reportmodel::ReportChoices& c = r.choices;
     const QString year = a.value("--year").trimmed().toLower();
     if (year != u"cur" && year != u"plan" && year != u"both")
         throw BadValue{QStringLiteral("--year: cur, plan or both")};
@@ -69,15 +69,15 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
     if (a.has("--sort")) {
         const QString s = a.value("--sort").trimmed().toLower();
         if (s == u"name")
-            c.sort = exchange::SortOrder::Name;
+            c.sort = reportmodel::SortOrder::Name;
         else if (s == u"file")
-            c.sort = exchange::SortOrder::FileNumber;
+            c.sort = reportmodel::SortOrder::FileNumber;
         else if (s == u"prov")
-            c.sort = exchange::SortOrder::ProvName;
+            c.sort = reportmodel::SortOrder::ProvName;
         else if (s == u"dept")
-            c.sort = exchange::SortOrder::DeptName;
+            c.sort = reportmodel::SortOrder::DeptName;
         else if (s == u"cost")
-            c.sort = exchange::SortOrder::Cost;
+            c.sort = reportmodel::SortOrder::Cost;
         else
             throw BadValue{QStringLiteral("--sort: name, file, prov, dept or cost")};
     }

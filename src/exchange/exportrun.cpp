@@ -10,6 +10,8 @@
 
 namespace kilvara::exchange {
 
+using namespace reportmodel;
+
 namespace {
 
 void inform(const char* en, const char* fr, const char* titleEn = "", const char* titleFr = "")
@@ -104,8 +106,8 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             }
         }
         for (Year y : years) {
-            const std::vector<JoinedRow>& rows = table == ExportTable::Qst ? quebec[y].rows : selections[y].rows;
-            const TableLines lines = exportTable(table, rows, company, y, rates);
+            Selection& chosen = table == ExportTable::Qst ? quebec[y] : selections[y];
+            const TableLines lines = exportTable(table, ReportModel(company, y, rates, chosen.rows));
             csv::AppendWriter writer(request.path);
             for (const QStringList& line : lines)
                 writer.addLine(line);

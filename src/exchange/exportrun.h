@@ -4,7 +4,7 @@
 // messages to the user in the working language.
 
 #include "exporttables.h"
-#include "selection.h"
+#include "reportmodel/selection.h"
 
 #include "engine/opcost.h"
 
@@ -15,7 +15,7 @@
 namespace kilvara::exchange {
 
 struct ExportRequest {
-    ReportChoices choices;
+    reportmodel::ReportChoices choices;
     std::vector<ExportTable> tables; // any order; written in the order of ExportTable
     QString path;                    // appended to
 };

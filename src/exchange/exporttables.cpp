@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "settings/functions.h"
-#include "engine/benefit.h"
-#include "engine/perpay.h"
-#include "engine/remit.h"
 #include "core/session.h"
 
 namespace kilvara::exchange {
+
+using namespace reportmodel;
 
 namespace {
 
@@ -34,14 +33,6 @@ QString date(Date d)
     return FormatDate(d);
 }
 
-bool anyQuebec(const std::vector<JoinedRow>& rows)
-{
-    for (const JoinedRow& r : rows)
-        if (isQuebec(r.employee))
-            return true;
-    return false;
-}
-
 // Texts in the company's language.
 struct Texts {
     bool french;
@@ -61,75 +52,38 @@ void closing(TableLines& lines)
     lines.push_back({QString()});
 }
 
-// Calls f(first, last) for each run of consecutive rows of one employee.
-template <class F>
-void forEachEmployee(const std::vector<JoinedRow>& rows, F&& f)
-{
-    std::size_t first = 0;
-    while (first < rows.size()) {
-        std::size_t last = first;
-        while (last + 1 < rows.size() && rows[last + 1].employee.EmployeeNumber == rows[first].employee.EmployeeNumber)
-            ++last;
-        f(first, last);
-        first = last + 1;
-    }
-}
-
-// The cost column: a salesperson's vehicle at the company's average cost of
-// the year.
-Money costOfRow(const JoinedRow& r, const Company& c, Year y)
-{
-    return r.employee.Salesperson ? salespersonAveCost(c, y) : r.vehicle.Cost;
-}
-
-// The federal and Quebec taxable benefits of one employee's rows (the
-// Quebec figure only for a Quebec employee).
-std::pair<Money, Money> employeeBenefits(const std::vector<JoinedRow>& rows, std::size_t first, std::size_t last,
-                                         const Company& company, Year y, const PerKmRates& rates)
-{
-    Money fed, que;
-    for (std::size_t i = first; i <= last; ++i) {
-        const Money tb = calcTBVars(rows[i].vehicle, rows[i].employee, company, y, rates).TBTotal;
-        if (isQuebec(rows[i].employee))
-            que += tb;
-        fed += tb;
-    }
-    return {fed, que};
-}
-
 } // namespace
 
-TableLines exportTBSummaryReport(const std::vector<JoinedRow>& rows, const Company& company, Year y,
-                                 const PerKmRates& rates)
+TableLines exportTBSummaryReport(const ReportModel& model)
 {
+    const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, y, t,
+    TableLines lines = opening(company, model.year(), t,
                                t("Automobile Taxable Benefits Summary", "Sommaire des Avantages Imposables Automobile"));
-    const bool quebec = anyQuebec(rows);
+    const BenefitTable table = model.benefits();
     lines.push_back({t("Employee Name", "Nom de l'employé(e)"), t("File No.", "No de dossier"), t("Prov", "Prov"),
                      t("Dept.", "Dépt."), t("Federal Benefit", "Fédéral Imposable"),
-                     quebec ? t("Quebec Benefit", "Québec Imposable") : QString()});
-    Money totalFed, totalQue;
-    forEachEmployee(rows, [&](std::size_t first, std::size_t last) {
-        const Employee& e = rows[first].employee;
-        const auto [fed, que] = employeeBenefits(rows, first, last, company, y, rates);
-        totalFed += fed;
-        totalQue += que;
+                     table.anyQuebec ? t("Quebec Benefit", "Québec Imposable") : QString()});
+    for (const BenefitLine& b : table.lines) {
+        const Employee& e = *b.employee;
         QString queText;
         if (isQuebec(e))
-            queText = dollars(que);
-        else if (quebec)
+            queText = dollars(b.quebec);
+        else if (table.anyQuebec)
             queText = QStringLiteral("0");
-        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(e.Prov), toQString(e.Department), dollars(fed), queText});
-    });
-    lines.push_back({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), dollars(totalFed),
-                     quebec ? dollars(totalQue) : QString()});
+        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(e.Prov), toQString(e.Department),
+                         dollars(b.federal), queText});
+    }
+    lines.push_back({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), dollars(table.totalFederal),
+                     table.anyQuebec ? dollars(table.totalQuebec) : QString()});
     closing(lines);
     return lines;
 }
 
-TableLines exportEmployeeVehicleList(const std::vector<JoinedRow>& rows, const Company& company, Year y)
+TableLines exportEmployeeVehicleList(const ReportModel& model)
 {
+    const Company& company = model.company();
+    const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
     TableLines lines = opening(company, y, t, t("Employee and Vehicle List", "Employés et Véhicules"));
     lines.push_back({t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
@@ -141,68 +95,57 @@ TableLines exportEmployeeVehicleList(const std::vector<JoinedRow>& rows, const C
                      t("Date Returned", "Date retournée"), t("Days Avail.", "Jours Disp."), t("Total Km", "Km Total"),
                      t("Pers. Km", "Km Pers."), t("Reimb. S.C.", "Remb. D.U."), t("Reimb. O.C.", "Remb. F.F."),
                      t("Actual O.C.", "F.F. Réels")});
-    for (const JoinedRow& r : rows) {
-        const Employee& e = r.employee;
-        const Vehicle& v = r.vehicle;
-        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber), yesNo(e.Salesperson),
-                         toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc), toQString(v.Description),
-                         toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType), dollars(costOfRow(r, company, y)),
-                         dollars(v.GST), dollars(v.PST), date(v.DateAvailable), date(v.DateReturned),
-                         count(v.daysAvailable(y)), count(v.totalKm(y)), count(v.personalKm(y)),
+    for (std::size_t i = 0; i < model.rows().size(); ++i) {
+        const Employee& e = model.rows()[i].employee;
+        const Vehicle& v = model.rows()[i].vehicle;
+        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                         yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc),
+                         toQString(v.Description), toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
+                         dollars(model.listCost(i)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
+                         date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)), count(v.personalKm(y)),
                          dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
     }
     closing(lines);
     return lines;
 }
 
-TableLines exportPayPeriodReport(const std::vector<JoinedRow>& rows, const Company& company, Year y,
-                                 const PerKmRates& rates)
+TableLines exportPayPeriodReport(const ReportModel& model)
 {
+    const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, y, t,
+    TableLines lines = opening(company, model.year(), t,
                                t("Automobile Taxable Benefits Per Pay Period",
                                  "Avantages Imposables Automobile Par Période de Paie"));
-    const bool quebec = anyQuebec(rows);
+    const PayPeriodTable table = model.payPeriods();
     QStringList heading{t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
                         t("File No.", "No de dossier"), t("Pay Pds Per Yr", "Périodes par année"),
                         t("Pay Pds To Date", "Périodes à date"), t("Federal TB total", "AI fédéral total"),
                         t("Federal TB to date", "AI fédéral à date"), t("Federal TB per pay", "AI fédéral par paie")};
-    if (quebec)
+    if (table.anyQuebec)
         heading << t("Quebec TB total", "AI provincial total") << t("Quebec TB to date", "AI provincial à date")
                 << t("Quebec TB per pay", "AI provincial par paie");
     else
         heading << QString() << QString() << QString();
     lines.push_back(heading);
 
-    Money sums[6];
-    forEachEmployee(rows, [&](std::size_t first, std::size_t last) {
-        const Employee& e = rows[first].employee;
-        const auto [fed, que] = employeeBenefits(rows, first, last, company, y, rates);
-        const int p = e.PayPeriods;
-        const int d = e.payPeriodsToDate(y);
-        const Money fedIncluded = e.tbIncluded(y);
-        const Money fedPerPay = perPayAmount(fed, fedIncluded, p, d);
-        QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber), dollars(std::int64_t{p}),
-                         dollars(std::int64_t{d}), dollars(fed), dollars(fedIncluded), dollars(fedPerPay)};
-        sums[0] += fed;
-        sums[1] += fedIncluded;
-        sums[2] += fedPerPay;
-        if (isQuebec(e)) {
-            const Money queIncluded = e.tbIncludedQ(y);
-            const Money quePerPay = perPayAmount(que, queIncluded, p, d);
-            line << dollars(que) << dollars(queIncluded) << dollars(quePerPay);
-            sums[3] += que;
-            sums[4] += queIncluded;
-            sums[5] += quePerPay;
-        } else {
+    const auto amounts = [](QStringList& line, const PayPeriodAmounts& a) {
+        line << dollars(a.total) << dollars(a.included) << dollars(a.perPay);
+    };
+    for (const PayPeriodLine& p : table.lines) {
+        const Employee& e = *p.employee;
+        QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                         dollars(std::int64_t{p.payPeriods}), dollars(std::int64_t{p.payPeriodsToDate})};
+        amounts(line, p.federal);
+        if (p.quebec)
+            amounts(line, *p.quebec);
+        else
             line << QString() << QString() << QString();
-        }
         lines.push_back(line);
-    });
-    QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), QString(), QString(),
-                       dollars(sums[0]), dollars(sums[1]), dollars(sums[2])};
-    if (quebec)
-        totals << dollars(sums[3]) << dollars(sums[4]) << dollars(sums[5]);
+    }
+    QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), QString(), QString()};
+    amounts(totals, table.totalFederal);
+    if (table.anyQuebec)
+        amounts(totals, table.totalQuebec);
     else
         totals << QString() << QString() << QString();
     lines.push_back(totals);
@@ -210,65 +153,58 @@ TableLines exportPayPeriodReport(const std::vector<JoinedRow>& rows, const Compa
     return lines;
 }
 
-TableLines exportTaxReport(const std::vector<JoinedRow>& rows, const Company& company, Year y, bool bGst,
-                           const PerKmRates& rates)
+TableLines exportTaxReport(const ReportModel& model, bool bGst)
 {
+    const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const QString title = bGst ? t("Net Remittable GST/HST Re. Automobile Taxable Benefits",
                                    "Remise Nette de TPS/TVH - Automobiles")
                                : t("Net Remittable QST Re. Automobile Taxable Benefits",
                                    "Remise Nette de TVQ - Automobiles");
-    TableLines lines = opening(company, y, t, title);
+    TableLines lines = opening(company, model.year(), t, title);
     lines.push_back({t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
                      t("File No.", "No de dossier"), t("Standby Charge", "Droit d'usage"),
                      t("Oper. Cost", "Frais Fonc."), t("Tax Included In S.C.", "Taxe inclus dans D.U."),
                      t("Tax Included In O.C.", "Taxe inclus dans F.F."), t("Total", "Total")});
-    Money sums[5];
-    forEachEmployee(rows, [&](std::size_t first, std::size_t last) {
-        Money standby, opCost;
-        for (std::size_t i = first; i <= last; ++i) {
-            const ReportVars r = calcTBVars(rows[i].vehicle, rows[i].employee, company, y, rates);
-            standby += r.TBSBCGross;
-            opCost += r.TBOpCostGross;
-        }
-        // The employee's last row names the line and, for GST/HST, the province.
-        const Employee& e = rows[last].employee;
-        const RemitFactors factors = bGst ? gstRemitFactors(e.Prov) : qstRemitFactors(y);
-        const RemitAmounts tax = remittableTax(standby, opCost, factors);
-        const Money values[5] = {standby, opCost, tax.standbyTax, tax.opCostTax, tax.total};
+    const TaxTable table = model.tax(bGst);
+    const auto amounts = [](QStringList& line, Money standby, Money opCost, const RemitAmounts& tax) {
+        line << dollars(standby) << dollars(opCost) << dollars(tax.standbyTax) << dollars(tax.opCostTax)
+             << dollars(tax.total);
+    };
+    for (const TaxLine& x : table.lines) {
+        const Employee& e = *x.employee;
         QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber)};
-        for (int k = 0; k < 5; ++k) {
-            line << dollars(values[k]);
-            sums[k] += values[k];
-        }
+        amounts(line, x.standby, x.opCost, x.tax);
         lines.push_back(line);
-    });
+    }
     QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString()};
-    for (const Money& m : sums)
-        totals << dollars(m);
+    amounts(totals, table.standby, table.opCost, table.tax);
     lines.push_back(totals);
     closing(lines);
     return lines;
 }
 
-TableLines exportEmplOnlyList(const std::vector<JoinedRow>& rows, const Company& company, Year y)
+TableLines exportEmplOnlyList(const ReportModel& model)
 {
+    const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, y, t, t("Employee List", "Employés"));
+    TableLines lines = opening(company, model.year(), t, t("Employee List", "Employés"));
     lines.push_back({QStringLiteral("Name"), QStringLiteral("Prov"), QStringLiteral("Department"),
                      QStringLiteral("FileNumber"), QStringLiteral("Salesperson"), QStringLiteral("Language"),
                      QStringLiteral("PayPeriods"), QStringLiteral("UseOptionalCalc")});
-    forEachEmployee(rows, [&](std::size_t first, std::size_t) {
-        const Employee& e = rows[first].employee;
-        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber), yesNo(e.Salesperson),
-                         toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
-    });
+    for (const EmployeeRows& g : model.employees()) {
+        const Employee& e = model.rows()[g.first].employee;
+        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                         yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
+    }
     closing(lines);
     return lines;
 }
 
-TableLines exportVehicleList(const std::vector<JoinedRow>& rows, const Company& company, Year y)
+TableLines exportVehicleList(const ReportModel& model)
 {
+    const Company& company = model.company();
+    const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
     TableLines lines = opening(company, y, t, t("Vehicle List", "Véhicules"));
     QStringList heading{QStringLiteral("Name"),        QStringLiteral("FileNumber"),    QStringLiteral("Description"),
@@ -279,37 +215,37 @@ TableLines exportVehicleList(const std::vector<JoinedRow>& rows, const Company& 
     for (const char* name : {"DaysAvailable", "TotalKm", "PersonalKm", "SBCReimb", "OpCostReimb", "ActualCost"})
         heading << QLatin1String(name) + suffix;
     lines.push_back(heading);
-    for (const JoinedRow& r : rows) {
-        const Employee& e = r.employee;
-        const Vehicle& v = r.vehicle;
-        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description), toQString(v.SerialNumber), yesNo(v.Leased),
-                         toQString(v.CostType), dollars(costOfRow(r, company, y)), dollars(v.GST), dollars(v.PST),
-                         date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
-                         count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
-                         dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
+    for (std::size_t i = 0; i < model.rows().size(); ++i) {
+        const Employee& e = model.rows()[i].employee;
+        const Vehicle& v = model.rows()[i].vehicle;
+        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description),
+                         toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
+                         dollars(model.listCost(i)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
+                         date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
+                         count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
+                         dollars(v.actualCost(y))});
     }
     closing(lines);
     return lines;
 }
 
-TableLines exportTable(ExportTable table, const std::vector<JoinedRow>& rows, const Company& company, Year y,
-                       const PerKmRates& rates)
+TableLines exportTable(ExportTable table, const ReportModel& model)
 {
     switch (table) {
     case ExportTable::Summary:
-        return exportTBSummaryReport(rows, company, y, rates);
+        return exportTBSummaryReport(model);
     case ExportTable::EmployeeVehicleList:
-        return exportEmployeeVehicleList(rows, company, y);
+        return exportEmployeeVehicleList(model);
     case ExportTable::PayPeriod:
-        return exportPayPeriodReport(rows, company, y, rates);
+        return exportPayPeriodReport(model);
     case ExportTable::Gst:
-        return exportTaxReport(rows, company, y, true, rates);
+        return exportTaxReport(model, true);
     case ExportTable::Qst:
-        return exportTaxReport(rows, company, y, false, rates);
+        return exportTaxReport(model, false);
     case ExportTable::EmployeeList:
-        return exportEmplOnlyList(rows, company, y);
+        return exportEmplOnlyList(model);
     case ExportTable::VehicleList:
-        return exportVehicleList(rows, company, y);
+        return exportVehicleList(model);
     }
     return {};
 }

@@ -5,9 +5,7 @@
 // one empty field. Texts follow the company's language; "Yes" and "No" are
 // English in both. Every figure comes from the benefit engine.
 
-#include "selection.h"
-
-#include "engine/opcost.h"
+#include "reportmodel/reportmodel.h"
 
 #include <QStringList>
 
@@ -32,21 +30,17 @@ inline constexpr ExportTable kAllTables[] = {ExportTable::Summary, ExportTable::
 
 using TableLines = std::vector<QStringList>;
 
-// The rows are those of selectRecords for the table's year (for the QST
-// table, the Quebec-only selection).
-TableLines exportTBSummaryReport(const std::vector<JoinedRow>& rows, const Company& company, Year y,
-                                 const PerKmRates& rates);
-TableLines exportEmployeeVehicleList(const std::vector<JoinedRow>& rows, const Company& company, Year y);
-TableLines exportPayPeriodReport(const std::vector<JoinedRow>& rows, const Company& company, Year y,
-                                 const PerKmRates& rates);
+// Each table renders the report model of its year: the rows of
+// selectRecords for that year (for the QST table, the Quebec-only selection).
+TableLines exportTBSummaryReport(const reportmodel::ReportModel& model);
+TableLines exportEmployeeVehicleList(const reportmodel::ReportModel& model);
+TableLines exportPayPeriodReport(const reportmodel::ReportModel& model);
 // bGst: GST/HST by the employee's province; otherwise QST by the year.
-TableLines exportTaxReport(const std::vector<JoinedRow>& rows, const Company& company, Year y, bool bGst,
-                           const PerKmRates& rates);
-TableLines exportEmplOnlyList(const std::vector<JoinedRow>& rows, const Company& company, Year y);
-TableLines exportVehicleList(const std::vector<JoinedRow>& rows, const Company& company, Year y);
+TableLines exportTaxReport(const reportmodel::ReportModel& model, bool bGst);
+TableLines exportEmplOnlyList(const reportmodel::ReportModel& model);
+TableLines exportVehicleList(const reportmodel::ReportModel& model);
 
-TableLines exportTable(ExportTable table, const std::vector<JoinedRow>& rows, const Company& company, Year y,
-                       const PerKmRates& rates);
+TableLines exportTable(ExportTable table, const reportmodel::ReportModel& model);
 
 // The name of the procedure that writes a table, for error messages
 // ("PrintReports.ExportVehicleList").

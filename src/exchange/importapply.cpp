@@ -1,7 +1,7 @@
 #include "importapply.h"
 
-#include "rowio.h"
-#include "statements.h"
+#include "store/rowio.h"
+#include "store/statements.h"
 
 #include "engine/days.h"
 #include "engine/provinces.h"
@@ -17,6 +17,15 @@
 #include <limits>
 
 namespace kilvara::exchange {
+
+using store::columnCount;
+using store::columnList;
+using store::insertColumns;
+using store::readEmployeeAt;
+using store::readVehicleAt;
+using store::setField;
+using store::StatementCache;
+using store::storedValues;
 
 namespace {
 

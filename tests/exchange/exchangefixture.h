@@ -8,7 +8,7 @@
 #include "workspace/workspace.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
-#include "exchange/rowio.h"
+#include "store/rowio.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 
@@ -18,6 +18,13 @@
 #include <gtest/gtest.h>
 
 namespace kilvara::exchange::testing {
+
+using store::columnCount;
+using store::columnList;
+using store::insertColumns;
+using store::readEmployeeAt;
+using store::readVehicleAt;
+using store::storedValues;
 
 inline QString dataFile(const char* name)
 {

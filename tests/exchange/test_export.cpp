@@ -11,6 +11,8 @@
 namespace kilvara::exchange::testing {
 namespace {
 
+using namespace reportmodel;
+
 struct Exported {
     std::vector<QStringList> lines;
     bool completed = false;

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QVariantList>
 
-namespace kilvara::exchange {
+namespace kilvara::store {
 
 // "Employee"."Name", "Employee"."FileNumber", ... every column of the
 // record's layout in stored order, qualified by `table`.
@@ -39,4 +39,4 @@ bool setField(Vehicle& v, const QString& field, const QVariant& stored);
 // column when `skipNumbered`.
 QString insertColumns(const char* record, bool skipNumbered);
 
-} // namespace kilvara::exchange
+} // namespace kilvara::store

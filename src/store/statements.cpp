@@ -4,7 +4,7 @@
 
 #include <QSqlError>
 
-namespace kilvara::exchange {
+namespace kilvara::store {
 
 QSqlQuery& StatementCache::run(const QString& sql, const QVariantList& params)
 {
@@ -20,4 +20,4 @@ QSqlQuery& StatementCache::run(const QString& sql, const QVariantList& params)
     return q;
 }
 
-} // namespace kilvara::exchange
+} // namespace kilvara::store

@@ -6,21 +6,17 @@
 
 #include "engine/records.h"
 #include "store/connection.h"
+#include "store/reportquery.h"
 
 #include <QString>
 
 #include <optional>
 #include <vector>
 
-namespace kilvara::exchange {
+namespace kilvara::reportmodel {
 
-enum class SortOrder {
-    Name,       // "Name"
-    FileNumber, // "File number"
-    ProvName,   // "Province + name"
-    DeptName,   // "Department + name"
-    Cost,       // "Purchase / lease cost": employees may appear more than once
-};
+using SortOrder = store::ReportSort;
+using JoinedRow = store::JoinedRow;
 
 // The report window's choices.
 struct ReportChoices {
@@ -42,11 +38,6 @@ struct ReportChoices {
 // else the planning year; nullopt when neither is ticked.
 std::optional<Year> reportedYear(const ReportChoices& choices);
 
-struct JoinedRow {
-    Employee employee;
-    Vehicle vehicle; // a row of CVehicle: a vehicle, or a combined row
-};
-
 struct Selection {
     std::vector<JoinedRow> rows;
     // Employees whose vehicles could not be combined (purchased and leased).
@@ -67,4 +58,4 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
 Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
                         bool quebecOnly = false);
 
-} // namespace kilvara::exchange
+} // namespace kilvara::reportmodel

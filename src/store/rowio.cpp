@@ -7,7 +7,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace kilvara::exchange {
+namespace kilvara::store {
 
 namespace {
 
@@ -144,4 +144,4 @@ Vehicle readVehicleAt(const QSqlQuery& q, int first) { return readAt<Vehicle>(q,
 QVariantList storedValues(const Employee& e, bool skipNumbered) { return valuesOf(e, skipNumbered); }
 QVariantList storedValues(const Vehicle& v, bool skipNumbered) { return valuesOf(v, skipNumbered); }
 
-} // namespace kilvara::exchange
+} // namespace kilvara::store

@@ -2,14 +2,14 @@
 // Statements prepared once and run many times with new bound values, for
 // the long loops of an import: the engine parses each text once.
 
-#include "store/connection.h"
+#include "connection.h"
 
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
-namespace kilvara::exchange {
+namespace kilvara::store {
 
 class StatementCache {
 public:
@@ -24,4 +24,4 @@ private:
     QHash<QString, QSqlQuery> m_queries;
 };
 
-} // namespace kilvara::exchange
+} // namespace kilvara::store

@@ -1,0 +1,115 @@
+#pragma once
+// The report model: the selected rows of one company and year with every
+// figure the reports and the export print, worked out by the engine. The
+// CSV export and the printed reports are two renderers of the same rows, so
+// a figure on paper is always the figure in the file.
+//
+// Rows come from selectRecords (selection.h): an employee's rows follow one
+// another, except in a run sorted by cost, where an employee may appear in
+// several places and each run of consecutive rows is one line.
+
+#include "selection.h"
+
+#include "engine/benefit.h"
+#include "engine/opcost.h"
+#include "engine/remit.h"
+
+#include <optional>
+#include <vector>
+
+namespace kilvara::reportmodel {
+
+// Consecutive rows of one employee: rows[first] to rows[last].
+struct EmployeeRows {
+    std::size_t first = 0;
+    std::size_t last = 0;
+};
+
+// One employee's taxable benefits (the summary's line).
+struct BenefitLine {
+    const Employee* employee = nullptr;
+    Money federal;
+    Money quebec; // 0 for an employee outside Quebec
+};
+
+struct BenefitTable {
+    std::vector<BenefitLine> lines;
+    Money totalFederal;
+    Money totalQuebec;
+    bool anyQuebec = false; // the Quebec column is shown
+};
+
+// One employee's benefit spread over the remaining pay periods.
+struct PayPeriodAmounts {
+    Money total;    // the year's taxable benefit
+    Money included; // included in pay to date
+    Money perPay;   // to add to each remaining pay
+};
+
+struct PayPeriodLine {
+    const Employee* employee = nullptr;
+    int payPeriods = 0;
+    int payPeriodsToDate = 0;
+    PayPeriodAmounts federal;
+    std::optional<PayPeriodAmounts> quebec; // Quebec employees only
+};
+
+struct PayPeriodTable {
+    std::vector<PayPeriodLine> lines;
+    PayPeriodAmounts totalFederal;
+    PayPeriodAmounts totalQuebec;
+    bool anyQuebec = false;
+};
+
+// The GST/HST or QST included in one employee's benefits.
+struct TaxLine {
+    const Employee* employee = nullptr; // the employee's last row names the line
+    RemitFactors factors;
+    Money standby; // standby charge before reimbursements
+    Money opCost;  // operating cost benefit before reimbursements
+    RemitAmounts tax;
+};
+
+struct TaxTable {
+    bool gst = true; // GST/HST by the employee's province; else QST by the year
+    std::vector<TaxLine> lines;
+    Money standby;
+    Money opCost;
+    RemitAmounts tax;
+};
+
+class ReportModel {
+public:
+    ReportModel(const Company& company, Year year, const PerKmRates& rates, std::vector<JoinedRow> rows);
+
+    const Company& company() const { return m_company; }
+    Year year() const { return m_year; }
+    const PerKmRates& rates() const { return m_rates; }
+    const std::vector<JoinedRow>& rows() const { return m_rows; }
+    bool empty() const { return m_rows.empty(); }
+
+    // The report variables of one row (worked out once).
+    const ReportVars& vars(std::size_t row) const;
+    // The cost column of the lists: a salesperson's vehicle at the company's
+    // average cost of the year.
+    Money listCost(std::size_t row) const;
+
+    const std::vector<EmployeeRows>& employees() const { return m_employees; }
+    bool anyQuebec() const;
+
+    BenefitTable benefits() const;
+    PayPeriodTable payPeriods() const;
+    TaxTable tax(bool gst) const;
+
+private:
+    BenefitLine benefitOf(const EmployeeRows& e) const;
+
+    Company m_company;
+    Year m_year;
+    PerKmRates m_rates;
+    std::vector<JoinedRow> m_rows;
+    std::vector<EmployeeRows> m_employees;
+    mutable std::vector<std::optional<ReportVars>> m_vars;
+};
+
+} // namespace kilvara::reportmodel

@@ -1,0 +1,94 @@
+#include "selection.h"
+
+#include "engine/combined.h"
+#include "settings/functions.h"
+
+namespace kilvara::reportmodel {
+
+namespace {
+
+bool singleEmployeeChosen(const ReportChoices& c)
+{
+    return c.mode != 1 && c.singleEmployee.has_value();
+}
+
+// Whether the employee is one the choices select (the employee walk of the
+// work table). The department is compared here, without regard to case for
+// accented letters too ("Dév" is "DÉV"), which the database's own comparison
+// would miss; the work table then holds the chosen employees' vehicles only.
+bool employeeChosen(const Employee& e, const ReportChoices& c)
+{
+    if (singleEmployeeChosen(c))
+        return e.EmployeeNumber == *c.singleEmployee;
+    if (c.province && toQString(e.Prov).compare(*c.province, Qt::CaseInsensitive) != 0)
+        return false;
+    if (c.department && toQString(e.Department).trimmed().compare(c.department->trimmed(), Qt::CaseInsensitive) != 0)
+        return false;
+    return true;
+}
+
+} // namespace
+
+std::optional<Year> reportedYear(const ReportChoices& choices)
+{
+    if (choices.yearCur)
+        return Year::Cur;
+    if (choices.yearPlan)
+        return Year::Plan;
+    return std::nullopt;
+}
+
+int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year)
+{
+    int unCombinable = 0;
+    store::UnitOfWork work(db);
+    const std::vector<Employee> employees = store::readCompanyEmployees(db, company.CompanyNumber);
+    // When combining, every vehicle of the company at once.
+    std::map<qint32, std::vector<Vehicle>> vehicles;
+    if (choices.combine)
+        vehicles = store::readCompanyVehicles(db, company.CompanyNumber);
+
+    store::WorkTableWriter writer(db);
+    static const std::vector<Vehicle> none;
+    for (const Employee& e : employees) {
+        if (!employeeChosen(e, choices))
+            continue;
+        const auto found = vehicles.find(e.EmployeeNumber);
+        const std::vector<Vehicle>& own = found == vehicles.end() ? none : found->second;
+        if (choices.combine && !own.empty() && isCombinedForReport(own, year, &unCombinable))
+            writer.add(createCVRow(e, own, company, year));
+        else
+            writer.copyVehiclesOf(e.EmployeeNumber);
+    }
+    writer.finish(company.CompanyNumber);
+    work.commit();
+    return unCombinable;
+}
+
+Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+                        bool quebecOnly)
+{
+    Selection s;
+    store::UnitOfWork work(db);
+    ReportChoices built = choices;
+    const bool single = singleEmployeeChosen(choices);
+    if (quebecOnly && !single)
+        built.province = QStringLiteral("QC");
+    s.unCombinableCount = createCV(db, company, built, year);
+
+    store::JoinedRowFilter filter;
+    filter.companyNumber = company.CompanyNumber;
+    if (single)
+        filter.employeeNumber = *choices.singleEmployee;
+    filter.year = year;
+    if (quebecOnly)
+        filter.province = QStringLiteral("QC");
+    else if (choices.province && !single)
+        filter.province = *choices.province;
+    filter.sort = choices.sort;
+    s.rows = store::selectJoinedRows(db, filter);
+    work.commit();
+    return s;
+}
+
+} // namespace kilvara::reportmodel
