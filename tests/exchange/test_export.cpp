@@ -4,7 +4,6 @@
 #include "exchangefixture.h"
 
 #include "settings/perkmrates.h"
-#include "engine/benefit.h"
 #include "exchange/csv.h"
 #include "exchange/exportrun.h"
 
@@ -73,12 +72,32 @@ TEST(Export, SummaryWithoutQuebecEmployeesLeavesTheQuebecColumnEmpty)
     EXPECT_EQ(out.lines[0], QStringList{QStringLiteral("Automobile Taxable Benefits Summary (2011)")});
     EXPECT_EQ(out.lines[1], QStringList{QStringLiteral("Company:  Kilvara Test Ltd")});
     EXPECT_EQ(out.lines[2].back(), QString());
-    const Employee e = f.employees()[0];
-    const Money tb = calcTBVars(f.vehicles()[0], e, f.company(), Year::Cur, PerKmRates()).TBTotal;
-    EXPECT_EQ(out.lines[3], (QStringList{"Ann", "F-Ann", "ON", "", QString::fromStdString(formatCur0(Value(tb))), ""}));
+    // Standby charge 2 % × 30,000 × 12 and 15,000 personal km at 0.24.
+    EXPECT_EQ(out.lines[3], (QStringList{"Ann", "F-Ann", "ON", "", "10,800", ""}));
     EXPECT_EQ(out.lines[4][0], QStringLiteral("COMPANY TOTALS:"));
     EXPECT_EQ(out.lines[5], QStringList{QString()});
     EXPECT_TRUE(out.bytes.endsWith("\"\"\r\n"));
+}
+
+TEST(Export, GstTableByProvinceAndRowsWithoutADayLeftOut)
+{
+    ExchangeFixture f;
+    Vehicle v = car("A", 30000, 20000, 15000);
+    v.EmployeeNumber = employee(f, "Ann", "ON");
+    f.addVehicle(v);
+    v.EmployeeNumber = employee(f, "Luc", "QC");
+    f.addVehicle(v);
+    Vehicle later = car("B", 30000, 20000, 15000);
+    later.DaysAvailableCur = 0; // available from 2012 only
+    later.EmployeeNumber = employee(f, "Bob", "ON");
+    f.addVehicle(later);
+    const Exported out = exportTables(f, {ExportTable::Gst});
+    ASSERT_TRUE(out.completed);
+    ASSERT_EQ(out.lines.size(), 7u);
+    // HST 12/112 and 9 % in Ontario; GST 4/104 and 3 % in Quebec.
+    EXPECT_EQ(out.lines[3], (QStringList{"Ann", "ON", "", "F-Ann", "7,200", "3,600", "771", "324", "1,095"}));
+    EXPECT_EQ(out.lines[4], (QStringList{"Luc", "QC", "", "F-Luc", "7,200", "3,600", "277", "108", "385"}));
+    EXPECT_EQ(out.lines[5], (QStringList{"COMPANY TOTALS:", "", "", "", "14,400", "7,200", "1,048", "432", "1,480"}));
 }
 
 TEST(Export, QuebecColumnsAndTheQuebecOnlySelection)
