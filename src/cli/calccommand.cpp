@@ -2,6 +2,7 @@
 // without a database, for payroll staff and scripts.
 
 #include "command.h"
+#include "storecommandsupport.h"
 
 #include "settings/settings.h"
 #include "engine/benefit.h"
@@ -39,41 +40,15 @@ const QStringList kValueOptions = {
 const QStringList kFlags = {QStringLiteral("--leased"), QStringLiteral("--salesperson"), QStringLiteral("--optional"),
                             QStringLiteral("--json")};
 
-struct Options {
-    QMap<QString, QString> values;
-    QStringList flags;
-
-    bool has(const char* name) const { return values.contains(QLatin1String(name)); }
-    bool flag(const char* name) const { return flags.contains(QLatin1String(name)); }
-    QString value(const char* name) const { return values.value(QLatin1String(name)); }
-};
+using Options = StoreArgs;
 
 Options parseOptions(const QStringList& args)
 {
-    Options o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString name = args[i];
-        std::optional<QString> value;
-        const qsizetype eq = name.indexOf(QLatin1Char('='));
-        if (name.startsWith(QLatin1String("--")) && eq > 0) {
-            value = name.mid(eq + 1);
-            name = name.left(eq);
-        }
-        if (kFlags.contains(name)) {
-            if (value)
-                throw BadOption{QStringLiteral("%1 takes no value").arg(name)};
-            o.flags << name;
-            continue;
-        }
-        if (!kValueOptions.contains(name))
-            throw BadOption{QStringLiteral("unknown option %1").arg(name)};
-        if (!value) {
-            if (i + 1 >= args.size())
-                throw BadOption{QStringLiteral("%1 needs a value").arg(name)};
-            value = args[++i];
-        }
-        o.values.insert(name, *value);
-    }
+    Options o = parseStoreArgs(args, kValueOptions, kFlags);
+    if (!o.error.isEmpty())
+        throw BadOption{o.error};
+    if (!o.words.isEmpty())
+        throw BadOption{QStringLiteral("unexpected argument %1").arg(o.words.front())};
     return o;
 }
 

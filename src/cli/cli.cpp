@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "workspace/workspace.h"
 
+#include <QCommandLineParser>
 #include <QDir>
 
 #include <cstdio>
@@ -16,39 +17,36 @@ namespace kilvara::cli {
 
 GlobalOptions parseGlobalOptions(const QStringList& args)
 {
+    // The global options come before the command; everything from the
+    // command's name on is the command's own, read by its parser.
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption settingsDir(QStringLiteral("settings-dir"), QString(), QStringLiteral("folder"));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("folder"));
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    parser.addOptions({settingsDir, dataDir, version, help});
+
     GlobalOptions o;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        QString* target = nullptr;
-        QString value;
-        bool inlineValue = false;
-        for (auto [flag, dest] : {std::pair{QStringLiteral("--settings-dir"), &o.settingsDir},
-                                  std::pair{QStringLiteral("--data-dir"), &o.dataDir}}) {
-            if (a == flag) {
-                target = dest;
-            } else if (a.startsWith(flag + QLatin1Char('='))) {
-                target = dest;
-                value = a.mid(flag.size() + 1);
-                inlineValue = true;
-            }
-        }
-        if (!target) {
-            o.rest << a;
+    if (!parser.parse(QStringList{QStringLiteral("kilvara-auto")} + args)) {
+        o.error = parser.errorText();
+        return o;
+    }
+    for (const auto& [option, target] : {std::pair{&settingsDir, &o.settingsDir}, std::pair{&dataDir, &o.dataDir}}) {
+        if (!parser.isSet(*option))
             continue;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= args.size()) {
-                o.error = QStringLiteral("%1 needs a folder").arg(a);
-                return o;
-            }
-            value = args[++i];
-        }
-        if (value.isEmpty()) {
-            o.error = QStringLiteral("%1 needs a folder").arg(a.section(QLatin1Char('='), 0, 0));
+        *target = parser.value(*option);
+        if (target->isEmpty()) {
+            o.error = QStringLiteral("--%1 needs a folder").arg(option->names().front());
             return o;
         }
-        *target = value;
     }
+    if (parser.isSet(version))
+        o.rest << QStringLiteral("--version");
+    else if (parser.isSet(help))
+        o.rest << QStringLiteral("--help");
+    o.rest << parser.positionalArguments();
     return o;
 }
 

@@ -2,39 +2,33 @@
 
 #include "settings/functions.h"
 
+#include <QCommandLineParser>
+
 namespace kilvara::cli {
 
 StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
 {
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const auto bare = [](const QString& option) { return option.mid(2); }; // "--year" -> "year"
+    for (const QString& o : valueOptions)
+        parser.addOption(QCommandLineOption(bare(o), QString(), QStringLiteral("value")));
+    for (const QString& o : flagOptions)
+        parser.addOption(QCommandLineOption(bare(o)));
+
     StoreArgs a;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        QString name = args[i];
-        if (!name.startsWith(QLatin1String("--"))) {
-            a.words << name;
-            continue;
-        }
-        std::optional<QString> value;
-        const qsizetype eq = name.indexOf(QLatin1Char('='));
-        if (eq > 0) {
-            value = name.mid(eq + 1);
-            name = name.left(eq);
-        }
-        if (flagOptions.contains(name) && !value) {
-            a.flags << name;
-        } else if (valueOptions.contains(name)) {
-            if (!value) {
-                if (i + 1 >= args.size()) {
-                    a.error = QStringLiteral("%1 needs a value").arg(name);
-                    return a;
-                }
-                value = args[++i];
-            }
-            a.values.insert(name, *value);
-        } else {
-            a.error = QStringLiteral("unknown option %1").arg(args[i]);
-            return a;
-        }
+    // The parser takes the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("kilvara-auto")} + args)) {
+        a.error = parser.errorText();
+        return a;
     }
+    for (const QString& o : valueOptions)
+        if (parser.isSet(bare(o)))
+            a.values.insert(o, parser.value(bare(o)));
+    for (const QString& o : flagOptions)
+        if (parser.isSet(bare(o)))
+            a.flags << o;
+    a.words = parser.positionalArguments();
     return a;
 }
 

@@ -26,7 +26,9 @@ struct StoreArgs {
     QString value(const char* name) const { return values.value(QLatin1String(name)); }
 };
 
-// "--name value", "--name=value" and flags; anything else starting with "--" is an error.
+// Reads a command's options through Qt's command-line parser: "--name value"
+// and "--name=value" alike, flags, and the words that are not options; an
+// unknown option, a missing value or a value given to a flag is an error.
 StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
 
 // A message as a terminal shows it: LF line ends, no surrounding blank lines.
