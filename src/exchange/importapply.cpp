@@ -1,6 +1,6 @@
 #include "importapply.h"
 
-#include "store/rowio.h"
+#include "store/rowmapping.h"
 #include "store/statements.h"
 
 #include "engine/days.h"

@@ -1,6 +1,6 @@
 #include "reportquery.h"
 
-#include "rowio.h"
+#include "rowmapping.h"
 #include "schema.h"
 #include "structure.h"
 

@@ -1,10 +1,18 @@
 #pragma once
-// The current row of a cursor as a record of calc/records.h and back,
-// field by field from the one declaration of the layouts.
+// Records of engine/records.h read from and written to rows, field by field
+// from the one declaration of the layouts: the current row of a cursor, and
+// the columns of plain SQL statements (the report selection reads joined rows
+// this way and the import writes whole new rows). Both read a field by one
+// rule: null reads as 0, false, empty text or the no-date value, and any
+// stored type converts tolerantly to the field's type.
 
 #include "recordset.h"
 
 #include "engine/records.h"
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
 
 namespace kilvara::store {
 
@@ -20,5 +28,33 @@ Vehicle readVehicle(const Recordset& rs);
 void writeRecord(Recordset& rs, const Company& c);
 void writeRecord(Recordset& rs, const Employee& e);
 void writeRecord(Recordset& rs, const Vehicle& v);
+
+// "Employee"."Name", "Employee"."FileNumber", ... every column of the
+// record's layout in stored order, qualified by `table`.
+QString columnList(const QString& table, const char* record);
+
+// The number of columns of each record's layout.
+int columnCount(const char* record);
+
+// Reads one record from the current row of a query, starting at column
+// `first`, in the order of columnList. Nulls read as the defaults.
+Company readCompanyAt(const QSqlQuery& q, int first = 0);
+Employee readEmployeeAt(const QSqlQuery& q, int first = 0);
+Vehicle readVehicleAt(const QSqlQuery& q, int first = 0);
+
+// The stored values of every column in stored order; with `skipNumbered`
+// the engine-numbered column is left out (for an INSERT into a table that
+// numbers its rows).
+QVariantList storedValues(const Employee& e, bool skipNumbered);
+QVariantList storedValues(const Vehicle& v, bool skipNumbered);
+
+// Sets one field, named as in its layout (any case), from its stored value;
+// false when the record has no such field.
+bool setField(Employee& e, const QString& field, const QVariant& stored);
+bool setField(Vehicle& v, const QString& field, const QVariant& stored);
+
+// "(a, b, c)" column names of a layout for an INSERT, without the numbered
+// column when `skipNumbered`.
+QString insertColumns(const char* record, bool skipNumbered);
 
 } // namespace kilvara::store

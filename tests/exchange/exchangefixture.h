@@ -8,7 +8,7 @@
 #include "workspace/workspace.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
-#include "store/rowio.h"
+#include "store/rowmapping.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 
