@@ -1,0 +1,99 @@
+// One run's workspace: the start-up steps and the current company and
+// employee.
+
+#include "workspace/workspace.h"
+
+#include "core/session.h"
+#include "settings/settings.h"
+#include "support/testsupport.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace kilvara {
+namespace {
+
+struct WorkspaceTest : ::testing::Test {
+    test::TempWorkspace folders;
+    ScriptedInteraction user;
+    SessionScope scope{user};
+    Workspace ws{settings(), folders.dataDir()};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(ws.openDatabase());
+        store::Connection& db = ws.store().db();
+        db.execute(QStringLiteral("INSERT INTO Company (Name1, Prov, Language) VALUES ('Zeta', 'ON', ''), ('Acme', 'QC', 'F')"));
+        db.execute(QStringLiteral("INSERT INTO Employee (CompanyNumber, Name) SELECT CompanyNumber, 'Bob' FROM Company "
+                                  "WHERE Name1 = 'Zeta'"));
+        db.execute(QStringLiteral("INSERT INTO Employee (CompanyNumber, Name, Language) SELECT CompanyNumber, 'Al', 'E' "
+                                  "FROM Company WHERE Name1 = 'Zeta'"));
+        ws.store().companyRs().requery();
+    }
+
+    long companyNamed(const char* name)
+    {
+        for (const auto& c : ws.companyTree())
+            if (c.name1 == QLatin1String(name))
+                return c.number;
+        return 0;
+    }
+};
+
+TEST_F(WorkspaceTest, TreeListsCompaniesAndTheirEmployeesByName)
+{
+    const auto tree = ws.companyTree();
+    ASSERT_EQ(tree.size(), 2u);
+    EXPECT_EQ(tree[0].name1, QStringLiteral("Acme"));
+    EXPECT_TRUE(tree[0].employees.empty());
+    ASSERT_EQ(tree[1].employees.size(), 2u);
+    EXPECT_EQ(tree[1].employees[0].name, QStringLiteral("Al"));
+    EXPECT_EQ(tree[1].employees[1].name, QStringLiteral("Bob"));
+}
+
+TEST_F(WorkspaceTest, MovingToACompanyThenAnEmployeeAndRememberingIt)
+{
+    const long zeta = companyNamed("Zeta");
+    ASSERT_TRUE(ws.moveToCompany(zeta));
+    EXPECT_EQ(ws.currentCompanyName(), QStringLiteral("Zeta"));
+    EXPECT_EQ(ws.currentEmployeeCount(), 2);
+    EXPECT_EQ(ws.currentEmployeeName(), QStringLiteral("Al")); // the first by name
+    const long bob = ws.companyTree()[1].employees[1].number;
+    ASSERT_TRUE(ws.moveToEmployee(bob));
+    EXPECT_EQ(ws.currentEmployeeName(), QStringLiteral("Bob"));
+    EXPECT_FALSE(ws.moveToCompany(9999));
+    EXPECT_EQ(ws.currentCompanyNumber(), zeta); // nothing moved
+    EXPECT_FALSE(ws.moveToEmployee(9999));
+    ws.saveCurrentCompany();
+    EXPECT_EQ(settings().getInt(setting::CurrentCompany), zeta);
+    ASSERT_TRUE(ws.moveToCompany(companyNamed("Acme")));
+    EXPECT_FALSE(ws.hasCurrentEmployee());
+    EXPECT_EQ(ws.currentEmployeeName(), QString());
+}
+
+TEST_F(WorkspaceTest, MissingLanguageCodesTakeTheWorkingLanguage)
+{
+    ws.fillMissingLanguageCodes(true);
+    QStringList codes;
+    for (const char* sql : {"SELECT Language FROM Company ORDER BY Name1", "SELECT Language FROM Employee ORDER BY Name"}) {
+        QSqlQuery q = ws.store().db().select(QLatin1String(sql));
+        while (q.next())
+            codes << q.value(0).toString();
+    }
+    EXPECT_EQ(codes, (QStringList{"F", "F", "E", "F"}));
+}
+
+TEST_F(WorkspaceTest, ProvinceTablesAreCopiedAndAStoredRateThatIsNoNumberIsNamed)
+{
+    ws.installProvinceTables();
+    EXPECT_TRUE(QFileInfo::exists(QDir(folders.dataDir()).filePath(QStringLiteral("PROV2011.ini"))));
+    EXPECT_FALSE(ws.loadRates());
+    settings().set(setting::KmRateNextYear, QStringLiteral("abc"));
+    EXPECT_EQ(ws.loadRates(), QStringLiteral("KmRateNextYear"));
+}
+
+} // namespace
+} // namespace kilvara
