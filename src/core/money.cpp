@@ -48,13 +48,19 @@ Money Money::fromInt(std::int64_t whole)
 
 Money Money::fromDouble(double value)
 {
+    return fromDouble(value, 4);
+}
+
+Money Money::fromDouble(double value, int decimals)
+{
     if (!std::isfinite(value))
         throw MoneyOverflow();
-    const double scaled = roundHalfEven(value * static_cast<double>(kScale));
+    decimals = decimals < 0 ? 0 : decimals > 4 ? 4 : decimals;
+    const double steps = roundHalfEven(value * static_cast<double>(kPow10[decimals]));
     // 2^63 is exactly representable; anything at or beyond it overflows.
-    if (scaled >= 9223372036854775808.0 || scaled < -9223372036854775808.0)
+    if (steps >= 9223372036854775808.0 || steps < -9223372036854775808.0)
         throw MoneyOverflow();
-    return Money(static_cast<std::int64_t>(scaled));
+    return Money(checkedMul(static_cast<std::int64_t>(steps), kPow10[4 - decimals]));
 }
 
 std::optional<Money> Money::fromDecimalText(std::string_view text)
@@ -121,6 +127,11 @@ Money Money::roundTo(int decimals) const
     if (twice > step || (twice == step && (q % 2) != 0))
         q += (m_units < 0 ? -1 : 1);
     return Money(checkedMul(q, step));
+}
+
+Money timesFactor(Money amount, float factor, int decimals)
+{
+    return Money::fromDouble(amount.toDouble() * static_cast<double>(factor)).roundTo(decimals);
 }
 
 Money Money::abs() const

@@ -36,6 +36,9 @@ public:
     static Money fromInt(std::int64_t whole);
     // value × 10,000 in double precision, half to even.
     static Money fromDouble(double value);
+    // value rounded once to n decimals (0..4), half to even, without a stop
+    // at four decimals on the way.
+    static Money fromDouble(double value, int decimals);
     // Exact decimal text ("-1234.5678", "12.345"): digits, an optional sign
     // and one '.'; more than four decimals round half to even. Anything else
     // gives nullopt. Locale-aware reading lives in the number parser.
@@ -77,5 +80,10 @@ private:
 
 // Rounds a double to the nearest whole number, an exact half to even.
 double roundHalfEven(double value);
+
+// An amount times a single-precision factor (a rate, a share of the year):
+// the product, worked out in double precision, is converted to four decimals
+// and then rounded to n decimals (0..4), each time half to even.
+Money timesFactor(Money amount, float factor, int decimals = 4);
 
 } // namespace kilvara

@@ -2,9 +2,9 @@
 
 #include "combined.h"
 #include "days.h"
-#include "core/division.h"
+#include "reimbursements.h"
 #include "standby.h"
-#include "core/text.h"
+#include "core/division.h"
 
 namespace kilvara {
 
@@ -16,13 +16,6 @@ float toSingle(Money m)
 }
 
 } // namespace
-
-Money salespersonAveCost(const Company& company, Year y)
-{
-    if (!isCur(y) && company.AveCostPlan > Money())
-        return company.AveCostPlan;
-    return company.AveCostCurr;
-}
 
 Money costBasis(const Vehicle& v, const Employee& e, const Company& c, Year y)
 {
@@ -75,9 +68,8 @@ ReportVars benefitFigures(const BenefitInputs& in, Year y, const PerKmRates& rat
     r.TBTotal = r.TBSBCNet + r.TBOpCostNet;
 
     if (!r.TBOpCostZero) {
-        r.TBOpCostPerKm = opCostRate(rates, in.salesperson, y).times(in.personalKm).roundToDollars();
-        const Money net = r.TBOpCostPerKm - in.opCostReimb;
-        r.TBOpCostPerKmNet = net.isNegative() ? Money() : net;
+        r.TBOpCostPerKm = opCostPerKm(rates, in.salesperson, in.personalKm, y);
+        r.TBOpCostPerKmNet = netOfReimbursements(r.TBOpCostPerKm, in.opCostReimb);
     }
     r.TBTotalPerKm = r.TBSBCNet + r.TBOpCostPerKmNet;
     r.TBOptionalUsed = optional < r.TBOpCostPerKm && !r.TBOpCostZero;
@@ -99,46 +91,20 @@ Money calcTB(const Vehicle& v, const Employee& e, const Company& c, Year y, cons
 Money calcTBCombined(const std::vector<Vehicle>& vehicles, const Employee& e, const Company& c, Year y,
                      const PerKmRates& rates)
 {
-    if (vehicles.empty())
+    VehicleSums sums;
+    for (const Vehicle& v : vehicles)
+        sums.add(v, y, e.Salesperson, PurchaseCosts::AsTheyAre);
+    if (sums.taken == 0)
         return Money();
     BenefitInputs in;
     in.salesperson = e.Salesperson;
     in.optionalElected = e.UseOptionalCalc;
-    Money cost, gst, pst;
-    int n = 0;
-    for (const Vehicle& v : vehicles) {
-        if (daysAvail(y, v) <= 0)
-            continue;
-        ++n;
-        const int days = v.daysAvailable(y);
-        in.days = minimum(in.days + days, daysInYear(y));
-        in.totalKm += v.totalKm(y);
-        in.personalKm += v.personalKm(y);
-        in.sbcReimb += v.sbcReimb(y);
-        in.opCostReimb += v.opCostReimb(y);
-        in.actualCost += v.actualCost(y);
-        if (e.Salesperson) {
-            cost += salespersonAveCost(c, y);
-            gst = Money();
-            pst = Money();
-        } else if (v.Leased && isCostType(v.CostType, 'M')) {
-            // A monthly payment turned into the amount for the vehicle's own days.
-            const float factor = static_cast<float>(12.0 * days / daysInYear(y));
-            auto forDays = [factor](Money m) {
-                return Money::fromDouble(m.toDouble() * static_cast<double>(factor)).roundToDollars();
-            };
-            cost += forDays(v.Cost);
-            gst += forDays(v.gst(y));
-            pst += forDays(v.pst(y));
-        } else {
-            cost += v.Cost;
-            gst += v.gst(y);
-            pst += v.pst(y);
-        }
-    }
-    if (n == 0)
-        return Money();
-    const bool firstLeased = vehicles.front().Leased;
+    in.days = sums.days;
+    in.totalKm = sums.totalKm;
+    in.personalKm = sums.personalKm;
+    in.sbcReimb = sums.sbcReimb;
+    in.opCostReimb = sums.opCostReimb;
+    in.actualCost = sums.actualCost;
     if (e.Salesperson) {
         // A salesperson is charged on the company's average cost for the
         // months of availability, whatever the vehicles: the combined row of
@@ -148,11 +114,13 @@ Money calcTBCombined(const std::vector<Vehicle>& vehicles, const Employee& e, co
         in.costType = "C";
         return benefitFigures(in, y, rates).TBTotal;
     }
+    const bool firstLeased = vehicles.front().Leased;
+    Money cost = sums.cost, gst = sums.gst, pst = sums.pst;
     if (!firstLeased) {
         // The simple average of the purchased vehicles.
-        cost = divideRounded(cost, n, 0);
-        gst = divideRounded(gst, n, 0);
-        pst = divideRounded(pst, n, 0);
+        cost = divideRounded(cost, sums.taken, 0);
+        gst = divideRounded(gst, sums.taken, 0);
+        pst = divideRounded(pst, sums.taken, 0);
     }
     in.costBasis = cost + gst + pst;
     in.costType = std::string(1, firstLeased ? 'P' : 'C');

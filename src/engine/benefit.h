@@ -47,9 +47,6 @@ struct BenefitInputs {
     Money actualCost;
 };
 
-// The company's average cost of the year for salespersons: for the planning
-// year AveCostPlan when above 0, else AveCostCurr.
-Money salespersonAveCost(const Company& company, Year y);
 // The cost basis of the standby charge: the average cost for a salesperson,
 // else the vehicle's cost plus the year's GST and PST.
 Money costBasis(const Vehicle& v, const Employee& e, const Company& c, Year y);

@@ -1,9 +1,9 @@
 #include "combined.h"
 
 #include "days.h"
+#include "standby.h"
 #include "core/division.h"
 #include "core/session.h"
-#include "standby.h"
 #include "core/text.h"
 
 namespace kilvara {
@@ -37,6 +37,42 @@ const char* combinedDescription(const Employee& e)
     return trFor(e.Language, "COMBINED VEHICLES", "VÉHICULES COMBINÉS");
 }
 
+Money monthlyLeaseForDays(Money monthly, int days, Year y)
+{
+    const float factor = static_cast<float>(12.0 * days / daysInYear(y));
+    return timesFactor(monthly, factor, 0);
+}
+
+bool VehicleSums::add(const Vehicle& v, Year y, bool salesperson, PurchaseCosts purchase)
+{
+    if (daysAvail(y, v) <= 0)
+        return false;
+    const int d = v.daysAvailable(y);
+    ++taken;
+    days = minimum(days + d, daysInYear(y));
+    totalKm += v.totalKm(y);
+    personalKm += v.personalKm(y);
+    sbcReimb += v.sbcReimb(y);
+    opCostReimb += v.opCostReimb(y);
+    actualCost += v.actualCost(y);
+    if (salesperson)
+        return true;
+    if (v.Leased && isCostType(v.CostType, 'M')) {
+        cost += monthlyLeaseForDays(v.Cost, d, y);
+        gst += monthlyLeaseForDays(v.gst(y), d, y);
+        pst += monthlyLeaseForDays(v.pst(y), d, y);
+    } else if (v.Leased || purchase == PurchaseCosts::AsTheyAre) {
+        cost += v.Cost;
+        gst += v.gst(y);
+        pst += v.pst(y);
+    } else {
+        cost += v.Cost.times(d);
+        gst += v.gst(y).times(d);
+        pst += v.pst(y).times(d);
+    }
+    return true;
+}
+
 Vehicle createCVRow(const Employee& e, const std::vector<Vehicle>& vehicles, const Company& c, Year y)
 {
     Vehicle row;
@@ -47,66 +83,39 @@ Vehicle createCVRow(const Employee& e, const std::vector<Vehicle>& vehicles, con
         row.Leased = vehicles.front().Leased;
         row.CostType = vehicles.front().CostType;
     }
-    const double yearDays = daysInYear(y);
 
-    int n = 0;
-    int days = 0;
+    VehicleSums sums;
     bool open = false; // a vehicle taken has no date returned
-    Money cost, gst, pst;
     for (const Vehicle& v : vehicles) {
-        if (daysAvail(y, v) <= 0)
+        const bool first = sums.taken == 0;
+        if (!sums.add(v, y, e.Salesperson, PurchaseCosts::TimesTheirDays))
             continue;
-        const int d = v.daysAvailable(y);
-        if (n == 0 || v.DateAvailable < row.DateAvailable)
+        if (first || v.DateAvailable < row.DateAvailable)
             row.DateAvailable = v.DateAvailable;
         if (v.DateReturned.isNoDate())
             open = true;
-        else if (n == 0 || v.DateReturned > row.DateReturned)
+        else if (first || v.DateReturned > row.DateReturned)
             row.DateReturned = v.DateReturned;
-        ++n;
-        days = minimum(days + d, daysInYear(y));
-        row.TotalKmCur += v.totalKm(y);
-        row.PersonalKmCur += v.personalKm(y);
-        row.SBCReimbCur += v.sbcReimb(y);
-        row.OpCostReimbCur += v.opCostReimb(y);
-        row.ActualCostCur += v.actualCost(y);
-        if (e.Salesperson)
-            continue;
-        if (v.Leased && isCostType(v.CostType, 'M')) {
-            const float factor = static_cast<float>(12.0 * d / yearDays);
-            auto forDays = [factor](Money m) {
-                return Money::fromDouble(m.toDouble() * static_cast<double>(factor)).roundToDollars();
-            };
-            cost += forDays(v.Cost);
-            gst += forDays(v.gst(y));
-            pst += forDays(v.pst(y));
-        } else if (v.Leased) {
-            cost += v.Cost;
-            gst += v.gst(y);
-            pst += v.pst(y);
-        } else {
-            cost += v.Cost.times(d);
-            gst += v.gst(y).times(d);
-            pst += v.pst(y).times(d);
-        }
     }
     if (open)
         row.DateReturned = kNoDate;
 
-    if (n > 0) {
+    const int days = sums.days;
+    Money cost = sums.cost, gst = sums.gst, pst = sums.pst;
+    if (sums.taken > 0) {
         if (e.Salesperson) {
-            cost = c.aveCost(y);
+            // The year's average cost as the company holds it; the charge on
+            // the row still falls back to the current year's (costBasis).
+            cost = salespersonAveCost(c, y, AveCostFallback::None);
             gst = Money();
             pst = Money();
         } else if (row.Leased && isCostType(row.CostType, 'M')) {
             // Back to a monthly amount: B = days × 12 ÷ days of the year.
-            const float b = static_cast<float>(days * 12.0 / yearDays);
+            const float b = static_cast<float>(days * 12.0 / daysInYear(y));
             // The quotient goes straight to whole dollars, without a stop at
             // four decimals.
             auto monthly = [b](Money m) {
-                return b == 0.0f ? Money()
-                                 : Money::fromInt(static_cast<std::int64_t>(
-                                       roundHalfEven(m.toDouble() / static_cast<double>(b))));
+                return b == 0.0f ? Money() : Money::fromDouble(m.toDouble() / static_cast<double>(b), 0);
             };
             cost = monthly(cost);
             gst = monthly(gst);
@@ -125,11 +134,11 @@ Vehicle createCVRow(const Employee& e, const std::vector<Vehicle>& vehicles, con
     row.PSTPlan = pst;
     row.DaysAvailableCur = static_cast<std::int16_t>(days);
     row.DaysAvailablePlan = static_cast<std::int16_t>(days);
-    row.TotalKmPlan = row.TotalKmCur;
-    row.PersonalKmPlan = row.PersonalKmCur;
-    row.SBCReimbPlan = row.SBCReimbCur;
-    row.OpCostReimbPlan = row.OpCostReimbCur;
-    row.ActualCostPlan = row.ActualCostCur;
+    row.TotalKmCur = row.TotalKmPlan = sums.totalKm;
+    row.PersonalKmCur = row.PersonalKmPlan = sums.personalKm;
+    row.SBCReimbCur = row.SBCReimbPlan = sums.sbcReimb;
+    row.OpCostReimbCur = row.OpCostReimbPlan = sums.opCostReimb;
+    row.ActualCostCur = row.ActualCostPlan = sums.actualCost;
     return row;
 }
 

@@ -4,9 +4,41 @@
 
 #include "records.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace kilvara {
+
+// A monthly lease payment turned into the amount for the vehicle's own days
+// of the year: × 12 × days ÷ days of the year (single precision), whole dollars.
+Money monthlyLeaseForDays(Money monthly, int days, Year y);
+
+// How the purchase costs of the vehicles taken are added up.
+enum class PurchaseCosts {
+    AsTheyAre,     // for a simple average over the vehicles
+    TimesTheirDays // for an average weighted by days
+};
+
+// What both combiners add up over an employee's vehicles for one year.
+struct VehicleSums {
+    int taken = 0; // vehicles with days in the year by their dates
+    int days = 0;  // their stored day counts, never above the year's length
+    std::int32_t totalKm = 0;
+    std::int32_t personalKm = 0;
+    Money sbcReimb;
+    Money opCostReimb;
+    Money actualCost;
+    // Cost, GST and PST: a monthly lease by monthlyLeaseForDays, another
+    // lease as it is, a purchase as `purchase` says. Left at 0 for a
+    // salesperson, who is charged on the company's average cost instead.
+    Money cost;
+    Money gst;
+    Money pst;
+
+    // Adds the vehicle when its dates give it days in the year; false when
+    // it has none and is left out.
+    bool add(const Vehicle& v, Year y, bool salesperson, PurchaseCosts purchase);
+};
 
 // The employee window's rule: two or more vehicles, all purchased or all
 // leased (the Leased value of the first vehicle). Days play no part.

@@ -1,5 +1,6 @@
 #include "opcost.h"
 
+#include "reimbursements.h"
 #include "standby.h"
 
 namespace kilvara {
@@ -18,7 +19,7 @@ bool optionalMethodApplies(std::int32_t totalKm, std::int32_t personalKm, bool o
 
 Money halfOf(Money standbyCharge)
 {
-    return Money::fromDouble(standbyCharge.toDouble() / 2.0).roundToDollars();
+    return timesFactor(standbyCharge, 0.5f, 0);
 }
 
 } // namespace
@@ -58,6 +59,11 @@ Money opCostRate(const PerKmRates& rates, bool salesperson, Year y)
     return Money::fromDouble(static_cast<double>(rates.rate(y, salesperson)));
 }
 
+Money opCostPerKm(const PerKmRates& rates, bool salesperson, std::int32_t personalKm, Year y)
+{
+    return opCostRate(rates, salesperson, y).times(personalKm).roundToDollars();
+}
+
 bool opCostZero(std::int32_t totalKm, std::int32_t personalKm, Money reimbursements, Money actualCosts)
 {
     if (totalKm <= 0 || reimbursements <= Money() || actualCosts <= Money())
@@ -70,7 +76,7 @@ bool opCostZero(std::int32_t totalKm, std::int32_t personalKm, Money reimburseme
 Money opCostCalc1(const PerKmRates& rates, bool salesperson, std::int32_t totalKm, std::int32_t personalKm,
                   bool optionalElected, Money standbyCharge, Year y)
 {
-    const Money perKm = opCostRate(rates, salesperson, y).times(personalKm).roundToDollars();
+    const Money perKm = opCostPerKm(rates, salesperson, personalKm, y);
     if (optionalMethodApplies(totalKm, personalKm, optionalElected)) {
         const Money optional = halfOf(standbyCharge);
         return optional < perKm ? optional : perKm;
@@ -88,8 +94,7 @@ Money opCostCalc1Optional(bool, std::int32_t totalKm, std::int32_t personalKm, b
 
 Money opCostCalc2(Money benefit, Money reimbursements)
 {
-    const Money net = benefit.roundToDollars() - reimbursements;
-    return net.isNegative() ? Money() : net;
+    return netOfReimbursements(benefit.roundToDollars(), reimbursements);
 }
 
 } // namespace kilvara

@@ -44,6 +44,9 @@ Money opCostOptionalMarker();
 // The year's per-km rate as an amount (0.24 becomes exactly 0.24).
 Money opCostRate(const PerKmRates& rates, bool salesperson, Year y);
 
+// Personal km × the year's per-km rate, whole dollars.
+Money opCostPerKm(const PerKmRates& rates, bool salesperson, std::int32_t personalKm, Year y);
+
 // True when the benefit is nil: km, reimbursements and actual costs all above
 // 0, and personal km ÷ total km × actual costs at most the reimbursements.
 bool opCostZero(std::int32_t totalKm, std::int32_t personalKm, Money reimbursements, Money actualCosts);

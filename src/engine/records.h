@@ -43,7 +43,6 @@ struct Company {
     std::int16_t PayPeriodsToDatePlan = 0;
     std::string Language;           // 1: "F" French, "E" or "A" English
 
-    const Money& aveCost(Year y) const { return pick(y, AveCostCurr, AveCostPlan); }
     const std::int16_t& payPeriodsToDate(Year y) const { return pick(y, PayPeriodsToDateCur, PayPeriodsToDatePlan); }
 };
 
@@ -112,6 +111,25 @@ struct Vehicle {
     const Money& gst(Year y) const { return pick(y, GST, GSTPlan); }
     const Money& pst(Year y) const { return pick(y, PST, PSTPlan); }
 };
+
+// Which average cost a planning year without one of its own takes.
+enum class AveCostFallback {
+    None,         // the planning year's as it is, 0 when not entered
+    ToCurrentYear // the current year's when the planning year's is not above 0
+};
+// The company's average cost of automobiles for the year, the cost basis of
+// an employee who sells or leases them. Every charge and every printed or
+// exported cost basis uses ToCurrentYear; the combined row of the report run
+// holds the planning year's figure as it is (None).
+inline Money salespersonAveCost(const Company& c, Year y,
+                                AveCostFallback fallback = AveCostFallback::ToCurrentYear)
+{
+    if (isCur(y))
+        return c.AveCostCurr;
+    if (fallback == AveCostFallback::None || c.AveCostPlan > Money())
+        return c.AveCostPlan;
+    return c.AveCostCurr;
+}
 
 // The Quebec figures (Quebec benefit, QST) are those of employees whose
 // province of employment is Quebec: "QC" in any case.

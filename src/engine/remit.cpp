@@ -6,11 +6,6 @@ namespace kilvara {
 
 namespace {
 
-Money taxIn(Money amount, float factor)
-{
-    return Money::fromDouble(amount.toDouble() * static_cast<double>(factor)).roundToDollars();
-}
-
 bool isOneOf(std::string_view prov, std::initializer_list<const char*> codes)
 {
     for (const char* code : codes)
@@ -42,8 +37,8 @@ RemitFactors qstRemitFactors(Year y)
 RemitAmounts remittableTax(Money standbyCharge, Money opCostBenefit, RemitFactors factors)
 {
     RemitAmounts r;
-    r.standbyTax = taxIn(standbyCharge, factors.standby);
-    r.opCostTax = taxIn(opCostBenefit, factors.opCost);
+    r.standbyTax = timesFactor(standbyCharge, factors.standby, 0);
+    r.opCostTax = timesFactor(opCostBenefit, factors.opCost, 0);
     r.total = r.standbyTax + r.opCostTax;
     return r;
 }

@@ -8,7 +8,7 @@ namespace {
 
 Money taxAt(Money base, float rate)
 {
-    return Money::fromDouble(base.toDouble() * static_cast<double>(rate)).roundToCents();
+    return timesFactor(base, rate, 2);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "standby.h"
 
 #include "core/money.h"
+#include "reimbursements.h"
 
 #include <cmath>
 
@@ -19,11 +20,6 @@ bool reductionApplies(float months, std::int32_t totalKm, std::int32_t personalK
 float reductionDivisor(float months)
 {
     return months * static_cast<float>(kPersonalKmPerMonth);
-}
-
-Money times(Money amount, float factor)
-{
-    return Money::fromDouble(amount.toDouble() * static_cast<double>(factor));
 }
 
 } // namespace
@@ -93,17 +89,16 @@ Money sbcCalc1(Money costBasis, float rate, float rednFactor, float months, std:
     // Two thirds of a lease cost, held as 0.6667 elsewhere, is used in single precision.
     if (roundHalfEven(static_cast<double>(rate) * 100.0) == 67.0)
         rate = static_cast<float>(2.0 / 3.0);
-    Money charge = times(costBasis, rate);
-    charge = times(charge, rednFactor);
+    Money charge = timesFactor(costBasis, rate);
+    charge = timesFactor(charge, rednFactor);
     if (!isCostType(costType, 'P'))
-        charge = times(charge, months);
+        charge = timesFactor(charge, months);
     return charge.roundToDollars();
 }
 
 Money sbcCalc2(Money charge, Money reimbursements)
 {
-    const Money net = (charge - reimbursements).roundToDollars();
-    return net.isNegative() ? Money() : net;
+    return netOfReimbursements(charge, reimbursements).roundToDollars();
 }
 
 } // namespace kilvara

@@ -16,6 +16,33 @@ TEST(Money, FromDoubleRoundsHalfToEvenAtFourDecimals)
         EXPECT_EQ(Money::fromDouble(c.in).units(), c.units) << c.in;
 }
 
+TEST(Money, FromDoubleToFewerDecimalsRoundsOnce)
+{
+    struct Case { double in; int decimals; const char* out; } cases[] = {
+        // A stop at four decimals would make 1,798.50004 an exact half: 1,798.
+        {1798.50004, 0, "1799"}, {1798.5, 0, "1798"}, {2.5, 0, "2"}, {-3.5, 0, "-4"},
+        {12.34501, 2, "12.35"}, {12.125, 2, "12.12"}, {0.00025, 4, "0.0002"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Money::fromDouble(c.in, c.decimals).toPlainString(), c.out) << c.in << " to " << c.decimals;
+    EXPECT_THROW(Money::fromDouble(1e16, 0), kilvara::MoneyOverflow);
+}
+
+TEST(Money, TimesASinglePrecisionFactor)
+{
+    struct Case { const char* amount; float factor; int decimals; const char* out; } cases[] = {
+        {"625", 2.0f / 3.0f, 4, "416.6667"},   // 416.66667908 in double precision
+        {"3000", 0.078341015f, 0, "235"},      // 235.02
+        {"150", 0.03846154f, 0, "6"},          // 5.7692
+        {"4001", 0.5f, 0, "2000"},             // 2,000.5 to the even dollar
+        {"23625", 0.085f, 2, "2008.12"},       // 2,008.125021: 2,008.1250, then the even cent
+        {"500", 12.0f * 181 / 365, 0, "2975"}, // 2,975.34
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(kilvara::timesFactor(*Money::fromDecimalText(c.amount), c.factor, c.decimals).toPlainString(), c.out)
+            << c.amount << " × " << c.factor;
+}
+
 TEST(Money, RoundToDecimalsHalfToEven)
 {
     struct Case { const char* in; int decimals; const char* out; } cases[] = {

@@ -113,6 +113,25 @@ TEST(ReportVariables, SalespersonUsesTheCompanyAverageCost)
     EXPECT_EQ(calcTBVars(v, e, c, Year::Plan, kRates).TBSBCGross, m(7200));
 }
 
+TEST(ReportVariables, SalespersonAverageCostOfEachYear)
+{
+    struct Case { double cur; double plan; Year y; AveCostFallback fallback; double cost; };
+    const Case cases[] = {
+        {30000, 40000, Year::Cur, AveCostFallback::ToCurrentYear, 30000},
+        {30000, 40000, Year::Plan, AveCostFallback::ToCurrentYear, 40000},
+        {30000, 0, Year::Plan, AveCostFallback::ToCurrentYear, 30000},
+        {30000, -1, Year::Plan, AveCostFallback::ToCurrentYear, 30000},
+        {30000, 0, Year::Plan, AveCostFallback::None, 0},
+        {30000, 0, Year::Cur, AveCostFallback::None, 30000},
+    };
+    for (const auto& c : cases) {
+        Company company;
+        company.AveCostCurr = m(c.cur);
+        company.AveCostPlan = m(c.plan);
+        EXPECT_EQ(salespersonAveCost(company, c.y, c.fallback), m(c.cost)) << c.plan << " " << yearNumber(c.y);
+    }
+}
+
 TEST(EmployeeBenefit, SingleVehicleCountsOnlyInAYearOfItsDates)
 {
     Employee e;
@@ -139,8 +158,8 @@ TEST(EmployeeBenefit, CombinedPurchasedVehiclesUseTheSimpleAverage)
     // 0.02 × 33,900 × 12 = 8,136, plus 15,000 km × 0.24.
     EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, Year::Cur, kRates), m(8136 + 3600));
     EXPECT_EQ(employeeYearTotal({a, b}, true, e, Company{}, Year::Cur, kRates), m(8136 + 3600));
-    EXPECT_EQ(employeeYearTotal({a, b}, false, e, Company{}, Year::Cur, kRates),
-              calcTB(a, e, Company{}, Year::Cur, kRates) + calcTB(b, e, Company{}, Year::Cur, kRates));
+    // Each on its own: 22,600 and 45,200 × 0.02 × 6 months, 7,500 km × 0.24 each.
+    EXPECT_EQ(employeeYearTotal({a, b}, false, e, Company{}, Year::Cur, kRates), m(2712 + 1800 + 5424 + 1800));
 }
 
 TEST(EmployeeBenefit, CombinedMonthlyLeasesBecomeOnePeriodLease)
