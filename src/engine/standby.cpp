@@ -89,11 +89,13 @@ Money sbcCalc1(Money costBasis, float rate, float rednFactor, float months, std:
     // Two thirds of a lease cost, held as 0.6667 elsewhere, is used in single precision.
     if (roundHalfEven(static_cast<double>(rate) * 100.0) == 67.0)
         rate = static_cast<float>(2.0 / 3.0);
-    Money charge = timesFactor(costBasis, rate);
-    charge = timesFactor(charge, rednFactor);
+    // The monthly charge is an amount; the product of it, the reduction
+    // factor and the months is rounded once, to whole dollars.
+    const Money monthly = timesFactor(costBasis, rate);
+    double charge = monthly.toDouble() * static_cast<double>(rednFactor);
     if (!isCostType(costType, 'P'))
-        charge = timesFactor(charge, months);
-    return charge.roundToDollars();
+        charge *= static_cast<double>(months);
+    return Money::fromDouble(charge, 0);
 }
 
 Money sbcCalc2(Money charge, Money reimbursements)

@@ -38,8 +38,9 @@ Money sbcRednNumerator(int days, std::int32_t totalKm, std::int32_t personalKm);
 // For the detailed report: months × 1,667.
 Money sbcRednDivisor(int days, std::int32_t totalKm, std::int32_t personalKm);
 
-// The charge in whole dollars: cost basis × rate × factor × months (months
-// count 1 for cost type "P", whose cost covers the whole period).
+// The charge in whole dollars: cost basis × rate as an amount (four
+// decimals), times the factor and the months (1 for cost type "P", whose
+// cost covers the whole period), rounded to whole dollars once.
 Money sbcCalc1(Money costBasis, float rate, float rednFactor, float months, std::string_view costType);
 // The charge less the employee's reimbursements, whole dollars, not below 0.
 Money sbcCalc2(Money charge, Money reimbursements);

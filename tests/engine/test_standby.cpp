@@ -57,7 +57,7 @@ TEST(StandbyCharge, ReductionFactorUsesTheLimitOf1667KmAMonth)
         EXPECT_EQ(sbcRednNumerator(c.days, c.total, c.personal), m(c.numerator)) << c.total << "/" << c.personal;
     }
     EXPECT_EQ(sbcRednDivisor(365, 30000, 10000), m(20004));
-    EXPECT_EQ(sbcRednDivisor(20, 0, 0), m(static_cast<double>(0.67f * 1667.0f)));
+    EXPECT_EQ(sbcRednDivisor(20, 0, 0), m(1116.89)); // 0.67 × 1,667 in single precision
 }
 
 TEST(StandbyCharge, Charges)
@@ -69,6 +69,7 @@ TEST(StandbyCharge, Charges)
         {33900, "C", false, 365, 30000, 10000, 4067}, // 678 × 0.4999 × 12
         {33900, "C", false, 0, 0, 0, 0},
         {565, "M", false, 365, 30000, 20000, 4520},   // 565 × 0.6666667 × 12
+        {625, "M", false, 365, 25464, 7196, 1799},    // 416.6667 × 0.3597 × 12 = 1,798.5001, rounded once
         {6780, "P", false, 365, 30000, 20000, 4520},
         {6780, "P", false, 100, 30000, 20000, 4520},  // whatever the days
         {30000, "M", true, 365, 30000, 20000, 5400},  // salesperson at the company's average cost
