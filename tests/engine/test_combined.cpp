@@ -119,6 +119,55 @@ TEST(CombinedRow, MonthlyLeasesTurnedIntoAmountsForTheirDaysAndBack)
     EXPECT_EQ(calcTBVars(withKm, e, Company{}, Year::Cur, PerKmRates{}).TBSBCGross, m(4520));
 }
 
+TEST(CombinedRow, MonthlyLeaseForItsOwnDays)
+{
+    struct Case { double monthly; int days; Year y; double amount; };
+    const Case cases[] = {
+        {500, 181, Year::Cur, 2975},  // 2,975.34
+        {500, 184, Year::Cur, 3025},  // 3,024.66
+        {500, 183, Year::Plan, 3000}, // half of 2012
+        {25, 73, Year::Cur, 60},      // 60.00 in single precision
+        {0.5, 365, Year::Cur, 6},
+        {500, 0, Year::Cur, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(monthlyLeaseForDays(m(c.monthly), c.days, c.y), m(c.amount)) << c.monthly << " " << c.days;
+}
+
+TEST(CombinedRow, BothCombinersAddUpTheSameVehicles)
+{
+    Vehicle a = vehicle(false, "C", 20000, 1000, 1600, d(2011, 1, 1), d(2011, 6, 30));
+    a.DaysAvailableCur = 181;
+    a.TotalKmCur = 100;
+    const Vehicle old = vehicle(false, "C", 99999, 0, 0, d(2010, 1, 1), d(2010, 12, 31));
+    Vehicle lease = vehicle(true, "M", 500, 25, 40, d(2011, 7, 1), kNoDate);
+    lease.DaysAvailableCur = 184;
+    lease.OpCostReimbCur = m(12.5);
+
+    VehicleSums simple;
+    EXPECT_TRUE(simple.add(a, Year::Cur, false, PurchaseCosts::AsTheyAre));
+    EXPECT_FALSE(simple.add(old, Year::Cur, false, PurchaseCosts::AsTheyAre));
+    EXPECT_TRUE(simple.add(lease, Year::Cur, false, PurchaseCosts::AsTheyAre));
+    EXPECT_EQ(simple.taken, 2);
+    EXPECT_EQ(simple.days, 365);
+    EXPECT_EQ(simple.totalKm, 100);
+    EXPECT_EQ(simple.opCostReimb, m(12.5));
+    EXPECT_EQ(simple.cost, m(20000 + 3025));
+    EXPECT_EQ(simple.pst, m(1600 + 242)); // 40 × 6.049315 = 241.97
+
+    VehicleSums byDays;
+    byDays.add(a, Year::Cur, false, PurchaseCosts::TimesTheirDays);
+    byDays.add(a, Year::Cur, false, PurchaseCosts::TimesTheirDays);
+    EXPECT_EQ(byDays.days, 362);
+    EXPECT_EQ(byDays.cost, m(2 * 181 * 20000));
+
+    VehicleSums salesperson;
+    salesperson.add(a, Year::Cur, true, PurchaseCosts::AsTheyAre);
+    EXPECT_EQ(salesperson.taken, 1);
+    EXPECT_EQ(salesperson.totalKm, 100);
+    EXPECT_EQ(salesperson.cost, m(0));
+}
+
 TEST(CombinedRow, SalespersonAndNoVehicleTaken)
 {
     Employee e;
@@ -131,6 +180,15 @@ TEST(CombinedRow, SalespersonAndNoVehicleTaken)
     EXPECT_EQ(row.Cost, m(30000));
     EXPECT_EQ(row.GST, m(0));
     EXPECT_EQ(row.DaysAvailableCur, 365);
+
+    // The planning year's average cost as entered, none here; the charge on
+    // the row falls back to the current year's: 0.015 × 30,000 × 12.
+    a.DaysAvailablePlan = 366;
+    a.TotalKmPlan = 20000;
+    a.PersonalKmPlan = 15000;
+    const Vehicle plan = createCVRow(e, {a, a}, c, Year::Plan);
+    EXPECT_EQ(plan.Cost, m(0));
+    EXPECT_EQ(calcTBVars(plan, e, c, Year::Plan, PerKmRates{}).TBSBCGross, m(5400));
 
     Vehicle old = vehicle(false, "C", 20000, 0, 0, d(2009, 1, 1), d(2009, 2, 1));
     const Vehicle none = createCVRow(e, {old, old}, c, Year::Cur);

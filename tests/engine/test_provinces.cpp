@@ -129,7 +129,7 @@ TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
 TEST_F(ProvinceFiles, PlanningYearFallsBackToTheCurrentFile)
 {
     write(kProvFileCur, "[ProvON]\nGSTRate=13\n[ProvQC]\nPSTRate=8.5\n");
-    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), gstRate("ON"));
+    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.13f);
     write(kProvFilePlan, "[ProvQC]\nPSTRate=9.5\n");
     EXPECT_FLOAT_EQ(pstRateNextYear("QC"), 0.095f);
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.085f);
