@@ -64,6 +64,19 @@ public:
     // The 8-point footer ("Printed on ..." and "Page n") and the page end.
     // False when the cancel request stood: the report stops.
     bool endPage();
+    // Before a body line or the totals: when y has passed `threshold`, the
+    // footer, the page end and the next page's header. False when the
+    // cancel request stood.
+    template <class Header>
+    bool breakBelow(double threshold, Header&& header)
+    {
+        if (y <= threshold)
+            return true;
+        if (!endPage())
+            return false;
+        header();
+        return true;
+    }
 
     Canvas& canvas() { return m_ctx.canvas; }
     int page() const { return m_page; }

@@ -15,7 +15,7 @@ namespace kilvara::reports {
 
 namespace {
 
-using exchange::Selection;
+using reportmodel::Selection;
 
 void inform(const char* en, const char* fr, const char* titleEn = "", const char* titleFr = "")
 {
@@ -46,11 +46,11 @@ void tellUnCombinable(int unCombinable, std::size_t rowCount)
     ui().tell(text, tr("Combined Vehicle Reports", ""), Icon::Information);
 }
 
-std::optional<Selection> select(Workspace& ws, const Company& company, const exchange::ReportChoices& choices, Year y,
+std::optional<Selection> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y,
                                 bool quebecOnly = false)
 {
     try {
-        return exchange::selectRecords(ws.store().db(), company, choices, y, quebecOnly);
+        return reportmodel::selectRecords(ws.store().db(), company, choices, y, quebecOnly);
     } catch (const store::EngineError& e) {
         errorMsg("PrintReports.SelectRecords", {}, e.info());
         return std::nullopt;
@@ -69,7 +69,7 @@ public:
     RunResult run();
 
 private:
-    const exchange::ReportChoices& choices() const { return m_request.choices; }
+    const reportmodel::ReportChoices& choices() const { return m_request.choices; }
     bool previewing() const { return m_request.output == RunOutput::Preview; }
     // Draws one report; false when the run stops after it.
     bool draw(ReportEnd end);
@@ -180,20 +180,21 @@ bool Run::companyReports(const std::map<Year, Selection>& selections, const std:
         }
         for (Year y : years) {
             const Rows& rows = report == CompanyReport::Qst ? quebec.at(y).rows : selections.at(y).rows;
+            const reportmodel::ReportModel model(m_company, y, m_ws.rates(), rows);
             ReportEnd end = ReportEnd::Completed;
             switch (report) {
             case CompanyReport::Summary:
-                end = printTBSummaryReport(m_ctx, rows, y);
+                end = printTBSummaryReport(m_ctx, model);
                 break;
             case CompanyReport::EmployeeVehicleList:
-                end = printEmployeeVehicleList(m_ctx, rows, y);
+                end = printEmployeeVehicleList(m_ctx, model);
                 break;
             case CompanyReport::PayPeriod:
-                end = printPayPeriodReport(m_ctx, rows, y);
+                end = printPayPeriodReport(m_ctx, model);
                 break;
             case CompanyReport::Gst:
             case CompanyReport::Qst:
-                end = printTaxReport(m_ctx, rows, y, report == CompanyReport::Gst);
+                end = printTaxReport(m_ctx, model, report == CompanyReport::Gst);
                 break;
             }
             if (!draw(end))
@@ -244,7 +245,7 @@ RunResult Run::run()
         tellNoMatch();
         return m_result;
     }
-    if (choices().sort == exchange::SortOrder::Cost)
+    if (choices().sort == reportmodel::SortOrder::Cost)
         inform("The report will be sorted by vehicle cost. Employees with "
                "multiple vehicles during the period may appear more than once.",
                "Le rapport sera assorti par coût de véhicule. "

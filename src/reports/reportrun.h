@@ -6,7 +6,7 @@
 
 #include "canvas.h"
 
-#include "exchange/selection.h"
+#include "reportmodel/selection.h"
 
 #include <QDateTime>
 #include <QString>
@@ -40,7 +40,7 @@ enum class RunOutput {
 struct ReportRequest {
     // The mode (1 company reports, 2 detail, 3 data entry form, 4 mileage
     // log), the years, the sort, the filters and "Combine vehicles".
-    exchange::ReportChoices choices;
+    reportmodel::ReportChoices choices;
     std::vector<CompanyReport> reports; // mode 1; drawn in the order of CompanyReport
     QuebecPages quebec = QuebecPages::Both; // mode 2; modes 3 and 4 are federal only
     // Mode 2 "Print election forms"; modes 3 and 4 "Print a single blank form".

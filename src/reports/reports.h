@@ -8,7 +8,7 @@
 
 #include "engine/opcost.h"
 #include "engine/records.h"
-#include "exchange/selection.h"
+#include "reportmodel/reportmodel.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,7 +17,7 @@
 
 namespace kilvara::reports {
 
-using Row = exchange::JoinedRow;
+using Row = reportmodel::JoinedRow;
 using Rows = std::vector<Row>;
 
 // What every report of a run shares.
@@ -57,12 +57,12 @@ QString inPutLine(const Canvas& canvas, double width);
 
 namespace kilvara::reports {
 
-// The company reports of one year over the rows of the run's selection (for
-// the QST report, the Quebec employees' selection). bGst: the GST/HST
-// report, else the QST one.
-ReportEnd printTBSummaryReport(ReportContext& ctx, const Rows& rows, Year y);
-ReportEnd printEmployeeVehicleList(ReportContext& ctx, const Rows& rows, Year y);
-ReportEnd printPayPeriodReport(ReportContext& ctx, const Rows& rows, Year y);
-ReportEnd printTaxReport(ReportContext& ctx, const Rows& rows, Year y, bool bGst);
+// The company reports of one year, drawn from the report model of the
+// run's selection (for the QST report, the Quebec employees' selection).
+// bGst: the GST/HST report, else the QST one.
+ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportModel& model);
+ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::ReportModel& model);
+ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportModel& model);
+ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& model, bool bGst);
 
 } // namespace kilvara::reports
