@@ -17,7 +17,7 @@ QString printedOnText(const Texts& t, const QDateTime& at)
     const QDate d = at.date();
     const QString date = QStringLiteral("%1-%2-%3")
                              .arg(d.day(), 2, 10, QLatin1Char('0'))
-                             .arg(toQString(monthAbbrev(d.month(), t.french)))
+                             .arg(toQString(monthAbbrev(d.month(), t.french)).remove(QLatin1Char('.')))
                              .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
     const QString time = at.time().toString(QStringLiteral("HH:mm"));
     return t("Printed on ", "Imprimé ") + date + t(" at ", " à ") + time;
