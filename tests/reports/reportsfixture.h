@@ -3,6 +3,7 @@
 // built in memory, and a recording canvas with its report context.
 
 #include "reports/recordingcanvas.h"
+#include "reports/pageframe.h"
 #include "reports/reports.h"
 
 #include "core/session.h"
