@@ -34,8 +34,10 @@ const QImage& measuringDevice()
 const QFontMetricsF& metricsOf(const FontState& f)
 {
     using Key = std::tuple<QString, double, bool, bool>;
-    static std::map<Key, std::unique_ptr<QFontMetricsF>> cache;
-    auto& slot = cache[Key{f.name, f.size, f.bold, f.underline}];
+    // Kept for the life of the process: font metrics must not be destroyed
+    // after the application that owns the font database.
+    static auto* const cache = new std::map<Key, std::unique_ptr<QFontMetricsF>>;
+    auto& slot = (*cache)[Key{f.name, f.size, f.bold, f.underline}];
     if (!slot) {
         QFont font(f.name);
         font.setPointSizeF(f.size);

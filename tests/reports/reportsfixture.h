@@ -25,12 +25,10 @@ public:
             static int argc = 1;
             static char name[] = "test_reports";
             static char* argv[] = {name, nullptr};
-            m_app = std::make_unique<QGuiApplication>(argc, argv);
+            // Never destroyed: the canvas keeps font metrics to the end.
+            new QGuiApplication(argc, argv);
         }
     }
-
-private:
-    std::unique_ptr<QGuiApplication> m_app;
 };
 
 inline Company company(const char* language = "E")
