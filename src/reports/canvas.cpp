@@ -38,19 +38,23 @@ const QFontMetricsF& metricsOf(const FontState& f)
     // after the application that owns the font database.
     static auto* const cache = new std::map<Key, std::unique_ptr<QFontMetricsF>>;
     auto& slot = (*cache)[Key{f.name, f.size, f.bold, f.underline}];
-    if (!slot) {
-        QFont font(f.name);
-        font.setPointSizeF(f.size);
-        font.setBold(f.bold);
-        font.setUnderline(f.underline);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        font.setKerning(false);
-        slot = std::make_unique<QFontMetricsF>(font, &measuringDevice());
-    }
+    if (!slot)
+        slot = std::make_unique<QFontMetricsF>(toQFont(f), &measuringDevice());
     return *slot;
 }
 
 } // namespace
+
+QFont toQFont(const FontState& f)
+{
+    QFont font(f.name);
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
 
 PaperInches paperInches(PaperSize paper, Orientation orientation)
 {

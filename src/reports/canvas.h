@@ -10,6 +10,8 @@
 
 #include <QString>
 
+class QFont;
+
 namespace kilvara::reports {
 
 enum class PaperSize { Letter = 1, Legal = 2 };
@@ -33,6 +35,10 @@ struct FontState {
     bool underline = false;
     friend bool operator==(const FontState&, const FontState&) = default;
 };
+
+// The Qt font of a font state, without hinting or kerning so that widths
+// scale exactly with the resolution.
+QFont toQFont(const FontState& font);
 
 // Width and height of a text in a font, in inches, as the PDF and printer
 // canvases lay it out (measured at 1,200 dots per inch without hinting, so

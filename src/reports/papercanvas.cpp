@@ -23,17 +23,6 @@ QPageLayout layoutFor(PaperSize paper, Orientation orientation)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Inch);
 }
 
-QFont qtFont(const FontState& f)
-{
-    QFont font(f.name);
-    font.setPointSizeF(f.size);
-    font.setBold(f.bold);
-    font.setUnderline(f.underline);
-    font.setHintingPreference(QFont::PreferNoHinting);
-    font.setKerning(false);
-    return font;
-}
-
 } // namespace
 
 PaperCanvas::PaperCanvas(QPagedPaintDevice& device, double dpi) : m_device(device), m_dpi(dpi) {}
@@ -75,7 +64,7 @@ void PaperCanvas::drawText(const PlacedText& t)
 {
     if (!startPageIfNeeded())
         return;
-    const QFont font = qtFont(t.font);
+    const QFont font = toQFont(t.font);
     m_painter->setFont(font);
     m_painter->setPen(Qt::black);
     const QFontMetricsF fm(font, &m_device);

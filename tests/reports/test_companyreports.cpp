@@ -58,8 +58,9 @@ TEST(SummaryReport, PageBreaksPast98InchesRepeatTheHeaderAndCarryTheTotals)
     EXPECT_GE(pages, 2);
     EXPECT_EQ(static_cast<int>(d.canvas.find(QStringLiteral("Employee Name")).size()), pages);
     for (const auto& t : d.canvas.texts()) {
-        if (t.text.startsWith(QLatin1Char('E')) && t.text.size() == 3) // an employee line
+        if (t.text.startsWith(QLatin1Char('E')) && t.text.size() == 3) { // an employee line
             EXPECT_LE(t.top, 9.8) << t.text.toStdString();
+        }
     }
     EXPECT_EQ(d.canvas.first(QStringLiteral("Page 2")).page, 1);
     EXPECT_EQ(d.canvas.first(QStringLiteral("COMPANY TOTALS:")).page, pages - 1);
