@@ -67,6 +67,11 @@ bool wantsCommandLine(const QStringList& rest)
     return !rest.isEmpty();
 }
 
+bool needsFonts(const QStringList& rest)
+{
+    return !rest.isEmpty() && rest.front() == u"report";
+}
+
 QString helpText()
 {
     QString t;

@@ -25,7 +25,12 @@ void applyGlobalOptions(const GlobalOptions& options);
 // True when the arguments ask for the command line rather than the windows.
 bool wantsCommandLine(const QStringList& rest);
 
-// Runs the command line; returns the exit code. Needs a QCoreApplication.
+// True when the command draws reports: it needs a QGuiApplication (fonts)
+// instead of a QCoreApplication.
+bool needsFonts(const QStringList& rest);
+
+// Runs the command line; returns the exit code. Needs a QCoreApplication,
+// or a QGuiApplication when needsFonts says so.
 int run(const QStringList& rest);
 
 QString helpText();

@@ -11,6 +11,7 @@ std::unique_ptr<Command> makeRollForwardCommand();
 std::unique_ptr<Command> makeCopyToPlanningCommand();
 std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeExportCommand();
+std::unique_ptr<Command> makeReportCommand();
 
 std::vector<std::unique_ptr<Command>> allCommands()
 {
@@ -22,6 +23,7 @@ std::vector<std::unique_ptr<Command>> allCommands()
     list.push_back(makeCopyToPlanningCommand());
     list.push_back(makeImportCommand());
     list.push_back(makeExportCommand());
+    list.push_back(makeReportCommand());
     return list;
 }
 

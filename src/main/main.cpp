@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 
@@ -20,7 +21,17 @@ int main(int argc, char* argv[])
         return 2;
     }
     if (kilvara::cli::wantsCommandLine(options.rest)) {
-        QCoreApplication app(argc, argv);
+        if (!kilvara::cli::needsFonts(options.rest)) {
+            QCoreApplication app(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
+            kilvara::cli::applyGlobalOptions(options);
+            return kilvara::cli::run(options.rest);
+        }
+        // The reports need fonts but no screen: without a display they are
+        // drawn off screen.
+        if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
         kilvara::cli::applyGlobalOptions(options);
         return kilvara::cli::run(options.rest);

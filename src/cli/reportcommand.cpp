@@ -1,0 +1,341 @@
+// kilvara-auto report: the printed reports of a company drawn into a PDF
+// file, by the same run as the report window's.
+
+#include "command.h"
+#include "exchangecommandsupport.h"
+
+#include "core/session.h"
+#include "engine/provinces.h"
+#include "reports/papercanvas.h"
+#include "reports/reportrun.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+namespace kilvara::cli {
+
+namespace {
+
+using reports::CompanyReport;
+
+struct BadValue {
+    QString message;
+};
+
+// Ctrl-C during a run asks it to stop, as the Cancel button of the status
+// box does; a second Ctrl-C ends the program.
+std::atomic<bool> g_interrupted{false};
+extern "C" void onInterrupt(int)
+{
+    if (g_interrupted.exchange(true))
+        std::_Exit(130);
+}
+
+// Shows the run's messages, its status box as a progress line on a
+// terminal, and takes Ctrl-C as its Cancel button.
+class ReportAnswers : public ExchangeAnswers {
+public:
+    explicit ReportAnswers(Context& ctx) : ExchangeAnswers(ctx), m_ctx(ctx), m_terminal(isatty(STDERR_FILENO) != 0) {}
+    void statusShow(const StatusRequest& request) override
+    {
+        ExchangeAnswers::statusShow(request);
+        m_status = QString::fromStdString(request.text);
+        progress(0);
+    }
+    void statusGauge(int percent) override
+    {
+        ExchangeAnswers::statusGauge(percent);
+        progress(percent);
+    }
+    void statusHide() override
+    {
+        if (m_terminal && !m_status.isEmpty())
+            m_ctx.err << "\r" << QString(m_status.size() + 6, QLatin1Char(' ')) << "\r" << Qt::flush;
+        m_status.clear();
+        ExchangeAnswers::statusHide();
+    }
+    bool cancelRequested() override { return g_interrupted.load() || ExchangeAnswers::cancelRequested(); }
+    void clearCancelRequest() override
+    {
+        g_interrupted = false;
+        ExchangeAnswers::clearCancelRequest();
+    }
+
+private:
+    void progress(int percent)
+    {
+        if (m_terminal)
+            m_ctx.err << "\r" << m_status << percent << "%" << Qt::flush;
+    }
+    Context& m_ctx;
+    bool m_terminal;
+    QString m_status;
+};
+
+struct ParsedRequest {
+    reports::ReportRequest request;
+    QString employee; // --employee: number or name
+};
+
+// The kinds of --report, with the mode of the run that draws them.
+struct ReportName {
+    const char* name;
+    int mode;
+    std::optional<CompanyReport> report;
+};
+constexpr ReportName kReportNames[] = {
+    {"summary", 1, CompanyReport::Summary}, {"list", 1, CompanyReport::EmployeeVehicleList},
+    {"payperiod", 1, CompanyReport::PayPeriod}, {"gst", 1, CompanyReport::Gst}, {"qst", 1, CompanyReport::Qst},
+    {"detail", 2, std::nullopt}, {"election", 2, std::nullopt}, {"dataentry", 3, std::nullopt},
+    {"mileage", 4, std::nullopt},
+};
+
+ParsedRequest readRequest(const StoreArgs& a)
+{
+    for (const char* required : {"--company", "--report", "--year", "--pdf"})
+        if (!a.has(required))
+            throw BadValue{QStringLiteral("%1 is required").arg(QLatin1String(required))};
+    ParsedRequest p;
+    reports::ReportRequest& r = p.request;
+    reportmodel::ReportChoices& c = r.choices;
+    r.output = reports::RunOutput::File;
+    r.fileName = a.value("--pdf");
+    int mode = 0;
+    for (const QString& word : a.value("--report").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString w = word.trimmed().toLower();
+        const ReportName* found = nullptr;
+        for (const ReportName& n : kReportNames)
+            if (w == QLatin1String(n.name))
+                found = &n;
+        if (!found)
+            throw BadValue{QStringLiteral("--report: \"%1\" is not summary, list, payperiod, gst, qst, detail, election, "
+                                          "dataentry or mileage")
+                               .arg(word)};
+        if (mode != 0 && mode != found->mode)
+            throw BadValue{QStringLiteral("--report: the company reports (summary, list, payperiod, gst, qst), the "
+                                          "detail pages (detail, election), dataentry and mileage are separate runs")};
+        mode = found->mode;
+        if (found->report)
+            r.reports.push_back(*found->report);
+        if (w == u"election")
+            r.blankForm = true; // election forms after the detail pages
+    }
+    if (mode == 0)
+        throw BadValue{QStringLiteral("--report: name at least one report")};
+    c.mode = mode;
+
+    const QString year = a.value("--year").trimmed().toLower();
+    if (year != u"cur" && year != u"plan" && year != u"both")
+        throw BadValue{QStringLiteral("--year: cur, plan or both")};
+    c.yearCur = year != u"plan";
+    c.yearPlan = year != u"cur";
+    c.combine = a.flag("--combine");
+    if (a.has("--sort")) {
+        const QString s = a.value("--sort").trimmed().toLower();
+        const std::pair<const char*, reportmodel::SortOrder> sorts[] = {
+            {"name", reportmodel::SortOrder::Name},     {"file", reportmodel::SortOrder::FileNumber},
+            {"prov", reportmodel::SortOrder::ProvName}, {"dept", reportmodel::SortOrder::DeptName},
+            {"cost", reportmodel::SortOrder::Cost}};
+        bool known = false;
+        for (const auto& [name, order] : sorts)
+            if (s == QLatin1String(name)) {
+                c.sort = order;
+                known = true;
+            }
+        if (!known)
+            throw BadValue{QStringLiteral("--sort: name, file, prov, dept or cost")};
+    }
+    if (a.has("--prov")) {
+        const QString prov = a.value("--prov").trimmed().toUpper();
+        if (!isProvCode(prov.toStdString()))
+            throw BadValue{QStringLiteral("--prov: \"%1\" is not a province code").arg(a.value("--prov"))};
+        c.province = prov;
+    }
+    if (a.has("--dept")) {
+        const QString d = a.value("--dept").trimmed().toUpper();
+        if (d.size() > 6)
+            throw BadValue{QStringLiteral("--dept: at most 6 characters")};
+        c.department = d;
+    }
+    if (a.has("--quebec")) {
+        const QString q = a.value("--quebec").trimmed().toLower();
+        if (q == u"both")
+            r.quebec = reports::QuebecPages::Both;
+        else if (q == u"federal")
+            r.quebec = reports::QuebecPages::FederalOnly;
+        else if (q == u"quebec")
+            r.quebec = reports::QuebecPages::QuebecOnly;
+        else
+            throw BadValue{QStringLiteral("--quebec: both, federal or quebec")};
+    }
+    if (a.flag("--election-forms")) {
+        if (mode != 2)
+            throw BadValue{QStringLiteral("--election-forms goes with --report detail")};
+        r.blankForm = true;
+    }
+    if (a.flag("--blank")) {
+        if (mode != 3 && mode != 4)
+            throw BadValue{QStringLiteral("--blank goes with --report dataentry or mileage")};
+        r.blankForm = true;
+    }
+    if (a.has("--employee")) {
+        if (mode == 1)
+            throw BadValue{QStringLiteral("--employee goes with detail, election, dataentry or mileage")};
+        p.employee = a.value("--employee").trimmed();
+    }
+    return p;
+}
+
+// The employee of the current company named by number or name.
+std::optional<long> findEmployee(Workspace& ws, const QString& numberOrName)
+{
+    bool isNumber = false;
+    const long wanted = numberOrName.toLong(&isNumber);
+    for (const store::CompanyNames& company : ws.companyTree()) {
+        if (company.number != ws.currentCompanyNumber())
+            continue;
+        for (const store::EmployeeName& e : company.employees)
+            if (isNumber ? e.number == wanted : e.name.trimmed().compare(numberOrName, Qt::CaseInsensitive) == 0)
+                return e.number;
+    }
+    return std::nullopt;
+}
+
+class ReportCommand : public Command {
+public:
+    QString name() const override { return QStringLiteral("report"); }
+    QString summary() const override { return QStringLiteral("draw a company's printed reports into a PDF file"); }
+    QString usage() const override
+    {
+        return QStringLiteral(
+            "Usage: kilvara-auto report --company NUMBER|NAME --report NAME[,NAME...] --year cur|plan|both\n"
+            "           --pdf FILE [--employee NUMBER|NAME] [--combine] [--sort name|file|prov|dept|cost]\n"
+            "           [--prov P] [--dept D] [--quebec both|federal|quebec] [--election-forms] [--blank]\n"
+            "           [--yes] [--overwrite]\n\n"
+            "Draws the reports into one PDF on Letter paper, as the report window prints them.\n"
+            "Company reports, drawn in this order, each once per year (2011 first):\n"
+            "  summary    taxable benefits summary\n"
+            "  list       employee and vehicle list (landscape)\n"
+            "  payperiod  taxable benefits per pay period\n"
+            "  gst        remittable GST/HST\n"
+            "  qst        remittable QST (Quebec employees)\n"
+            "One page per vehicle and year (a run of its own each):\n"
+            "  detail     detailed computation (federal, and Quebec for Quebec employees)\n"
+            "  election   detailed computation followed by the election form where the optional\n"
+            "             method gives the lower benefit\n"
+            "  dataentry  data entry form\n"
+            "  mileage    mileage log\n"
+            "Texts follow the company's language (company reports) or the employee's.\n\n"
+            "  --employee       only this employee of the company (one-page reports)\n"
+            "  --combine        combine each employee's vehicles where possible\n"
+            "  --sort           order of the employees (default name); cost lists vehicles by cost\n"
+            "  --prov P         only employees of province P\n"
+            "  --dept D         only employees of department D\n"
+            "  --quebec         detail pages of Quebec employees: both (default), federal or quebec\n"
+            "  --election-forms with detail: the election forms too (as --report election)\n"
+            "  --blank          with dataentry or mileage: one blank form\n"
+            "  --yes            answer Yes to \"... vehicles match the criteria you have selected. Continue?\"\n"
+            "  --overwrite      replace FILE when it exists\n"
+            "Ctrl-C stops the run at the next vehicle or page; the pages drawn so far are kept.");
+    }
+
+    int execute(const QStringList& args, Context& ctx) override
+    {
+        const StoreArgs a = parseStoreArgs(
+            args,
+            {QStringLiteral("--company"), QStringLiteral("--report"), QStringLiteral("--year"), QStringLiteral("--pdf"),
+             QStringLiteral("--employee"), QStringLiteral("--sort"), QStringLiteral("--prov"), QStringLiteral("--dept"),
+             QStringLiteral("--quebec")},
+            {QStringLiteral("--combine"), QStringLiteral("--election-forms"), QStringLiteral("--blank"),
+             QStringLiteral("--yes"), QStringLiteral("--overwrite")});
+        if (!a.error.isEmpty() || !a.words.isEmpty()) {
+            ctx.err << "report: " << (a.error.isEmpty() ? QStringLiteral("unexpected ") + a.words.join(u' ') : a.error)
+                    << "\n" << usage() << Qt::endl;
+            return kExitUsage;
+        }
+        ParsedRequest parsed;
+        try {
+            parsed = readRequest(a);
+        } catch (const BadValue& bad) {
+            ctx.err << "report: " << bad.message << Qt::endl;
+            return kExitUsage;
+        }
+        ReportAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        answers.answer("Continue?", a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
+                       "add --yes to draw them all");
+        answers.answer("Click Yes to cancel printing", true, "");
+        SessionScope scope(answers);
+        const QString path = parsed.request.fileName;
+        if (QFileInfo::exists(path) && !a.flag("--overwrite")) {
+            ctx.err << "report: " << path << " exists; add --overwrite to replace it" << Qt::endl;
+            return kExitFailure;
+        }
+        {
+            QFile probe(path);
+            if (!probe.open(QIODevice::WriteOnly)) {
+                ctx.err << "report: " << path << " cannot be written: " << probe.errorString() << Qt::endl;
+                return kExitFailure;
+            }
+        }
+        ctx.ws.installProvinceTables();
+        if (const auto badKey = ctx.ws.loadRates()) {
+            ctx.err << "report: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
+            return kExitFailure;
+        }
+        reports::RunResult result;
+        int pages = 0;
+        try {
+            store::Store& s = ctx.ws.store();
+            if (!ctx.ws.openDatabase() || !chooseCompany(s, a.value("--company"), ctx, name())) {
+                QFile::remove(path);
+                return kExitFailure;
+            }
+            if (!parsed.employee.isEmpty()) {
+                const auto employee = findEmployee(ctx.ws, parsed.employee);
+                if (!employee) {
+                    ctx.err << "report: the company has no employee \"" << parsed.employee << "\"" << Qt::endl;
+                    QFile::remove(path);
+                    return kExitFailure;
+                }
+                parsed.request.choices.singleEmployee = static_cast<qint32>(*employee);
+            }
+            reports::PdfCanvas canvas(path);
+            const auto previous = std::signal(SIGINT, onInterrupt);
+            result = reports::runReports(ctx.ws, parsed.request, canvas);
+            std::signal(SIGINT, previous);
+            canvas.printerEndDoc();
+            pages = canvas.pagesStarted();
+            if (!canvas.ok()) {
+                ctx.err << "report: " << path << " could not be written" << Qt::endl;
+                return kExitFailure;
+            }
+        } catch (const UnscriptedQuestion& q) {
+            ctx.err << "report: " << q.what() << Qt::endl;
+            QFile::remove(path);
+            return kExitFailure;
+        } catch (const ProgramEnded&) {
+            return kExitFailure;
+        }
+        if (pages == 0) {
+            QFile::remove(path);
+            return kExitFailure;
+        }
+        ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;
+        return result.finished && !result.cancelled && !result.failed ? kExitOk : kExitFailure;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<Command> makeReportCommand()
+{
+    return std::make_unique<ReportCommand>();
+}
+
+} // namespace kilvara::cli

@@ -1,0 +1,130 @@
+#include "canvas.h"
+
+#include "core/convert.h"
+#include "core/session.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+
+#include <map>
+#include <memory>
+#include <tuple>
+
+namespace kilvara::reports {
+
+namespace {
+
+constexpr double kMeasureDpi = 1200.0;
+
+// A paint device at the measuring resolution; fonts are sized in points on
+// it exactly as on a PDF page of the same resolution.
+const QImage& measuringDevice()
+{
+    static const QImage image = [] {
+        QImage i(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = static_cast<int>(kMeasureDpi / 0.0254 + 0.5);
+        i.setDotsPerMeterX(dotsPerMeter);
+        i.setDotsPerMeterY(dotsPerMeter);
+        return i;
+    }();
+    return image;
+}
+
+const QFontMetricsF& metricsOf(const FontState& f)
+{
+    using Key = std::tuple<QString, double, bool, bool>;
+    // Kept for the life of the process: font metrics must not be destroyed
+    // after the application that owns the font database.
+    static auto* const cache = new std::map<Key, std::unique_ptr<QFontMetricsF>>;
+    auto& slot = (*cache)[Key{f.name, f.size, f.bold, f.underline}];
+    if (!slot)
+        slot = std::make_unique<QFontMetricsF>(toQFont(f), &measuringDevice());
+    return *slot;
+}
+
+} // namespace
+
+QFont toQFont(const FontState& f)
+{
+    QFont font(f.name);
+    font.setPointSizeF(f.size);
+    font.setBold(f.bold);
+    font.setUnderline(f.underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+PaperInches paperInches(PaperSize paper, Orientation orientation)
+{
+    const double longSide = paper == PaperSize::Letter ? 11.0 : 14.0;
+    return orientation == Orientation::Portrait ? PaperInches{8.5, longSide} : PaperInches{longSide, 8.5};
+}
+
+double measureTextWidth(const FontState& font, const QString& text)
+{
+    return metricsOf(font).horizontalAdvance(text) / kMeasureDpi;
+}
+
+double measureTextHeight(const FontState& font, const QString&)
+{
+    // One line of the font, whatever the text: the height of a text cell.
+    return metricsOf(font).height() / kMeasureDpi;
+}
+
+void Canvas::setupPrintObj(PaperSize paper, Orientation orientation)
+{
+    m_font.name = QString::fromLatin1(kReportFont);
+    beginReport(paper, orientation);
+}
+
+void Canvas::place(double anchor, double left, double y, Align align, const QString& text)
+{
+    drawText(PlacedText{anchor, left, y, align, text, m_font});
+}
+
+void Canvas::printText(double x, double y, const QString& text)
+{
+    place(x, x, y, Align::Left, text);
+}
+
+void Canvas::printTextC(double x, double y, const QString& text)
+{
+    place(x, x - textWidth(text) / 2.0, y, Align::Centre, text);
+}
+
+void Canvas::printTextR(double x, double y, const QString& text)
+{
+    double width = textWidth(text);
+    if (text.endsWith(QLatin1Char(')')) && isNumericText(text.toStdString(), session().numbers))
+        width -= textWidth(QStringLiteral(")"));
+    place(x, x - width, y, Align::Right, text);
+}
+
+void Canvas::line(double x1, double y1, double x2, double y2)
+{
+    drawLine(PlacedLine{x1, y1, x2, y2, m_penWidth});
+}
+
+void Canvas::printStandardLine(double x1, double y1, double x2, double y2)
+{
+    m_penWidth = 3;
+    line(x1, y1, x2, y2);
+}
+
+void Canvas::underLine(double x, double y, const QString& sample)
+{
+    m_penWidth = 3;
+    const double at = y + lineHt(1);
+    line(x - textWidth(sample), at, x, at);
+    m_penWidth = 1;
+}
+
+void Canvas::underLineDbl(double x, double y, const QString& sample)
+{
+    underLine(x, y, sample);
+    underLine(x, y + 0.03, sample);
+}
+
+} // namespace kilvara::reports

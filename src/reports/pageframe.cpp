@@ -1,0 +1,143 @@
+#include "pageframe.h"
+
+#include "core/convert.h"
+#include "core/date.h"
+#include "core/session.h"
+#include "settings/functions.h"
+
+namespace kilvara::reports {
+
+Texts textsFor(std::string_view languageCode)
+{
+    return Texts{isFrenchCode(languageCode)};
+}
+
+QString printedOnText(const Texts& t, const QDateTime& at)
+{
+    const QDate d = at.date();
+    const QString date = QStringLiteral("%1-%2-%3")
+                             .arg(d.day(), 2, 10, QLatin1Char('0'))
+                             .arg(toQString(monthAbbrev(d.month(), t.french)).remove(QLatin1Char('.')))
+                             .arg(d.year() % 100, 2, 10, QLatin1Char('0'));
+    const QString time = at.time().toString(QStringLiteral("HH:mm"));
+    return t("Printed on ", "Imprimé ") + date + t(" at ", " à ") + time;
+}
+
+QString programVersionText()
+{
+    return QStringLiteral("Kilvara Auto ") + toQString(appVersion());
+}
+
+QString yearText(Year y)
+{
+    return QString::number(yearNumber(y));
+}
+
+QString taxationYearText(const Texts& t, Year y)
+{
+    return t("Taxation Year ", "Année Fiscale ") + yearText(y);
+}
+
+QString dollars(Money m)
+{
+    return toQString(formatCur0(Value(m), session().numbers));
+}
+
+QString dollars(std::int64_t n)
+{
+    return toQString(formatCur0(Value(n), session().numbers));
+}
+
+QString wholeNumber(std::int64_t n)
+{
+    return toQString(formatInt(Value(n), session().numbers));
+}
+
+bool cancelRequestStands()
+{
+    return ui().cancelRequested();
+}
+
+void endOnePageDocument(Canvas& canvas, double right)
+{
+    canvas.printTextR(right, 10.0, programVersionText());
+    canvas.printerNewPage();
+}
+
+CompanyPage::CompanyPage(ReportContext& ctx, const Texts& texts, Year y, Layout layout)
+    : m_ctx(ctx), m_t(texts), m_year(y), m_layout(std::move(layout))
+{
+}
+
+void CompanyPage::startPage(double after)
+{
+    Canvas& c = m_ctx.canvas;
+    if (c.isPrinter())
+        c.setFontName(QString::fromLatin1(kReportFont));
+    ++m_page;
+    y = m_layout.top;
+    c.printStandardLine(m_layout.left, y, m_layout.right, y);
+    y += c.lineHt(0.5);
+    c.setFontSize(12);
+    c.setBold(true);
+    c.setUnderline(false);
+    c.printText(m_layout.left, y, m_layout.title);
+    c.printTextR(m_layout.right, y, taxationYearText(m_t, m_year));
+    y += c.lineHt(1.5);
+    c.printStandardLine(m_layout.left, y, m_layout.right, y);
+    y += c.lineHt(after);
+}
+
+void CompanyPage::companyLine()
+{
+    Canvas& c = m_ctx.canvas;
+    const QString label = m_t("Company:  ", "Compagnie : ");
+    c.printText(m_layout.left, y, label + toQString(m_ctx.company.Name1));
+    if (!m_ctx.company.Name2.empty()) {
+        y += c.lineHt(1);
+        c.printText(m_layout.left + c.textWidth(label), y, toQString(m_ctx.company.Name2));
+    }
+}
+
+bool CompanyPage::endPage()
+{
+    Canvas& c = m_ctx.canvas;
+    c.setFontSize(8);
+    c.setBold(false);
+    c.setUnderline(false);
+    c.printText(m_layout.left, m_layout.footerY,
+                printedOnText(m_t, m_ctx.printedAt) + QStringLiteral(" (") + programVersionText() + QLatin1Char(')'));
+    c.printTextR(m_layout.right, m_layout.footerY, QStringLiteral("Page ") + QString::number(m_page));
+    c.printerNewPage();
+    return !cancelRequestStands();
+}
+
+} // namespace kilvara::reports
+
+namespace kilvara::reports {
+
+namespace {
+QString withDecimalSeparator(QString text)
+{
+    return text.replace(QLatin1Char('.'), QChar::fromLatin1(session().numbers.decimal));
+}
+} // namespace
+
+QString plainNumber(Money m)
+{
+    return withDecimalSeparator(toQString(m.toPlainString()));
+}
+
+QString plainNumber(float f)
+{
+    return withDecimalSeparator(QString::number(static_cast<double>(f), 'g', 7));
+}
+
+ReportEnd reportFailed(const char* context, Canvas& canvas, const std::exception& e)
+{
+    errorMsg(context, {}, ErrorInfo{5, e.what()});
+    canvas.printerEndDoc();
+    return ReportEnd::Failed;
+}
+
+} // namespace kilvara::reports

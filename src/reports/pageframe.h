@@ -1,0 +1,120 @@
+#pragma once
+// What the reports share around their bodies: texts in the report's
+// language, the footer texts, and the frame of the company reports (rules,
+// title, taxation year, company line, footer, page number, page end).
+
+#include "reports.h"
+
+#include <QString>
+
+#include "core/interaction.h"
+
+#include <exception>
+#include <string_view>
+
+namespace kilvara::reports {
+
+// Texts in a report's language (the company's or the employee's).
+struct Texts {
+    bool french = false;
+    QString operator()(const char* en, const char* fr) const { return QString::fromUtf8(french ? fr : en); }
+};
+Texts textsFor(std::string_view languageCode);
+
+// "Printed on 05-Jul-11 at 14:03" / "Imprimé 05-juil-11 à 14:03".
+QString printedOnText(const Texts& t, const QDateTime& at);
+// "Kilvara Auto 2011.1.2".
+QString programVersionText();
+// "Taxation Year 2011" / "Année Fiscale 2011".
+QString taxationYearText(const Texts& t, Year y);
+QString yearText(Year y);
+// An amount in whole dollars, negatives in parentheses.
+QString dollars(Money m);
+QString dollars(std::int64_t n);
+// A count with thousands separators.
+QString wholeNumber(std::int64_t n);
+
+// The cancel request of the status box stands (the report stops at the end
+// of its current page).
+bool cancelRequestStands();
+
+// The one-page documents' last line: "Kilvara Auto 2011.1.2" right-aligned
+// at (right, 10), then the page end.
+void endOnePageDocument(Canvas& canvas, double right);
+
+// The frame of the company reports.
+class CompanyPage {
+public:
+    struct Layout {
+        double left = 0.5;
+        double right = 7.7;
+        double top = 0.5;
+        double footerY = 10.0;
+        QString title;
+    };
+    CompanyPage(ReportContext& ctx, const Texts& texts, Year y, Layout layout);
+
+    // A new page: the font selected afresh on paper, the page number, the
+    // rules with the title and the taxation year (12-point bold) between
+    // them; y is left `after` lines below the second rule.
+    void startPage(double after);
+    // "Company:  " + Name1 at the left margin in the font in force; Name2 on
+    // the next line under Name1 when there is one.
+    void companyLine();
+    // The 8-point footer ("Printed on ..." and "Page n") and the page end.
+    // False when the cancel request stood: the report stops.
+    bool endPage();
+    // Before a body line or the totals: when y has passed `threshold`, the
+    // footer, the page end and the next page's header. False when the
+    // cancel request stood.
+    template <class Header>
+    bool breakBelow(double threshold, Header&& header)
+    {
+        if (y <= threshold)
+            return true;
+        if (!endPage())
+            return false;
+        header();
+        return true;
+    }
+
+    Canvas& canvas() { return m_ctx.canvas; }
+    int page() const { return m_page; }
+    double y = 0.0;
+
+private:
+    ReportContext& m_ctx;
+    Texts m_t;
+    Year m_year;
+    Layout m_layout;
+    int m_page = 0;
+};
+
+} // namespace kilvara::reports
+
+namespace kilvara::reports {
+
+// A plain number as the detail page writes rates and months: the shortest
+// decimal form without trailing zeros, with the locale's decimal separator.
+QString plainNumber(Money m);
+QString plainNumber(float f);
+
+// Runs a report's drawing; an error is reported with the report's context
+// ("PrintReports.PrintDEForm"), the document is ended and Failed returned.
+template <class F>
+ReportEnd guardedReport(const char* context, Canvas& canvas, F&& draw);
+ReportEnd reportFailed(const char* context, Canvas& canvas, const std::exception& e);
+
+template <class F>
+ReportEnd guardedReport(const char* context, Canvas& canvas, F&& draw)
+{
+    try {
+        return draw();
+    } catch (const std::exception& e) {
+        if (dynamic_cast<const ProgramEnded*>(&e))
+            throw;
+        return reportFailed(context, canvas, e);
+    }
+}
+
+} // namespace kilvara::reports

@@ -1,0 +1,109 @@
+// Benefits per pay period: for each employee the year's benefit, what was
+// included in pay to date, and the remainder per remaining pay, federal and
+// Quebec.
+
+#include "pageframe.h"
+
+#include "settings/functions.h"
+
+namespace kilvara::reports {
+
+namespace {
+constexpr double kLeft = 0.5, kRight = 7.8;
+constexpr double kProv = 0.7, kDept = 1.2, kFile = 1.9, kPerYear = 3.0, kToDate = 3.6;
+// Total, to date and per pay, federal then Quebec.
+constexpr double kFederal[3] = {4.2, 4.8, 5.4};
+constexpr double kQuebec[3] = {6.0, 6.6, 7.2};
+
+void amounts(Canvas& c, double y, const double (&columns)[3], const reportmodel::PayPeriodAmounts& a)
+{
+    c.printTextR(columns[0], y, dollars(a.total));
+    c.printTextR(columns[1], y, dollars(a.included));
+    c.printTextR(columns[2], y, dollars(a.perPay));
+}
+} // namespace
+
+ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportModel& model)
+{
+    return guardedReport("PrintReports.PrintPayPeriodReport", ctx.canvas, [&] {
+        Canvas& c = ctx.canvas;
+        const Texts t = textsFor(ctx.company.Language);
+        const reportmodel::PayPeriodTable table = model.payPeriods();
+        const bool quebec = table.anyQuebec;
+        c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+        CompanyPage page(ctx, t, model.year(),
+                         {kLeft, kRight, 0.5, 10.1,
+                          t("Automobile Taxable Benefits Per Pay Period",
+                            "Avantages Imposables Automobile Par Période de Paie")});
+        auto header = [&] {
+            page.startPage(0.5);
+            page.companyLine();
+            c.setFontSize(9);
+            page.y += c.lineHt(2);
+            c.setUnderline(true);
+            c.printText(kLeft, page.y, t("Employee Name", "Nom de l'Employé(e)"));
+            c.setUnderline(false);
+            c.printText(kFile, page.y, t("", "No de"));
+            c.printTextR(kPerYear, page.y, t("Pay Pds", "Périodes"));
+            c.printTextR(kToDate, page.y, t("Pay Pds", "Périodes"));
+            c.setUnderline(true);
+            c.printTextC(4.8 - 0.15, page.y, t("Federal Taxable Benefit", "Avantage imposable fédéral"));
+            if (quebec)
+                c.printTextC(6.6 - 0.15, page.y, t("Quebec Taxable Benefit", "Avantage imposable provincial"));
+            page.y += c.lineHt(1);
+            c.printText(kProv, page.y, QStringLiteral("Prov."));
+            c.printText(kDept, page.y, t("Dept.", "Dépt."));
+            c.printText(kFile, page.y, t("File No.", "dossier"));
+            c.printTextR(kPerYear, page.y, t("Per Yr", "Par année"));
+            c.printTextR(kToDate, page.y, t("To Date", "A date"));
+            auto threeHeadings = [&](const double (&columns)[3]) {
+                c.printTextR(columns[0], page.y, QStringLiteral("Total"));
+                c.printTextR(columns[1], page.y, t("To Date", "A date"));
+                c.printTextR(columns[2], page.y, t("Per Pay", "Par paie"));
+            };
+            threeHeadings(kFederal);
+            if (quebec)
+                threeHeadings(kQuebec);
+            c.setBold(false);
+            c.setUnderline(false);
+            page.y += c.lineHt(1.5);
+        };
+        header();
+        for (const reportmodel::PayPeriodLine& line : table.lines) {
+            if (!page.breakBelow(9.8, header))
+                return ReportEnd::CancelRequested;
+            const Employee& e = *line.employee;
+            c.setFontSize(9);
+            c.printText(kLeft, page.y, toQString(e.Name));
+            c.printTextR(kPerYear, page.y, dollars(std::int64_t{line.payPeriods}));
+            c.printTextR(kToDate, page.y, dollars(std::int64_t{line.payPeriodsToDate}));
+            amounts(c, page.y, kFederal, line.federal);
+            if (line.quebec)
+                amounts(c, page.y, kQuebec, *line.quebec);
+            page.y += c.lineHt(1);
+            c.printText(kProv, page.y, toQString(e.Prov));
+            c.printText(kDept, page.y, toQString(e.Department));
+            c.printText(kFile, page.y, toQString(e.FileNumber));
+            page.y += c.lineHt(1.5);
+        }
+        if (!page.breakBelow(9.8, header))
+            return ReportEnd::CancelRequested;
+        c.setBold(true);
+        c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
+        c.setBold(false);
+        auto totals = [&](const double (&columns)[3], const reportmodel::PayPeriodAmounts& a) {
+            const QString sample = QStringLiteral("999,999");
+            for (double x : columns)
+                c.underLine(x, page.y - c.lineHt(1.5), sample);
+            amounts(c, page.y, columns, a);
+            for (double x : columns)
+                c.underLineDbl(x, page.y, sample);
+        };
+        totals(kFederal, table.totalFederal);
+        if (quebec)
+            totals(kQuebec, table.totalQuebec);
+        return page.endPage() ? ReportEnd::Completed : ReportEnd::CancelRequested;
+    });
+}
+
+} // namespace kilvara::reports

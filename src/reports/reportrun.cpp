@@ -1,0 +1,301 @@
+#include "reportrun.h"
+
+#include "reports.h"
+
+#include "core/session.h"
+#include "engine/days.h"
+#include "store/engineerror.h"
+#include "workspace/workspace.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace kilvara::reports {
+
+namespace {
+
+using reportmodel::Selection;
+
+void inform(const char* en, const char* fr, const char* titleEn = "", const char* titleFr = "")
+{
+    ui().tell(tr(en, fr), tr(titleEn, titleFr), Icon::Information);
+}
+
+void tellNoMatch()
+{
+    inform("No employees with vehicles match the criteria you have selected.",
+           "Aucun employé n'a les critères que vous avez choisis.");
+}
+
+void tellUnCombinable(int unCombinable, std::size_t rowCount)
+{
+    std::string text;
+    if (rowCount < 2) {
+        text = tr("This employee does not qualify for a combined "
+                  "vehicle report because there are both purchased and leased vehicles.",
+                  "Cet employé ne qualifie pas pour le reportage combiné "
+                  "parce que il a les véhicules achetés et les véhicules loués.");
+    } else if (session().french) {
+        text = "Non tous les employés avec les véhicules multiples qualifient pour le reportage combiné.";
+    } else {
+        text = "Not all employees with multiple vehicles qualify for combined vehicle reporting. ";
+        text += unCombinable > 1 ? " " + std::to_string(unCombinable) + " employees have" : " One employee has";
+        text += " both purchased and leased vehicles which cannot be combined.";
+    }
+    ui().tell(text, tr("Combined Vehicle Reports", ""), Icon::Information);
+}
+
+std::optional<Selection> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y,
+                                bool quebecOnly = false)
+{
+    try {
+        return reportmodel::selectRecords(ws.store().db(), company, choices, y, quebecOnly);
+    } catch (const store::EngineError& e) {
+        errorMsg("PrintReports.SelectRecords", {}, e.info());
+        return std::nullopt;
+    }
+}
+
+class Run {
+public:
+    Run(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags, const Company& company)
+        : m_request(request), m_flags(flags), m_ws(ws), m_company(company),
+          m_ctx{canvas, company, ws.rates(), request.printedAt, request.blankForm && request.choices.mode == 2,
+                request.blankForm && request.choices.mode != 2}
+    {
+    }
+
+    RunResult run();
+
+private:
+    const reportmodel::ReportChoices& choices() const { return m_request.choices; }
+    bool previewing() const { return m_request.output == RunOutput::Preview; }
+    // Draws one report; false when the run stops after it.
+    bool draw(ReportEnd end);
+    bool perRow(const Selection& selection);
+    bool onePageDocuments(const Row& row, Year y);
+    bool companyReports(const std::map<Year, Selection>& selections, const std::vector<Year>& years);
+    void finish();
+
+    const ReportRequest& m_request;
+    RunFlags& m_flags;
+    Workspace& m_ws;
+    const Company& m_company;
+    ReportContext m_ctx;
+    RunResult m_result;
+};
+
+bool Run::draw(ReportEnd end)
+{
+    ++m_result.documents;
+    if (end == ReportEnd::Failed) {
+        // The report ended the document: nothing more can be drawn on it.
+        m_result.failed = true;
+        return false;
+    }
+    if (end == ReportEnd::CancelRequested && choices().mode == 1)
+        m_flags.printCancelled = true;
+    return !m_flags.printCancelled;
+}
+
+// The pages of one row and one year: false when the run stops.
+bool Run::onePageDocuments(const Row& row, Year y)
+{
+    switch (choices().mode) {
+    case 2:
+        return draw(printDetailReport(m_ctx, row, true, y));
+    case 3:
+        return draw(printDEForm(m_ctx, row, y)) && !m_ctx.blankForm; // one blank form is enough
+    default:
+        return draw(printMileageLog(m_ctx, row, y)) && !m_ctx.blankForm;
+    }
+}
+
+bool Run::perRow(const Selection& selection)
+{
+    const std::size_t count = selection.rows.size();
+    if (!previewing() && count >= 2) {
+        const std::string question =
+            " " + std::to_string(count) +
+            tr(" vehicles match the criteria you have selected. Continue?",
+               " véhicules ont les critères que vous avez choisis. Vous voulez continuer?");
+        if (!ui().askYesNo(question, "", true))
+            return false;
+    }
+    const bool status = !previewing() && count >= 11;
+    if (status)
+        statusBox(true, tr("Printing ", "Impression "), true);
+    const bool federal = choices().mode != 2 || m_request.quebec != QuebecPages::QuebecOnly;
+    const bool quebec = choices().mode == 2 && m_request.quebec != QuebecPages::FederalOnly;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (askCancelPrint(previewing())) {
+            m_result.cancelled = true;
+            break;
+        }
+        if (status)
+            statusBoxGaugeUpdate(static_cast<int>(i * 100 / count));
+        const Row& row = selection.rows[i];
+        const Date from = row.vehicle.DateAvailable, to = row.vehicle.DateReturned;
+        const bool cur = choices().yearCur && daysAvailCur(from, to) > 0;
+        const bool plan = choices().yearPlan && daysAvailNext(from, to) > 0;
+        if (federal) {
+            if (cur && !onePageDocuments(row, Year::Cur))
+                break;
+            if (plan && !onePageDocuments(row, Year::Plan))
+                break;
+        }
+        if (quebec && isQuebec(row.employee)) {
+            if (cur && !draw(printDetailReport(m_ctx, row, false, Year::Cur)))
+                break;
+            if (plan && !draw(printDetailReport(m_ctx, row, false, Year::Plan)))
+                break;
+        }
+    }
+    return !m_result.failed;
+}
+
+bool Run::companyReports(const std::map<Year, Selection>& selections, const std::vector<Year>& years)
+{
+    const auto wanted = [&](CompanyReport r) {
+        return std::find(m_request.reports.begin(), m_request.reports.end(), r) != m_request.reports.end();
+    };
+    for (CompanyReport report : {CompanyReport::Summary, CompanyReport::EmployeeVehicleList, CompanyReport::PayPeriod,
+                                 CompanyReport::Gst, CompanyReport::Qst}) {
+        if (!wanted(report))
+            continue;
+        std::map<Year, Selection> quebec;
+        if (report == CompanyReport::Qst) {
+            // The QST report lists the Quebec employees whatever the province choice.
+            for (Year y : years) {
+                auto s = select(m_ws, m_company, choices(), y, true);
+                if (!s)
+                    return false;
+                quebec[y] = std::move(*s);
+            }
+            if (std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty(); })) {
+                tellNoMatch();
+                return false;
+            }
+        }
+        for (Year y : years) {
+            const Rows& rows = report == CompanyReport::Qst ? quebec.at(y).rows : selections.at(y).rows;
+            const reportmodel::ReportModel model(m_company, y, m_ws.rates(), rows);
+            ReportEnd end = ReportEnd::Completed;
+            switch (report) {
+            case CompanyReport::Summary:
+                end = printTBSummaryReport(m_ctx, model);
+                break;
+            case CompanyReport::EmployeeVehicleList:
+                end = printEmployeeVehicleList(m_ctx, model);
+                break;
+            case CompanyReport::PayPeriod:
+                end = printPayPeriodReport(m_ctx, model);
+                break;
+            case CompanyReport::Gst:
+            case CompanyReport::Qst:
+                end = printTaxReport(m_ctx, model, report == CompanyReport::Gst);
+                break;
+            }
+            if (!draw(end))
+                return !m_result.failed;
+        }
+    }
+    return true;
+}
+
+void Run::finish()
+{
+    switch (m_request.output) {
+    case RunOutput::Preview:
+        break;
+    case RunOutput::Printer:
+        inform("Report(s) sent to printer.", "Le rapport a été envoyé à l'imprimeur.");
+        break;
+    case RunOutput::File:
+        ui().tell(tr("Report(s) saved in ", "Le rapport a été enregistré dans ") + m_request.fileName.toStdString(), "",
+                  Icon::Information);
+        break;
+    }
+    m_ctx.canvas.printerEndDoc();
+    m_result.finished = true;
+}
+
+RunResult Run::run()
+{
+    if (!choices().yearCur && !choices().yearPlan) {
+        inform("Select either current year or planning year.", "Choisissez l'année en cours ou l'année de planification.");
+        return m_result;
+    }
+    std::vector<Year> years;
+    if (choices().yearCur)
+        years.push_back(Year::Cur);
+    // The one-page documents work on one selection and test each row's days
+    // in each year; the company reports draw each year from its own.
+    if (choices().yearPlan && (choices().mode == 1 || years.empty()))
+        years.push_back(Year::Plan);
+    std::map<Year, Selection> selections;
+    for (Year y : years) {
+        auto s = select(m_ws, m_company, choices(), y);
+        if (!s)
+            return m_result;
+        selections[y] = std::move(*s);
+    }
+    if (std::all_of(selections.begin(), selections.end(), [](const auto& s) { return s.second.rows.empty(); })) {
+        tellNoMatch();
+        return m_result;
+    }
+    if (choices().sort == reportmodel::SortOrder::Cost)
+        inform("The report will be sorted by vehicle cost. Employees with "
+               "multiple vehicles during the period may appear more than once.",
+               "Le rapport sera assorti par coût de véhicule. "
+               "Les employés avec les véhicules multiples pendant la période peuvent apparaître plus d'une fois.",
+               "Report Sorted by Cost", "");
+    ui().clearCancelRequest();
+    m_flags.printCancelled = false;
+    const Selection& first = selections.at(years.front());
+    if (choices().combine && first.unCombinableCount > 0)
+        tellUnCombinable(first.unCombinableCount, first.rows.size());
+
+    bool go = false;
+    if (choices().mode == 1) {
+        if (m_request.reports.empty())
+            inform("At least one report must be selected.", "Vous devez choisir au moins un rapport.");
+        else
+            go = companyReports(selections, years);
+    } else {
+        go = perRow(first);
+    }
+    if (go || (m_flags.printCancelled && !m_result.failed))
+        finish();
+    else if (m_result.documents > 0 && !m_result.failed)
+        m_ctx.canvas.printerEndDoc(); // what was drawn before the run stopped
+    statusBox(false);
+    m_result.cancelled = m_result.cancelled || m_flags.printCancelled;
+    return m_result;
+}
+
+} // namespace
+
+RunResult runReports(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags)
+{
+    const std::optional<Company> company = ws.store().currentCompany();
+    if (!company)
+        return {};
+    try {
+        Run run(ws, request, canvas, flags, *company);
+        return run.run();
+    } catch (const store::EngineError& e) {
+        statusBox(false);
+        errorMsg("PrintReports.cmdPrint_Click", {}, e.info());
+        return {};
+    }
+}
+
+RunResult runReports(Workspace& ws, const ReportRequest& request, Canvas& canvas)
+{
+    RunFlags flags;
+    return runReports(ws, request, canvas, flags);
+}
+
+} // namespace kilvara::reports

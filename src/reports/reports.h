@@ -1,0 +1,68 @@
+#pragma once
+// The eight reports. Each draws on a canvas from the rows of a run's
+// selection and the figures of the benefit engine; none computes a tax
+// figure itself. A report ends with the page end of its last page and
+// leaves the document open for the next report of the run.
+
+#include "canvas.h"
+
+#include "engine/opcost.h"
+#include "engine/records.h"
+#include "reportmodel/reportmodel.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <vector>
+
+namespace kilvara::reports {
+
+using Row = reportmodel::JoinedRow;
+using Rows = std::vector<Row>;
+
+// What every report of a run shares.
+struct ReportContext {
+    Canvas& canvas;
+    const Company& company;
+    const PerKmRates& rates;
+    // The time the footers give ("Printed on ... at ...").
+    QDateTime printedAt = QDateTime::currentDateTime();
+    // Mode 2: an election form follows a detail page whose optional method
+    // is the lower one.
+    bool electionForms = false;
+    // Modes 3 and 4: every field a blank line.
+    bool blankForm = false;
+};
+
+enum class ReportEnd {
+    Completed,
+    // The cancel request stood at a page end: the report stopped there.
+    CancelRequested,
+    // An error was reported and the document ended.
+    Failed,
+};
+
+// The one-page documents of one row. bFed: the federal page, else the
+// provincial (Quebec) one.
+ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year y);
+ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y);
+ReportEnd printMileageLog(ReportContext& ctx, const Row& row, Year y);
+ReportEnd printElectionForm(ReportContext& ctx, const Row& row, bool bFed, Year y);
+
+// A text of underscores at least `width` inches wide in the canvas's
+// current font: the blank line of a form.
+QString inPutLine(const Canvas& canvas, double width);
+
+} // namespace kilvara::reports
+
+namespace kilvara::reports {
+
+// The company reports of one year, drawn from the report model of the
+// run's selection (for the QST report, the Quebec employees' selection).
+// bGst: the GST/HST report, else the QST one.
+ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportModel& model);
+ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::ReportModel& model);
+ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportModel& model);
+ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& model, bool bGst);
+
+} // namespace kilvara::reports

@@ -1,0 +1,77 @@
+// The taxable benefits summary: one line per employee with his federal
+// benefit (and Quebec benefit), and the company totals.
+
+#include "pageframe.h"
+
+#include "settings/functions.h"
+
+namespace kilvara::reports {
+
+ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportModel& model)
+{
+    return guardedReport("PrintReports.PrintTBSummaryReport", ctx.canvas, [&] {
+        Canvas& c = ctx.canvas;
+        const Texts t = textsFor(ctx.company.Language);
+        const reportmodel::BenefitTable table = model.benefits();
+        const bool quebec = table.anyQuebec;
+        constexpr double kLeft = 0.5, kRight = 7.7, kFile = 3.3, kProv = 4.6, kDept = 5.2, kFederal = 6.7,
+                         kQuebec = 7.7;
+        c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+        CompanyPage page(ctx, t, model.year(),
+                         {kLeft, kRight, 0.5, 10.0,
+                          t("Automobile Taxable Benefits Summary", "Sommaire des Avantages Imposables Automobile")});
+        auto header = [&] {
+            page.startPage(1);
+            page.companyLine();
+            page.y += c.lineHt(1);
+            if (quebec)
+                c.printTextC((kFederal + kQuebec) / 2 - 0.3, page.y, t("Taxable Benefit", "Avantage Imposable"));
+            else
+                c.printTextR(kFederal, page.y, t("Taxable", "Avantage"));
+            page.y += c.lineHt(1);
+            c.setUnderline(true);
+            c.printText(kLeft, page.y, t("Employee Name", "Nom de l'employé(e)"));
+            c.printText(kFile, page.y, t("File No.", "No de dossier"));
+            c.printText(kProv, page.y, QStringLiteral("Prov"));
+            c.printText(kDept, page.y, t("Dept.", "Dépt."));
+            if (quebec) {
+                c.printTextR(kFederal, page.y, t("Federal", "Fédéral"));
+                c.printTextR(kQuebec, page.y, t("Quebec", "Québec"));
+            } else {
+                c.printTextR(kFederal, page.y, t("Benefit", "Imposable"));
+            }
+            c.setBold(false);
+            c.setUnderline(false);
+            page.y += c.lineHt(1.5);
+        };
+        header();
+        for (const reportmodel::BenefitLine& line : table.lines) {
+            if (!page.breakBelow(9.8, header))
+                return ReportEnd::CancelRequested;
+            const Employee& e = *line.employee;
+            c.setFontSize(10);
+            c.printText(kLeft, page.y, toQString(e.Name));
+            c.printText(kFile, page.y, toQString(e.FileNumber));
+            c.printText(kProv, page.y, toQString(e.Prov));
+            c.printText(kDept, page.y, toQString(e.Department));
+            c.printTextR(kFederal, page.y, dollars(line.federal));
+            if (isQuebec(e))
+                c.printTextR(kQuebec, page.y, dollars(line.quebec));
+            page.y += c.lineHt(1.5);
+        }
+        if (!page.breakBelow(9.8, header))
+            return ReportEnd::CancelRequested;
+        c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
+        auto total = [&](double x, Money m) {
+            c.underLine(x, page.y - c.lineHt(1.5), QStringLiteral("99,999"));
+            c.printTextR(x, page.y, dollars(m));
+            c.underLineDbl(x, page.y, QStringLiteral("99,999"));
+        };
+        total(kFederal, table.totalFederal);
+        if (quebec)
+            total(kQuebec, table.totalQuebec);
+        return page.endPage() ? ReportEnd::Completed : ReportEnd::CancelRequested;
+    });
+}
+
+} // namespace kilvara::reports

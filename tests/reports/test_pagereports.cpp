@@ -1,0 +1,115 @@
+// The one-page documents on the recording canvas: the detailed computation,
+// the data entry form, the mileage log and the election form.
+
+#include "reportsfixture.h"
+
+#include "engine/benefit.h"
+
+namespace kilvara::reports::testing {
+namespace {
+
+Row monthlyLease()
+{
+    Row r = row(1, "Ann", "ON", 500, 30000, 10000);
+    r.vehicle.Leased = true;
+    r.vehicle.CostType = "M";
+    return r;
+}
+
+TEST(DetailReport, MonthlyLeaseShowsTwoThirdsStackedTheMonthsAndTheReductionFraction)
+{
+    Drawing d;
+    const Row r = monthlyLease();
+    ASSERT_EQ(printDetailReport(d.ctx, r, true, Year::Cur), ReportEnd::Completed);
+    const auto two = d.canvas.first(QStringLiteral("2"));
+    const auto three = d.canvas.first(QStringLiteral("3"));
+    EXPECT_TRUE(two.font.underline);
+    EXPECT_NEAR(two.anchor, 1.5, 1e-9);
+    EXPECT_NEAR(three.top - two.top, d.canvas.lineHt(1), 1e-9);
+    EXPECT_EQ(d.canvas.find(QStringLiteral("/ Month")).size(), 3u);
+    const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, Year::Cur, d.rates);
+    ASSERT_NE(tb.TBRednFactor, 1.0f);
+    const auto divisor = d.canvas.first(dollars(tb.TBRednDivisor));
+    EXPECT_NEAR(divisor.anchor, 4.1, 1e-9);
+    EXPECT_TRUE(d.canvas.contains(dollars(tb.TBRednNumerator)));
+    EXPECT_TRUE(d.canvas.contains(dollars(tb.TBSBCGross)));
+    EXPECT_TRUE(d.canvas.contains(QStringLiteral("TOTAL FEDERAL TAXABLE BENEFITS")));
+    EXPECT_FALSE(d.canvas.contains(QStringLiteral("Optional")));
+    EXPECT_EQ(d.canvas.pageEnds(), 1);
+}
+
+TEST(DetailReport, OwnedVehicleWithoutReductionAndTheReimbursedCostsNote)
+{
+    Drawing d;
+    Row r = row(1, "Ann", "ON", 30000, 20000, 15000);
+    r.vehicle.OpCostReimbCur = Money::fromInt(5000);
+    r.vehicle.ActualCostCur = Money::fromInt(4000);
+    ASSERT_EQ(printDetailReport(d.ctx, r, true, Year::Cur), ReportEnd::Completed);
+    EXPECT_TRUE(d.canvas.contains(QStringLiteral("2%")));
+    EXPECT_FALSE(d.canvas.contains(QStringLiteral("/ Month")));
+    EXPECT_EQ(d.canvas.find(QStringLiteral("x")).size(), 2u); // cost and months, no fraction
+    EXPECT_TRUE(d.canvas.contains(QStringLiteral("Note: Employee reimbursements exceed operating costs ")));
+    EXPECT_TRUE(d.canvas.contains(QStringLiteral("attributable to personal kilometres driven")));
+}
+
+TEST(DetailReport, OptionalColumnAndElectionFormOnlyWhenLowerAndAsked)
+{
+    // Half the reduced standby charge is below 10,000 km at the per-km rate.
+    Row r = row(1, "Ann", "QC", 12500, 30000, 10000);
+    r.employee.UseOptionalCalc = true;
+    r.employee.Language = "F";
+    for (bool forms : {false, true}) {
+        Drawing d;
+        d.ctx.electionForms = forms;
+        ASSERT_EQ(printDetailReport(d.ctx, r, false, Year::Plan), ReportEnd::Completed);
+        EXPECT_TRUE(d.canvas.contains(QStringLiteral("Choix")));
+        EXPECT_EQ(d.canvas.find(QStringLiteral("Calcul")).size(), 2u);
+        EXPECT_TRUE(d.canvas.contains(QStringLiteral("TOTAL DE L'AVANTAGE IMPOSABLE - PROVINCIAL")));
+        EXPECT_EQ(d.canvas.pageEnds(), forms ? 2 : 1);
+        EXPECT_EQ(d.canvas.contains(QStringLiteral("en vertu de l'article 41.1 de la loi de l'impôt sur le revenu du Québec.")),
+                  forms);
+    }
+    Drawing regular;
+    regular.ctx.electionForms = true;
+    r.employee.UseOptionalCalc = false;
+    ASSERT_EQ(printDetailReport(regular.ctx, r, true, Year::Cur), ReportEnd::Completed);
+    EXPECT_EQ(regular.canvas.pageEnds(), 1);
+}
+
+TEST(DEForm, UsageAndReimbursementsAreBlankLinesAndTheFrenchDaysLabelIs8Point)
+{
+    for (const char* language : {"E", "F"}) {
+        Drawing d;
+        Row r = row(1, "Ann", "ON", 0, 20000, 15000);
+        r.employee.Language = language;
+        ASSERT_EQ(printDEForm(d.ctx, r, Year::Cur), ReportEnd::Completed);
+        const bool french = *language == 'F';
+        const auto days = d.canvas.first(french ? QStringLiteral("Jours disponible, si pas pour la période entière")
+                                                : QStringLiteral("Days available, if not entire period"));
+        EXPECT_EQ(days.font.size, french ? 8.0 : 12.0);
+        EXPECT_FALSE(d.canvas.contains(QStringLiteral("20,000")));
+        EXPECT_FALSE(d.canvas.contains(QStringLiteral("0"))); // the cost of 0 is a blank line
+        int blanksAtValue = 0;
+        for (const auto& t : d.canvas.atAnchor(4.3, Align::Left))
+            blanksAtValue += t.text.startsWith(QLatin1Char('_'));
+        EXPECT_EQ(blanksAtValue, 10); // cost, GST and PST of 0, date returned, days, 2 km, 3 reimbursements
+    }
+}
+
+TEST(MileageLog, GridStopsAtTheFirstRowPast98Inches)
+{
+    Drawing d;
+    ASSERT_EQ(printMileageLog(d.ctx, row(1, "Ann", "ON", 30000, 20000, 15000), Year::Cur), ReportEnd::Completed);
+    const auto dates = d.canvas.atAnchor(0.7, Align::Left);
+    std::vector<double> grid;
+    for (const auto& t : dates)
+        if (t.text.startsWith(QLatin1Char('_')))
+            grid.push_back(t.top);
+    ASSERT_GE(grid.size(), 2u);
+    EXPECT_GT(grid.back(), 9.8);
+    EXPECT_LE(grid[grid.size() - 2], 9.8);
+    EXPECT_TRUE(d.canvas.contains(QStringLiteral("Kilvara Auto 2011.1.2")));
+}
+
+} // namespace
+} // namespace kilvara::reports::testing
