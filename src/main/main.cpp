@@ -8,7 +8,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 
+#include <QDir>
+#include <QFile>
+
 #include <cstdio>
+
+#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
@@ -31,6 +36,14 @@ int main(int argc, char* argv[])
         // drawn off screen.
         if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
             qputenv("QT_QPA_PLATFORM", "offscreen");
+        // A run from cron or a service has no session folder; the fonts'
+        // caches go to a private one instead of a warning on every run.
+        if (!qEnvironmentVariableIsSet("XDG_RUNTIME_DIR")) {
+            const QString runtime = QDir::temp().filePath(QStringLiteral("kilvara-auto-runtime-%1").arg(getuid()));
+            if (QDir().mkpath(runtime) && QFile::setPermissions(runtime, QFileDevice::ReadOwner |
+                                                                      QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+                qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+        }
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
         kilvara::cli::applyGlobalOptions(options);
