@@ -48,7 +48,9 @@ private:
 
 void sortByName(std::vector<ChooserItem>& items)
 {
-    QCollator collator(session().french ? QLocale(QLocale::French, QLocale::Canada) : QLocale());
+    // The working language's order, whatever the machine's locale.
+    QCollator collator(session().french ? QLocale(QLocale::French, QLocale::Canada)
+                                        : QLocale(QLocale::English, QLocale::Canada));
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setIgnorePunctuation(true);
     std::stable_sort(items.begin(), items.end(), [&](const ChooserItem& a, const ChooserItem& b) {
