@@ -98,8 +98,9 @@ protected:
     {
         db().companyRs().requery();
         ASSERT_TRUE(ws.moveToCompany(company));
-        if (employee)
+        if (employee) {
             ASSERT_TRUE(ws.moveToEmployee(employee));
+        }
         main->loadTreeView();
     }
     void trigger(const char* item) { main->menuItem(QLatin1String(item))->trigger(); }
