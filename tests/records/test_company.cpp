@@ -111,8 +111,9 @@ TEST_F(CompanyWindowTest, DealershipQuestionBothWays)
         EXPECT_EQ(sqlText(QStringLiteral("SELECT Description FROM Vehicle WHERE VehicleNumber = ?"),
                           {static_cast<qlonglong>(v)}),
                   QStringLiteral("Demo"));
-        if (!yes)
+        if (!yes) {
             EXPECT_EQ(shown().back(), "Company will remain a dealership/leasing business.");
+        }
         EXPECT_TRUE(ui.allAnswersUsed());
     }
 }

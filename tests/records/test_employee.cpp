@@ -139,11 +139,12 @@ TEST_F(EmployeeWindowTest, SalespersonQuestionBothWays)
         };
         EXPECT_EQ(description(gone), QStringLiteral("Returned 2010"));
         EXPECT_EQ(description(next), yes ? QStringLiteral("Vehicle at average cost") : QStringLiteral("Next year"));
-        if (yes)
+        if (yes) {
             EXPECT_EQ(sqlInt(QStringLiteral("SELECT Cost FROM Vehicle WHERE VehicleNumber = ?"), {qlonglong(next)}),
                       27000 * 10000);
-        else
+        } else {
             EXPECT_EQ(shown().back(), "Employee NOT changed to salesperson.");
+        }
         EXPECT_EQ(sqlInt(QStringLiteral("SELECT Salesperson FROM Employee WHERE EmployeeNumber = ?"), {qlonglong(e)}) != 0,
                   yes);
         // Every other edit is saved either way.
