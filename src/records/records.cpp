@@ -451,8 +451,10 @@ void Records::showCurrentCompanyName()
 void Records::showCurrentEmployeeName()
 {
     m_main.showCurrentEmployee(workspace().currentEmployeeName(), workspace().currentEmployeeCount());
-    if (m_vehicle)
+    if (m_vehicle) {
         m_vehicle->setCaption(workspace().currentEmployeeName());
+        m_main.loadOpenWindowsList();
+    }
 }
 
 void Records::loadTree()

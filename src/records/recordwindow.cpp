@@ -316,6 +316,7 @@ void RecordWindow::watch(QCheckBox* box, std::function<void()> then)
 
 void RecordWindow::finishSetup()
 {
+    fixLanguageCaptions(this, workspace().currentEmployeeName());
     EnterAsTab::install(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

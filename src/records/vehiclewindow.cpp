@@ -76,7 +76,7 @@ float typedRate(const QString& text)
 VehicleWindow::VehicleWindow(Records& records, QWidget* parent)
     : RecordWindow(records, "Vehicle", VehicleLevel, parent)
 {
-    setCaption(QString());
+    setCaption(records.workspace().currentEmployeeName());
     buildToolBar({"New", "Save", "Print", "", "Companies", "Employees", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
     buildForm();
@@ -169,7 +169,7 @@ void VehicleWindow::buildForm()
     cg->addWidget(m_lblCost, 2, 0);
     cg->addWidget(box(kCost), 2, 1);
     cg->addWidget(box(kCostPlan), 2, 2);
-    cg->addWidget(m_calcTax, 2, 3, 1, 3);
+    cg->addWidget(m_calcTax, 2, 3, 1, 3, Qt::AlignLeft);
     cg->addWidget(m_lblGst, 3, 0);
     cg->addWidget(box(kGst), 3, 1);
     cg->addWidget(box(kGstPlan), 3, 2);
@@ -359,8 +359,6 @@ void VehicleWindow::configureForm()
             setChanged(wasChanged);
         m_lblActual->setEnabled(box(kActualCur)->isEnabled() || box(kActualPlan)->isEnabled());
         fixLanguageCaptions(this, workspace().currentEmployeeName());
-        if (session().french && hst)
-            m_lblGst->setText(QStringLiteral("HST"));
     });
 }
 

@@ -127,6 +127,7 @@ const std::vector<Pair>& controlCaptions()
         {u("Reimbursements re. standby charge"), u("Remboursements - droit d'usage")},
         {u("Reimbursements re. operating cost"), u("Remboursements - frais de fonctionnement")},
         {u("Actual operating cost"), u("Les coûts réels de fonctionnement")},
+        {u("Refresh Calculations"), u("Recalculer")},
     };
     return table;
 }
