@@ -1,4 +1,5 @@
 #include "records.h"
+#include "recordwindow.h"
 
 #include "chooser.h"
 #include "companyrules.h"
@@ -109,18 +110,9 @@ void Records::connectItem(const char* item, void (Records::*command)())
     });
 }
 
-template <typename F>
-void Records::guarded(const char* context, F&& f)
+void Records::guarded(const char* context, const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const UnscriptedQuestion&) {
-        throw;
-    } catch (const std::exception& e) {
-        errorMsg(context, {}, ErrorInfo{5, e.what()});
-    }
+    runReported(context, f);
 }
 
 bool Records::mayLeave(int fromLevel)

@@ -95,8 +95,7 @@ private:
     bool hasEmployees() const;
     void noEmployeeMessage();
     void connectItem(const char* item, void (Records::*command)());
-    template <typename F>
-    void guarded(const char* context, F&& f);
+    void guarded(const char* context, const std::function<void()>& f);
 
     MainWindow& m_main;
     QPointer<CompanyWindow> m_company;

@@ -254,7 +254,7 @@ void RecordWindow::runButton(const QString& key)
     });
 }
 
-void RecordWindow::guarded(const char* operation, const std::function<void()>& f)
+void runReported(const std::string& context, const std::function<void()>& f)
 {
     try {
         f();
@@ -263,8 +263,13 @@ void RecordWindow::guarded(const char* operation, const std::function<void()>& f
     } catch (const UnscriptedQuestion&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg(objectName().toStdString() + "." + operation, {}, ErrorInfo{5, e.what()});
+        errorMsg(context, {}, ErrorInfo{5, e.what()});
     }
+}
+
+void RecordWindow::guarded(const char* operation, const std::function<void()>& f)
+{
+    runReported(objectName().toStdString() + "." + operation, f);
 }
 
 void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <string>
 
 class QAbstractButton;
 class QCheckBox;
@@ -119,7 +120,12 @@ private:
     QWidget* m_body;
 };
 
-// A label, with the box it names as its buddy (so Alt+letter reaches it).
+// UTF-8 program text as a QString.
 QString u8(const char* s);
+
+// Runs an operation; an unexpected error is reported under the context
+// ("Company.UpdateCompany") and the operation ends where it stood. The
+// user's choice to end the program passes through.
+void runReported(const std::string& context, const std::function<void()>& f);
 
 } // namespace kilvara
