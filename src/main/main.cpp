@@ -1,6 +1,7 @@
 // kilvara-auto: the windowed program, or the command line when given a
 // command or --version/--help.
 
+#include "records/records.h"
 #include "windows/application.h"
 #include "cli/cli.h"
 
@@ -52,5 +53,5 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
     kilvara::cli::applyGlobalOptions(options);
-    return kilvara::runWindowedProgram(app);
+    return kilvara::runWindowedProgram(app, [](kilvara::MainWindow& w) { kilvara::Records::install(w); });
 }

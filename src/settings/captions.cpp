@@ -127,6 +127,7 @@ const std::vector<Pair>& controlCaptions()
         {u("Reimbursements re. standby charge"), u("Remboursements - droit d'usage")},
         {u("Reimbursements re. operating cost"), u("Remboursements - frais de fonctionnement")},
         {u("Actual operating cost"), u("Les coûts réels de fonctionnement")},
+        {u("Refresh Calculations"), u("Recalculer")},
     };
     return table;
 }
@@ -137,7 +138,7 @@ const std::vector<MenuCaption>& menuCaptions()
 {
     static const std::vector<MenuCaption> table = {
         {"mnuFile", "&File", "&Fichier"},
-        {"mnuFilePrinterSetup", "&Printer Setup...", "Configuration de l'&imprimante"},
+        {"mnuFilePrinterSetup", "&Printer Setup...", "Configuration de l'im&primante"},
         {"mnuFileLanguage", "&Français", "&English"},
         {"mnuFileRollFwd", "&Bring Forward Previous Year Data", "Convertir les &données de l'année derniere"},
         {"mnuFileCurrentToPlanning", "&Copy Current Year Data to Planning Year", "&Avancer les données courantes"},
@@ -145,7 +146,7 @@ const std::vector<MenuCaption>& menuCaptions()
         {"mnuFileExport", "&Export Data", "E&xporter les données"},
         {"mnuFileDatabaseRepair", "&Database Repair", "&Réparer la base de données"},
         {"mnuFileGetConstants", "&Set per km rates for operating cost benefit", "&Gestion des coûts/km"},
-        {"mnuFileResetConstants", "&Reset per km rates to default rates", "Remettre des coûts/km par &défaut"},
+        {"mnuFileResetConstants", "&Reset per km rates to default rates", "Remettre des &coûts/km par défaut"},
         {"mnuFileExit", "E&xit", "&Quitter"},
         {"mnuCompany", "&Company", "&Compagnies"},
         {"mnuCompanyNew", "&New", "&Nouveau"},

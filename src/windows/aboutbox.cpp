@@ -50,7 +50,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     auto* version = new QLabel(u(kilvara::tr("Build #: ", "")) + AppVersion() + QStringLiteral("    ") + AppExeDate(), this);
     version->setObjectName(QStringLiteral("lblVersion"));
 
-    auto* path = new QLabel(QStringLiteral("Program path: ")
+    auto* path = new QLabel(u(kilvara::tr("Program path: ", "Chemin du programme : "))
                                 + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
                             this);
     path->setObjectName(QStringLiteral("lblPath"));
@@ -97,7 +97,9 @@ void AboutBox::startSystemInfo()
 {
     const QString tool = systemInfoTool();
     if (tool.isEmpty() || !QProcess::startDetached(tool, {})) {
-        ui().tell("System Information Is Unavailable At This Time", {}, Icon::None);
+        ui().tell(kilvara::tr("System Information Is Unavailable At This Time",
+                              "Les informations système ne sont pas disponibles pour le moment"),
+                  {}, Icon::None);
     }
 }
 

@@ -18,7 +18,7 @@
 
 namespace kilvara {
 
-int runWindowedProgram(QApplication& app)
+int runWindowedProgram(QApplication& app, const std::function<void(MainWindow&)>& extend)
 {
     QGuiApplication::setDesktopFileName(QStringLiteral("kilvara-auto"));
     QApplication::setWindowIcon(theme::appIcon());
@@ -34,6 +34,7 @@ int runWindowedProgram(QApplication& app)
     Workspace workspace(settings(), dataFolder());
     StartUp startUp(interaction, workspace, SingleInstance::defaultLockFile());
     startUp.onMainWindow = [&interaction](QWidget* window) { interaction.setParentWindow(window); };
+    startUp.extendMainWindow = extend;
     if (!startUp.run())
         return 0;
     const int code = app.exec();

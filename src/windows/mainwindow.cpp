@@ -10,6 +10,7 @@
 #include "leftpanel.h"
 #include "workspace/workspace.h"
 #include "placement.h"
+#include "recordchild.h"
 #include "rightpanel.h"
 #include "theme.h"
 
@@ -25,7 +26,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <exception>
+#include <vector>
 
 namespace kilvara {
 
@@ -199,7 +202,7 @@ void MainWindow::createToolBars()
 
     m_lblEmployee = new QLabel(m_strip);
     m_lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
-    m_lblEmployee->setToolTip(QStringLiteral("Click here to select employee"));
+    m_lblEmployee->setToolTip(u(kilvara::tr("Click here to select employee", "Cliquez ici pour choisir un employé")));
     m_lblEmployee->setCursor(Qt::PointingHandCursor);
     QFont bold = m_lblEmployee->font();
     bold.setBold(true);
@@ -303,9 +306,11 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // Each child window first closes on its own terms (it may ask to save,
     // and may refuse).
     m_area->closeAllSubWindows();
-    if (!m_area->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
     }
     try {
         writeSettings();
@@ -407,7 +412,7 @@ void MainWindow::alignTreeView()
 void MainWindow::moveToSelectedItem()
 {
     try {
-        if (askSaveRecords && !askSaveRecords()) {
+        if (!mayLeaveRecords()) {
             alignTreeView();
             return;
         }
@@ -441,6 +446,45 @@ void MainWindow::moveToSelectedItem()
     } catch (const std::exception& e) {
         errorMsg("frmLeftPanel.MoveToSelectedItem", {}, ErrorInfo{5, e.what()});
     }
+}
+
+bool MainWindow::mayLeaveRecords(int fromLevel)
+{
+    std::vector<RecordChild*> children;
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (auto* child = dynamic_cast<RecordChild*>(sub->widget()); child && child->recordLevel() >= fromLevel)
+            children.push_back(child);
+    }
+    std::stable_sort(children.begin(), children.end(),
+                     [](RecordChild* a, RecordChild* b) { return a->recordLevel() > b->recordLevel(); });
+    for (RecordChild* child : children) {
+        if (!child->mayLeaveRecord())
+            return false;
+    }
+    return true;
+}
+
+QMdiSubWindow* MainWindow::showChild(QWidget* form)
+{
+    QMdiSubWindow* sub = nullptr;
+    for (QMdiSubWindow* s : m_area->subWindowList()) {
+        if (s->widget() == form)
+            sub = s;
+    }
+    if (!sub) {
+        sub = m_area->addSubWindow(form, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        watchSubWindow(sub);
+    }
+    if (sub->isMinimized())
+        sub->showNormal();
+    sub->show();
+    form->show();
+    m_area->setActiveSubWindow(sub);
+    loadOpenWindowsList();
+    arrangeWindows();
+    return sub;
 }
 
 void MainWindow::triggerIfEnabled(const char* item)

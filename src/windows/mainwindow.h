@@ -6,8 +6,6 @@
 #include <QMainWindow>
 #include <QPointer>
 
-#include <functional>
-
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -70,10 +68,14 @@ public:
 
     Workspace& workspace() const { return m_ws; }
 
-    // Asks whether to save unsaved record edits before the current record
-    // changes (vehicle, then employee, then company); false when the user
-    // cancelled. The record windows install it; absent, nothing is pending.
-    std::function<bool()> askSaveRecords;
+    // Asks each open record window of `fromLevel` and below, innermost first
+    // (vehicle, then employee, then company), to settle its unsaved changes
+    // before the current record changes; false as soon as one keeps the
+    // user where they are.
+    bool mayLeaveRecords(int fromLevel = 0);
+    // Shows a record window as a child window (once; later calls bring it
+    // forward, making it visible and restoring it when minimized).
+    QMdiSubWindow* showChild(QWidget* form);
 
 signals:
     // A click on the employee label of the strip.

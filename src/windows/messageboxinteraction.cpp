@@ -7,6 +7,8 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -14,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kilvara {
 
@@ -48,6 +52,12 @@ int run(QWidget* parent, Icon icon, std::string_view body, std::string_view titl
 {
     QMessageBox box(toIcon(icon), titleOr(title), text(body), buttons, parent);
     box.setDefaultButton(defaultButton);
+    // Wide enough for its title, which the window frame would otherwise cut.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 120;
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    }
     if (session().french) {
         // Button captions follow the working language, not the desktop's.
         const std::pair<QMessageBox::StandardButton, const char*> fr[] = {
@@ -176,12 +186,20 @@ void MessageBoxInteraction::tell(std::string_view body, std::string_view title, 
 std::optional<std::string> MessageBoxInteraction::askText(std::string_view prompt, std::string_view title,
                                                           std::string_view proposed)
 {
-    bool ok = false;
-    const QString answer = QInputDialog::getText(m_parent, titleOr(title), text(prompt), QLineEdit::Normal,
-                                                 q(proposed), &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(titleOr(title));
+    dialog.setLabelText(text(prompt));
+    dialog.setTextValue(q(proposed));
+    // The buttons in the working language, and room for the title and prompt.
+    dialog.setOkButtonText(QStringLiteral("OK"));
+    dialog.setCancelButtonText(session().french ? QStringLiteral("Annuler") : QStringLiteral("Cancel"));
+    int width = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 120;
+    for (const QString& line : dialog.labelText().split(QLatin1Char('\n')))
+        width = std::max(width, dialog.fontMetrics().horizontalAdvance(line) + 40);
+    dialog.setMinimumWidth(width);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return answer.toStdString();
+    return dialog.textValue().toStdString();
 }
 
 void MessageBoxInteraction::statusShow(const StatusRequest& request)

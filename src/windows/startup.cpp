@@ -76,6 +76,8 @@ bool StartUp::run()
         m_window = std::make_unique<MainWindow>(m_ws); // restores its place, not shown
         if (onMainWindow)
             onMainWindow(m_window.get());
+        if (extendMainWindow)
+            extendMainWindow(*m_window);
         fixLanguageMain(m_window.get());
         fixLanguageToolBar(m_window->mainToolBar());
 

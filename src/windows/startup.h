@@ -39,6 +39,10 @@ public:
     // Called with the main window as soon as it exists (the message boxes
     // take it as their parent).
     std::function<void(QWidget*)> onMainWindow;
+    // Called once with the new main window before its captions are set, so
+    // that the layers above the shell (the record windows) wire their
+    // commands into it.
+    std::function<void(MainWindow&)> extendMainWindow;
 
 private:
     bool finishStart();

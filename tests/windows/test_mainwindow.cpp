@@ -261,13 +261,14 @@ TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
         const char* description;
         const char* build;
         const char* sysInfo;
+        const char* path;
     } cases[] = {
         {false, "About Kilvara Auto",
          "Calculates and reports automobile taxable benefits for Canadian federal and provincial jurisdictions.",
-         "Build #: 2011.1.2    ", "&System Info..."},
+         "Build #: 2011.1.2    ", "&System Info...", "Program path: "},
         {true, "A propos de Kilvara Auto",
          "Calculer et rapporter les avantages imposables relatifs aux automobiles pour Canada et Québec.",
-         "2011.1.2    ", "&Infos Système..."},
+         "2011.1.2    ", "&Infos Système...", "Chemin du programme : "},
     };
     for (const Case& c : cases) {
         session().french = c.french;
@@ -276,7 +277,7 @@ TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Kilvara Auto 2011"));
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblDescription"))->text(), QString::fromUtf8(c.description));
         EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("lblVersion"))->text().startsWith(QString::fromUtf8(c.build)));
-        EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("lblPath"))->text().startsWith(QStringLiteral("Program path: ")));
+        EXPECT_TRUE(box.findChild<QLabel*>(QStringLiteral("lblPath"))->text().startsWith(QString::fromUtf8(c.path)));
         EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("cmdOK"))->text(), QStringLiteral("OK"));
         EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("cmdSysInfo"))->text(), QString::fromUtf8(c.sysInfo));
     }
@@ -345,6 +346,33 @@ TEST(HelpWindowTest, MissingHelpFileIsReported)
     HelpWindow help(QStringLiteral("/nonexistent/index.html"));
     EXPECT_FALSE(help.isLoaded());
     EXPECT_FALSE(help.errorText().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInBothLanguages)
+{
+    for (const bool french : {false, true}) {
+        session().french = french;
+        MainWindow w(workspace);
+        fixLanguageMain(&w);
+        for (QMenu* menu : w.menuBar()->findChildren<QMenu*>()) {
+            QSet<QChar> keys;
+            for (QAction* a : menu->actions()) {
+                if (a->isSeparator())
+                    continue;
+                const QString text = a->text();
+                const qsizetype amp = text.indexOf(QLatin1Char('&'));
+                ASSERT_GE(amp, 0) << text.toStdString();
+                const QChar key = text.at(amp + 1).toLower();
+                EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+                keys.insert(key);
+            }
+        }
+    }
+    session().french = false;
 }
 
 } // namespace

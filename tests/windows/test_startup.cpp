@@ -1,5 +1,6 @@
 #include "windows/leftpanel.h"
 #include "windows/mainwindow.h"
+#include "windows/recordchild.h"
 #include "windows/startup.h"
 #include "settings/perkmrates.h"
 #include "settings/settings.h"
@@ -229,9 +230,16 @@ TEST_F(TreeNavigation, ChoosingAnEmployeeMakesItsCompanyAndItCurrent)
     EXPECT_EQ(w->employeeLabel()->text(), QStringLiteral("Bob"));
 }
 
+// A record window whose user chooses to stay on its record.
+class StayingChild : public QWidget, public RecordChild {
+public:
+    Level recordLevel() const override { return VehicleLevel; }
+    bool mayLeaveRecord() override { return false; }
+};
+
 TEST_F(TreeNavigation, CancelledSaveQuestionKeepsTheCurrentRecords)
 {
-    w->askSaveRecords = [] { return false; };
+    w->showChild(new StayingChild);
     w->leftPanel()->tree()->setCurrentItem(root->child(1)->child(0));
     w->moveToSelectedItem();
     EXPECT_EQ(workspace.currentCompanyName(), QStringLiteral("Acme"));

@@ -1,0 +1,109 @@
+#include "companyrules.h"
+
+#include "core/session.h"
+#include "core/text.h"
+#include "settings/functions.h"
+#include "store/recordedits.h"
+#include "store/store.h"
+
+namespace kilvara {
+
+QString unnamedCompany()
+{
+    return QString::fromUtf8(tr("(Unnamed company)", "(Nouvelle compagnie)"));
+}
+
+QStringList languageItems()
+{
+    return {QString::fromUtf8(tr("English", "Anglais")), QString::fromUtf8(tr("French", "Français"))};
+}
+
+std::optional<int> languageItemOf(std::string_view code)
+{
+    if (equalsNoCase(code, "F"))
+        return 1;
+    if (equalsNoCase(code, "E") || equalsNoCase(code, "A"))
+        return 0;
+    return std::nullopt;
+}
+
+int workingLanguageItem()
+{
+    return session().french ? 1 : 0;
+}
+
+QString languageCodeOf(const QString& itemText)
+{
+    return itemText.left(1);
+}
+
+bool fixEmployeeRecords(store::Store& store, bool storedDealership, bool dealershipTicked)
+{
+    if (!storedDealership || dealershipTicked || store.employeeRs().recordCount() == 0)
+        return dealershipTicked;
+    const qint32 company = store.currentCompanyNumber();
+    if (store::salespersonCount(store.db(), company) == 0)
+        return false;
+    const bool yes = confirmNo(
+        std::string(tr("Because this company is no longer an auto dealership "
+                       "or leasing business, employees must be changed to "
+                       "non-salespeople.  Click Yes to accept this change, No to leave "
+                       "this company as a dealership/leasing business.",
+                       "Puisque cette compagnie n'est plus une concessionaire automobile, "
+                       "des employés doivent être changés en non-vendeurs. Cliquetez Oui pour "
+                       "accepter ce changement, ou Non pour annuler ce changement.")),
+        tr("Change All Employees to Non-Salespeople?", "Changer tous les employés?"));
+    if (!yes) {
+        ui().tell(tr("Company will remain a dealership/leasing business.",
+                     "La compagnie et les employés n'ont pas été changés."),
+                  applicationTitle(), Icon::None);
+        return true;
+    }
+    const qint32 employee = store.currentEmployeeNumber();
+    store::clearSalespersons(store.db(), company);
+    store.openEmployeeRecordset();
+    store.selectEmployee(employee);
+    return false;
+}
+
+void fixVehicleRecords(store::Store& store, std::optional<Money> storedAveCostCurr, Money typed)
+{
+    if (!storedAveCostCurr || *storedAveCostCurr == typed || store.employeeRs().recordCount() == 0)
+        return;
+    store::setSalespersonVehicleCost(store.db(), store.currentCompanyNumber(), typed);
+    store.vehicleRs().requery();
+}
+
+bool deleteCurrentCompany(store::Store& store)
+{
+    store::Recordset& rs = store.companyRs();
+    if (!rs.hasCurrent()) {
+        ui().tell(tr("There are no companies on file.", "Il n'y a aucune compagnie."), applicationTitle(), Icon::None);
+        return false;
+    }
+    const std::string name = cStrX(rs.value(QStringLiteral("Name1")));
+    const int employees = store.employeeRs().recordCount();
+    if (employees > 0) {
+        if (!confirmNo(std::string(tr("OK to delete the company ", "Voulez-vous supprimer la compagnie ")) + name
+                       + tr(" and all its employee records?", " et tous les renseignements des employés?")))
+            return false;
+        if (employees > 1
+            && !confirmNo(strNum(employees)
+                              + tr(" employee records will be permanently deleted. Are you sure?",
+                                   " employés seront supprimés. Êtes-vous sûr?"),
+                          tr("Delete Current Company?", "Supprimer La Compagnie Courante?")))
+            return false;
+    } else if (!confirmNo(std::string(tr("OK to delete company ", "Voulez-vous supprimer la compagnie ")) + name
+                          + "?")) {
+        return false;
+    }
+    const int pos = rs.absolutePosition();
+    store::deleteCompanyRecords(store.db(), store.currentCompanyNumber());
+    rs.requery();
+    if (rs.recordCount() > 0)
+        rs.setAbsolutePosition(std::min(pos, rs.recordCount() - 1));
+    store.openEmployeeRecordset();
+    return true;
+}
+
+} // namespace kilvara

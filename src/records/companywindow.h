@@ -1,0 +1,51 @@
+#pragma once
+// The company window ("Company Information"): one company at a time, in
+// name order.
+
+#include "recordwindow.h"
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace kilvara {
+
+class CompanyWindow : public RecordWindow {
+    Q_OBJECT
+public:
+    explicit CompanyWindow(Records& records, QWidget* parent = nullptr);
+
+    bool loadFields() override;
+    void configureForm() override;
+    void formatData() override;
+    bool editsOK() override;
+    void updateRecord() override;
+    void newRecord() override;
+
+    // Leaving a box: the name sets the main window's caption, the average
+    // costs are rewritten in whole dollars, a wrong province is refused.
+    void leaveBox(QWidget* box);
+
+    QLineEdit* box(int index) const { return m_txt[static_cast<std::size_t>(index)]; }
+    QComboBox* province() const { return m_prov; }
+    QComboBox* language() const { return m_language; }
+    QCheckBox* dealership() const { return m_dealership; }
+
+protected:
+    store::Recordset& cursor() override;
+    std::pair<const char*, const char*> saveQuestion() const override;
+    void deleteRecord() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::array<QLineEdit*, 12> m_txt{};
+    QComboBox* m_prov;
+    QComboBox* m_language;
+    QCheckBox* m_dealership;
+    std::array<QLabel*, 4> m_yearLabels{}; // pay periods 2011, 2012, average cost 2011, 2012
+};
+
+} // namespace kilvara

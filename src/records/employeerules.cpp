@@ -1,0 +1,156 @@
+#include "employeerules.h"
+
+#include "core/session.h"
+#include "core/text.h"
+#include "engine/benefit.h"
+#include "engine/combined.h"
+#include "engine/days.h"
+#include "engine/perpay.h"
+#include "settings/functions.h"
+#include "store/connection.h"
+#include "store/recordedits.h"
+#include "store/rowmapping.h"
+#include "store/store.h"
+
+namespace kilvara {
+
+QString unnamedEmployee()
+{
+    return QString::fromUtf8(tr("(Unnamed employee)", "(Nouvel(le) employé(e))"));
+}
+
+Employee newEmployeeDefaults(const Company& company)
+{
+    Employee e;
+    e.CompanyNumber = company.CompanyNumber;
+    e.Prov = company.Prov;
+    e.PayPeriods = company.PayPeriods;
+    e.PayPeriodsToDateCur = company.PayPeriodsToDateCur;
+    e.PayPeriodsToDatePlan = company.PayPeriodsToDatePlan;
+    e.Salesperson = company.Dealership;
+    e.UseOptionalCalc = true;
+    e.MultipleVehicle = false;
+    e.Language = company.Language;
+    return e;
+}
+
+QString vehicleListRow(const Vehicle& v)
+{
+    return QString::fromStdString(padR(v.Description, 35)) + QLatin1Char(' ')
+           + QString::fromStdString(padR(FormatDate(v.DateAvailable).toStdString(), 11))
+           + FormatDate(v.DateReturned);
+}
+
+QString vehicleListHeading()
+{
+    if (session().french)
+        return QString::fromStdString(padR("Véhicules", 35) + padR("Disponible", 12) + "Retourné");
+    return QString::fromStdString(padR("Vehicles", 36) + padR("Available", 11) + "Returned");
+}
+
+bool fixSalespersonVehicles(store::Store& store, bool storedSalesperson, bool salespersonTicked,
+                            Money companyAveCostCurr)
+{
+    if (storedSalesperson || !salespersonTicked)
+        return salespersonTicked;
+    store::Recordset& rs = store.vehicleRs();
+    if (rs.recordCount() == 0)
+        return true;
+    const auto available = [](const Vehicle& v) { return daysAvail(Year::Cur, v) > 0 || daysAvail(Year::Plan, v) > 0; };
+    std::vector<int> rows;
+    for (int i = 0; i < rs.recordCount(); ++i) {
+        store::Recordset probe = rs.clone();
+        probe.setAbsolutePosition(i);
+        if (available(store::readVehicle(probe)))
+            rows.push_back(i);
+    }
+    if (rows.empty())
+        return true;
+    const bool yes = confirmNo(
+        std::string(tr("You are changing this employee to a salesperson. "
+                       "Vehicle costs and other vehicle information must be "
+                       "updated.  Click Yes to make "
+                       "the changes, No to leave this employee as a non-salesperson.",
+                       "Vous avez demandé de changer cet employé en vendeur. "
+                       "Les coûts de véhicule doivent être mis à jour. Cliquetez "
+                       "Oui pour faire les changements ou Non pour laisser cet employé en tant que non-vendeur")),
+        tr("Update Vehicle Information for Salesperson?", "Changer Les Renseignements des Véhicules?"));
+    if (!yes) {
+        ui().tell(tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), applicationTitle(),
+                  Icon::None);
+        return false;
+    }
+    const int current = rs.absolutePosition();
+    store::UnitOfWork work(store.db());
+    for (int i : rows) {
+        rs.setAbsolutePosition(i);
+        Vehicle v = store::readVehicle(rs);
+        v.Description = "Vehicle at average cost";
+        v.SerialNumber.clear();
+        v.Leased = false;
+        v.CostType = "C";
+        v.Cost = companyAveCostCurr;
+        v.GST = Money();
+        v.PST = Money();
+        rs.edit();
+        store::writeRecord(rs, v);
+        rs.update();
+    }
+    work.commit();
+    if (current >= 0)
+        rs.setAbsolutePosition(current);
+    return true;
+}
+
+bool deleteCurrentEmployee(store::Store& store)
+{
+    if (!store.companyRs().hasCurrent()) {
+        ui().tell(tr("There are no employees on file.", "Il n'y a aucune employé."), applicationTitle(), Icon::None);
+        return false;
+    }
+    store::Recordset& rs = store.employeeRs();
+    if (!rs.hasCurrent()) {
+        ui().tell(tr("There are no employees on file for the current company.",
+                     "Il n'y a aucune employé pour la compagnie courante."),
+                  applicationTitle(), Icon::None);
+        return false;
+    }
+    const bool hasVehicles = store.vehicleRs().recordCount() > 0;
+    if (!confirmNo(hasVehicles ? tr("OK to delete the current employee and associated vehicles?",
+                                    "Voulez-vous supprimer l'employé courant et les véhicules associés?")
+                               : tr("OK to delete the current employee?", "Voulez-vous supprimer le employé courant?")))
+        return false;
+    const int pos = rs.absolutePosition();
+    store::deleteEmployeeRecords(store.db(), store.currentEmployeeNumber());
+    rs.requery();
+    if (rs.recordCount() > 0)
+        rs.setAbsolutePosition(std::min(pos, rs.recordCount() - 1));
+    store.openVehicleRecordset();
+    return true;
+}
+
+BenefitPanel benefitPanel(const Company& company, const Employee& employee, const std::vector<Vehicle>& vehicles,
+                          int selected, bool combinedTicked, const PerKmRates& rates)
+{
+    BenefitPanel p;
+    p.quebec = isQuebec(employee);
+    p.hasVehicle = !vehicles.empty();
+    p.combinedAllowed = isCombined(vehicles);
+    p.showCombined = combinedTicked && p.combinedAllowed;
+    if (!p.hasVehicle)
+        return p;
+    const Vehicle& shown = vehicles[static_cast<std::size_t>(selected >= 0 && selected < int(vehicles.size()) ? selected : 0)];
+    for (Year y : {Year::Cur, Year::Plan}) {
+        const int i = isCur(y) ? 0 : 1;
+        p.single[i] = calcTB(shown, employee, company, y, rates);
+        if (p.showCombined)
+            p.combined[i] = calcTBCombined(vehicles, employee, company, y, rates);
+        p.total[i] = employeeYearTotal(vehicles, p.showCombined, employee, company, y, rates);
+        const int toDate = employee.payPeriodsToDate(y);
+        p.perPay[i] = perPayAmount(p.total[i], employee.tbIncluded(y), employee.PayPeriods, toDate);
+        p.perPayQ[i] = perPayAmount(p.total[i], employee.tbIncludedQ(y), employee.PayPeriods, toDate);
+    }
+    return p;
+}
+
+} // namespace kilvara

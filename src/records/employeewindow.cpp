@@ -1,0 +1,570 @@
+#include "employeewindow.h"
+
+#include "companyrules.h"
+#include "employeerules.h"
+#include "entry.h"
+#include "records.h"
+
+#include "core/session.h"
+#include "engine/provinces.h"
+#include "settings/functions.h"
+#include "store/rowmapping.h"
+#include "store/store.h"
+#include "windows/captionfix.h"
+#include "windows/mainwindow.h"
+#include "workspace/workspace.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace kilvara {
+
+namespace {
+constexpr int kName = 1;
+constexpr int kPerYear = 2;
+constexpr int kToDateCur = 4;
+constexpr int kToDatePlan = 9;
+
+bool isAmountBox(int i)
+{
+    return i >= 5 && i <= 8;
+}
+
+std::vector<Vehicle> allVehicles(const store::Recordset& rs)
+{
+    std::vector<Vehicle> list;
+    if (!rs.isOpen())
+        return list;
+    store::Recordset walk = rs.clone();
+    for (int i = 0; i < walk.recordCount(); ++i) {
+        walk.setAbsolutePosition(i);
+        list.push_back(store::readVehicle(walk));
+    }
+    return list;
+}
+
+QLabel* figure(QWidget* parent, const QString& name)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    l->setFrameShape(QFrame::StyledPanel);
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("(000,000,000)")));
+    return l;
+}
+
+QLabel* heading(QWidget* parent, const QString& text)
+{
+    auto* l = new QLabel(text, parent);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+} // namespace
+
+EmployeeWindow::EmployeeWindow(Records& records, QWidget* parent)
+    : RecordWindow(records, "Employee", EmployeeLevel, parent)
+{
+    setWindowTitle(QStringLiteral("Employee Information"));
+    buildToolBar({"New", "Save", "Print", "", "Companies", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
+                  "Last"});
+    buildForm();
+    finishSetup();
+}
+
+void EmployeeWindow::buildForm()
+{
+    QWidget* b = body();
+    const int maxLength[10] = {15, 30, 2, 6, 2, 9, 9, 9, 9, 2};
+    for (int i = 0; i < 10; ++i) {
+        auto* t = new QLineEdit(b);
+        t->setObjectName(QStringLiteral("txt%1").arg(i));
+        t->setMaxLength(maxLength[i]);
+        m_txt[static_cast<std::size_t>(i)] = t;
+        watch(t);
+        if (i == kPerYear || i == kToDateCur || i == kToDatePlan || isAmountBox(i)) {
+            setKeyFlags(t, "NZ+");
+            t->setAlignment(Qt::AlignRight);
+            // The panels follow the figures as they are typed.
+            connect(t, &QLineEdit::textEdited, this, [this] { guarded("txt_Change", [this] { showTB(0); }); });
+        }
+    }
+    setUpperCase(box(3));
+    m_prov = new QComboBox(b);
+    m_prov->setObjectName(QStringLiteral("comProv"));
+    m_prov->setEditable(true);
+    m_prov->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& code : provinceCodes())
+        m_prov->addItem(QString::fromStdString(code));
+    m_prov->lineEdit()->setMaxLength(2);
+    setUpperCase(m_prov);
+    watch(m_prov);
+    connect(m_prov, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_loading)
+            guarded("comProv_Change", [this] { showTB(0); });
+    });
+    m_language = new QComboBox(b);
+    m_language->setObjectName(QStringLiteral("comLanguage"));
+    m_language->addItems(languageItems());
+    m_language->setCurrentIndex(-1);
+    watch(m_language);
+    m_salesperson = new QCheckBox(QStringLiteral("Salesperson"), b);
+    m_salesperson->setObjectName(QStringLiteral("chkSalesperson"));
+    m_optional = new QCheckBox(QStringLiteral("Use optional calculation, if beneficial"), b);
+    m_optional->setObjectName(QStringLiteral("chkUseOptionalCalc"));
+    m_combined = new QCheckBox(QStringLiteral("Show combined vehicles"), b);
+    m_combined->setObjectName(QStringLiteral("chkMultipleVehicle"));
+    for (QCheckBox* c : {m_salesperson, m_optional, m_combined})
+        watch(c, [this] { configure(0); });
+    m_refresh = new QPushButton(QStringLiteral("Refresh Calculations"), b);
+    m_refresh->setObjectName(QStringLiteral("cmdRefreshCalcs"));
+    connect(m_refresh, &QPushButton::clicked, this, &EmployeeWindow::refreshCalculations);
+
+    auto label = [b](const QString& text, QWidget* buddy) {
+        auto* l = new QLabel(text, b);
+        l->setBuddy(buddy);
+        return l;
+    };
+    auto* top = new QGridLayout;
+    top->setHorizontalSpacing(10);
+    top->addWidget(label(QStringLiteral("Employee file number"), box(0)), 0, 0);
+    top->addWidget(box(0), 0, 1);
+    top->addWidget(label(QStringLiteral("Department"), box(3)), 0, 2);
+    top->addWidget(box(3), 0, 3);
+    top->addWidget(m_refresh, 0, 5, Qt::AlignRight);
+    top->addWidget(label(QStringLiteral("Employee name"), box(kName)), 1, 0);
+    top->addWidget(box(kName), 1, 1, 1, 3);
+    top->addWidget(label(QStringLiteral("Province of employment"), m_prov), 2, 0);
+    top->addWidget(m_prov, 2, 1);
+    top->addWidget(m_salesperson, 2, 2, 1, 2);
+    top->addWidget(label(QStringLiteral("Language (E / F)"), m_language), 3, 0);
+    top->addWidget(m_language, 3, 1);
+    top->addWidget(m_optional, 4, 0, 1, 2);
+    top->addWidget(m_combined, 4, 2, 1, 3);
+    top->setColumnStretch(4, 1);
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    box(0)->setFixedWidth(digit * 17);
+    box(3)->setFixedWidth(digit * 9);
+    box(kName)->setMinimumWidth(digit * 32);
+
+    // The "Taxable Benefit" panel.
+    auto* tbFrame = new QGroupBox(QStringLiteral("Taxable Benefit"), b);
+    tbFrame->setObjectName(QStringLiteral("fraTB"));
+    auto* tg = new QGridLayout(tbFrame);
+    for (int i = 0; i < 8; ++i)
+        m_tb[static_cast<std::size_t>(i)] = figure(tbFrame, QStringLiteral("lblTB%1").arg(i + 1));
+    const char* heads[6] = {"Federal", "Quebec", "Federal", "Quebec", "Single Vehicle", "Combined Vehicles"};
+    for (int i = 0; i < 6; ++i) {
+        m_tbHead[static_cast<std::size_t>(i)] = heading(tbFrame, QLatin1String(heads[i]));
+        m_tbHead[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("lblTBHead%1").arg(i + 1));
+    }
+    m_yearRows[0] = new QLabel(QStringLiteral("Current year (%1)").arg(QLatin1String(kYearCur)), tbFrame);
+    m_yearRows[1] = new QLabel(QStringLiteral("Planning year (%1)").arg(QLatin1String(kYearPlan)), tbFrame);
+    tg->addWidget(m_tbHead[4], 0, 1, 1, 2);
+    tg->addWidget(m_tbHead[5], 0, 3, 1, 2);
+    for (int i = 0; i < 4; ++i)
+        tg->addWidget(m_tbHead[static_cast<std::size_t>(i)], 1, 1 + i);
+    for (int y = 0; y < 2; ++y) {
+        tg->addWidget(m_yearRows[static_cast<std::size_t>(y)], 2 + y, 0);
+        // lblTB(1)/(2) single federal, (3)/(4) single Quebec, (5)/(6) combined federal, (7)/(8) combined Quebec.
+        for (int col = 0; col < 4; ++col)
+            tg->addWidget(tbLabel(1 + col * 2 + y), 2 + y, 1 + col);
+    }
+    tg->setColumnStretch(5, 1);
+
+    // The "Taxable Benefit Per Pay Period" panel.
+    auto* ppFrame = new QGroupBox(QStringLiteral("Taxable Benefit Per Pay Period"), b);
+    ppFrame->setObjectName(QStringLiteral("fraPerPay"));
+    auto* pg = new QGridLayout(ppFrame);
+    pg->addWidget(label(QStringLiteral("Pay periods per year"), box(kPerYear)), 0, 0);
+    pg->addWidget(box(kPerYear), 0, 1);
+    m_perPayYears[0] = heading(ppFrame, QLatin1String(kYearCur));
+    m_perPayYears[1] = heading(ppFrame, QLatin1String(kYearPlan));
+    pg->addWidget(m_perPayYears[0], 1, 1);
+    pg->addWidget(m_perPayYears[1], 1, 3);
+    pg->addWidget(label(QStringLiteral("Pay periods to date"), box(kToDateCur)), 2, 0);
+    pg->addWidget(box(kToDateCur), 2, 1);
+    pg->addWidget(box(kToDatePlan), 2, 3);
+    m_amountYears[0] = heading(ppFrame, QLatin1String(kYearCur));
+    m_amountYears[1] = heading(ppFrame, QLatin1String(kYearPlan));
+    pg->addWidget(m_amountYears[0], 3, 1, 1, 2);
+    pg->addWidget(m_amountYears[1], 3, 3, 1, 2);
+    const char* est[4] = {"lblEstFederalCur", "lblEstQuebecCur", "lblEstFederalPlan", "lblEstQuebecPlan"};
+    for (int i = 0; i < 4; ++i) {
+        m_estHead[static_cast<std::size_t>(i)] = heading(ppFrame, QLatin1String(i % 2 ? "Quebec" : "Federal"));
+        m_estHead[static_cast<std::size_t>(i)]->setObjectName(QLatin1String(est[i]));
+        pg->addWidget(m_estHead[static_cast<std::size_t>(i)], 4, 1 + i);
+    }
+    const char* totals[4] = {"lblTBTotalCur", "lblTBTotalQCur", "lblTBTotalPlan", "lblTBTotalQPlan"};
+    const char* perPay[4] = {"lblTBPerPdCur", "lblTBPerPdQCur", "lblTBPerPdPlan", "lblTBPerPdQPlan"};
+    pg->addWidget(new QLabel(QStringLiteral("Amount for the year (all vehicles)"), ppFrame), 5, 0);
+    pg->addWidget(label(QStringLiteral("Amount included to date"), box(5)), 6, 0);
+    pg->addWidget(new QLabel(QStringLiteral("Amount per remaining pay period"), ppFrame), 7, 0);
+    for (int i = 0; i < 4; ++i) {
+        m_total[static_cast<std::size_t>(i)] = figure(ppFrame, QLatin1String(totals[i]));
+        m_perPay[static_cast<std::size_t>(i)] = figure(ppFrame, QLatin1String(perPay[i]));
+        pg->addWidget(m_total[static_cast<std::size_t>(i)], 5, 1 + i);
+        pg->addWidget(box(5 + i), 6, 1 + i); // txt(5) federal 2011, (6) Quebec 2011, (7) federal 2012, (8) Quebec 2012
+        pg->addWidget(m_perPay[static_cast<std::size_t>(i)], 7, 1 + i);
+    }
+    pg->setColumnStretch(5, 1);
+    for (int i : {kPerYear, kToDateCur, kToDatePlan, 5, 6, 7, 8})
+        box(i)->setFixedWidth(m_total[0]->minimumWidth());
+
+    // The vehicle list.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_vehiclesHeading = new QLabel(b);
+    m_vehiclesHeading->setObjectName(QStringLiteral("lblVehicles"));
+    m_vehiclesHeading->setFont(fixed);
+    m_vehicles = new QListWidget(b);
+    m_vehicles->setObjectName(QStringLiteral("lstVehicles"));
+    m_vehicles->setFont(fixed);
+    m_vehicles->setToolTip(u8(kilvara::tr("Click to select vehicle", "Cliquez pour choisir un véhicule")));
+    m_vehicles->setMinimumHeight(QFontMetrics(fixed).height() * 5);
+    m_vehicles->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('M')) * 62);
+    m_vehiclesHeading->setBuddy(m_vehicles);
+    connect(m_vehicles, &QListWidget::currentRowChanged, this, &EmployeeWindow::chooseVehicle);
+    connect(m_vehicles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        guarded("lstVehicles_DblClick", [&] {
+            workspace().store().vehicleRs().setAbsolutePosition(m_vehicles->row(item));
+            records().vehicleEdit();
+        });
+    });
+
+    auto* v = new QVBoxLayout(b);
+    v->setContentsMargins(12, 8, 12, 12);
+    v->addLayout(top);
+    v->addWidget(tbFrame);
+    v->addWidget(ppFrame);
+    v->addWidget(m_vehiclesHeading);
+    v->addWidget(m_vehicles, 1);
+
+    QWidget* order[] = {box(0), box(3), box(kName), m_prov, m_salesperson, m_language, m_optional, m_combined,
+                        box(kPerYear), box(kToDateCur), box(kToDatePlan), box(5), box(6), box(7), box(8),
+                        m_vehicles, m_refresh};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+store::Recordset& EmployeeWindow::cursor()
+{
+    return workspace().store().employeeRs();
+}
+
+std::pair<const char*, const char*> EmployeeWindow::saveQuestion() const
+{
+    return {"Do you want to save changes to Employee record?",
+            "Voulez-vous enregistrer les modifications apportées à l'employé?"};
+}
+
+bool EmployeeWindow::loadFields()
+{
+    setChanged(false);
+    store::Recordset& rs = cursor();
+    if (!rs.isOpen() || !rs.hasCurrent())
+        return false;
+    m_loading = true;
+    const Employee e = store::readEmployee(rs);
+    const auto field = [&](const char* name) { return toQString(cStrX(rs.value(QLatin1String(name)))); };
+    box(0)->setText(toQString(e.FileNumber));
+    box(kName)->setText(toQString(e.Name));
+    box(kPerYear)->setText(field("PayPeriods"));
+    box(3)->setText(toQString(e.Department));
+    m_prov->setCurrentText(toQString(e.Prov));
+    m_salesperson->setChecked(e.Salesperson);
+    m_optional->setChecked(e.UseOptionalCalc);
+    m_combined->setChecked(e.MultipleVehicle);
+    box(kToDateCur)->setText(field("PayPeriodsToDateCur"));
+    box(kToDatePlan)->setText(field("PayPeriodsToDatePlan"));
+    box(5)->setText(field("TBIncludedCur"));
+    box(6)->setText(field("TBIncludedQCur"));
+    box(7)->setText(field("TBIncludedPlan"));
+    box(8)->setText(field("TBIncludedQPlan"));
+    const auto item = languageItemOf(e.Language);
+    m_language->setCurrentIndex(item.value_or(-1));
+    if (box(kName)->text().trimmed().isEmpty())
+        box(kName)->setText(unnamedEmployee());
+    records().showCurrentEmployeeName();
+    showVehicleList();
+    m_loading = false;
+    if (!item) {
+        const auto company = workspace().store().currentCompany();
+        m_language->setCurrentIndex(
+            languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem()));
+    }
+    return true;
+}
+
+void EmployeeWindow::configure(int calcMode)
+{
+    guarded("ConfigureForm", [&] {
+        const auto company = workspace().store().currentCompany();
+        const bool dealer = company && company->Dealership;
+        m_salesperson->setEnabled(dealer);
+        if (!dealer && m_salesperson->isChecked()) {
+            m_salesperson->setChecked(false);
+            if (!m_loading)
+                setChanged(true);
+        }
+        showTB(calcMode);
+        fixLanguageCaptions(this, workspace().currentEmployeeName());
+    });
+}
+
+Employee EmployeeWindow::typedEmployee() const
+{
+    Employee e = store::readEmployee(workspace().store().employeeRs());
+    e.Prov = m_prov->currentText().toStdString();
+    e.Salesperson = m_salesperson->isChecked();
+    e.UseOptionalCalc = m_optional->isChecked();
+    e.MultipleVehicle = m_combined->isChecked();
+    e.PayPeriods = readShort(box(kPerYear)->text());
+    e.PayPeriodsToDateCur = readShort(box(kToDateCur)->text());
+    e.PayPeriodsToDatePlan = readShort(box(kToDatePlan)->text());
+    e.TBIncludedCur = readAmount(box(5)->text());
+    e.TBIncludedQCur = readAmount(box(6)->text());
+    e.TBIncludedPlan = readAmount(box(7)->text());
+    e.TBIncludedQPlan = readAmount(box(8)->text());
+    return e;
+}
+
+void EmployeeWindow::showTB(int calcMode)
+{
+    store::Store& st = workspace().store();
+    if (!st.employeeRs().hasCurrent())
+        return;
+    const auto company = st.currentCompany();
+    const std::vector<Vehicle> vehicles = allVehicles(st.vehicleRs());
+    const BenefitPanel p = benefitPanel(company.value_or(Company{}), typedEmployee(), vehicles,
+                                        st.vehicleRs().absolutePosition(), m_combined->isChecked(),
+                                        workspace().rates());
+    m_combined->setEnabled(p.combinedAllowed);
+    if (!p.combinedAllowed)
+        m_combined->setChecked(false);
+    const bool ticked = m_combined->isChecked();
+    const bool qc = p.quebec;
+    for (int y = 0; y < 2; ++y) {
+        tbLabel(1 + y)->setVisible(p.hasVehicle);
+        tbLabel(3 + y)->setVisible(p.hasVehicle && qc);
+        tbLabel(5 + y)->setVisible(ticked);
+        tbLabel(7 + y)->setVisible(ticked && qc);
+    }
+    m_tbHead[0]->setVisible(p.hasVehicle && qc);
+    m_tbHead[1]->setVisible(p.hasVehicle && qc);
+    m_tbHead[2]->setVisible(ticked && qc);
+    m_tbHead[3]->setVisible(ticked && qc);
+    m_tbHead[4]->setVisible(ticked);
+    m_tbHead[5]->setVisible(ticked);
+    for (int y = 0; y < 2; ++y) {
+        totalLabel(y, 0)->setVisible(p.hasVehicle);
+        totalLabel(y, 1)->setVisible(p.hasVehicle && qc);
+        perPayLabel(y, 0)->setVisible(p.hasVehicle);
+        perPayLabel(y, 1)->setVisible(p.hasVehicle && qc);
+    }
+    for (QLabel* h : m_estHead)
+        h->setVisible(p.hasVehicle && qc);
+    box(6)->setVisible(p.hasVehicle && qc);
+    box(8)->setVisible(p.hasVehicle && qc);
+    if (!p.hasVehicle)
+        return;
+    for (int y = 0; y < 2; ++y) {
+        tbLabel(1 + y)->setText(showCur0(p.single[y]));
+        tbLabel(3 + y)->setText(showCur0(p.single[y]));
+    }
+    if (calcMode != 0)
+        return;
+    for (int y = 0; y < 2; ++y) {
+        if (p.showCombined) {
+            tbLabel(5 + y)->setText(showCur0(p.combined[y]));
+            tbLabel(7 + y)->setText(showCur0(p.combined[y]));
+        }
+        totalLabel(y, 0)->setText(showCur0(p.total[y]));
+        totalLabel(y, 1)->setText(showCur0(p.total[y]));
+        perPayLabel(y, 0)->setText(showCur0(p.perPay[y]));
+        perPayLabel(y, 1)->setText(showCur0(p.perPayQ[y]));
+    }
+}
+
+void EmployeeWindow::formatData()
+{
+    const bool changed = isChanged();
+    m_formatting = true;
+    for (int i : {kToDateCur, kToDatePlan})
+        box(i)->setText(showLong(readLong(box(i)->text())));
+    for (int i = 5; i <= 8; ++i)
+        box(i)->setText(showCur0(readAmount(box(i)->text())));
+    m_formatting = false;
+    setChanged(changed);
+}
+
+bool EmployeeWindow::editsOK()
+{
+    if (!isProv(m_prov->currentText().toStdString())) {
+        m_prov->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void EmployeeWindow::updateRecord()
+{
+    store::Store& st = workspace().store();
+    store::Recordset& rs = cursor();
+    if (box(kName)->text().trimmed().isEmpty())
+        box(kName)->setText(unnamedEmployee());
+    const Employee stored = store::readEmployee(rs);
+    const bool renamed = box(kName)->text().compare(toQString(stored.Name), Qt::CaseInsensitive) != 0;
+    const auto company = st.currentCompany();
+    m_salesperson->setChecked(fixSalespersonVehicles(st, stored.Salesperson, m_salesperson->isChecked(),
+                                                     company ? company->AveCostCurr : Money()));
+    Employee e = typedEmployee();
+    e.FileNumber = box(0)->text().toStdString();
+    e.Name = box(kName)->text().toStdString();
+    e.Department = box(3)->text().toStdString();
+    e.Language = languageCodeOf(m_language->currentText()).toStdString();
+    rs.edit();
+    store::writeRecord(rs, e);
+    rs.update();
+    setChanged(false);
+    records().employeeSaved(renamed);
+}
+
+void EmployeeWindow::newRecord()
+{
+    guarded("NewEmployee", [&] {
+        if (!records().mayLeave(CompanyLevel)) {
+            if (parentWidget())
+                parentWidget()->close();
+            return;
+        }
+        store::Store& st = workspace().store();
+        const auto company = st.currentCompany();
+        if (!company)
+            return;
+        store::Recordset& rs = cursor();
+        rs.addNew();
+        store::writeRecord(rs, newEmployeeDefaults(*company));
+        rs.update();
+        rs.setBookmark(rs.lastModified());
+        st.openVehicleRecordset();
+        records().employeeChanged();
+        records().loadTree();
+        box(kName)->setFocus();
+        box(kName)->selectAll();
+    });
+}
+
+void EmployeeWindow::deleteRecord()
+{
+    records().employeeDelete();
+}
+
+void EmployeeWindow::showVehicleList()
+{
+    const bool loading = m_loading;
+    m_loading = true;
+    m_vehicles->clear();
+    store::Recordset& rs = workspace().store().vehicleRs();
+    for (const Vehicle& v : allVehicles(rs)) {
+        auto* item = new QListWidgetItem(vehicleListRow(v), m_vehicles);
+        item->setData(Qt::UserRole, v.VehicleNumber);
+    }
+    moveInVehicleList();
+    m_vehiclesHeading->setText(vehicleListHeading());
+    m_loading = loading;
+}
+
+void EmployeeWindow::moveInVehicleList()
+{
+    const store::Recordset& rs = workspace().store().vehicleRs();
+    const QSignalBlocker quiet(m_vehicles);
+    m_vehicles->setCurrentRow(rs.isOpen() && rs.hasCurrent() ? rs.absolutePosition() : -1);
+}
+
+void EmployeeWindow::chooseVehicle(int row)
+{
+    if (m_loading)
+        return;
+    guarded("lstVehicles_Click", [&] {
+        store::Recordset& rs = workspace().store().vehicleRs();
+        if (row < 0 || row == rs.absolutePosition())
+            return;
+        if (!records().mayLeave(VehicleLevel)) {
+            moveInVehicleList();
+            return;
+        }
+        if (row >= 0 && row < rs.recordCount())
+            rs.setAbsolutePosition(row);
+        records().refreshVehicleWindow();
+        moveInVehicleList();
+        configure(1);
+    });
+}
+
+void EmployeeWindow::refreshCalculations()
+{
+    guarded("cmdRefresh_Click", [&] {
+        if (isChanged() && !m_loading && workspace().store().vehicleRs().recordCount() > 0)
+            save();
+        else
+            configure(0);
+    });
+}
+
+void EmployeeWindow::leaveBox(QWidget* w)
+{
+    guarded("txt_LostFocus", [&] {
+        if (w == box(kName)) {
+            records().mainWindow().employeeLabel()->setText(box(kName)->text());
+        } else if (w == box(kPerYear) || w == box(kToDateCur) || w == box(kToDatePlan)) {
+            configure(0);
+        } else if (w == m_prov || w == m_prov->lineEdit()) {
+            if (!isProv(m_prov->currentText().toStdString()))
+                m_prov->setFocus();
+        } else {
+            for (int i = 5; i <= 8; ++i) {
+                if (w != box(i))
+                    continue;
+                const QString shown = showCur0(readAmount(box(i)->text()));
+                if (shown != box(i)->text())
+                    box(i)->setText(shown);
+                configure(0);
+            }
+        }
+    });
+}
+
+bool EmployeeWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::MouseFocusReason)
+            leaveBox(qobject_cast<QWidget*>(watched));
+    }
+    if (watched == m_vehicles && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Delete) {
+            records().vehicleDelete();
+            return true;
+        }
+        if (key == Qt::Key_Space) {
+            // Opens the selected vehicle from the keyboard.
+            records().vehicleEdit();
+            return true;
+        }
+    }
+    return RecordWindow::eventFilter(watched, event);
+}
+
+} // namespace kilvara

@@ -1,0 +1,109 @@
+#include "entry.h"
+
+#include "core/session.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace kilvara {
+
+namespace {
+
+std::string std8(const QString& s)
+{
+    return s.toStdString();
+}
+
+class KeyFlags : public QObject {
+public:
+    KeyFlags(QObject* parent, const char* flags) : QObject(parent), m_flags(flags) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString text = key->text();
+        if (text.size() != 1 || !text.at(0).isPrint())
+            return false;
+        const int code = text.at(0).unicode();
+        return !isValidKey(code, m_flags);
+    }
+
+private:
+    const char* m_flags;
+};
+
+void upperOnEdit(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textEdited, box, [box](const QString& text) {
+        const QString upper = text.toUpper();
+        if (upper == text)
+            return;
+        const int pos = box->cursorPosition();
+        box->setText(upper);
+        box->setCursorPosition(pos);
+    });
+}
+
+} // namespace
+
+NumberFormat entryNumbers()
+{
+    return session().french ? NumberFormat::french() : session().numbers;
+}
+
+Money readAmount(const QString& text)
+{
+    const NumberFormat fmt = entryNumbers();
+    return cCurX(Value(decimalCommaFix(std8(text), fmt)), fmt);
+}
+
+std::int16_t readShort(const QString& text)
+{
+    const NumberFormat fmt = entryNumbers();
+    return cIntX(Value(decimalCommaFix(std8(text), fmt)), fmt);
+}
+
+std::int32_t readLong(const QString& text)
+{
+    const NumberFormat fmt = entryNumbers();
+    return cLngX(Value(decimalCommaFix(std8(text), fmt)), fmt);
+}
+
+QString showCur0(Money m)
+{
+    return QString::fromStdString(formatCur0(Value(m), entryNumbers()));
+}
+
+QString showCur(Money m)
+{
+    return QString::fromStdString(formatCur(Value(m), entryNumbers()));
+}
+
+QString showLong(std::int32_t n)
+{
+    return QString::fromStdString(formatLong(Value(static_cast<std::int64_t>(n)), entryNumbers()));
+}
+
+void setKeyFlags(QLineEdit* box, const char* flags)
+{
+    box->installEventFilter(new KeyFlags(box, flags));
+}
+
+void setUpperCase(QLineEdit* box)
+{
+    upperOnEdit(box);
+}
+
+void setUpperCase(QComboBox* box)
+{
+    if (box->lineEdit())
+        upperOnEdit(box->lineEdit());
+}
+
+} // namespace kilvara

@@ -1,0 +1,35 @@
+#pragma once
+// Typing into the record windows: the key filters of the number boxes, the
+// boxes that turn letters to upper case, and reading and showing amounts.
+//
+// Amounts follow the working language: in French a decimal comma and a
+// decimal point are both read, and figures are grouped with spaces, whatever
+// the machine's locale; in English the machine's separators apply.
+
+#include "core/convert.h"
+
+#include <QObject>
+#include <QString>
+
+class QLineEdit;
+class QComboBox;
+
+namespace kilvara {
+
+// The separators amounts are typed and shown with.
+NumberFormat entryNumbers();
+
+Money readAmount(const QString& text);      // not numeric: 0
+std::int16_t readShort(const QString& text); // days, pay periods
+std::int32_t readLong(const QString& text);  // kilometres
+QString showCur0(Money m);                   // whole dollars, negatives in parentheses
+QString showCur(Money m);                    // cents
+QString showLong(std::int32_t n);            // grouped whole number, negatives in parentheses
+
+// Refuses keys the flags do not allow (see isValidKey), with the error sound.
+void setKeyFlags(QLineEdit* box, const char* flags);
+// Turns each letter typed into the box to upper case.
+void setUpperCase(QLineEdit* box);
+void setUpperCase(QComboBox* box);
+
+} // namespace kilvara

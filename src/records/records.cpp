@@ -1,0 +1,462 @@
+#include "records.h"
+#include "recordwindow.h"
+
+#include "chooser.h"
+#include "companyrules.h"
+#include "companywindow.h"
+#include "employeerules.h"
+#include "employeewindow.h"
+#include "vehiclewindow.h"
+
+#include "core/session.h"
+#include "settings/functions.h"
+#include "store/store.h"
+#include "windows/mainwindow.h"
+#include "workspace/workspace.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMdiSubWindow>
+
+#include <exception>
+
+namespace kilvara {
+
+namespace {
+std::vector<ChooserItem> namesOf(const store::Recordset& rs, const char* nameField, const char* numberField)
+{
+    std::vector<ChooserItem> items;
+    if (!rs.isOpen())
+        return items;
+    store::Recordset walk = rs.clone();
+    for (int i = 0; i < walk.recordCount(); ++i) {
+        walk.setAbsolutePosition(i);
+        items.push_back({toQString(cStrX(walk.value(QLatin1String(nameField)))),
+                         static_cast<long>(cLngX(walk.value(QLatin1String(numberField))))});
+    }
+    return items;
+}
+
+void notFound(bool company)
+{
+    ui().tell(company ? kilvara::tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
+                           "Incapable d'accéder à la compagnie choisie. Sortez Kilvara Auto et essayez encore.")
+                      : kilvara::tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
+                           "Ne peut pas trouver l'employé choisi. Sortez Kilvara Auto et essayez encore."),
+              kilvara::tr("Error", "Erreur"), Icon::None);
+}
+} // namespace
+
+Records* Records::install(MainWindow& main)
+{
+    return new Records(main);
+}
+
+Records::Records(MainWindow& main) : QObject(&main), m_main(main)
+{
+    setObjectName(QStringLiteral("Records"));
+    runChooser = [](Chooser& c) -> std::optional<long> {
+        if (c.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return c.chosen();
+    };
+    connectItem("mnuCompanyNew", &Records::companyNew);
+    connectItem("mnuCompanyEdit", &Records::companyEdit);
+    connectItem("mnuCompanySelect", &Records::companySelect);
+    connectItem("mnuCompanyDelete", &Records::companyDelete);
+    connectItem("mnuEmployeeNew", &Records::employeeNew);
+    connectItem("mnuEmployeeEdit", &Records::employeeEdit);
+    connectItem("mnuEmployeeSelect", &Records::employeeSelect);
+    connectItem("mnuEmployeeDelete", &Records::employeeDelete);
+    connectItem("mnuVehiclesNew", &Records::vehicleNew);
+    connectItem("mnuVehiclesEdit", &Records::vehicleEdit);
+    connect(main.menuItem(QStringLiteral("mnuVehiclesDelete")), &QAction::triggered, this, [this] { vehicleDelete(); });
+    main.menuItem(QStringLiteral("mnuVehiclesDelete"))->setEnabled(true);
+    connect(&main, &MainWindow::employeeLabelClicked, this, &Records::employeeSelect);
+    connect(&main, &MainWindow::currentCompanyChanged, this, [this] {
+        guarded("frmLeftPanel.MoveToSelectedItem", [this] { companyMoved(); });
+    });
+    connect(&main, &MainWindow::currentEmployeeChanged, this,
+            [this] { guarded("frmLeftPanel.MoveToSelectedItem", [this] { employeeChanged(); }); });
+}
+
+CompanyWindow* Records::companyWindow() const
+{
+    return m_company;
+}
+
+EmployeeWindow* Records::employeeWindow() const
+{
+    return m_employee;
+}
+
+VehicleWindow* Records::vehicleWindow() const
+{
+    return m_vehicle;
+}
+
+Workspace& Records::workspace() const
+{
+    return m_main.workspace();
+}
+
+void Records::connectItem(const char* item, void (Records::*command)())
+{
+    QAction* a = m_main.menuItem(QLatin1String(item));
+    a->setEnabled(true);
+    const QString context = QStringLiteral("MainScrn.") + QLatin1String(item) + QStringLiteral("_Click");
+    connect(a, &QAction::triggered, this, [this, command, context] {
+        guarded(context.toUtf8().constData(), [this, command] { (this->*command)(); });
+    });
+}
+
+void Records::guarded(const char* context, const std::function<void()>& f)
+{
+    runReported(context, f);
+}
+
+bool Records::mayLeave(int fromLevel)
+{
+    return m_main.mayLeaveRecords(fromLevel);
+}
+
+bool Records::hasEmployees() const
+{
+    return workspace().currentEmployeeCount() > 0;
+}
+
+CompanyWindow* Records::openCompanyWindow()
+{
+    if (!m_company)
+        m_company = new CompanyWindow(*this);
+    m_main.showChild(m_company);
+    return m_company;
+}
+
+EmployeeWindow* Records::openEmployeeWindow()
+{
+    if (!m_employee)
+        m_employee = new EmployeeWindow(*this);
+    m_main.showChild(m_employee);
+    return m_employee;
+}
+
+VehicleWindow* Records::openVehicleWindow()
+{
+    if (!m_vehicle)
+        m_vehicle = new VehicleWindow(*this);
+    m_main.showChild(m_vehicle);
+    return m_vehicle;
+}
+
+void Records::hide(QWidget* window)
+{
+    if (!window)
+        return;
+    if (auto* r = dynamic_cast<RecordWindow*>(window))
+        r->setChanged(false);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+        sub->hide();
+    else
+        window->hide();
+    m_main.loadOpenWindowsList();
+}
+
+// Company menu.
+
+void Records::companyNew()
+{
+    openCompanyWindow()->newRecord();
+}
+
+void Records::companyEdit()
+{
+    if (!mayLeave(RecordChild::EmployeeLevel))
+        return;
+    CompanyWindow* w = openCompanyWindow();
+    if (workspace().hasCurrentCompany()) {
+        if (!w->isChanged())
+            w->showRecord();
+        alignTree();
+    } else {
+        w->newRecord();
+    }
+}
+
+void Records::companySelect()
+{
+    if (!mayLeave(RecordChild::CompanyLevel))
+        return;
+    Chooser chooser(Chooser::Kind::Company, namesOf(workspace().store().companyRs(), "Name1", "CompanyNumber"),
+                    &m_main);
+    const auto chosen = runChooser(chooser);
+    if (!chosen)
+        return;
+    if (!workspace().moveToCompany(*chosen)) {
+        notFound(true);
+        return;
+    }
+    companyMoved();
+    alignTree();
+}
+
+void Records::companyDelete()
+{
+    store::Store& st = workspace().store();
+    if (!deleteCurrentCompany(st))
+        return;
+    companyMoved();
+    loadTree();
+}
+
+// Employee menu.
+
+void Records::noEmployeeMessage()
+{
+    ui().tell(kilvara::tr("You must create a company before you can work with employees.",
+                 "Vous devez créer une compagnie avant que accéder des employés."),
+              applicationTitle(), Icon::None);
+}
+
+void Records::employeeNew()
+{
+    if (!workspace().hasCurrentCompany()) {
+        noEmployeeMessage();
+        return;
+    }
+    openEmployeeWindow()->newRecord();
+}
+
+void Records::employeeEdit()
+{
+    if (!workspace().hasCurrentCompany()) {
+        noEmployeeMessage();
+        return;
+    }
+    if (!mayLeave(RecordChild::VehicleLevel))
+        return;
+    EmployeeWindow* w = openEmployeeWindow();
+    if (hasEmployees()) {
+        if (!w->isChanged())
+            w->showRecord();
+        alignTree();
+    } else {
+        w->newRecord();
+    }
+}
+
+void Records::employeeSelect()
+{
+    if (!mayLeave(RecordChild::EmployeeLevel))
+        return;
+    Chooser chooser(Chooser::Kind::Employee, namesOf(workspace().store().employeeRs(), "Name", "EmployeeNumber"),
+                    &m_main);
+    const auto chosen = runChooser(chooser);
+    if (!chosen)
+        return;
+    if (!workspace().moveToEmployee(*chosen)) {
+        notFound(false);
+        return;
+    }
+    employeeChanged();
+    alignTree();
+}
+
+void Records::employeeDelete()
+{
+    if (!deleteCurrentEmployee(workspace().store()))
+        return;
+    employeeChanged();
+    loadTree();
+}
+
+// Vehicles menu.
+
+void Records::vehicleNew()
+{
+    if (!workspace().hasCurrentCompany() || !workspace().hasCurrentEmployee()) {
+        ui().tell(kilvara::tr("You must create an employee before you can work with vehicles.",
+                     "Vous devez créer un employé avant que accéder des véhicules."),
+                  applicationTitle(), Icon::None);
+        return;
+    }
+    openVehicleWindow()->newRecord();
+}
+
+void Records::vehicleEdit()
+{
+    if (!workspace().hasCurrentCompany() || !workspace().hasCurrentEmployee()) {
+        vehicleNew(); // tells the user
+        return;
+    }
+    VehicleWindow* w = openVehicleWindow();
+    if (workspace().store().vehicleRs().recordCount() == 0)
+        w->newRecord();
+    else if (!w->isChanged())
+        w->showRecord();
+}
+
+void Records::vehicleDelete(bool ask)
+{
+    store::Store& st = workspace().store();
+    if (!workspace().hasCurrentCompany()) {
+        ui().tell(kilvara::tr("There are no vehicles on file.", "Il n'y a aucune véhicule."), applicationTitle(), Icon::None);
+        return;
+    }
+    store::Recordset& rs = st.vehicleRs();
+    if (!rs.isOpen() || !rs.hasCurrent()) {
+        ui().tell(kilvara::tr("There are no vehicles on file for the current employee.",
+                     "Il n'y a aucune véhicule pour l'employé courant."),
+                  applicationTitle(), Icon::None);
+        return;
+    }
+    if (ask && !confirmNo(kilvara::tr("OK to delete the current vehicle?", "Voulez vouz supprimer le véhicule courant?")))
+        return;
+    rs.remove();
+    rs.moveNext();
+    if (rs.eof() && rs.recordCount() > 0)
+        rs.moveLast();
+    if (m_employee) {
+        m_employee->showVehicleList();
+        m_employee->configureForm();
+    }
+    refreshVehicleWindow();
+}
+
+void Records::print(int report)
+{
+    QAction* a = m_main.menuItem(report == 1 ? QStringLiteral("mnuReportsCompanySummaries")
+                                             : QStringLiteral("mnuReportsEmployeeDetail"));
+    if (a && a->isEnabled())
+        a->trigger();
+}
+
+// Keeping in step.
+
+void Records::companyMoved()
+{
+    // The company window reopens the company's employees as it loads.
+    if (m_company && m_company->showRecord())
+        return;
+    hide(m_company);
+    companyChanged();
+}
+
+void Records::companyChanged()
+{
+    showCurrentCompanyName();
+    employeeChanged();
+}
+
+void Records::employeeChanged()
+{
+    showCurrentEmployeeName();
+    positionOnCurrentVehicle();
+    if (m_employee) {
+        if (!hasEmployees() || !m_employee->showRecord())
+            hide(m_employee);
+    }
+    refreshVehicleWindow();
+}
+
+void Records::vehiclesChanged()
+{
+    positionOnCurrentVehicle();
+    if (m_employee) {
+        m_employee->showVehicleList();
+        m_employee->configureForm();
+    }
+    refreshVehicleWindow();
+}
+
+void Records::positionOnCurrentVehicle()
+{
+    store::Store& st = workspace().store();
+    store::Recordset& rs = st.vehicleRs();
+    const auto e = st.currentEmployee();
+    if (!rs.isOpen() || rs.recordCount() == 0 || !e)
+        return;
+    store::Recordset probe = rs.clone();
+    if (e->CurrentVehicleNumber != 0
+        && probe.findFirst(QStringLiteral("VehicleNumber"), Value(static_cast<std::int64_t>(e->CurrentVehicleNumber))))
+        rs.setAbsolutePosition(probe.absolutePosition());
+    else
+        rs.moveFirst();
+}
+
+void Records::refreshVehicleWindow()
+{
+    if (!m_vehicle)
+        return;
+    if (m_vehicle->showRecord())
+        m_main.loadOpenWindowsList();
+    else
+        hide(m_vehicle);
+}
+
+void Records::companySaved(bool renamed)
+{
+    if (m_employee)
+        m_employee->configureForm();
+    if (renamed) {
+        // The new name takes its place in the name order.
+        store::Recordset& rs = workspace().store().companyRs();
+        const long number = workspace().currentCompanyNumber();
+        rs.requery();
+        rs.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(number)));
+        loadTree();
+    }
+}
+
+void Records::employeeSaved(bool renamed)
+{
+    if (renamed) {
+        store::Recordset& rs = workspace().store().employeeRs();
+        const long number = workspace().currentEmployeeNumber();
+        rs.requery();
+        rs.findFirst(QStringLiteral("EmployeeNumber"), Value(static_cast<std::int64_t>(number)));
+    }
+    if (m_employee) {
+        m_employee->showVehicleList();
+        m_employee->configureForm();
+    }
+    if (m_vehicle && m_vehicle->isChanged())
+        m_vehicle->configureForm();
+    else
+        refreshVehicleWindow();
+    showCurrentEmployeeName();
+    if (renamed)
+        loadTree();
+}
+
+void Records::vehicleSaved()
+{
+    workspace().store().vehicleRs().requery();
+    vehiclesChanged();
+}
+
+void Records::showCurrentCompanyName()
+{
+    m_main.setCompanyCaption(workspace().currentCompanyName(), workspace().hasCurrentCompany());
+}
+
+void Records::showCurrentEmployeeName()
+{
+    m_main.showCurrentEmployee(workspace().currentEmployeeName(), workspace().currentEmployeeCount());
+    if (m_vehicle) {
+        m_vehicle->setCaption(workspace().currentEmployeeName());
+        m_main.loadOpenWindowsList();
+    }
+}
+
+void Records::loadTree()
+{
+    m_main.loadTreeView();
+}
+
+void Records::alignTree()
+{
+    m_main.alignTreeView();
+}
+
+} // namespace kilvara

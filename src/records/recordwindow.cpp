@@ -1,0 +1,380 @@
+#include "recordwindow.h"
+
+#include "records.h"
+
+#include "store/recordset.h"
+
+#include "core/session.h"
+#include "windows/captionfix.h"
+#include "windows/enterastab.h"
+#include "workspace/workspace.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace kilvara {
+
+QString u8(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+namespace {
+
+struct Button {
+    const char* key;
+    const char* tip;
+    QStyle::StandardPixmap pixmap;
+    const char* themeIcon;
+};
+
+const Button kButtons[] = {
+    {"New", "New (Ctrl+N)", QStyle::SP_FileIcon, "document-new"},
+    {"Save", "Save (Ctrl+S)", QStyle::SP_DialogSaveButton, "document-save"},
+    {"Print", "Print (Ctrl+P)", QStyle::SP_FileDialogDetailedView, "document-print"},
+    {"Companies", "Companies (Alt+C)", QStyle::SP_DirIcon, nullptr},
+    {"Employees", "Employees (Alt+E)", QStyle::SP_DirIcon, nullptr},
+    {"Vehicles", "Vehicles (Alt+V)", QStyle::SP_DirIcon, nullptr},
+    {"Delete", "Delete (Ctrl+D)", QStyle::SP_TrashIcon, "edit-delete"},
+    {"First", "First (Ctrl+F)", QStyle::SP_MediaSkipBackward, "go-first"},
+    {"Previous", "Previous (Ctrl+<)", QStyle::SP_ArrowLeft, "go-previous"},
+    {"Next", "Next (Ctrl+>)", QStyle::SP_ArrowRight, "go-next"},
+    {"Last", "Last (Ctrl+L)", QStyle::SP_MediaSkipForward, "go-last"},
+};
+
+// The keys of the record windows and the button each one presses.
+struct KeyBinding {
+    int key;
+    Qt::KeyboardModifiers mods;
+    const char* button; // "Close" closes the window
+};
+
+const KeyBinding kKeys[] = {
+    {Qt::Key_N, Qt::ControlModifier, "New"},        {Qt::Key_S, Qt::ControlModifier, "Save"},
+    {Qt::Key_P, Qt::ControlModifier, "Print"},      {Qt::Key_D, Qt::ControlModifier, "Delete"},
+    {Qt::Key_F, Qt::ControlModifier, "First"},      {Qt::Key_L, Qt::ControlModifier, "Last"},
+    {Qt::Key_Comma, Qt::ControlModifier, "Previous"}, {Qt::Key_Less, Qt::ControlModifier, "Previous"},
+    {Qt::Key_Period, Qt::ControlModifier, "Next"},  {Qt::Key_Greater, Qt::ControlModifier, "Next"},
+    {Qt::Key_C, Qt::AltModifier, "Companies"},      {Qt::Key_E, Qt::AltModifier, "Employees"},
+    {Qt::Key_V, Qt::AltModifier, "Vehicles"},       {Qt::Key_X, Qt::AltModifier, "Close"},
+    {Qt::Key_Escape, Qt::NoModifier, "Close"},
+};
+
+QIcon buttonIcon(QWidget* w, const Button& b)
+{
+    if (!qstrcmp(b.key, "Companies"))
+        return QIcon(QStringLiteral(":/icons/company-24.png"));
+    if (!qstrcmp(b.key, "Employees"))
+        return QIcon(QStringLiteral(":/icons/employee-24.png"));
+    if (!qstrcmp(b.key, "Vehicles"))
+        return QIcon(QStringLiteral(":/icons/vehicle-24.png"));
+    return QIcon::fromTheme(QLatin1String(b.themeIcon), w->style()->standardIcon(b.pixmap));
+}
+
+} // namespace
+
+RecordWindow::RecordWindow(Records& records, const char* name, Level level, QWidget* parent)
+    : QWidget(parent), m_records(records), m_level(level)
+{
+    setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_toolBar = new QToolBar(this);
+    m_toolBar->setObjectName(QStringLiteral("tbToolBar"));
+    m_toolBar->setIconSize(QSize(20, 20));
+    m_toolBar->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(m_toolBar);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_body = new QWidget(scroll);
+    m_body->setObjectName(QStringLiteral("body"));
+    scroll->setWidget(m_body);
+    layout->addWidget(scroll, 1);
+}
+
+Workspace& RecordWindow::workspace() const
+{
+    return m_records.workspace();
+}
+
+void RecordWindow::setChanged(bool changed)
+{
+    m_changed = changed;
+    setWindowModified(changed);
+}
+
+int RecordWindow::askSave()
+{
+    if (!m_changed)
+        return kNothingToSave;
+    int result = kStay;
+    guarded("AskSave", [&] {
+        const auto [en, fr] = saveQuestion();
+        const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), applicationTitle(), Icon::None);
+        if (r == Reply::Yes) {
+            if (editsOK()) {
+                updateRecord();
+                result = kSaved;
+            }
+        } else if (r == Reply::No) {
+            discardChanges();
+            result = kDiscarded;
+        }
+    });
+    return result;
+}
+
+bool RecordWindow::showRecord()
+{
+    bool shown = false;
+    guarded("LoadFields", [&] {
+        shown = loadFields();
+        if (shown) {
+            configureForm();
+            formatData();
+        }
+    });
+    return shown;
+}
+
+void RecordWindow::save()
+{
+    guarded("Save", [&] {
+        if (editsOK())
+            updateRecord();
+    });
+}
+
+void RecordWindow::moveFirst()
+{
+    store::Recordset& rs = cursor();
+    if (!rs.isOpen() || rs.absolutePosition() <= 0)
+        return;
+    if (!m_records.mayLeave(m_level))
+        return;
+    rs.moveFirst();
+    afterMove();
+}
+
+void RecordWindow::movePrevious()
+{
+    store::Recordset& rs = cursor();
+    if (!rs.isOpen() || rs.absolutePosition() <= 0)
+        return;
+    if (!m_records.mayLeave(m_level))
+        return;
+    rs.movePrevious();
+    if (rs.bof()) {
+        rs.moveFirst();
+        QApplication::beep();
+    }
+    afterMove();
+}
+
+void RecordWindow::moveNext()
+{
+    store::Recordset& rs = cursor();
+    if (!rs.isOpen() || rs.absolutePosition() < 0 || rs.absolutePosition() >= rs.recordCount() - 1)
+        return;
+    if (!m_records.mayLeave(m_level))
+        return;
+    rs.moveNext();
+    if (rs.eof()) {
+        rs.moveLast();
+        QApplication::beep();
+    }
+    afterMove();
+}
+
+void RecordWindow::moveLast()
+{
+    store::Recordset& rs = cursor();
+    if (!rs.isOpen() || rs.absolutePosition() < 0 || rs.absolutePosition() >= rs.recordCount() - 1)
+        return;
+    if (!m_records.mayLeave(m_level))
+        return;
+    rs.moveLast();
+    afterMove();
+}
+
+void RecordWindow::afterMove()
+{
+    showRecord();
+    m_records.alignTree();
+}
+
+void RecordWindow::print()
+{
+    m_records.print(m_level == CompanyLevel ? 1 : 2);
+}
+
+void RecordWindow::runButton(const QString& key)
+{
+    guarded("tbToolBar_ButtonClick", [&] {
+        const auto is = [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+        if (is("New"))
+            newRecord();
+        else if (is("Save"))
+            save();
+        else if (is("Print"))
+            print();
+        else if (is("Companies"))
+            m_records.companyEdit();
+        else if (is("Employees"))
+            m_records.employeeEdit();
+        else if (is("Vehicles"))
+            m_records.vehicleEdit();
+        else if (is("Delete"))
+            deleteRecord();
+        else if (is("First"))
+            moveFirst();
+        else if (is("Previous"))
+            movePrevious();
+        else if (is("Next"))
+            moveNext();
+        else if (is("Last"))
+            moveLast();
+        else if (is("Close"))
+            QTimer::singleShot(0, this, [this] { if (parentWidget()) parentWidget()->close(); else close(); });
+        else
+            ui().tell("Unknown key " + key.toStdString(), applicationTitle(), Icon::None);
+    });
+}
+
+void runReported(const std::string& context, const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg(context, {}, ErrorInfo{5, e.what()});
+    }
+}
+
+void RecordWindow::guarded(const char* operation, const std::function<void()>& f)
+{
+    runReported(objectName().toStdString() + "." + operation, f);
+}
+
+void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)
+{
+    for (const char* key : keys) {
+        if (!*key) {
+            m_toolBar->addSeparator();
+            continue;
+        }
+        for (const Button& b : kButtons) {
+            if (qstrcmp(b.key, key))
+                continue;
+            QAction* a = m_toolBar->addAction(buttonIcon(this, b), QLatin1String(b.key));
+            a->setObjectName(QLatin1String(b.key));
+            a->setToolTip(QLatin1String(b.tip));
+            const QString k = QLatin1String(b.key);
+            connect(a, &QAction::triggered, this, [this, k] { runButton(k); });
+        }
+    }
+    fixLanguageToolBar(m_toolBar);
+}
+
+void RecordWindow::watch(QLineEdit* box)
+{
+    connect(box, &QLineEdit::textChanged, this, [this] {
+        if (!m_loading && !m_formatting)
+            setChanged(true);
+    });
+}
+
+void RecordWindow::watch(QComboBox* box)
+{
+    connect(box, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_loading)
+            setChanged(true);
+    });
+}
+
+void RecordWindow::watch(QCheckBox* box, std::function<void()> then)
+{
+    connect(box, &QCheckBox::clicked, this, [this, then] {
+        if (m_loading)
+            return;
+        setChanged(true);
+        if (then)
+            guarded("chk_Click", then);
+    });
+}
+
+void RecordWindow::finishSetup()
+{
+    fixLanguageCaptions(this, workspace().currentEmployeeName());
+    EnterAsTab::install(this);
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool RecordWindow::runKey(int key, Qt::KeyboardModifiers mods, bool run)
+{
+    mods &= (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
+    for (const KeyBinding& k : kKeys) {
+        const bool modsMatch = mods == k.mods || (k.key == Qt::Key_Less || k.key == Qt::Key_Greater
+                                                      ? mods == (k.mods | Qt::ShiftModifier)
+                                                      : false);
+        if (k.key == key && modsMatch) {
+            if (run)
+                runButton(QLatin1String(k.button));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        // A box getting the focus selects its whole text.
+        if (auto* box = qobject_cast<QLineEdit*>(watched))
+            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+        return false;
+    }
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    // An open drop-down list keeps its own Esc.
+    if (auto* combo = qobject_cast<QComboBox*>(watched); combo && key->key() == Qt::Key_Escape)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // The window's keys go before the menu bar's access keys.
+        if (runKey(key->key(), key->modifiers(), false)) {
+            event->accept();
+            return true;
+        }
+        return false;
+    }
+    return runKey(key->key(), key->modifiers(), true);
+}
+
+void RecordWindow::closeEvent(QCloseEvent* event)
+{
+    if (askSave() == kStay) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace kilvara

@@ -1,0 +1,131 @@
+#pragma once
+// The shape every record window shares: it shows the current row of one
+// cursor (load, configure, format), checks and saves it, adds a record,
+// moves through the cursor, and offers the same toolbar and keys (Ctrl+N,
+// S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+C, E, V, X, Esc). It keeps
+// its own changed mark and answers the save question itself whenever its
+// record would be left or the window closed.
+
+#include "windows/recordchild.h"
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QToolBar;
+class QVBoxLayout;
+
+namespace kilvara {
+
+namespace store {
+class Recordset;
+}
+
+class Records;
+class Workspace;
+
+// Answers of the save question.
+enum SaveAnswer { kNothingToSave = -99, kSaved = 6, kDiscarded = 7, kStay = 2 };
+
+class RecordWindow : public QWidget, public RecordChild {
+    Q_OBJECT
+public:
+    RecordWindow(Records& records, const char* name, Level level, QWidget* parent = nullptr);
+
+    Level recordLevel() const override { return m_level; }
+    bool mayLeaveRecord() override { return askSave() != kStay; }
+
+    // The changed mark.
+    bool isChanged() const { return m_changed; }
+    void setChanged(bool changed);
+    // With unsaved changes: "Do you want to save changes to ... record?"
+    // Yes saves when the record passes its check (a failed check counts as
+    // Cancel), No forgets the changes.
+    int askSave();
+
+    // Copies the current row into the fields; false when there is none.
+    virtual bool loadFields() = 0;
+    // Applies the rules that depend on the data, and the captions.
+    virtual void configureForm() = 0;
+    // Rewrites the fields in their display formats; keeps the changed mark.
+    virtual void formatData() = 0;
+    virtual bool editsOK() = 0;
+    // Writes the fields to the current row.
+    virtual void updateRecord() = 0;
+    virtual void newRecord() = 0;
+
+    // Load, configure and format: the record shown in full.
+    bool showRecord();
+    // Save: the check, then the update.
+    void save();
+
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+
+    // Runs a toolbar button by its key ("New", "Save", "First"...); an unknown
+    // key is reported.
+    void runButton(const QString& key);
+    QToolBar* toolBar() const { return m_toolBar; }
+
+protected:
+    Workspace& workspace() const;
+    Records& records() const { return m_records; }
+    virtual store::Recordset& cursor() = 0;
+    // The save question's two texts (English, French).
+    virtual std::pair<const char*, const char*> saveQuestion() const = 0;
+    // What No does: forget the changes.
+    virtual void discardChanges() { setChanged(false); }
+    // Shows the row the cursor moved to.
+    virtual void afterMove();
+    virtual void deleteRecord() = 0;
+    virtual void print();
+
+    // Runs an operation of the window; an unexpected error is reported under
+    // the window's name and the operation ends where it stood.
+    void guarded(const char* operation, const std::function<void()>& f);
+
+    // The toolbar buttons by key, in order ("" for a separator).
+    void buildToolBar(std::initializer_list<const char*> keys);
+    // The form below the toolbar.
+    QWidget* body() const { return m_body; }
+    // Typing in these marks the record changed (not while loading or formatting).
+    void watch(QLineEdit* box);
+    void watch(QComboBox* box);
+    void watch(QCheckBox* box, std::function<void()> then = {});
+    // Selects a box's whole text when it gets the focus (installed on the
+    // window's boxes when it is first shown).
+    void finishSetup();
+
+    bool m_loading = false;
+    bool m_formatting = false;
+
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool runKey(int key, Qt::KeyboardModifiers mods, bool run);
+
+    Records& m_records;
+    Level m_level;
+    bool m_changed = false;
+    QToolBar* m_toolBar;
+    QWidget* m_body;
+};
+
+// UTF-8 program text as a QString.
+QString u8(const char* s);
+
+// Runs an operation; an unexpected error is reported under the context
+// ("Company.UpdateCompany") and the operation ends where it stood. The
+// user's choice to end the program passes through.
+void runReported(const std::string& context, const std::function<void()>& f);
+
+} // namespace kilvara

@@ -1,0 +1,121 @@
+#include "vehiclerules.h"
+
+#include "entry.h"
+
+#include "core/session.h"
+#include "engine/days.h"
+#include "engine/provinces.h"
+#include "engine/salestax.h"
+
+namespace kilvara {
+
+QString unnamedVehicle()
+{
+    return QString::fromUtf8(tr("(Unnamed vehicle)", "(Nouveau véhicule)"));
+}
+
+QString averageCostVehicle()
+{
+    return QString::fromUtf8(tr("Vehicle at average cost", "Véhicule au coût moyen"));
+}
+
+Vehicle newVehicleDefaults(const Company& company, const Employee& employee)
+{
+    Vehicle v;
+    v.CompanyNumber = company.CompanyNumber;
+    v.EmployeeNumber = employee.EmployeeNumber;
+    v.CostType = "C";
+    v.DateAvailable = *Date::fromYmd(kYearCurNumber, 1, 1);
+    v.DateReturned = Date::noDate();
+    v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
+    v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
+    if (employee.Salesperson) {
+        v.Description = averageCostVehicle().toStdString();
+        v.Cost = company.AveCostCurr;
+    }
+    return v;
+}
+
+namespace {
+std::optional<Date> dateOf(const QString& text)
+{
+    return parseDate(text.trimmed().toStdString());
+}
+
+std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date returned, int box)
+{
+    const int most = std::min(daysInYear(y), daysAvail(y, available, returned));
+    if (typed <= most)
+        return std::nullopt;
+    const std::string year = isCur(y) ? kYearCur : kYearPlan;
+    EntryProblem p;
+    p.box = box;
+    p.text = tr("Based on the dates available and returned, the maximum days available in ",
+                "A basé la date de mise en disponibilité et la date de retour, "
+                "le nombre maximum des jours de la disponibilité en ")
+             + year + tr(" is", " est") + " " + std::to_string(most) + tr(".", "");
+    p.title = isCur(y) ? tr("Days Available Current Year", "") : tr("Days Available Next Year", "");
+    p.resetTo = most;
+    return p;
+}
+
+std::optional<EntryProblem> kmProblem(const QString& total, const QString& personal, int totalBox, int personalBox)
+{
+    const std::int32_t t = readLong(total);
+    if (readLong(personal) <= t)
+        return std::nullopt;
+    return EntryProblem{t == 0 ? totalBox : personalBox,
+                        tr("Personal kilometres may not be more than total kilometres.",
+                           "Les kilomètres personnels peuvent ne pas être plus des kilomètres totaux."),
+                        tr("Personal Kilometres", ""), std::nullopt};
+}
+} // namespace
+
+std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e)
+{
+    const auto available = dateOf(e.dateAvailable);
+    if (!available)
+        return EntryProblem{2,
+                            tr("Enter a valid date available. For example, enter "
+                               "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
+                               "Écrivez la date disponible dans un format valide."),
+                            tr("Invalid Date", "La date est inadmissible"), std::nullopt};
+    const bool noReturn = e.dateReturned.trimmed().isEmpty();
+    const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e.dateReturned);
+    if (!returned)
+        return EntryProblem{3,
+                            tr("Enter a valid date returned. For example, enter "
+                               "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
+                               "Écrivez la date de retour dans un format valide."),
+                            tr("Invalid Date", "La date est inadmissible"), std::nullopt};
+    if (!noReturn && *available > *returned)
+        return EntryProblem{2,
+                            tr("Date returned may not be earlier than date available.",
+                               "La date de retour peut ne pas être antérieure à la date disponible."),
+                            tr("Date Out of Range", ""), std::nullopt};
+    if (auto p = daysProblem(Year::Cur, readShort(e.daysCur), *available, *returned, 7))
+        return p;
+    if (auto p = daysProblem(Year::Plan, readShort(e.daysPlan), *available, *returned, 13))
+        return p;
+    if (auto p = kmProblem(e.totalKmCur, e.personalKmCur, 8, 9))
+        return p;
+    return kmProblem(e.totalKmPlan, e.personalKmPlan, 14, 15);
+}
+
+bool kmInRange(std::int32_t km)
+{
+    return km >= 0 && km <= 999999;
+}
+
+VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate)
+{
+    if (leased) {
+        const SalesTaxes cur = provinceSalesTaxes(cost, true, prov, Year::Cur);
+        const SalesTaxes plan = provinceSalesTaxes(cost, true, prov, Year::Plan);
+        return {cur.gst, cur.pst, plan.gst, plan.pst};
+    }
+    const SalesTaxes t = salesTaxesInDollars(cost, typedGstRate, typedPstRate, isTaxOnTax(prov));
+    return {t.gst, t.pst, t.gst, t.pst};
+}
+
+} // namespace kilvara

@@ -1,0 +1,59 @@
+#pragma once
+// The rules of the vehicle window that do not depend on its widgets: a new
+// vehicle's defaults, the check of the entries before a save, and Calculate
+// Tax (the taxes themselves are the engine's).
+
+#include "engine/records.h"
+
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace kilvara {
+
+// "(Unnamed vehicle)", or "(Nouveau véhicule)" in French.
+QString unnamedVehicle();
+// "Vehicle at average cost", or "Véhicule au coût moyen" in French.
+QString averageCostVehicle();
+
+// A new vehicle of the employee: purchased, available from 1 January of the
+// current year, not returned, every day of both years; a salesperson's is
+// described as at average cost and costs the company's current average cost.
+Vehicle newVehicleDefaults(const Company& company, const Employee& employee);
+
+// The boxes the check before a save reads, as typed.
+struct VehicleEntries {
+    QString dateAvailable, dateReturned;
+    QString daysCur, daysPlan;
+    QString totalKmCur, personalKmCur, totalKmPlan, personalKmPlan;
+};
+
+// The first entry that stops a save: the box to go back to (by its number
+// in the window), the message and its title, and for a day count above what
+// the dates allow the count the box is set to.
+struct EntryProblem {
+    int box = 0;
+    std::string text;
+    std::string title;
+    std::optional<int> resetTo;
+};
+// Checks, in order: the date available, the date returned, their order, the
+// days of each year against the dates, personal against total km of each
+// year. nullopt when the entries may be saved.
+std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e);
+
+// Kilometres above 999,999 are refused ("Kilometres must be from 0 to 999,999").
+bool kmInRange(std::int32_t km);
+
+// Calculate Tax: a leased vehicle pays each year's rates of the province of
+// employment; a purchased one the rates typed on the window (those in force
+// when it was bought) in both columns. Whole dollars; the tax-on-tax flag is
+// the current year's.
+struct VehicleTaxes {
+    Money gstCur, pstCur, gstPlan, pstPlan;
+};
+VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate);
+
+} // namespace kilvara

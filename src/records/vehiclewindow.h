@@ -1,0 +1,73 @@
+#pragma once
+// The vehicle window ("Vehicle Information - " and the employee's name): the
+// current employee's vehicles, newest first, with Calculate Tax.
+
+#include "recordwindow.h"
+
+#include <array>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace kilvara {
+
+class VehicleWindow : public RecordWindow {
+    Q_OBJECT
+public:
+    explicit VehicleWindow(Records& records, QWidget* parent = nullptr);
+
+    bool loadFields() override;
+    void configureForm() override;
+    void formatData() override;
+    bool editsOK() override;
+    void updateRecord() override;
+    void newRecord() override;
+
+    // "Calculate Tax".
+    void calculateTax();
+    // Leaving a box: dates reformatted and the day counts proposed from
+    // them, amounts and kilometres reformatted, ranges checked (false when
+    // the box refuses its text and keeps the focus).
+    bool leaveBox(QLineEdit* box);
+    // "Vehicle Information - " and the employee's name.
+    void setCaption(const QString& employeeName);
+
+    QLineEdit* box(int index) const { return m_txt[static_cast<std::size_t>(index)]; }
+    QCheckBox* leased() const { return m_leased; }
+    QRadioButton* costType(int i) const { return m_costType[static_cast<std::size_t>(i)]; }
+    QPushButton* calcTaxButton() const { return m_calcTax; }
+    QLabel* costLabel() const { return m_lblCost; }
+    QLabel* gstLabel() const { return m_lblGst; }
+
+protected:
+    store::Recordset& cursor() override;
+    std::pair<const char*, const char*> saveQuestion() const override;
+    void discardChanges() override;
+    void afterMove() override;
+    void deleteRecord() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildForm();
+    bool salesperson() const;
+    std::string province() const;
+
+    std::array<QLineEdit*, 24> m_txt{};
+    QCheckBox* m_leased = nullptr;
+    std::array<QRadioButton*, 2> m_costType{};
+    QPushButton* m_calcTax = nullptr;
+    QLabel* m_lblCost = nullptr;
+    QLabel* m_lblGst = nullptr;
+    QLabel* m_lblPst = nullptr;
+    QLabel* m_lblSerial = nullptr;
+    QLabel* m_lblActual = nullptr;
+    std::array<QLabel*, 2> m_percent{};
+    std::array<QLabel*, 4> m_yearHeads{}; // lblCurrentYear, lblPlanningYear, lblCurrYYYY, lblPlanYYYY
+    bool m_needDateCalc = false;
+};
+
+} // namespace kilvara

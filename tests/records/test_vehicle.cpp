@@ -1,0 +1,226 @@
+#include "recordsfixture.h"
+
+#include "records/entry.h"
+#include "records/vehiclerules.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+using namespace kilvara;
+
+namespace {
+
+class VehicleWindowTest : public test::RecordsFixture {
+protected:
+    long company = 0;
+    long employee = 0;
+
+    VehicleWindow* openFor(const QString& prov = QStringLiteral("AB"), bool salesperson = false)
+    {
+        company = addCompany(QStringLiteral("Acme"), prov, salesperson, 21000 * 10000LL);
+        employee = addEmployee(company, QStringLiteral("Val"), prov, salesperson);
+        reopen(company, employee);
+        trigger("mnuVehiclesEdit"); // no vehicle yet: a new one, stored at once
+        VehicleWindow* w = records->vehicleWindow();
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+};
+
+TEST_F(VehicleWindowTest, NewVehicleIsStoredAtOnceWithItsDefaults)
+{
+    VehicleWindow* w = openFor();
+    EXPECT_EQ(sqlText(QStringLiteral("SELECT Description || '|' || CostType || '|' || DateAvailable || '|' || "
+                                     "DateReturned || '|' || DaysAvailableCur || '|' || DaysAvailablePlan FROM Vehicle")),
+              QStringLiteral("(Unnamed vehicle)|C|2011-01-01|0100-01-01|365|366"));
+    EXPECT_EQ(w->box(0)->text(), QStringLiteral("(Unnamed vehicle)"));
+    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-Jan-2011"));
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vehicle Information - Val"));
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT CurrentVehicleNumber FROM Employee")),
+              sqlInt(QStringLiteral("SELECT VehicleNumber FROM Vehicle")));
+    EXPECT_FALSE(w->isChanged());
+}
+
+TEST_F(VehicleWindowTest, SalespersonVehicleIsAtTheAverageCostAndItsCostIsLocked)
+{
+    VehicleWindow* w = openFor(QStringLiteral("ON"), true);
+    EXPECT_EQ(w->box(0)->text(), QStringLiteral("Vehicle at average cost"));
+    EXPECT_EQ(w->box(4)->text(), QStringLiteral("21,000"));
+    EXPECT_FALSE(w->box(4)->isEnabled());
+    EXPECT_FALSE(w->calcTaxButton()->isEnabled());
+    EXPECT_FALSE(w->leased()->isEnabled());
+    EXPECT_EQ(w->costLabel()->text(), QStringLiteral("Average cost"));
+    EXPECT_EQ(w->gstLabel()->text(), QStringLiteral("HST"));
+}
+
+TEST_F(VehicleWindowTest, EntriesAreCheckedInOrderBeforeASave)
+{
+    struct Case {
+        const char* available;
+        const char* returned;
+        const char* daysCur;
+        const char* personalKm; // current year; total 10,000
+        std::string message;
+        int focusBox;
+        QString boxAfter;
+    };
+    const Case cases[] = {
+        {"abc", "", "365", "0", "Enter a valid date available. For example, enter May 31, 1999 as 5-31-99, 5/31/99, "
+                                "31-may-99 or 31/may/99.", 2, QStringLiteral("abc")},
+        {"01-Jul-2011", "31-Jun-2011", "184", "0", "Enter a valid date returned. For example, enter May 31, 1999 as "
+                                                   "5-31-99, 5/31/99, 31-may-99 or 31/may/99.", 3,
+         QStringLiteral("31-Jun-2011")},
+        {"01-Jul-2011", "30-Jun-2011", "0", "0", "Date returned may not be earlier than date available.", 2,
+         QStringLiteral("01-Jul-2011")},
+        {"01-Jul-2011", "", "200", "0",
+         "Based on the dates available and returned, the maximum days available in 2011 is 184.", 7,
+         QStringLiteral("184")},
+        {"01-Jul-2011", "", "184", "10001", "Personal kilometres may not be more than total kilometres.", 9,
+         QStringLiteral("10001")},
+    };
+    VehicleWindow* w = openFor();
+    for (const Case& k : cases) {
+        w->box(2)->setText(QLatin1String(k.available));
+        w->box(3)->setText(QLatin1String(k.returned));
+        w->box(7)->setText(QLatin1String(k.daysCur));
+        w->box(8)->setText(QStringLiteral("10000"));
+        w->box(9)->setText(QLatin1String(k.personalKm));
+        EXPECT_FALSE(w->editsOK()) << k.message;
+        EXPECT_EQ(shown().back(), k.message);
+        EXPECT_EQ(ui.transcript().back().icon, Icon::Warning);
+        EXPECT_EQ(w->box(k.focusBox)->text(), k.boxAfter);
+    }
+    w->box(9)->setText(QStringLiteral("10000")); // equal kilometres pass
+    EXPECT_TRUE(w->editsOK());
+}
+
+TEST_F(VehicleWindowTest, LeavingADateProposesTheDaysOfBothYears)
+{
+    VehicleWindow* w = openFor();
+    w->box(2)->setText(QStringLiteral("July 1, 2011"));
+    w->leaveBox(w->box(2));
+    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-Jul-2011"));
+    EXPECT_EQ(w->box(7)->text(), QStringLiteral("184"));
+    EXPECT_EQ(w->box(13)->text(), QStringLiteral("366"));
+    EXPECT_TRUE(w->isChanged());
+    // Kilometres: 999,999 passes, 1,000,000 is refused with its message.
+    w->box(8)->setText(QStringLiteral("999999"));
+    EXPECT_TRUE(w->leaveBox(w->box(8)));
+    EXPECT_EQ(w->box(8)->text(), QStringLiteral("999,999"));
+    w->box(8)->setText(QStringLiteral("1000000"));
+    EXPECT_FALSE(w->leaveBox(w->box(8)));
+    EXPECT_EQ(shown().back(), "Kilometres must be from 0 to 999,999");
+}
+
+TEST_F(VehicleWindowTest, CalculateTax)
+{
+    struct Case {
+        const char* prov;
+        const char* cost;
+        std::array<const char*, 2> taxes; // GST, PST
+    };
+    const Case cases[] = {
+        {"AB", "30000", {"1,500", "2,400"}},
+        {"PE", "30000", {"1,500", "2,520"}}, // PST on the price plus GST
+        {"AB", "12330", {"616", "986"}},     // 616.50 goes to the even dollar
+        {"AB", "12350", {"618", "988"}},     // 617.50 as well
+    };
+    for (const Case& k : cases) {
+        VehicleWindow* w = openFor(QLatin1String(k.prov));
+        w->box(4)->setText(QLatin1String(k.cost));
+        w->box(19)->setText(QStringLiteral("5.00"));
+        w->box(23)->setText(QStringLiteral("8"));
+        w->calcTaxButton()->click();
+        EXPECT_EQ(w->box(6)->text(), QLatin1String(k.taxes[0])) << k.prov << k.cost;
+        EXPECT_EQ(w->box(5)->text(), QLatin1String(k.taxes[1])) << k.prov << k.cost;
+        EXPECT_EQ(w->box(21)->text(), w->box(6)->text());
+        EXPECT_EQ(w->box(20)->text(), w->box(5)->text());
+        EXPECT_TRUE(w->isChanged());
+        w->save();
+        EXPECT_EQ(sqlInt(QStringLiteral("SELECT GST FROM Vehicle WHERE EmployeeNumber = ?"), {qlonglong(employee)}),
+                  readAmount(QLatin1String(k.taxes[0])).units());
+        EXPECT_EQ(sqlInt(QStringLiteral("SELECT GSTRate FROM Vehicle WHERE EmployeeNumber = ?"),
+                         {qlonglong(employee)}),
+                  500);
+    }
+}
+
+TEST_F(VehicleWindowTest, LeasedVehicleTakesTheProvinceRatesOfEachYear)
+{
+    VehicleWindow* w = openFor(QStringLiteral("ON"));
+    w->box(4)->setText(QStringLiteral("1000"));
+    w->leased()->click(); // configures the window, then calculates
+    EXPECT_TRUE(w->costType(0)->isChecked());
+    EXPECT_TRUE(w->box(19)->isHidden());
+    EXPECT_FALSE(w->box(21)->isEnabled());
+    EXPECT_EQ(w->costLabel()->text(), QStringLiteral("Lease cost"));
+    EXPECT_EQ(w->box(6)->text(), QStringLiteral("130")); // HST 13 %
+}
+
+TEST_F(VehicleWindowTest, ActualCostNeedsAnOperatingCostReimbursement)
+{
+    VehicleWindow* w = openFor();
+    EXPECT_FALSE(w->box(12)->isEnabled());
+    w->box(11)->setText(QStringLiteral("100"));
+    EXPECT_TRUE(w->box(12)->isEnabled());
+    w->box(12)->setText(QStringLiteral("900"));
+    w->box(11)->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w->box(12)->isEnabled());
+    EXPECT_EQ(w->box(12)->text(), QStringLiteral("0"));
+}
+
+TEST_F(VehicleWindowTest, NeverDescribedVehicleIsDeletedOnNo)
+{
+    VehicleWindow* w = openFor();
+    // A vehicle without a description (added by another program).
+    db().db().execute(QStringLiteral("UPDATE Vehicle SET Description = ''"));
+    db().vehicleRs().requery();
+    w->showRecord();
+    w->box(1)->setText(QStringLiteral("SN"));
+    ui.yesNoCancel(Reply::No);
+    EXPECT_TRUE(main->mayLeaveRecords());
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle")), 0);
+    EXPECT_TRUE(w->parentWidget()->isHidden());
+}
+
+TEST_F(VehicleWindowTest, SavingRefreshesTheEmployeePanelsAndDeletingTheLastHidesTheWindow)
+{
+    VehicleWindow* w = openFor();
+    trigger("mnuEmployeeEdit");
+    EmployeeWindow* e = records->employeeWindow();
+    ASSERT_NE(e, nullptr);
+    w->box(0)->setText(QStringLiteral("Van"));
+    w->box(4)->setText(QStringLiteral("30000"));
+    w->box(8)->setText(QStringLiteral("20000"));
+    w->box(9)->setText(QStringLiteral("15000"));
+    w->save();
+    EXPECT_TRUE(e->vehicleList()->item(0)->text().startsWith(QStringLiteral("Van ")));
+    EXPECT_NE(e->tbLabel(1)->text(), QStringLiteral("0"));
+    ui.no();
+    trigger("mnuVehiclesDelete");
+    EXPECT_EQ(shown().back(), "OK to delete the current vehicle?");
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle")), 1);
+    ui.yes();
+    trigger("mnuVehiclesDelete");
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle")), 0);
+    EXPECT_TRUE(w->parentWidget()->isHidden());
+    EXPECT_EQ(e->vehicleList()->count(), 0);
+    EXPECT_TRUE(e->tbLabel(1)->isHidden());
+}
+
+TEST(VehicleRules, AmountsTypedInFrenchTakeACommaOrAPoint)
+{
+    ScriptedInteraction ui;
+    SessionScope scope(ui, true);
+    session().numbers = NumberFormat::english(); // whatever the machine's locale
+    EXPECT_EQ(readAmount(QStringLiteral("1234,50")), Money::fromUnits(12345000));
+    EXPECT_EQ(readAmount(QStringLiteral("1234.50")), Money::fromUnits(12345000));
+    EXPECT_EQ(readAmount(QString::fromUtf8("1 234,5")), Money::fromUnits(12345000));
+    EXPECT_EQ(showCur0(Money::fromInt(1234)), QString::fromUtf8("1\u00a0234"));
+}
+
+} // namespace
