@@ -105,6 +105,13 @@ RecordWindow::RecordWindow(Records& records, const char* name, Level level, QWid
     layout->addWidget(scroll, 1);
 }
 
+QSize RecordWindow::sizeHint() const
+{
+    const QSize body = m_body->sizeHint();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return {body.width() + scrollBar, m_toolBar->sizeHint().height() + body.height() + scrollBar};
+}
+
 Workspace& RecordWindow::workspace() const
 {
     return m_records.workspace();

@@ -36,6 +36,8 @@ enum SaveAnswer { kNothingToSave = -99, kSaved = 6, kDiscarded = 7, kStay = 2 };
 class RecordWindow : public QWidget, public RecordChild {
     Q_OBJECT
 public:
+    // The whole form without scroll bars (the frame grows to it when it can).
+    QSize sizeHint() const override;
     RecordWindow(Records& records, const char* name, Level level, QWidget* parent = nullptr);
 
     Level recordLevel() const override { return m_level; }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QToolBar>
@@ -482,9 +483,32 @@ QMdiSubWindow* MainWindow::showChild(QWidget* form)
     sub->show();
     form->show();
     m_area->setActiveSubWindow(sub);
+    growToShow(sub);
     loadOpenWindowsList();
     arrangeWindows();
     return sub;
+}
+
+void MainWindow::growToShow(QMdiSubWindow* sub)
+{
+    // A first start remembers only the smallest frame; a record window
+    // opened in it would show a few boxes between scroll bars. The frame
+    // grows (never shrinks) to show the whole window, within the screen.
+    if (isMaximized() || isFullScreen() || !isVisible())
+        return;
+    const QSize missing = sub->sizeHint() - m_area->viewport()->size();
+    if (missing.width() <= 0 && missing.height() <= 0)
+        return;
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect();
+    QRect frame = geometry();
+    frame.setWidth(frame.width() + std::max(0, missing.width()));
+    frame.setHeight(frame.height() + std::max(0, missing.height()));
+    if (screen.isValid()) {
+        frame.setSize(frame.size().boundedTo(screen.size() - (frameGeometry().size() - geometry().size())));
+        frame.moveLeft(std::clamp(frame.left(), screen.left(), std::max(screen.left(), screen.right() - frame.width())));
+        frame.moveTop(std::clamp(frame.top(), screen.top(), std::max(screen.top(), screen.bottom() - frame.height())));
+    }
+    setGeometry(frame);
 }
 
 void MainWindow::triggerIfEnabled(const char* item)

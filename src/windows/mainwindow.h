@@ -105,6 +105,7 @@ private:
     void activateNode(QTreeWidgetItem* node);
     void bringForward(const QString& caption);
     void watchSubWindow(QMdiSubWindow* sub);
+    void growToShow(QMdiSubWindow* sub);
 
     Workspace& m_ws;
     QToolBar* m_strip = nullptr;
