@@ -2,8 +2,9 @@
 
 #include "text.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace kilvara {
@@ -117,7 +118,9 @@ std::optional<ParsedNumber> parseNumber(std::string_view input, const NumberForm
 
 double toDouble(const ParsedNumber& p)
 {
-    double v = std::strtod(p.digits.c_str(), nullptr);
+    // from_chars reads the '.' whatever the C locale of the process says.
+    double v = 0;
+    std::from_chars(p.digits.data(), p.digits.data() + p.digits.size(), v);
     if (p.hasExponent)
         v *= std::pow(10.0, p.exponent);
     return p.negative ? -v : v;
@@ -136,9 +139,41 @@ std::optional<double> numberOf(const Value& v, const NumberFormat& fmt)
         return m->toDouble();
     if (const auto* b = std::get_if<bool>(&v))
         return *b ? -1.0 : 0.0;
-    if (const auto* d = std::get_if<Date>(&v))
-        return static_cast<double>(d->serial());
+    // A date is not a number, here as in isNumeric.
     return std::nullopt;
+}
+
+// The exact value of a numeric text rounded once to a whole number, an exact
+// half to the even neighbour: "2.50001" is 3 and "2.5" is 2. Values beyond
+// 18 digits saturate, which every caller clamps further.
+std::int64_t roundWhole(const ParsedNumber& p)
+{
+    const auto dot = p.digits.find('.');
+    std::string whole = p.digits.substr(0, dot);
+    std::string frac = dot == std::string::npos ? std::string() : p.digits.substr(dot + 1);
+    if (p.hasExponent && p.exponent > 0) {
+        const auto shift = static_cast<std::size_t>(p.exponent);
+        const std::size_t moved = std::min(shift, frac.size());
+        whole += frac.substr(0, moved) + std::string(shift - moved, '0');
+        frac.erase(0, moved);
+    } else if (p.hasExponent && p.exponent < 0) {
+        const auto shift = static_cast<std::size_t>(-p.exponent);
+        const std::size_t moved = std::min(shift, whole.size());
+        frac = std::string(shift - moved, '0') + whole.substr(whole.size() - moved) + frac;
+        whole.erase(whole.size() - moved);
+    }
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+    constexpr std::int64_t kSaturated = std::numeric_limits<std::int64_t>::max();
+    if (whole.size() > 18)
+        return p.negative ? -kSaturated : kSaturated;
+    std::int64_t n = 0;
+    for (char c : whole)
+        n = n * 10 + (c - '0');
+    const char first = frac.empty() ? '0' : frac[0];
+    const bool beyondHalf = frac.find_first_not_of('0', 1) != std::string::npos;
+    if (first > '5' || (first == '5' && (beyondHalf || n % 2 != 0)))
+        ++n;
+    return p.negative ? -n : n;
 }
 
 template <typename T>
@@ -148,10 +183,11 @@ T clampedRound(const Value& v, const NumberFormat& fmt)
     constexpr auto hi = std::numeric_limits<T>::max();
     // Texts and money round exactly; doubles round half to even.
     if (const auto* s = std::get_if<std::string>(&v)) {
-        if (auto m = parseMoneyText(*s, fmt)) {
-            const std::int64_t whole = m->toInt64();
-            return whole > hi ? hi : whole < lo ? lo : static_cast<T>(whole);
-        }
+        const auto p = parseNumber(*s, fmt);
+        if (!p)
+            return 0;
+        const std::int64_t whole = roundWhole(*p);
+        return whole > hi ? hi : whole < lo ? lo : static_cast<T>(whole);
     }
     if (const auto* m = std::get_if<Money>(&v)) {
         const std::int64_t whole = m->toInt64();
@@ -239,9 +275,10 @@ std::string cStrX(const Value& v)
         std::string operator()(const std::string& s) const { return s; }
         std::string operator()(double d) const
         {
+            // Fifteen significant digits with a '.', whatever the C locale.
             char buf[64];
-            std::snprintf(buf, sizeof buf, "%.15g", d);
-            return buf;
+            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
+            return std::string(buf, r.ptr);
         }
         std::string operator()(std::int64_t i) const { return std::to_string(i); }
         std::string operator()(Money m) const { return m.toPlainString(); }

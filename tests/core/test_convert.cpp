@@ -26,6 +26,37 @@ TEST(Convert, CIntXAndCLngXRoundHalvesToEvenAndClamp)
     }
 }
 
+TEST(Convert, CIntXAndCLngXRoundTheTextsExactValueOnce)
+{
+    // Nothing is rounded to four decimals first: 2.50001 lies above the half.
+    struct Case { const char* in; std::int16_t i; std::int32_t l; } cases[] = {
+        {"2.50001", 3, 3}, {"1.49999", 1, 1}, {"0.50001", 1, 1}, {"-2.50001", -3, -3},
+        {"2.5", 2, 2}, {"0.5", 0, 0}, {"1.5", 2, 2}, {"-0.5", 0, 0}, {"2.500000000000001", 3, 3},
+        {"(2.50001)", -3, -3}, {"25e-1", 2, 2}, {"250001E-5", 3, 3}, {"0.0000250001e5", 3, 3},
+        {"1.5E3", 1500, 1500}, {"32767.5", 32767, 32768}, {"-2147483648.5", -32768, -2147483648},
+        {"99999999999999999999999", 32767, 2147483647},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cIntX(s(c.in), en), c.i) << c.in;
+        EXPECT_EQ(cLngX(s(c.in), en), c.l) << c.in;
+    }
+}
+
+TEST(Convert, ADateIsNotANumberInAnyConversionOrFormat)
+{
+    const Value date = Date::fromYmd(2011, 1, 1).value();
+    EXPECT_FALSE(isNumeric(date, en));
+    EXPECT_EQ(cIntX(date, en), 0);
+    EXPECT_EQ(cLngX(date, en), 0);
+    EXPECT_EQ(cCurX(date, en).toPlainString(), "0");
+    EXPECT_EQ(roundCur(date, en).toPlainString(), "0");
+    EXPECT_EQ(formatCur(date, en), "0.00");
+    EXPECT_EQ(formatCur0(date, en), "0");
+    EXPECT_EQ(formatCur4(date, en), "0.0000");
+    EXPECT_EQ(formatInt(date, en), "0");
+    EXPECT_EQ(formatLong(date, en), "0");
+}
+
 TEST(Convert, CCurXIsExactAndCapped)
 {
     struct Case { Value in; const char* out; } cases[] = {
