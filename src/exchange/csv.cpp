@@ -107,83 +107,90 @@ QString decode(const QByteArray& bytes, Encoding* detected)
     return text;
 }
 
-Document parse(const QString& text)
+namespace {
+
+// The physical lines of a text: CR LF, LF and a lone CR each end a line. A
+// line end at the very end of the text does not start another line.
+QStringList splitLines(const QString& text)
 {
-    Document doc;
-    // Physical lines.
-    {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i <= text.size(); ++i) {
-            if (i == text.size() || text[i] == QLatin1Char('\n')) {
-                qsizetype end = i;
-                if (end > start && text[end - 1] == QLatin1Char('\r'))
-                    --end;
-                if (i < text.size() || end > start)
-                    doc.lines << text.mid(start, end - start);
-                start = i + 1;
-            }
-        }
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+            continue;
+        lines << text.mid(start, i - start);
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        start = i + 1;
     }
-    // Records.
+    if (start < text.size())
+        lines << text.mid(start);
+    return lines;
+}
+
+// A control character (a tab, a form feed, a C1 code of Windows-1252) never
+// reaches a stored text: it reads as a space.
+QChar withoutControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 || (u >= 0x7F && u <= 0x9F)) ? QLatin1Char(' ') : c;
+}
+
+// One line's values. A line end ends the value: a quote still open there is
+// noted, and the values stand as they were read up to it.
+Record parseLine(const QString& line, bool* hasContent)
+{
     Record rec;
     QString value;
     bool inQuotes = false;
     bool wasQuoted = false;
-    bool recordHasContent = false;
-    int line = 1;
-    rec.line = 1;
-    auto endValue = [&] {
+    *hasContent = false;
+    const auto endValue = [&] {
         rec.values << value;
         value.clear();
         wasQuoted = false;
     };
-    auto endRecord = [&](int nextLine) {
-        endValue();
-        if (recordHasContent || rec.values.size() > 1)
-            doc.records.push_back(rec);
-        rec = Record{};
-        rec.line = nextLine;
-        recordHasContent = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
         if (inQuotes) {
-            if (c == QLatin1Char('"')) {
-                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-                    value += QLatin1Char('"');
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
-            } else {
-                if (c == QLatin1Char('\n'))
-                    ++line;
-                value += c;
-            }
-            continue;
-        }
-        if (c == QLatin1Char('"') && value.trimmed().isEmpty() && !wasQuoted) {
+            if (c != QLatin1Char('"'))
+                value += withoutControl(c);
+            else if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
+                value += line[++i];
+            else
+                inQuotes = false;
+        } else if (c == QLatin1Char('"') && value.trimmed().isEmpty() && !wasQuoted) {
             // A quote opens a quoted value when nothing but blanks precede it.
             value.clear();
-            inQuotes = true;
-            wasQuoted = true;
-            recordHasContent = true;
+            inQuotes = wasQuoted = *hasContent = true;
         } else if (c == QLatin1Char(',')) {
             endValue();
-            recordHasContent = true;
-        } else if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) {
-            continue; // the LF ends the line
-        } else if (c == QLatin1Char('\n')) {
-            ++line;
-            endRecord(line);
+            *hasContent = true;
         } else {
-            value += c;
+            value += withoutControl(c);
             if (!c.isSpace())
-                recordHasContent = true;
+                *hasContent = true;
         }
     }
-    if (!value.isEmpty() || recordHasContent || !rec.values.isEmpty() || inQuotes)
-        endRecord(line + 1);
+    endValue();
+    rec.unclosedQuote = inQuotes;
+    return rec;
+}
+
+} // namespace
+
+Document parse(const QString& text)
+{
+    Document doc;
+    doc.lines = splitLines(text);
+    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
+        bool hasContent = false;
+        Record rec = parseLine(doc.lines[i], &hasContent);
+        rec.line = static_cast<int>(i) + 1;
+        if (hasContent)
+            doc.records.push_back(std::move(rec));
+    }
     return doc;
 }
 
@@ -208,8 +215,10 @@ QString formatLine(const QStringList& fields)
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        QString f = fields[i];
-        f.replace(QLatin1String("\""), QLatin1String("\"\""));
+        QString f;
+        f.reserve(fields[i].size());
+        for (QChar c : fields[i])
+            f += c == QLatin1Char('"') ? QStringLiteral("\"\"") : QString(withoutControl(c));
         line += QLatin1Char('"') + f + QLatin1Char('"');
     }
     return line + QStringLiteral("\r\n");

@@ -1,15 +1,19 @@
 #pragma once
 // Comma-separated files as spreadsheets read and write them.
 //
-// Reading follows the common rules: values separated by commas; a value in
-// double quotes keeps its commas, spaces and line breaks, and a doubled quote
-// inside it stands for one quote; lines end with CR LF or LF. Files may be
-// UTF-8 (with or without a byte-order mark) or Windows-1252; the encoding is
-// detected from the bytes.
+// Reading follows the common rules with one exception: a line end also ends
+// a value. Values are separated by commas; a value in double quotes keeps its
+// commas and spaces, and a doubled quote inside it stands for one quote;
+// lines end with CR LF, LF or CR. A quote left open at a line end is noted on
+// the record (the import refuses that line), so a value never runs into the
+// next line and no value holds a line break. Any other control character (a
+// tab) reads as a space. Files may be UTF-8 (with or without a byte-order
+// mark) or Windows-1252; the encoding is detected from the bytes.
 //
 // Writing puts every field between double quotes, doubles a quote inside a
-// field (so a spreadsheet reads back the same text), ends lines with CR LF
-// and encodes in Windows-1252.
+// field (so a spreadsheet reads back the same text), writes a control
+// character as a space so that a field never breaks its line, ends lines with
+// CR LF and encodes in Windows-1252.
 
 #include <QByteArray>
 #include <QString>
@@ -31,18 +35,19 @@ QByteArray encodeWindows1252(const QString& text);
 QString decode(const QByteArray& bytes, Encoding* detected = nullptr);
 
 struct Record {
-    int line = 0;        // line number (from 1) where the record starts
+    int line = 0;        // line number (from 1)
     QStringList values;  // quotes removed, doubled quotes undone
+    bool unclosedQuote = false; // a quoted value was still open at the line end
 };
 
 struct Document {
     QStringList lines;            // the physical lines, line ends removed
-    std::vector<Record> records;  // the records, heading record included
+    std::vector<Record> records;  // one per line, heading included; blank lines left out
     Encoding encoding = Encoding::Utf8;
 };
 
-// Splits decoded text into lines and records. A completely empty line is
-// not a record (spreadsheets leave one at the end).
+// Splits decoded text into lines and records. A line of nothing but blanks
+// is not a record (spreadsheets leave one at the end).
 Document parse(const QString& text);
 
 // Reads a file; nullopt (with the reason in *error) when it cannot be read.

@@ -248,19 +248,22 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         return std::nullopt;
     }
 
-    // 5. Shape: every record holds as many values as there are headings.
+    // 5. Shape: every record holds as many values as there are headings. A
+    // line end ends a value, so a quote left open there spoils its line too.
     const qsizetype n = plan.columns.size();
-    for (std::size_t i = 1; i < document->records.size(); ++i) {
+    for (std::size_t i = 0; i < document->records.size(); ++i) {
         const csv::Record& r = document->records[i];
-        if (r.values.size() != n) {
-            stop("The number of comma-separated values in each"
-                 " line must be the same as the number of header values"
-                 " in row 1. (The file is 'ragged'.) Line " +
-                     strNum(r.line).substr(1) + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
-                     std::to_string(n) + ".",
-                 "Fields per Row Error");
-            return std::nullopt;
-        }
+        if (r.values.size() == n && !r.unclosedQuote)
+            continue;
+        const std::string line = "Line " + strNum(r.line).substr(1);
+        stop("The number of comma-separated values in each"
+             " line must be the same as the number of header values"
+             " in row 1. (The file is 'ragged'.) " +
+                 (r.unclosedQuote ? line + " has a double quote that is not closed on that line."
+                                  : line + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
+                                        std::to_string(n) + "."),
+             "Fields per Row Error");
+        return std::nullopt;
     }
 
     // 6. Every value, record after record.

@@ -15,18 +15,46 @@ TEST(Csv, CommonReadingRules)
 {
     const Document d = parse(QStringLiteral("NAME,COST\r\n\"O'Brien, Pat\",\"1,250\"\n"
                                             "\"Say \"\"hi\"\"\", 7 \r\n\r\n"
-                                            "\"two\nlines\",x\n"
+                                            "\"quoted\",x\n"
                                             "last,line"));
     ASSERT_EQ(d.records.size(), 5u);
     EXPECT_EQ(values(d, 0), (QStringList{"NAME", "COST"}));
     EXPECT_EQ(values(d, 1), (QStringList{"O'Brien, Pat", "1,250"}));
     EXPECT_EQ(values(d, 2), (QStringList{"Say \"hi\"", " 7 "}));
-    EXPECT_EQ(values(d, 3), (QStringList{"two\nlines", "x"}));
+    EXPECT_EQ(values(d, 3), (QStringList{"quoted", "x"}));
     EXPECT_EQ(d.records[3].line, 5);
     EXPECT_EQ(values(d, 4), (QStringList{"last", "line"}));
-    EXPECT_EQ(d.records[4].line, 7);
-    EXPECT_EQ(d.lines.size(), 7);
+    EXPECT_EQ(d.records[4].line, 6);
+    EXPECT_EQ(d.lines.size(), 6);
     EXPECT_EQ(d.lines[0], QStringLiteral("NAME,COST"));
+    for (const Record& r : d.records)
+        EXPECT_FALSE(r.unclosedQuote) << r.line;
+}
+
+TEST(Csv, ALineEndEndsAValueEvenInsideQuotes)
+{
+    // Every record is one line: a quote left open is noted, never carried
+    // into the next line, and no value holds a line break or a control character.
+    struct Case {
+        const char* text;
+        std::vector<QStringList> records;
+        std::vector<bool> unclosed;
+    } cases[] = {
+        {"F1,\"Adams\r\nF2,Baker\r\n", {{"F1", "Adams"}, {"F2", "Baker"}}, {true, false}},
+        {"E1,\"Jo\nSmith\"\n", {{"E1", "Jo"}, {"Smith\""}}, {true, false}},
+        {"a,\"b\rc,d", {{"a", "b"}, {"c", "d"}}, {true, false}},
+        {"\"\"\"\n\"x\"\"\"", {{"\""}, {"x\""}}, {true, false}},
+        {"a\tb,\"c\x0c\"\n", {{"a b", "c "}}, {false}},
+    };
+    for (const auto& c : cases) {
+        const Document d = parse(QString::fromLatin1(c.text));
+        ASSERT_EQ(d.records.size(), c.records.size()) << c.text;
+        for (std::size_t i = 0; i < c.records.size(); ++i) {
+            EXPECT_EQ(d.records[i].values, c.records[i]) << c.text;
+            EXPECT_EQ(d.records[i].unclosedQuote, c.unclosed[i]) << c.text;
+            EXPECT_EQ(d.records[i].line, static_cast<int>(i) + 1) << c.text;
+        }
+    }
 }
 
 TEST(Csv, EmptyValuesAndRaggedRecordsAreKeptAsTheyAre)
@@ -56,6 +84,8 @@ TEST(Csv, WritingQuotesEveryFieldAndDoublesQuotes)
     // What is written reads back the same.
     const QStringList fields{QStringLiteral("Say \"hi\""), QStringLiteral("x,y")};
     EXPECT_EQ(parse(formatLine(fields)).records.at(0).values, fields);
+    // A line break in a stored text never breaks the written line.
+    EXPECT_EQ(formatLine({QStringLiteral("Jo\r\nSmith")}), QStringLiteral("\"Jo  Smith\"\r\n"));
 }
 
 TEST(Csv, AppendWriterWritesWindows1252AndAppends)

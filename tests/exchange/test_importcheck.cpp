@@ -35,6 +35,13 @@ const Refusal kRefusals[] = {
      "Fields per Row Error",
      "The number of comma-separated values in each line must be the same as the number of header values in row 1. "
      "(The file is 'ragged'.) Line 2 has 4 values; row 1 has 3."},
+    {"a quote left open at the line end", DataType::Employees, KeyChoice::EmployeeFileNumber,
+     "FILENUMBER,NAME\r\nF1,\"Adams\r\nF2,Baker\r\n", "Fields per Row Error",
+     "The number of comma-separated values in each line must be the same as the number of header values in row 1. "
+     "(The file is 'ragged'.) Line 2 has a double quote that is not closed on that line."},
+    {"a quoted name over two lines", DataType::Employees, KeyChoice::EmployeeFileNumber,
+     "FILENUMBER,NAME\nE1,\"Jo\nSmith\"\n", "Fields per Row Error",
+     "The number of comma-separated values in each line...."},
     {"unquoted thousands", DataType::Vehicles, KeyChoice::SerialNumber, "vehicles_cost_unquoted.csv",
      "Fields per Row Error", "The number of comma-separated values in each line...."},
     {"empty number", DataType::Employees, KeyChoice::EmployeeFileNumber, "FILENUMBER,PAYPERIODS\nE1,26\nE2,\n",
