@@ -41,6 +41,20 @@ QString SettingsStore::appName(SettingsApp app)
     return QStringLiteral("Klv") + QString::fromLatin1(kYearCur).right(2) + QStringLiteral("W.ini");
 }
 
+void reportUnreadableSetting(std::string_view context, const SettingKey& k, const QString& text,
+                             const QString& defaultText)
+{
+    const std::string key = std::string("[") + k.section + "] " + k.key;
+    const std::string extra =
+        session().french
+            ? "Le paramètre mémorisé " + key + " vaut « " + text.toStdString() +
+                  " », qui ne se convertit pas. La valeur par défaut, " + defaultText.toStdString() +
+                  ", est utilisée."
+            : "The remembered setting " + key + " is \"" + text.toStdString() +
+                  "\", which does not convert. The default, " + defaultText.toStdString() + ", is used instead.";
+    errorMsg(context, extra, ErrorInfo{13, "Type mismatch"});
+}
+
 QString SettingsStore::fileFor(const QString& appName) const
 {
     QString base = QFileInfo(appName).fileName(); // a path names its file
@@ -97,13 +111,16 @@ bool SettingsStore::contains(const SettingKey& k) const
     return contains(appName(k.app), QString::fromLatin1(k.section), QString::fromLatin1(k.key));
 }
 
-long long SettingsStore::getInt(const SettingKey& k) const
+long long SettingsStore::getInt(const SettingKey& k, std::string_view context) const
 {
+    const QString text = get(k).trimmed();
     bool ok = false;
-    const long long v = get(k).trimmed().toLongLong(&ok);
+    const long long v = text.toLongLong(&ok);
     if (ok)
         return v;
-    return k.defaultValue ? QString::fromLatin1(k.defaultValue).toLongLong() : 0;
+    const QString fallback = QString::fromLatin1(k.defaultValue ? k.defaultValue : "0");
+    reportUnreadableSetting(context, k, text, fallback);
+    return fallback.toLongLong();
 }
 
 void SettingsStore::setInt(const SettingKey& k, long long value)
@@ -111,14 +128,16 @@ void SettingsStore::setInt(const SettingKey& k, long long value)
     set(k, QString::number(value));
 }
 
-bool SettingsStore::getBool(const SettingKey& k) const
+bool SettingsStore::getBool(const SettingKey& k, std::string_view context) const
 {
     const QString v = get(k).trimmed();
     if (v.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
         return true;
     if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
-    return k.defaultValue && QString::fromLatin1(k.defaultValue) == QLatin1String("True");
+    const bool fallback = k.defaultValue && QString::fromLatin1(k.defaultValue) == QLatin1String("True");
+    reportUnreadableSetting(context, k, v, fallback ? QStringLiteral("True") : QStringLiteral("False"));
+    return fallback;
 }
 
 void SettingsStore::setBool(const SettingKey& k, bool value)

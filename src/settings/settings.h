@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace kilvara {
 
@@ -71,8 +72,16 @@ inline constexpr SettingKey DeveloperErrorMsg{SettingsApp::IniFile, "NorvikTest"
 inline constexpr SettingKey DataDir{SettingsApp::Title, "Settings", "DataDir", ""};
 } // namespace setting
 
+// A stored setting whose text does not convert: errorMsg (Type mismatch)
+// under the reader's context, naming the key, the text and the default the
+// reader goes on with.
+void reportUnreadableSetting(std::string_view context, const SettingKey& k, const QString& text,
+                             const QString& defaultText);
+
 class SettingsStore {
 public:
+    static constexpr std::string_view kSettingContext = "KlvW.GetSetting";
+
     // `folder` holds one INI file per application name; it is created on the
     // first write.
     explicit SettingsStore(QString folder);
@@ -90,11 +99,13 @@ public:
     QString get(const SettingKey& k, const QString& defaultValue) const;
     void set(const SettingKey& k, const QString& value);
     bool contains(const SettingKey& k) const;
-    // Integer value; text that is not a whole number reads as the default.
-    long long getInt(const SettingKey& k) const;
+    // Integer value. Text that is not a whole number is reported through
+    // errorMsg under `context`, naming the key, and reads as the default.
+    long long getInt(const SettingKey& k, std::string_view context = kSettingContext) const;
     void setInt(const SettingKey& k, long long value);
-    // "True"/"False" (any case); other texts read as the default.
-    bool getBool(const SettingKey& k) const;
+    // "True"/"False" (any case); another text is reported as above and reads
+    // as the default.
+    bool getBool(const SettingKey& k, std::string_view context = kSettingContext) const;
     void setBool(const SettingKey& k, bool value);
 
     // The file that holds an application name's settings.

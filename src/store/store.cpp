@@ -55,7 +55,7 @@ bool Store::openDatabase(const QString& folder)
     try {
         tblSetupAll(m_db);
         m_company = Recordset::openTable(m_db, QStringLiteral("Company"), {}, {}, QStringLiteral("Name1"));
-        const qint64 remembered = settings().getInt(setting::CurrentCompany);
+        const qint64 remembered = settings().getInt(setting::CurrentCompany, "KlvW.OpenDatabase");
         if (m_company.recordCount() > 0 && remembered > 0 &&
             !m_company.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(remembered))))
             m_company.moveFirst();

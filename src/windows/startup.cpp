@@ -108,8 +108,8 @@ bool StartUp::finishStart()
 {
     return runStage([&] {
         m_ws.installProvinceTables();
-        if (m_ws.loadRates()) {
-            errorMsg("KlvW.Main", {}, ErrorInfo{13, "Type mismatch"});
+        if (const auto badKey = m_ws.loadRates()) {
+            errorMsg("KlvW.Main", "[Factors] " + badKey->toStdString(), ErrorInfo{13, "Type mismatch"});
             return false;
         }
 

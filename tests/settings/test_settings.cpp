@@ -1,4 +1,5 @@
 #include "settings/settings.h"
+#include "core/session.h"
 #include "support/testsupport.h"
 
 #include <QFile>
@@ -49,15 +50,44 @@ TEST(Settings, DeveloperSwitchLivesUnderItsOwnName)
     EXPECT_EQ(settings().get(setting::Language), QString()); // another file
 }
 
-TEST(Settings, BadNumbersAndBooleansReadAsDefaults)
+TEST(Settings, BadNumbersAndBooleansAreReportedWithTheirKeyAndReadAsDefaults)
 {
     test::TempWorkspace ws;
-    settings().set(setting::MainLeft, QStringLiteral("abc"));
-    settings().set(setting::ReportSortName, QStringLiteral("maybe"));
-    EXPECT_EQ(settings().getInt(setting::MainLeft), 1000);
-    EXPECT_TRUE(settings().getBool(setting::ReportSortName));
-    settings().set(setting::ReportSortName, QStringLiteral("false"));
-    EXPECT_FALSE(settings().getBool(setting::ReportSortName));
+    ScriptedInteraction user;
+    SessionScope scope(user);
+    user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    struct Case {
+        const SettingKey& key;
+        const char* stored;
+        bool isInt;
+        long long read;  // the value read back (a Boolean as 1 or 0)
+        const char* reported; // nullptr: nothing reported
+    } cases[] = {
+        {setting::CurrentCompany, "abc", true, 0, "The remembered setting [CurrentCompany] Number is \"abc\", "
+                                                  "which does not convert. The default, 0, is used instead."},
+        {setting::MainLeft, "12x", true, 1000, "[Settings] MainLeft is \"12x\""},
+        {setting::CurrentCompany, "", true, 0, "[CurrentCompany] Number is \"\""},
+        {setting::CurrentCompany, " 7 ", true, 7, nullptr},
+        {setting::ReportSortName, "maybe", false, 1, "[Settings] ReportSortName is \"maybe\", which does not "
+                                                     "convert. The default, True, is used instead."},
+        {setting::ReportSortName, "false", false, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        settings().set(c.key, QString::fromLatin1(c.stored));
+        const std::size_t shownBefore = user.transcript().size();
+        const long long read = c.isInt ? settings().getInt(c.key, "KlvW.OpenDatabase")
+                                       : (settings().getBool(c.key, "KlvW.OpenDatabase") ? 1 : 0);
+        EXPECT_EQ(read, c.read) << c.stored;
+        if (!c.reported) {
+            EXPECT_EQ(user.transcript().size(), shownBefore) << c.stored;
+            continue;
+        }
+        ASSERT_EQ(user.transcript().size(), shownBefore + 1) << c.stored;
+        const auto& shown = user.transcript().back();
+        EXPECT_EQ(shown.title, "KlvW.OpenDatabase");
+        EXPECT_EQ(shown.text.rfind("Type mismatch (13)", 0), 0u) << shown.text;
+        EXPECT_NE(shown.text.find(c.reported), std::string::npos) << shown.text;
+    }
 }
 
 TEST(Settings, DataFolderFollowsEnvironmentThenSetting)

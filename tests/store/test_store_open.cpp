@@ -78,6 +78,16 @@ TEST(StoreOpen, RecordsRoundTripExactlyAndTheRememberedCompanyBecomesCurrent)
     Store again;
     ASSERT_TRUE(again.openDatabase());
     EXPECT_EQ(again.currentCompany()->Name1, "alpha inc"); // first by name when the number is gone
+
+    // A remembered number that is not a number is told, naming its key.
+    settings().set(setting::CurrentCompany, QStringLiteral("2x"));
+    f.user.ok();
+    Store told;
+    ASSERT_TRUE(told.openDatabase());
+    EXPECT_EQ(told.currentCompany()->Name1, "alpha inc");
+    ASSERT_FALSE(f.user.transcript().empty());
+    EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
+    EXPECT_NE(f.user.transcript().back().text.find("[CurrentCompany] Number is \"2x\""), std::string::npos);
 }
 
 TEST(StoreOpen, EmployeeAndVehicleCursorsFollowTheCurrentRecords)
