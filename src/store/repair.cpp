@@ -19,6 +19,9 @@ namespace {
 const std::string kInUse = "That database is being accessed by another user. "
                            "Have other users close the database and try again.";
 
+// The null scan was given up after an error the user did not retry or ignore.
+struct Abandoned {};
+
 bool inUse(int n)
 {
     return n == engine::kFileInUse || n == engine::kExclusiveInUse || n == engine::kExclusiveByOther;
@@ -108,8 +111,12 @@ bool compactDb(const QString& path)
 {
     const QString temp = QDir(QFileInfo(path).absolutePath()).filePath(QString::fromLatin1(kCompactFile));
     // A compacted file left by an earlier, interrupted repair.
+    // Retry tries to delete it again, Ignore goes on with the compaction.
     while (QFileInfo::exists(temp) && !QFile::remove(temp)) {
-        if (errorMsg("Functions.CompactDb", {}, engineError(engine::kFileInUse, temp).info()) != kErrorRetry)
+        const int answer = errorMsg("Functions.CompactDb", {}, engineError(engine::kFileInUse, temp).info());
+        if (answer == kErrorIgnore)
+            break;
+        if (answer != kErrorRetry)
             return false;
     }
     try {
@@ -129,6 +136,54 @@ bool compactDb(const QString& path)
     }
 }
 
+namespace {
+
+// The nulls of one table's number and yes/no columns set to 0, after a scan
+// that asks at every 20th row of all tables whether to stop when the user
+// pressed Cancel; a stop leaves the row it was asked on untouched.
+int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& stop)
+{
+    const auto cols = db.columns(table);
+    QStringList names;
+    for (const auto& c : cols)
+        names << quoteName(c.name);
+    // Nulls found, per column: the rows to set to 0.
+    std::vector<std::vector<qint64>> fixes(cols.size());
+    {
+        QSqlQuery q = db.select(QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoteName(table)));
+        while (q.next()) {
+            if (++rows % 20 == 0 && ui().cancelRequested()) {
+                ui().clearCancelRequest();
+                if (confirm("Do you want to cancel Database Repair?", "Cancel")) {
+                    stop = true;
+                    break;
+                }
+            }
+            for (std::size_t i = 0; i < cols.size(); ++i) {
+                const int type = columnType(table, cols[i]);
+                if (q.value(static_cast<int>(i) + 1).isNull() && type != kDate && type != kText && type != kMemo &&
+                    type != 0)
+                    fixes[i].push_back(q.value(0).toLongLong());
+            }
+        }
+    }
+    int changed = 0;
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        for (qint64 rowid : fixes[i]) {
+            try {
+                changed += db.execute(
+                    QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?").arg(quoteName(table), quoteName(cols[i].name)),
+                    {rowid});
+            } catch (const EngineError& e) {
+                if (e.number() != engine::kFieldNotUpdatable)
+                    throw;
+            }
+        }
+    return changed;
+}
+
+} // namespace
+
 int fixDbNullFlds(Connection& db)
 {
     int changed = 0;
@@ -138,53 +193,29 @@ int fixDbNullFlds(Connection& db)
         const QStringList tables = db.tables();
         UnitOfWork unit(db);
         statusBox(true, "Scanning for null values", true, "Database Repair", true);
-        for (int k = 0; k < tables.size() && !stop; ++k) {
-            const QString& table = tables[k];
+        for (int k = 0; k < tables.size() && !stop;) {
             statusBoxGaugeUpdate((k + 1) * 100 / static_cast<int>(tables.size()));
-            const auto cols = db.columns(table);
-            QStringList names;
-            for (const auto& c : cols)
-                names << quoteName(c.name);
-            // Nulls found, per column: the rows to set to 0.
-            std::vector<std::vector<qint64>> fixes(cols.size());
-            {
-                QSqlQuery q = db.select(QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoteName(table)));
-                while (q.next()) {
-                    if (++rows % 20 == 0 && ui().cancelRequested()) {
-                        ui().clearCancelRequest();
-                        if (confirm("Do you want to cancel Database Repair?", "Cancel"))
-                            stop = true;
-                    }
-                    for (std::size_t i = 0; i < cols.size(); ++i) {
-                        const int type = columnType(table, cols[i]);
-                        if (q.value(static_cast<int>(i) + 1).isNull() && type != kDate && type != kText &&
-                            type != kMemo && type != 0)
-                            fixes[i].push_back(q.value(0).toLongLong());
-                    }
-                    if (stop)
-                        break;
-                }
+            try {
+                changed += fixTableNulls(db, tables[k], rows, stop);
+                ++k;
+            } catch (const EngineError& e) {
+                // Retry scans the table again, Ignore goes on with the next.
+                const int answer = errorMsg("Functions.FixDbNullFlds", {}, e.info());
+                if (answer == kErrorIgnore)
+                    ++k;
+                else if (answer != kErrorRetry)
+                    throw Abandoned{};
             }
-            for (std::size_t i = 0; i < cols.size(); ++i)
-                for (qint64 rowid : fixes[i]) {
-                    try {
-                        changed += db.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE rowid = ?")
-                                                  .arg(quoteName(table), quoteName(cols[i].name)),
-                                              {rowid});
-                    } catch (const EngineError& e) {
-                        if (e.number() != engine::kFieldNotUpdatable)
-                            throw;
-                    }
-                }
         }
         unit.commit();
         statusBox(false);
         return changed;
+    } catch (const Abandoned&) {
     } catch (const EngineError& e) {
-        statusBox(false);
         errorMsg("Functions.FixDbNullFlds", {}, e.info());
-        return 0;
     }
+    statusBox(false);
+    return 0;
 }
 
 bool doRepairs(const QString& path, const std::function<void(const std::string&)>& stepBegun)

@@ -147,23 +147,38 @@ TableCheck tblSetup(Connection& db, const QString& table)
     const TableLayout* layout = layoutOf(table);
     if (!layout)
         return TableCheck::Failed;
-    for (;;) {
+    // The steps in order. A failing step is reported: Retry runs it again,
+    // Ignore goes on with the next one, any other answer ends the check.
+    enum Step { DropLeftover, Compare, Rebuild, Done };
+    for (int step = DropLeftover; step != Done;) {
         try {
-            const QString leftover = db.findTable(kTemp);
-            if (!leftover.isEmpty())
-                db.execute(QStringLiteral("DROP TABLE %1").arg(quoteName(leftover)), {}, Doing::ChangingStructure);
-            if (tableMatchesLayout(db, table))
-                return TableCheck::Unchanged;
-            const QString stored = db.findTable(table);
-            rebuild(db, *layout, stored);
-            return stored.isEmpty() ? TableCheck::Created : TableCheck::Rebuilt;
+            switch (step) {
+            case DropLeftover:
+                if (const QString leftover = db.findTable(kTemp); !leftover.isEmpty())
+                    db.execute(QStringLiteral("DROP TABLE %1").arg(quoteName(leftover)), {}, Doing::ChangingStructure);
+                break;
+            case Compare:
+                if (tableMatchesLayout(db, table))
+                    return TableCheck::Unchanged;
+                break;
+            case Rebuild: {
+                const QString stored = db.findTable(table);
+                rebuild(db, *layout, stored);
+                return stored.isEmpty() ? TableCheck::Created : TableCheck::Rebuilt;
+            }
+            }
+            ++step;
         } catch (const EngineError& e) {
             if (isLockError(e.number()))
                 endOnLockedTable();
-            if (errorMsg("KlvW.TblSetup", {}, e.info()) != kErrorRetry)
+            const int answer = errorMsg("KlvW.TblSetup", {}, e.info());
+            if (answer == kErrorIgnore)
+                ++step;
+            else if (answer != kErrorRetry)
                 return TableCheck::Failed;
         }
     }
+    return TableCheck::Failed; // the rebuild failed and was passed over
 }
 
 void tblSetupAll(Connection& db)

@@ -59,11 +59,11 @@ TEST(Repair, CancellingTheNullScanAsksAndKeepsWhatWasFixed)
 
     s.db().execute("UPDATE Employee SET PayPeriods = NULL");
     f.user.requestCancelAfter(0);
-    f.user.yes(); // stop at row 20: what was fixed stays
-    EXPECT_EQ(fixDbNullFlds(s.db()), 20);
+    f.user.yes(); // stop at row 20, before it is fixed: what was fixed stays
+    EXPECT_EQ(fixDbNullFlds(s.db()), 19);
     auto q = s.db().select("SELECT COUNT(*) FROM Employee WHERE PayPeriods IS NULL");
     ASSERT_TRUE(q.next());
-    EXPECT_EQ(q.value(0).toInt(), 40);
+    EXPECT_EQ(q.value(0).toInt(), 41);
 }
 
 TEST(Repair, AFileThatIsNotADatabaseEndsTheRepairWithItsMessage)
@@ -140,5 +140,29 @@ TEST(Repair, RowsWithoutARecordNumberAreDeleted)
         } else {
             EXPECT_TRUE(f.user.transcript().empty());
         }
+    }
+}
+
+TEST(Repair, IgnoreOnALeftoverCompactedFileGoesOnWithTheCompaction)
+{
+    struct Case {
+        Reply answer;
+        std::size_t messages; // "Functions.CompactDb" messages: a second one is the compaction's own
+    } cases[] = {{Reply::Ignore, 2}, {Reply::Abort, 1}};
+    for (const Case& c : cases) {
+        StoreFixture f;
+        { Store s; ASSERT_TRUE(s.openDatabase()); }
+        // A leftover that cannot be deleted: a folder of that name, not empty.
+        ASSERT_TRUE(QDir(f.path("")).mkpath("_TEMP.MDB/inside"));
+        session().developerErrors = [] { return true; };
+        f.user.abortRetryIgnore(c.answer);
+        if (c.answer == Reply::Ignore)
+            f.user.abortRetryIgnore(Reply::Abort); // the compaction's own failure
+        f.user.yes(); // Abort: go on in the local handler
+        EXPECT_FALSE(compactDb(f.path("Klv2011.mdb")));
+        std::size_t shown = 0;
+        for (const auto& t : f.user.transcript())
+            shown += t.title == "Functions.CompactDb";
+        EXPECT_EQ(shown, c.messages);
     }
 }

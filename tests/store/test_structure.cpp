@@ -170,3 +170,32 @@ TEST(Structure, ATableThatCannotBeRebuiltWhileAnotherUserReadsItEndsTheProgram)
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), "Ann Lee");
 }
+
+TEST(Structure, IgnoreAfterAFailingStepGoesOnWithTheNextStep)
+{
+    // A leftover "TEMP" that cannot be dropped: a table of a module this
+    // program does not have.
+    StoreFixture f;
+    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    {
+        Connection c;
+        c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+        c.execute("PRAGMA writable_schema = ON");
+        c.execute("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
+                  "('table', 'TEMP', 'TEMP', 0, 'CREATE VIRTUAL TABLE TEMP USING nosuchmodule(x)')");
+    }
+    session().developerErrors = [] { return true; };
+    struct Case {
+        Reply answer;
+        TableCheck result;
+    } cases[] = {{Reply::Ignore, TableCheck::Unchanged}, {Reply::Abort, TableCheck::Failed}};
+    for (const Case& c : cases) {
+        Connection db;
+        db.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+        f.user.abortRetryIgnore(c.answer);
+        if (c.answer == Reply::Abort)
+            f.user.yes(); // go on in the local handler
+        EXPECT_EQ(tblSetup(db, "Company"), c.result);
+        EXPECT_EQ(f.user.transcript().back().title, c.answer == Reply::Abort ? "" : "KlvW.TblSetup");
+    }
+}
