@@ -50,9 +50,71 @@ bool equalsNoCase(std::string_view a, std::string_view b)
     return true;
 }
 
+namespace {
+
+// The capital of a Latin letter, accented ones included (é -> É, œ -> Œ,
+// ÿ -> Ÿ); any other character as it is.
+char32_t upperLetter(char32_t c)
+{
+    if (c < 0x80)
+        return c >= 'a' && c <= 'z' ? c - 0x20 : c;
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
+        return c - 0x20;
+    switch (c) {
+    case 0xFF: return 0x178;
+    case 0x131: return 'I';
+    case 0x17F: return 'S';
+    default: break;
+    }
+    // Latin Extended-A pairs its capitals and small letters: the capital
+    // first on an even code, then from U+0139 to U+0148 and from U+0179 on
+    // an odd one.
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177))
+        return (c & 1) ? c - 1 : c;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E))
+        return (c & 1) ? c : c - 1;
+    return c;
+}
+
+void appendUtf8(std::string& out, char32_t c)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+std::string toUpperLatin(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b0 = static_cast<unsigned char>(s[i]);
+        // Two-byte UTF-8 sequences hold every letter that changes; anything
+        // else (ASCII aside) is copied as it stands.
+        if (b0 >= 0xC2 && b0 <= 0xDF && i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) {
+            const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            appendUtf8(out, upperLetter(c));
+            i += 2;
+        } else {
+            out += b0 < 0x80 ? static_cast<char>(upperLetter(b0)) : s[i];
+            ++i;
+        }
+    }
+    return out;
+}
+
 std::string upperAllTrim(std::string_view value)
 {
-    return toUpperAscii(allTrim(value));
+    return toUpperLatin(allTrim(value));
 }
 
 std::string padR(std::string_view value, int width)

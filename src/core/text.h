@@ -14,7 +14,10 @@ std::string allTrim(std::string_view s);
 std::string toUpperAscii(std::string_view s);
 bool equalsNoCase(std::string_view a, std::string_view b);
 
-// The value without leading and trailing spaces, in upper case.
+// Upper case of Latin letters, accented ones included ("école" -> "ÉCOLE").
+std::string toUpperLatin(std::string_view s);
+// The value without leading and trailing spaces, in upper case (accented
+// letters too).
 std::string upperAllTrim(std::string_view value);
 // The value followed by spaces, cut to `width` characters (UTF-8 characters,
 // not bytes).

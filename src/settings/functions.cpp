@@ -157,6 +157,16 @@ QString FormatDateDMY(const QVariant& v)
     return toQString(formatDateDMY(CDateX(v)));
 }
 
+QCollator textCollator()
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(session().french ? QLocale::French : QLocale::English, QLocale::Canada);
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 QString AppExeDate()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());

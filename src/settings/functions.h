@@ -5,6 +5,7 @@
 
 #include "core/convert.h"
 
+#include <QCollator>
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -43,6 +44,13 @@ QString FormatDateDMY(const QVariant& v);
 
 QDate toQDate(Date d);   // invalid QDate for the no-date value
 Date fromQDate(const QDate& d); // the no-date value for an invalid QDate
+
+// How names are compared and sorted everywhere (the database, the lists of
+// the windows): without regard to case, accented letters included ("école"
+// equals "ÉCOLE"), in the order of the user's language ("École" among the
+// E's, before "Zeta"). A machine without a language of its own (the C locale)
+// sorts as Canadian English, or Canadian French in the French working language.
+QCollator textCollator();
 
 // The date of the program file, as a medium date; empty when unreadable.
 QString AppExeDate();

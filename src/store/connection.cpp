@@ -1,5 +1,7 @@
 #include "connection.h"
 
+#include "collation.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
@@ -57,6 +59,7 @@ void Connection::open(const QString& path, Mode mode)
     try {
         if (!m_db.open())
             throw engineError(m_db.lastError(), doing, path);
+        installTextCollation(m_db);
         if (mode == Mode::Exclusive) {
             execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), {}, doing);
             execute(QStringLiteral("BEGIN EXCLUSIVE"), {}, doing);

@@ -24,6 +24,17 @@ TEST(Text, StripFileNameAcceptsBothSeparators)
     EXPECT_EQ(stripFileName("file.csv"), "");
 }
 
+TEST(Text, UpperAllTrimUpperCasesAccentedLetters)
+{
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"  qc ", "QC"}, {" école ltée ", "ÉCOLE LTÉE"}, {"çàèìòùâêîôûëïüÿ", "ÇÀÈÌÒÙÂÊÎÔÛËÏÜŸ"},
+        {"cœur", "CŒUR"}, {"ñandú", "ÑANDÚ"}, {"łódź žluť", "ŁÓDŹ ŽLUŤ"}, {"ÉCOLE", "ÉCOLE"},
+        {"straße", "STRAßE"}, {"1 ÷ 2 × 3", "1 ÷ 2 × 3"}, {"日本", "日本"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(upperAllTrim(c.in), c.out) << c.in;
+}
+
 TEST(Text, StrTranAtNumPadRUpperAllTrim)
 {
     EXPECT_EQ(strTran("1.234.5", ".", ","), "1,234,5");
