@@ -2,6 +2,7 @@
 
 #include "command.h"
 
+#include "settings/functions.h"
 #include "settings/settings.h"
 #include "core/interaction.h"
 #include "core/session.h"
@@ -100,6 +101,9 @@ QString helpText()
 
 int run(const QStringList& rest)
 {
+    // Numbers in files and messages follow the user's locale, as in the
+    // windows (dates already do): 1 250,50 in French Canada.
+    session().numbers = numberFormatOf(QLocale());
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString first = rest.value(0);

@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,13 +18,14 @@ using kilvara::test::TempWorkspace;
 
 struct Tour {
     TempWorkspace ws;
+    QStringList environment; // the locale of the runs
     ProcessResult run(QStringList args)
     {
         args.prepend(ws.settingsDir());
         args.prepend(QStringLiteral("--settings-dir"));
         args.prepend(ws.dataDir());
         args.prepend(QStringLiteral("--data-dir"));
-        return runProgram(args);
+        return runProgram(args, {}, environment);
     }
     QByteArray databaseHash() const
     {
@@ -113,6 +116,67 @@ TEST(ExchangeCommands, ARefusedFileLeavesTheDatabaseAsItWas)
                      "x.csv"}).exitCode, 2);
     EXPECT_EQ(t.run({"import", "--company", "Nobody Inc", "--type", "employees", "--key", "name", "--missing", "skip",
                      Tour::example("employees.csv")}).exitCode, 1);
+}
+
+// French Canada as a user there has it: the locale is generated for the run
+// from the system's locale sources (the "locales" package, which
+// scripts/setup.sh installs), so the C library follows it too. Empty when it
+// cannot be generated.
+QString frenchCanadaLocales()
+{
+    static QTemporaryDir folder;
+    static const bool made = QProcess::execute(QStringLiteral("localedef"),
+                                               {"-i", "fr_CA", "-f", "UTF-8", folder.filePath("fr_CA.UTF-8")}) == 0;
+    return made ? folder.path() : QString();
+}
+
+TEST(ExchangeCommands, NumbersAndDatesFollowTheFrenchCanadianLocale)
+{
+    const QString locales = frenchCanadaLocales();
+    ASSERT_FALSE(locales.isEmpty()) << "fr_CA.UTF-8 cannot be generated: install the locales package";
+    Tour t;
+    t.environment = {"LANG=fr_CA.UTF-8", "LC_ALL=fr_CA.UTF-8", "LOCPATH=" + locales};
+    ASSERT_EQ(t.run({"company", "add", "--name", "Démo Ltée", "--prov", "QC"}).exitCode, 0);
+
+    // Import: a quoted "1 250,50" is a number there, "1,250.50" is not.
+    const auto file = [&](const char* name, const QByteArray& text) {
+        const QString path = t.ws.file(QString::fromLatin1(name));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(text);
+        return path;
+    };
+    const QString employees = file("employes.csv", "FILENUMBER,NAME,TBINCLUDEDCUR\n"
+                                                   "E1,\"C\xC3\xB4t\xC3\xA9, H\xC3\xA9l\xC3\xA8ne\",\"1 250,50\"\n");
+    const ProcessResult emp = t.run({"import", "--company", "démo ltée", "--type", "employees", "--key",
+                                     "file-number", "--missing", "add", "--yes", employees});
+    EXPECT_EQ(emp.exitCode, 0) << emp.err.toStdString();
+    const QString english = file("english.csv", "FILENUMBER,TBINCLUDEDCUR\nE1,\"1,250.50\"\n");
+    const ProcessResult refused = t.run({"import", "--company", "1", "--type", "employees", "--key", "file-number",
+                                         "--missing", "add", "--yes", english});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("Line  2, column  2 (TBINCLUDEDCUR) must be numeric.")))
+        << refused.err.toStdString();
+    const QString vehicles = file("vehicules.csv", "FILENUMBER,SERIALNUMBER,DESCRIPTION,DATEAVAILABLE,LEASED,COSTTYPE,"
+                                                   "COST,TOTALKMCUR,PERSONALKMCUR\n"
+                                                   "E1,S1,Civic,2011-01-01,Non,C,\"22 500,75\",\"12 000\",\"8 000\"\n");
+    const ProcessResult veh = t.run({"import", "--company", "1", "--type", "vehicles", "--key", "serial", "--missing",
+                                     "add", "--yes", vehicles});
+    EXPECT_EQ(veh.exitCode, 0) << veh.err.toStdString();
+
+    // Export: numbers grouped with a no-break space beside the French dates.
+    const QString out = t.ws.file(QStringLiteral("paie.csv"));
+    const ProcessResult ex = t.run({"export", "--company", "1", "--out", out, "--tables", "list,payperiod", "--year", "cur"});
+    EXPECT_EQ(ex.exitCode, 0) << ex.err.toStdString();
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll(); // Windows-1252: the no-break space is A0
+    EXPECT_TRUE(bytes.contains("\"Civic\",\"S1\",\"No\",\"C\",\"22\xA0" "501\",")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"1 janv. 2011\",\"\",\"365\",\"12\xA0" "000\",")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains("\"C\xF4t\xE9, H\xE9l\xE8ne\",")) << bytes.toStdString();
+    // Standby charge 5,400 and 8,000 personal km at the stored rate of 0,24:
+    // a benefit of 7 320, 1 250 of it included to date.
+    EXPECT_TRUE(bytes.contains(",\"7\xA0" "320\",\"1\xA0" "250\",")) << bytes.toStdString();
 }
 
 } // namespace

@@ -21,7 +21,7 @@ TempWorkspace::~TempWorkspace()
     setDataFolder({});
 }
 
-ProcessResult runProgram(const QStringList& args, const QByteArray& input)
+ProcessResult runProgram(const QStringList& args, const QByteArray& input, const QStringList& environment)
 {
 #ifdef KILVARA_BINARY
     const QString program = QStringLiteral(KILVARA_BINARY);
@@ -29,6 +29,12 @@ ProcessResult runProgram(const QStringList& args, const QByteArray& input)
     const QString program = QStringLiteral("kilvara-auto");
 #endif
     QProcess p;
+    if (!environment.isEmpty()) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const QString& e : environment)
+            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+        p.setProcessEnvironment(env);
+    }
     p.start(program, args);
     p.waitForStarted();
     if (!input.isEmpty())

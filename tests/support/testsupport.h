@@ -31,7 +31,8 @@ struct ProcessResult {
     QString err;
 };
 
-// Runs the built kilvara-auto with the arguments (and optional standard input).
-ProcessResult runProgram(const QStringList& args, const QByteArray& input = {});
+// Runs the built kilvara-auto with the arguments (and optional standard
+// input); `environment` entries ("NAME=value") replace or add variables.
+ProcessResult runProgram(const QStringList& args, const QByteArray& input = {}, const QStringList& environment = {});
 
 } // namespace kilvara::test
