@@ -7,6 +7,8 @@
 #include "store/repair.h"
 #include "store/store.h"
 
+#include <QFileInfo>
+
 namespace kilvara::cli {
 
 namespace {
@@ -20,9 +22,11 @@ public:
         return QStringLiteral(
             "Usage: kilvara-auto repair\n\n"
             "Runs the database repair on Klv2011.mdb in the data folder: removes rows without a\n"
-            "record number, checks the file, compacts it (through _TEMP.MDB), brings the tables\n"
-            "up to date and replaces empty yes/no and number fields by false or zero. No other\n"
-            "user may have the file open. Prints each step and the result.");
+            "record number, checks the file and rebuilds a damaged one from every row that can\n"
+            "still be read (the damaged file is kept as Klv2011-damaged-DATE-TIME.mdb), compacts\n"
+            "it (through _TEMP.MDB), brings the tables up to date and replaces empty yes/no and\n"
+            "number fields by false or zero. No other user may have the file open. Prints each\n"
+            "step and the result.");
     }
 
     int execute(const QStringList& args, Context& ctx) override
@@ -34,8 +38,10 @@ public:
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
         SessionScope scope(answers);
+        // The repair starts from the closed file: a damaged file is not
+        // opened first. Only a missing file is made as at any start.
         store::Store& s = ctx.ws.store();
-        if (!ctx.ws.openDatabase())
+        if (!QFileInfo::exists(store::databasePath(ctx.ws.dataFolder())) && !ctx.ws.openDatabase())
             return kExitFailure;
         const bool done = store::repairDatabase(s, [&](const std::string& step) {
             ctx.out << QString::fromStdString(step) << Qt::endl;

@@ -1,6 +1,7 @@
 #include "repair.h"
 
 #include "durablefile.h"
+#include "recovery.h"
 #include "schema.h"
 #include "structure.h"
 
@@ -39,18 +40,44 @@ int columnType(const QString& table, const Connection::Column& col)
 
 } // namespace
 
+namespace {
+
+void reportExclusiveOpen(const EngineError& e)
+{
+    std::string extra;
+    if (inUse(e.number()))
+        extra = tr("No other users may access the database during this operation. "
+                   "Have other users close the database and try again.",
+                   "Aucun autre utilisateur peut ne pas accéder à la base de données pendant cette opération.");
+    errorMsg("Repair.OpenDbExclusive", extra, e.info());
+}
+
+// What the low-level repair tells: the rows saved per table and where the
+// damaged file is kept.
+std::string recoveryText(const Recovery& r)
+{
+    std::string text = tr("The database file was damaged. It has been rebuilt from the rows that could still be read:",
+                          "La base de données était endommagée. Elle a été reconstruite avec les enregistrements "
+                          "encore lisibles :");
+    for (const auto& [table, rows] : r.rowsSaved)
+        text += "\r\n" + table.toStdString() + tr(": ", " : ") + std::to_string(rows);
+    if (r.rowsUnplaced > 0)
+        text += "\r\n" + std::string(tr("Rows whose table could not be told: ", "Enregistrements sans table connue : ")) +
+                std::to_string(r.rowsUnplaced);
+    text += "\r\n\r\n" + std::string(tr("The damaged file is kept as ", "Le fichier endommagé est conservé sous le nom ")) +
+            r.keptAs.toStdString() + ".";
+    return text;
+}
+
+} // namespace
+
 bool openDbExclusive(Connection& c, const QString& path)
 {
     try {
         c.open(path, Connection::Mode::Exclusive);
         return true;
     } catch (const EngineError& e) {
-        std::string extra;
-        if (inUse(e.number()))
-            extra = tr("No other users may access the database during this operation. "
-                       "Have other users close the database and try again.",
-                       "Aucun autre utilisateur peut ne pas accéder à la base de données pendant cette opération.");
-        errorMsg("Repair.OpenDbExclusive", extra, e.info());
+        reportExclusiveOpen(e);
         return false;
     }
 }
@@ -58,8 +85,15 @@ bool openDbExclusive(Connection& c, const QString& path)
 bool deleteBadRecords(const QString& path)
 {
     Connection c;
-    if (!openDbExclusive(c, path))
+    try {
+        c.open(path, Connection::Mode::Exclusive);
+    } catch (const EngineError& e) {
+        // A damaged file is the low-level repair's, the next step.
+        if (e.number() == engine::kNotADatabase)
+            return true;
+        reportExclusiveOpen(e);
         return false;
+    }
     const char* statements[][2] = {{"Company", "CompanyNumber"},
                                    {"Employee", "EmployeeNumber"},
                                    {"Vehicle", "VehicleNumber"}};
@@ -67,7 +101,7 @@ bool deleteBadRecords(const QString& path)
         try {
             c.execute(QStringLiteral("DELETE FROM %1 WHERE %2 IS NULL").arg(QString::fromLatin1(table), QString::fromLatin1(key)));
         } catch (const EngineError& e) {
-            if (e.number() == engine::kTableNotFound)
+            if (e.number() == engine::kTableNotFound || e.number() == engine::kNotADatabase)
                 continue;
             if (e.number() == engine::kUnknownField && std::string(table) != "Company")
                 continue;
@@ -86,25 +120,40 @@ bool deleteBadRecords(const QString& path)
 
 bool repairDb(const QString& path)
 {
+    const QString file = QFileInfo(path).fileName();
     try {
-        Connection c;
-        c.open(path, Connection::Mode::Exclusive);
-        QSqlQuery q = c.select(QStringLiteral("PRAGMA integrity_check"));
-        const QString first = q.next() ? q.value(0).toString() : QString();
-        if (first != QLatin1String("ok"))
-            throw engineError(engine::kCannotRepair, QFileInfo(path).fileName());
-        return true;
+        {
+            Connection c;
+            c.open(path, Connection::Mode::Exclusive);
+            QSqlQuery q = c.select(QStringLiteral("PRAGMA integrity_check"));
+            if (q.next() && q.value(0).toString() == QLatin1String("ok"))
+                return true;
+        }
+        throw engineError(engine::kNotADatabase, file);
     } catch (const EngineError& e) {
-        std::string extra;
-        if (e.number() == engine::kNotADatabase)
-            extra = "This database cannot be opened. It may not be a database. You should restore it from a backup.";
-        else if (e.number() == engine::kCannotRepair)
-            extra = "This database cannot be repaired. You should restore it from a backup.";
-        else if (inUse(e.number()))
-            extra = kInUse;
-        errorMsg("Functions.RepairDb", extra, e.info());
-        return false;
+        if (e.number() != engine::kNotADatabase) {
+            errorMsg("Functions.RepairDb", inUse(e.number()) ? kInUse : std::string(), e.info());
+            return false;
+        }
     }
+    // The file is damaged: it is rebuilt from what can still be read.
+    try {
+        const Recovery r = recoverDamagedFile(path);
+        if (r.rebuilt) {
+            ui().tell(recoveryText(r), tr("Database Repair", "Réparer la base de données"), Icon::Information);
+            return true;
+        }
+        if (r.notADatabase)
+            errorMsg("Functions.RepairDb",
+                     "This database cannot be opened. It may not be a database. You should restore it from a backup.",
+                     engineError(engine::kNotADatabase, file).info());
+        else
+            errorMsg("Functions.RepairDb", "This database cannot be repaired. You should restore it from a backup.",
+                     engineError(engine::kCannotRepair, file).info());
+    } catch (const EngineError& e) {
+        errorMsg("Functions.RepairDb", {}, e.info());
+    }
+    return false;
 }
 
 bool compactDb(const QString& path)

@@ -1,8 +1,10 @@
 #pragma once
-// Database repair: remove rows without a record number, check the file,
-// compact it, bring the table structures up to date, and replace null
-// values in yes/no and number fields by false or zero. Each step runs only
-// when the one before succeeded; failures are reported to the user.
+// Database repair: remove rows without a record number, check the file and
+// rebuild it when it is damaged, compact it, bring the table structures up to
+// date, and replace null values in yes/no and number fields by false or zero.
+// Each step runs only when the one before succeeded; failures are reported
+// to the user. The repair starts from the closed file, so a file too damaged
+// to open is repaired too.
 
 #include "connection.h"
 #include "store.h"
@@ -15,10 +17,14 @@ namespace kilvara::store {
 // Opens the file exclusively as the repair's connection; false (after a
 // message) when another user has it or it cannot be opened.
 bool openDbExclusive(Connection& c, const QString& path);
-// Deletes the rows of Company, Employee and Vehicle that have no record number.
+// Deletes the rows of Company, Employee and Vehicle that have no record
+// number. A damaged file is passed on to the low-level repair untouched.
 bool deleteBadRecords(const QString& path);
-// SQLite's integrity check of a closed file (3049 not a database, 3056
-// damaged, 3196 in use by another user).
+// The low-level repair of a closed file: SQLite's integrity check, and when
+// the file is damaged, its rebuilding from every row that can still be read
+// (see recovery.h), telling the rows saved per table. Only a file of which
+// nothing can be read ends the repair with the advice to restore a backup
+// (3049 not a database, 3056 cannot be repaired); 3196: in use by another user.
 bool repairDb(const QString& path);
 // Compacts a closed file into "_TEMP.MDB" in its folder, then puts the
 // compacted file in its place in one step: a crash at any point leaves

@@ -94,4 +94,20 @@ TEST(StoreCommands, RepairPrintsItsStepsAndResult)
     EXPECT_EQ(r.out, "Low-level repair\nCompacting database\nChecking database structures\nFixing null values\n"
                      "Procedure complete.\n");
     EXPECT_EQ(f.run({"company", "list"}).out, "1\tA\tON\n");
+
+    // A file too damaged to open (its first page, header and all, is
+    // overwritten) is repaired from the closed file; the damaged one is kept.
+    {
+        QFile file(f.data("Klv2011.mdb"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(4096, '\xAB'));
+    }
+    const auto damaged = f.run({"repair"});
+    EXPECT_EQ(damaged.exitCode, 0) << damaged.err.toStdString();
+    EXPECT_TRUE(damaged.out.startsWith("Low-level repair\nThe database file was damaged. It has been rebuilt from the "
+                                       "rows that could still be read:\nCompany: 1\nEmployee: 0\nVehicle: 0\n"))
+        << damaged.out.toStdString();
+    EXPECT_TRUE(damaged.out.endsWith("Procedure complete.\n"));
+    EXPECT_EQ(f.run({"company", "list"}).out, "1\tA\tON\n");
+    EXPECT_EQ(QDir(f.data("")).entryList({"Klv2011-damaged-*.mdb"}, QDir::Files).size(), 1);
 }

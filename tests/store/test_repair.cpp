@@ -76,10 +76,14 @@ TEST(Repair, AFileThatIsNotADatabaseEndsTheRepairWithItsMessage)
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     std::vector<std::string> steps;
     EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb"), [&](const std::string& s) { steps.push_back(s); }));
-    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(steps, std::vector<std::string>{"Low-level repair"});
     ASSERT_FALSE(f.user.transcript().empty());
-    EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
-    EXPECT_NE(f.user.transcript().back().text.find("(3049)"), std::string::npos);
+    EXPECT_EQ(f.user.transcript().back().title, "Functions.RepairDb");
+    EXPECT_NE(f.user.transcript().back().text.find("(3049)\r\n\r\nThis database cannot be opened. It may not be a "
+                                                   "database. You should restore it from a backup."),
+              std::string::npos);
+    // Nothing could be read: the file is left as it was, and no copy is made.
+    EXPECT_EQ(QDir(f.path("")).entryList(QDir::Files), QStringList{"Klv2011.mdb"});
 }
 
 TEST(Repair, AnotherUserHoldingTheFileStopsTheRepairBeforeAnyChange)
@@ -164,5 +168,122 @@ TEST(Repair, IgnoreOnALeftoverCompactedFileGoesOnWithTheCompaction)
         for (const auto& t : f.user.transcript())
             shown += t.title == "Functions.CompactDb";
         EXPECT_EQ(shown, c.messages);
+    }
+}
+
+namespace {
+
+// A database of one company, 300 employees (several pages of them) and five
+// vehicles, closed.
+void makeSampleFile()
+{
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    s.db().execute("INSERT INTO Company (Name1, Prov) VALUES ('Acme', 'ON')");
+    s.db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                   "INSERT INTO Employee (CompanyNumber, Name, FileNumber) SELECT 1, 'Employee ' || i, 'F' || i FROM n");
+    s.db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
+                   "INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) SELECT 1, i, 'Car ' || i FROM n");
+    s.db().execute("DELETE FROM Employee WHERE EmployeeNumber = 300"); // a number given that must stay given
+}
+
+int count(Connection& db, const char* table)
+{
+    auto q = db.select(QStringLiteral("SELECT COUNT(*) FROM ") + table);
+    return q.next() ? q.value(0).toInt() : -1;
+}
+
+} // namespace
+
+TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
+{
+    // Which pages are overwritten, and what can be read back.
+    enum Damage { AnEmployeeLeaf, TheEmployeeRoot, TheCatalogue, TheHeaderToo, EverythingButTheHeader };
+    struct Case {
+        Damage damage;
+        int employees; // -1: 299 less the rows of the lost page
+        int vehicles;
+    } cases[] = {{AnEmployeeLeaf, -1, 5},
+                 {TheEmployeeRoot, 299, 5},
+                 {TheCatalogue, 299, 5},
+                 {TheHeaderToo, 299, 5},
+                 {EverythingButTheHeader, 0, 0}};
+    for (const Case& c : cases) {
+        StoreFixture f;
+        makeSampleFile();
+        const QString path = f.path("Klv2011.mdb");
+        int pageSize = 0, lost = 0;
+        std::vector<qint64> pages;
+        {
+            Connection db;
+            db.open(path, Connection::Mode::Shared);
+            auto size = db.select("PRAGMA page_size");
+            ASSERT_TRUE(size.next());
+            pageSize = size.value(0).toInt();
+            auto q = db.select("SELECT pageno, ncell, pagetype FROM dbstat WHERE name = 'Employee' ORDER BY pageno");
+            while (q.next()) {
+                const bool leaf = q.value(2).toString() == "leaf";
+                if ((c.damage == AnEmployeeLeaf && leaf && pages.empty()) || (c.damage == TheEmployeeRoot && !leaf)) {
+                    pages.push_back(q.value(0).toLongLong());
+                    lost += q.value(1).toInt();
+                }
+            }
+            if (c.damage == TheCatalogue || c.damage == TheHeaderToo)
+                pages.push_back(1);
+            if (c.damage == EverythingButTheHeader)
+                for (qint64 n = 1, last = QFileInfo(path).size() / pageSize; n <= last; ++n)
+                    pages.push_back(n);
+        }
+        ASSERT_FALSE(pages.empty()) << c.damage;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        for (qint64 n : pages) {
+            const qint64 keep = n == 1 && c.damage != TheHeaderToo ? 100 : 0; // the file's header
+            file.seek((n - 1) * pageSize + keep);
+            file.write(QByteArray(pageSize - keep, c.damage == EverythingButTheHeader ? '\0' : '\xAB'));
+        }
+        file.close();
+        QFile damagedFile(path);
+        ASSERT_TRUE(damagedFile.open(QIODevice::ReadOnly));
+        const QByteArray damaged = damagedFile.readAll();
+        damagedFile.close();
+
+        f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+        Store s;
+        const bool done = repairDatabase(s);
+        const QStringList kept = QDir(f.path("")).entryList({"Klv2011-damaged-*.mdb"}, QDir::Files);
+        if (c.damage == EverythingButTheHeader) {
+            EXPECT_FALSE(done);
+            EXPECT_TRUE(kept.isEmpty());
+            bool told = false;
+            for (const auto& t : f.user.transcript())
+                told |= t.title == "Functions.RepairDb" &&
+                        t.text.find("(3056)\r\n\r\nThis database cannot be repaired. You should restore it from a "
+                                    "backup.") != std::string::npos;
+            EXPECT_TRUE(told);
+            continue;
+        }
+        ASSERT_TRUE(done) << c.damage;
+        const int employees = c.employees < 0 ? 299 - lost : c.employees;
+        bool told = false;
+        for (const auto& t : f.user.transcript())
+            told |= t.title == "Database Repair" &&
+                    t.text.find("rebuilt from the rows that could still be read:\r\nCompany: 1\r\nEmployee: " +
+                                std::to_string(employees) + "\r\nVehicle: 5\r\n\r\nThe damaged file is kept as Klv2011-damaged-") !=
+                        std::string::npos;
+        EXPECT_TRUE(told) << c.damage;
+        EXPECT_EQ(f.user.transcript().back().text, "Procedure complete.") << c.damage;
+        ASSERT_TRUE(s.isOpen());
+        EXPECT_EQ(count(s.db(), "Company"), 1);
+        EXPECT_EQ(count(s.db(), "Employee"), employees) << c.damage;
+        EXPECT_EQ(count(s.db(), "Vehicle"), c.vehicles);
+        auto number = s.db().select("SELECT seq FROM sqlite_sequence WHERE name = 'Employee'");
+        ASSERT_TRUE(number.next());
+        EXPECT_EQ(number.value(0).toInt(), 300) << c.damage;
+        // The damaged file is kept, byte for byte.
+        ASSERT_EQ(kept.size(), 1);
+        QFile original(f.path("") + "/" + kept[0]);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(original.readAll() == damaged);
     }
 }
