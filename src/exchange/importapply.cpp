@@ -138,8 +138,9 @@ private:
 
 class Importer {
 public:
-    Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc)
-        : m_db(db), m_statements(db), m_company(company), m_plan(plan), m_calc(calc),
+    Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc,
+             const ImportProgress& progress)
+        : m_db(db), m_statements(db), m_company(company), m_plan(plan), m_calc(calc), m_progress(progress),
           m_vehicles(plan.request.type == DataType::Vehicles),
           m_table(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")),
           m_numberField(m_vehicles ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber")),
@@ -168,6 +169,8 @@ public:
                 keepWritten(work);
                 throw;
             }
+            if (m_progress)
+                m_progress(++m_done, m_plan.recordCount());
             if (++inTransaction == kLinesPerTransaction) {
                 work->commit();
                 work.reset();
@@ -423,6 +426,8 @@ private:
     const Company& m_company;
     const ImportPlan& m_plan;
     CalcChoices m_calc;
+    ImportProgress m_progress;
+    int m_done = 0;
     bool m_vehicles;
     QString m_table;
     QString m_numberField;
@@ -474,14 +479,15 @@ bool confirmUpdateCompany(const Company& company)
                    "Update Current Company?");
 }
 
-ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc)
+ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
+                        const ImportProgress& progress)
 {
     const auto company = store.currentCompany();
     if (!company) {
         ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
         return {};
     }
-    Importer importer(store.db(), *company, plan, calc);
+    Importer importer(store.db(), *company, plan, calc, progress);
     const ImportCounts counts = importer.run();
     store.openEmployeeRecordset();
     if (!counts.reachedEnd)

@@ -13,6 +13,7 @@
 
 #include "store/store.h"
 
+#include <functional>
 #include <string>
 
 namespace kilvara::exchange {
@@ -39,8 +40,12 @@ struct ImportCounts {
     bool reachedEnd = false;   // false when an error stopped the import
 };
 
+// Told after each line applied: the lines done and the lines of the file.
+using ImportProgress = std::function<void(int done, int total)>;
+
 // Applies the plan to the store's current company, shows the closing
 // messages and reopens the store's employee and vehicle cursors.
-ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc);
+ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
+                        const ImportProgress& progress = {});
 
 } // namespace kilvara::exchange

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "settings/functions.h"
 #include "store/store.h"
+#include "windows/filecommands.h"
 #include "windows/mainwindow.h"
 #include "workspace/workspace.h"
 
@@ -78,6 +79,9 @@ Records::Records(MainWindow& main) : QObject(&main), m_main(main)
     });
     connect(&main, &MainWindow::currentEmployeeChanged, this,
             [this] { guarded("frmLeftPanel.MoveToSelectedItem", [this] { employeeChanged(); }); });
+    if (auto* files = main.findChild<FileCommands*>())
+        connect(files, &FileCommands::databaseChanged, this,
+                [this] { guarded("KlvW.OpenDatabase", [this] { databaseChanged(); }); });
 }
 
 CompanyWindow* Records::companyWindow() const
@@ -340,6 +344,18 @@ void Records::companyMoved()
         return;
     hide(m_company);
     companyChanged();
+}
+
+void Records::databaseChanged()
+{
+    // An import, a bring-forward, a repair or a copy to the planning year
+    // wrote or reopened the database: the open windows read it again, except
+    // a company window holding unsaved changes.
+    if (m_company && m_company->isChanged())
+        companyChanged();
+    else
+        companyMoved();
+    loadTree();
 }
 
 void Records::companyChanged()

@@ -55,6 +55,8 @@ public:
     // After CompanyRs moved: an open company window shows the company, and
     // everything below follows.
     void companyMoved();
+    // After a File command wrote or reopened the database.
+    void databaseChanged();
     // After the current company changed (its employees were reopened): the
     // caption, the employee label, the open windows, the tree.
     void companyChanged();

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "core/session.h"
 #include "captionfix.h"
+#include "filecommands.h"
 #include "helpwindow.h"
 #include "leftpanel.h"
 #include "workspace/workspace.h"
@@ -88,6 +89,7 @@ MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(pare
     readSettings();
     menuItem(QStringLiteral("mnuFileImport"))->setVisible(true);
     menuItem(QStringLiteral("mnuFileExport"))->setVisible(true);
+    FileCommands::install(*this);
     instance() = this;
 }
 

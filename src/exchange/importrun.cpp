@@ -1,0 +1,80 @@
+#include "importrun.h"
+
+#include "core/session.h"
+
+#include <QFileInfo>
+
+namespace kilvara::exchange {
+
+namespace {
+QString u(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+QStringList dataTypeItems()
+{
+    return {u(tr("Employees", "Employés")), u(tr("Vehicles", "Véhicules"))};
+}
+
+QStringList keyItems(DataType type)
+{
+    if (type == DataType::Employees)
+        return {u(tr("Employee file number", "Numéro de dossier")), u(tr("Employee name", "Nom de l'employé(e)"))};
+    return {u(tr("Serial # / Unit #", "Numéro de série")), u(tr("Vehicle description", "Description"))};
+}
+
+QStringList actionItems(DataType type)
+{
+    return {type == DataType::Employees ? u(tr("Add employee", "Ajouter un(e) employé(e)"))
+                                        : u(tr("Add vehicle", "Ajouter un véhicule")),
+            u(tr("Skip", "Sauter"))};
+}
+
+QString dataTypeCaption()
+{
+    return u(tr("Type of data", "Le type de données"));
+}
+
+QString actionCaption()
+{
+    return u(tr("When matching record not found", "Si les données sont manquantes"));
+}
+
+ImportRequest importRequest(const QString& path, int dataType, int key, int action)
+{
+    ImportRequest r;
+    r.path = path;
+    r.type = dataType == 1 ? DataType::Vehicles : DataType::Employees;
+    if (r.type == DataType::Employees)
+        r.key = key == 1 ? KeyChoice::EmployeeName : KeyChoice::EmployeeFileNumber;
+    else
+        r.key = key == 1 ? KeyChoice::Description : KeyChoice::SerialNumber;
+    r.action = action == 1 ? MissingAction::Skip : MissingAction::Add;
+    return r;
+}
+
+std::optional<ImportCounts> startImport(store::Store& store, const ImportRequest& request,
+                                        const ImportProgress& progress)
+{
+    // These messages are in English in both languages.
+    if (request.path.isEmpty() || !QFileInfo(request.path).isFile()) {
+        ui().tell("Please select a file to import data from.", "", Icon::Information);
+        return std::nullopt;
+    }
+    const auto company = store.currentCompany();
+    if (!company) {
+        ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
+        return std::nullopt;
+    }
+    const auto plan = validateImportFile(store.db(), *company, request);
+    if (!plan)
+        return std::nullopt;
+    const CalcChoices calc = askAboutCalculations(*plan);
+    if (!confirmUpdateCompany(*company))
+        return std::nullopt;
+    return importFile(store, *plan, calc, progress);
+}
+
+} // namespace kilvara::exchange

@@ -1,0 +1,35 @@
+#pragma once
+// What the import window offers and what its Start button does, without the
+// window: the items of its three lists in the working language, the request
+// they describe, and the run from the file check to the closing messages.
+
+#include "importapply.h"
+
+#include <QStringList>
+
+#include <optional>
+
+namespace kilvara::exchange {
+
+// "Employees", "Vehicles" (French "Employés", "Véhicules").
+QStringList dataTypeItems();
+// The key choices of a data type, the file number or serial number first.
+QStringList keyItems(DataType type);
+// "Add employee" / "Add vehicle", then "Skip".
+QStringList actionItems(DataType type);
+// "Type of data", "When matching record not found" (the key list's label is
+// linkCaption).
+QString dataTypeCaption();
+QString actionCaption();
+
+// The request the lists describe, by the positions of their items.
+ImportRequest importRequest(const QString& path, int dataType, int key, int action);
+
+// Start: the file must exist and the database hold a company; the file is
+// checked and its counts confirmed, the calculation questions asked, the
+// company confirmed, and the file applied. Nullopt when it stopped before
+// anything was written (every stop was told to the user).
+std::optional<ImportCounts> startImport(store::Store& store, const ImportRequest& request,
+                                        const ImportProgress& progress = {});
+
+} // namespace kilvara::exchange

@@ -1,0 +1,111 @@
+#include "repairwindow.h"
+
+#include "core/session.h"
+#include "mainwindow.h"
+#include "store/repair.h"
+#include "workspace/workspace.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kilvara {
+
+namespace {
+QString u(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString afterRepairCaption()
+{
+    return u(kilvara::tr("Database Repair", "Réparer la base de données"));
+}
+} // namespace
+
+RepairWindow::RepairWindow(MainWindow& main) : FileWindow(main, QStringLiteral("Repair"))
+{
+    const QString path = workspace().store().databasePath();
+    if (!session().french)
+        setWindowTitle(QStringLiteral("Database Repair"));
+    else
+        setWindowTitle(path.isEmpty() ? afterRepairCaption()
+                                      : QStringLiteral("Réparer ") + QDir::toNativeSeparators(path));
+
+    auto* lblIntegrity = new QLabel(this);
+    lblIntegrity->setObjectName(QStringLiteral("lblIntegrity"));
+    lblIntegrity->setWordWrap(true);
+    lblIntegrity->setText(u(kilvara::tr("Database Repair attempts to correct problems in a database.",
+                               "Cette fonction corrige des problèmes dans une base de données.")));
+    m_lblDoneItems = new QLabel(this);
+    m_lblDoneItems->setObjectName(QStringLiteral("lblDoneItems"));
+    m_lblDoneItems->setVisible(false);
+
+    auto* cmdStart = new QPushButton(u(kilvara::tr("S&tart", "&Commencer")), this);
+    cmdStart->setObjectName(QStringLiteral("cmdStart"));
+    cmdStart->setDefault(true);
+    auto* cmdClose = new QPushButton(u(kilvara::tr("&Close", "&Fermer")), this);
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
+    cmdClose->setAutoDefault(false);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblIntegrity);
+    layout->addWidget(m_lblDoneItems);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdStart);
+    buttons->addWidget(cmdClose);
+    layout->addLayout(buttons);
+    lblIntegrity->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
+    setTabOrder(cmdStart, cmdClose);
+
+    connect(cmdStart, &QPushButton::clicked, this, [this] { reported("Repair.cmdStart_Click", [this] { start(); }); });
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+    placeBelowMainWindow();
+}
+
+QStringList RepairWindow::doneItems() const
+{
+    return m_steps;
+}
+
+void RepairWindow::start()
+{
+    setBusy(true);
+    m_lblDoneItems->setVisible(true);
+    try {
+        // The repair remembers the current company, closes the database,
+        // runs its steps and reopens the database.
+        store::repairDatabase(workspace().store(), [this](const std::string& step) {
+            m_steps << QString::fromStdString(step);
+            m_lblDoneItems->setText(m_steps.join(QLatin1Char('\n')));
+            adjustSize();
+            repaintNow();
+        });
+    } catch (...) {
+        setBusy(false);
+        throw;
+    }
+    m_reopened = workspace().isOpen();
+    setBusy(false);
+    m_lblDoneItems->clear();
+    m_lblDoneItems->setVisible(false);
+    setWindowTitle(afterRepairCaption());
+    close();
+    mainWindow().raise();
+    mainWindow().activateWindow();
+}
+
+void RepairWindow::closing()
+{
+    // Closing always reopens the database (on the remembered company), as
+    // at start; after a repair it was reopened already.
+    if (!m_reopened)
+        reported("Repair.Form_Unload", [this] { workspace().openDatabase(); });
+    statusBox(false);
+    emit dataChanged();
+}
+
+} // namespace kilvara
