@@ -92,7 +92,9 @@ TEST_F(MainWindowTest, RecordAndReportMenusArePresentAndWaitForTheirWindows)
             EXPECT_FALSE(a->isEnabled()) << name << " " << a->text().toStdString();
     }
     const QStringList working = {"mnuFileLanguage", "mnuFileGetConstants", "mnuFileResetConstants", "mnuFileExit",
-                                 "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuHelpAbout"};
+                                 "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuHelpAbout",
+                                 "mnuFileRollFwd", "mnuFileCurrentToPlanning", "mnuFileImport",
+                                 "mnuFileDatabaseRepair"};
     for (QAction* a : w.menu(QStringLiteral("mnuFile"))->actions()) {
         if (a->isSeparator())
             continue;
