@@ -105,7 +105,7 @@ ImportWindow::ImportWindow(MainWindow& main, FileChooser chooseFile)
     buttons->addWidget(cmdClose);
     grid->addLayout(buttons, 6, 0, 1, 2);
     grid->setColumnStretch(1, 1);
-    lblInstructions->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    lblInstructions->setMinimumWidth(fontMetrics().averageCharWidth() * 72);
 
     setTabOrder(cmdSelect, m_cboDataType);
     setTabOrder(m_cboDataType, m_cboLinkOn);

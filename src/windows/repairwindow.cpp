@@ -36,7 +36,7 @@ RepairWindow::RepairWindow(MainWindow& main) : FileWindow(main, QStringLiteral("
 
     auto* lblIntegrity = new QLabel(this);
     lblIntegrity->setObjectName(QStringLiteral("lblIntegrity"));
-    lblIntegrity->setWordWrap(true);
+    lblIntegrity->setWordWrap(false);
     lblIntegrity->setText(u(kilvara::tr("Database Repair attempts to correct problems in a database.",
                                "Cette fonction corrige des problèmes dans une base de données.")));
     m_lblDoneItems = new QLabel(this);
@@ -58,7 +58,6 @@ RepairWindow::RepairWindow(MainWindow& main) : FileWindow(main, QStringLiteral("
     buttons->addWidget(cmdStart);
     buttons->addWidget(cmdClose);
     layout->addLayout(buttons);
-    lblIntegrity->setMinimumWidth(fontMetrics().averageCharWidth() * 50);
     setTabOrder(cmdStart, cmdClose);
 
     connect(cmdStart, &QPushButton::clicked, this, [this] { reported("Repair.cmdStart_Click", [this] { start(); }); });

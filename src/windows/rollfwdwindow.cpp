@@ -81,7 +81,7 @@ RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
     grid->addLayout(buttons, 3, 0);
     lblInstructions->setMinimumWidth(fontMetrics().averageCharWidth() * 55);
 
-    setTabOrder(m_dirList, cmdBrowse);
+    m_dirList->setFocusPolicy(Qt::ClickFocus);
     setTabOrder(cmdBrowse, cmdRollFwd);
     setTabOrder(cmdRollFwd, cmdCancel);
 
@@ -92,6 +92,7 @@ RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
     connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
 
     EnterAsTab::install(this);
+    cmdBrowse->setFocus();
     setFolder(workspace().dataFolder());
     centreOnScreen();
 }
