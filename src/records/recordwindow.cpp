@@ -21,7 +21,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include <exception>
 
 namespace kilvara {
 
@@ -259,19 +258,6 @@ void RecordWindow::runButton(const QString& key)
         else
             ui().tell("Unknown key " + key.toStdString(), applicationTitle(), Icon::None);
     });
-}
-
-void runReported(const std::string& context, const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const UnscriptedQuestion&) {
-        throw;
-    } catch (const std::exception& e) {
-        errorMsg(context, {}, ErrorInfo{5, e.what()});
-    }
 }
 
 void RecordWindow::guarded(const char* operation, const std::function<void()>& f)

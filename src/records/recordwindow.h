@@ -7,6 +7,7 @@
 // record would be left or the window closed.
 
 #include "windows/recordchild.h"
+#include "windows/reported.h"
 
 #include <QString>
 #include <QWidget>
@@ -125,9 +126,5 @@ private:
 // UTF-8 program text as a QString.
 QString u8(const char* s);
 
-// Runs an operation; an unexpected error is reported under the context
-// ("Company.UpdateCompany") and the operation ends where it stood. The
-// user's choice to end the program passes through.
-void runReported(const std::string& context, const std::function<void()>& f);
 
 } // namespace kilvara

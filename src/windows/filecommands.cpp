@@ -4,6 +4,7 @@
 #include "importwindow.h"
 #include "mainwindow.h"
 #include "recordchild.h"
+#include "reported.h"
 #include "repairwindow.h"
 #include "rollfwdwindow.h"
 #include "store/rollforward.h"
@@ -14,7 +15,6 @@
 #include <QMdiSubWindow>
 
 #include <algorithm>
-#include <exception>
 #include <vector>
 
 namespace kilvara {
@@ -62,17 +62,8 @@ void FileCommands::connectItem(const char* item, void (FileCommands::*command)()
     QAction* a = m_main.menuItem(QLatin1String(item));
     a->setEnabled(true);
     const std::string context = std::string("MainScrn.") + item + "_Click";
-    connect(a, &QAction::triggered, this, [this, command, context] {
-        try {
-            (this->*command)();
-        } catch (const ProgramEnded&) {
-            throw;
-        } catch (const UnscriptedQuestion&) {
-            throw;
-        } catch (const std::exception& e) {
-            errorMsg(context, {}, ErrorInfo{5, e.what()});
-        }
-    });
+    connect(a, &QAction::triggered, this,
+            [this, command, context] { runReported(context, [this, command] { (this->*command)(); }); });
 }
 
 bool FileCommands::closeRecordWindows(int fromLevel, const char* english, const char* french)

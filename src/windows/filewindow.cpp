@@ -3,13 +3,13 @@
 #include "core/session.h"
 #include "mainwindow.h"
 #include "placement.h"
+#include "reported.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include <exception>
 
 namespace kilvara {
 
@@ -51,15 +51,7 @@ Workspace& FileWindow::workspace() const
 
 void FileWindow::reported(const char* context, const std::function<void()>& f)
 {
-    try {
-        f();
-    } catch (const ProgramEnded&) {
-        throw;
-    } catch (const UnscriptedQuestion&) {
-        throw;
-    } catch (const std::exception& e) {
-        errorMsg(context, {}, ErrorInfo{5, e.what()});
-    }
+    runReported(context, f);
 }
 
 void FileWindow::setBusy(bool busy)

@@ -1,0 +1,22 @@
+#include "reported.h"
+
+#include "core/session.h"
+
+#include <exception>
+
+namespace kilvara {
+
+void runReported(const std::string& context, const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const UnscriptedQuestion&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg(context, {}, ErrorInfo{5, e.what()});
+    }
+}
+
+} // namespace kilvara
