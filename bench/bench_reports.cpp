@@ -1,8 +1,8 @@
 // Speed of the company reports on a large fleet: every company report for
 // 10,000 employees and 100,000 vehicle lines, both years, drawn into a PDF
 // file, next to the CSV export of the same table. Each benchmark's time is
-// the PDF's; its counters give the export's time and the ratio between
-// them (the goal: at most 3), with the pages written.
+// the PDF's; its counters give the export's time, the ratio between them on
+// the clock and in processor time (the goal: at most 3), and the pages.
 
 #include "fleet.h"
 
@@ -16,6 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
 using namespace kilvara;
 using namespace kilvara::bench;
@@ -53,6 +54,15 @@ double seconds(Clock::time_point since)
     return std::chrono::duration<double>(Clock::now() - since).count();
 }
 
+// The processor time of this thread: on a busy machine it compares the two
+// better than the time on the clock.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 void BM_CompanyReport(benchmark::State& state)
 {
     Fleet& f = importedFleet();
@@ -63,15 +73,19 @@ void BM_CompanyReport(benchmark::State& state)
     const QString pdf = f.path + "/report.pdf";
     double csvSeconds = 0.0;
     double pdfSeconds = 0.0;
+    double csvCpu = 0.0;
+    double pdfCpu = 0.0;
     int pages = 0;
     int lines = 0;
     for (auto _ : state) {
         QFile::remove(csv);
         Clock::time_point start = Clock::now();
+        double cpuStart = cpuSeconds();
         const exchange::ExportResult exported =
             exchange::runExport(f.workspace->store().db(), *f.workspace->store().currentCompany(),
                                 {both, {pair.table}, csv}, f.workspace->rates());
         csvSeconds = seconds(start);
+        csvCpu = cpuSeconds() - cpuStart;
         lines = exported.linesWritten;
 
         reports::ReportRequest request;
@@ -80,10 +94,12 @@ void BM_CompanyReport(benchmark::State& state)
         request.output = reports::RunOutput::File;
         request.fileName = pdf;
         start = Clock::now();
+        cpuStart = cpuSeconds();
         reports::PdfCanvas canvas(pdf);
         const reports::RunResult drawn = reports::runReports(*f.workspace, request, canvas);
         canvas.printerEndDoc();
         pdfSeconds = seconds(start);
+        pdfCpu = cpuSeconds() - cpuStart;
         pages = canvas.pagesStarted();
         state.SetIterationTime(pdfSeconds);
         if (!exported.completed || !drawn.finished || !canvas.ok())
@@ -91,6 +107,7 @@ void BM_CompanyReport(benchmark::State& state)
     }
     state.counters["csv_ms"] = csvSeconds * 1000.0;
     state.counters["pdf_over_csv"] = pdfSeconds / csvSeconds;
+    state.counters["cpu_pdf_over_csv"] = pdfCpu / csvCpu;
     state.counters["pages"] = pages;
     state.counters["csv_lines"] = lines;
 }
