@@ -17,20 +17,13 @@ using reportmodel::SortOrder;
 
 // A company in the fixture's database with the run's own answers.
 struct RunFixture : ExchangeFixture {
+    // An owned car (a monthly lease when `leased`) available in both years.
     Vehicle car(qint32 employee, int cost, bool leased = false)
     {
-        Vehicle v;
-        v.EmployeeNumber = employee;
+        Vehicle v = row(employee, "", "ON", cost, 20000, 8000).vehicle;
         v.SerialNumber = "SN" + std::to_string(++m_serial);
-        v.Description = "Car " + v.SerialNumber;
         v.Leased = leased;
         v.CostType = leased ? "M" : "C";
-        v.Cost = Money::fromInt(cost);
-        v.DateAvailable = *Date::fromYmd(2011, 1, 1);
-        v.DaysAvailableCur = 365;
-        v.DaysAvailablePlan = 366;
-        v.TotalKmCur = v.TotalKmPlan = 20000;
-        v.PersonalKmCur = v.PersonalKmPlan = 8000;
         return v;
     }
     qint32 employee(const std::string& name, const char* prov = "ON")
