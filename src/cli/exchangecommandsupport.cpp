@@ -1,5 +1,6 @@
 #include "exchangecommandsupport.h"
 
+#include "engine/provinces.h"
 #include "store/rowmapping.h"
 
 namespace kilvara::cli {
@@ -33,6 +34,43 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
     }
     ctx.err << command << ": no company \"" << numberOrName << "\" (see \"kilvara-auto company list\")" << Qt::endl;
     return false;
+}
+
+void readRowChoices(const StoreArgs& a, reportmodel::ReportChoices& c)
+{
+    const QString year = a.value("--year").trimmed().toLower();
+    if (year != u"cur" && year != u"plan" && year != u"both")
+        throw BadValue{QStringLiteral("--year: cur, plan or both")};
+    c.yearCur = year != u"plan";
+    c.yearPlan = year != u"cur";
+    c.combine = a.flag("--combine");
+    if (a.has("--sort")) {
+        const QString s = a.value("--sort").trimmed().toLower();
+        const std::pair<const char*, reportmodel::SortOrder> sorts[] = {
+            {"name", reportmodel::SortOrder::Name},     {"file", reportmodel::SortOrder::FileNumber},
+            {"prov", reportmodel::SortOrder::ProvName}, {"dept", reportmodel::SortOrder::DeptName},
+            {"cost", reportmodel::SortOrder::Cost}};
+        bool known = false;
+        for (const auto& [name, order] : sorts)
+            if (s == QLatin1String(name)) {
+                c.sort = order;
+                known = true;
+            }
+        if (!known)
+            throw BadValue{QStringLiteral("--sort: name, file, prov, dept or cost")};
+    }
+    if (a.has("--prov")) {
+        const QString prov = a.value("--prov").trimmed().toUpper();
+        if (!isProvCode(prov.toStdString()))
+            throw BadValue{QStringLiteral("--prov: \"%1\" is not a province code").arg(a.value("--prov"))};
+        c.province = prov;
+    }
+    if (a.has("--dept")) {
+        const QString d = a.value("--dept").trimmed().toUpper();
+        if (d.size() > 6)
+            throw BadValue{QStringLiteral("--dept: at most 6 characters")};
+        c.department = d;
+    }
 }
 
 } // namespace kilvara::cli

@@ -1,9 +1,11 @@
 #pragma once
-// What the export and import commands share: the company named on the
-// command line, and messages shown with their titles.
+// What the export, import and report commands share: the company named on
+// the command line, the choices of the rows they work on, and messages shown
+// with their titles.
 
 #include "storecommandsupport.h"
 
+#include "reportmodel/selection.h"
 #include "store/store.h"
 
 #include <QString>
@@ -24,5 +26,15 @@ private:
 // line without regard to case) the store's current company. False, with a
 // message on the error stream, when there is no such company.
 bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, const QString& command);
+
+// A value of an option that the command cannot take, with what is wrong.
+struct BadValue {
+    QString message;
+};
+
+// --year cur|plan|both (required), --combine, --sort name|file|prov|dept|cost,
+// --prov P and --dept D into the choices; BadValue for a value that is none
+// of those.
+void readRowChoices(const StoreArgs& a, reportmodel::ReportChoices& c);
 
 } // namespace kilvara::cli

@@ -5,7 +5,6 @@
 #include "exchangecommandsupport.h"
 
 #include "settings/settings.h"
-#include "engine/provinces.h"
 #include "core/session.h"
 #include "exchange/exportrun.h"
 
@@ -32,10 +31,6 @@ const QList<std::pair<QString, ExportTable>>& tableNames()
     return names;
 }
 
-struct BadValue {
-    QString message;
-};
-
 exchange::ExportRequest readRequest(const StoreArgs& a)
 {
     exchange::ExportRequest r;
@@ -59,40 +54,7 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
     if (r.tables.empty())
         throw BadValue{QStringLiteral("--tables: name at least one table")};
 
-    reportmodel::ReportChoices& c = r.choices;
-    const QString year = a.value("--year").trimmed().toLower();
-    if (year != u"cur" && year != u"plan" && year != u"both")
-        throw BadValue{QStringLiteral("--year: cur, plan or both")};
-    c.yearCur = year != u"plan";
-    c.yearPlan = year != u"cur";
-    c.combine = a.flag("--combine");
-    if (a.has("--sort")) {
-        const QString s = a.value("--sort").trimmed().toLower();
-        if (s == u"name")
-            c.sort = reportmodel::SortOrder::Name;
-        else if (s == u"file")
-            c.sort = reportmodel::SortOrder::FileNumber;
-        else if (s == u"prov")
-            c.sort = reportmodel::SortOrder::ProvName;
-        else if (s == u"dept")
-            c.sort = reportmodel::SortOrder::DeptName;
-        else if (s == u"cost")
-            c.sort = reportmodel::SortOrder::Cost;
-        else
-            throw BadValue{QStringLiteral("--sort: name, file, prov, dept or cost")};
-    }
-    if (a.has("--prov")) {
-        const QString p = a.value("--prov").trimmed().toUpper();
-        if (!isProvCode(p.toStdString()))
-            throw BadValue{QStringLiteral("--prov: \"%1\" is not a province code").arg(a.value("--prov"))};
-        c.province = p;
-    }
-    if (a.has("--dept")) {
-        const QString d = a.value("--dept").trimmed().toUpper();
-        if (d.size() > 6)
-            throw BadValue{QStringLiteral("--dept: at most 6 characters")};
-        c.department = d;
-    }
+    readRowChoices(a, r.choices);
     return r;
 }
 

@@ -11,10 +11,6 @@ namespace kilvara::cli {
 
 namespace {
 
-struct BadValue {
-    QString message;
-};
-
 exchange::ImportRequest readRequest(const StoreArgs& a)
 {
     using namespace exchange;

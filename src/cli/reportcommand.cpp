@@ -5,7 +5,6 @@
 #include "exchangecommandsupport.h"
 
 #include "core/session.h"
-#include "engine/provinces.h"
 #include "reports/papercanvas.h"
 #include "reports/reportrun.h"
 
@@ -22,10 +21,6 @@ namespace kilvara::cli {
 namespace {
 
 using reports::CompanyReport;
-
-struct BadValue {
-    QString message;
-};
 
 // Ctrl-C during a run asks it to stop, as the Cancel button of the status
 // box does; a second Ctrl-C ends the program.
@@ -129,39 +124,7 @@ ParsedRequest readRequest(const StoreArgs& a)
         throw BadValue{QStringLiteral("--report: name at least one report")};
     c.mode = mode;
 
-    const QString year = a.value("--year").trimmed().toLower();
-    if (year != u"cur" && year != u"plan" && year != u"both")
-        throw BadValue{QStringLiteral("--year: cur, plan or both")};
-    c.yearCur = year != u"plan";
-    c.yearPlan = year != u"cur";
-    c.combine = a.flag("--combine");
-    if (a.has("--sort")) {
-        const QString s = a.value("--sort").trimmed().toLower();
-        const std::pair<const char*, reportmodel::SortOrder> sorts[] = {
-            {"name", reportmodel::SortOrder::Name},     {"file", reportmodel::SortOrder::FileNumber},
-            {"prov", reportmodel::SortOrder::ProvName}, {"dept", reportmodel::SortOrder::DeptName},
-            {"cost", reportmodel::SortOrder::Cost}};
-        bool known = false;
-        for (const auto& [name, order] : sorts)
-            if (s == QLatin1String(name)) {
-                c.sort = order;
-                known = true;
-            }
-        if (!known)
-            throw BadValue{QStringLiteral("--sort: name, file, prov, dept or cost")};
-    }
-    if (a.has("--prov")) {
-        const QString prov = a.value("--prov").trimmed().toUpper();
-        if (!isProvCode(prov.toStdString()))
-            throw BadValue{QStringLiteral("--prov: \"%1\" is not a province code").arg(a.value("--prov"))};
-        c.province = prov;
-    }
-    if (a.has("--dept")) {
-        const QString d = a.value("--dept").trimmed().toUpper();
-        if (d.size() > 6)
-            throw BadValue{QStringLiteral("--dept: at most 6 characters")};
-        c.department = d;
-    }
+    readRowChoices(a, c);
     if (a.has("--quebec")) {
         const QString q = a.value("--quebec").trimmed().toLower();
         if (q == u"both")

@@ -3,6 +3,7 @@
 #include "csv.h"
 
 #include "core/session.h"
+#include "reportmodel/runmessages.h"
 #include "store/engineerror.h"
 
 #include <algorithm>
@@ -12,46 +13,13 @@ namespace kilvara::exchange {
 
 using namespace reportmodel;
 
-namespace {
-
-void inform(const char* en, const char* fr, const char* titleEn = "", const char* titleFr = "")
-{
-    ui().tell(tr(en, fr), tr(titleEn, titleFr), Icon::Information);
-}
-
-void tellNoMatch()
-{
-    inform("No employees with vehicles match the criteria you have selected.",
-           "Aucun employé n'a les critères que vous avez choisis.");
-}
-
-void tellUnCombinable(int unCombinable, std::size_t rowCount)
-{
-    std::string text;
-    if (rowCount < 2) {
-        text = tr("This employee does not qualify for a combined "
-                  "vehicle report because there are both purchased and leased vehicles.",
-                  "Cet employé ne qualifie pas pour le reportage combiné "
-                  "parce que il a les véhicules achetés et les véhicules loués.");
-    } else if (session().french) {
-        text = "Non tous les employés avec les véhicules multiples qualifient pour le reportage combiné.";
-    } else {
-        text = "Not all employees with multiple vehicles qualify for combined vehicle reporting. ";
-        text += unCombinable > 1 ? " " + std::to_string(unCombinable) + " employees have" : " One employee has";
-        text += " both purchased and leased vehicles which cannot be combined.";
-    }
-    ui().tell(text, tr("Combined Vehicle Reports", ""), Icon::Information);
-}
-
-} // namespace
-
 ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
                        const PerKmRates& rates)
 {
     ExportResult result;
     const ReportChoices& choices = request.choices;
     if (!choices.yearCur && !choices.yearPlan) {
-        inform("Select either current year or planning year.", "Choisissez l'année en cours ou l'année de planification.");
+        tellNoYear();
         return result;
     }
     std::vector<Year> years;
@@ -76,15 +44,11 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         return result;
     }
     if (choices.sort == SortOrder::Cost)
-        inform("The report will be sorted by vehicle cost. Employees with "
-               "multiple vehicles during the period may appear more than once.",
-               "Le rapport sera assorti par coût de véhicule. "
-               "Les employés avec les véhicules multiples pendant la période peuvent apparaître plus d'une fois.",
-               "Report Sorted by Cost", "");
+        tellCostSort();
     if (choices.combine && first.unCombinableCount > 0)
         tellUnCombinable(first.unCombinableCount, first.rows.size());
     if (request.tables.empty()) {
-        inform("At least one report must be selected.", "Vous devez choisir au moins un rapport.");
+        tellNoReport();
         return result;
     }
 

@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 
 #include <map>
@@ -31,15 +32,30 @@ const QImage& measuringDevice()
     return image;
 }
 
-const QFontMetricsF& metricsOf(const FontState& f)
+// The metrics of a font with the widths of the texts measured in it: a
+// report measures the same few texts (column samples, ")", "A", repeated
+// amounts) over and over, and shaping a text is the costly part.
+struct MeasuredFont {
+    explicit MeasuredFont(const FontState& f) : metrics(toQFont(f), &measuringDevice()) {}
+    QFontMetricsF metrics;
+    QHash<QString, double> widths;
+};
+
+MeasuredFont& measuredFont(const FontState& f)
 {
     using Key = std::tuple<QString, double, bool, bool>;
     // Kept for the life of the process: font metrics must not be destroyed
     // after the application that owns the font database.
-    static auto* const cache = new std::map<Key, std::unique_ptr<QFontMetricsF>>;
+    static auto* const cache = new std::map<Key, std::unique_ptr<MeasuredFont>>;
+    static FontState lastFont;
+    static MeasuredFont* last = nullptr;
+    if (last && f == lastFont)
+        return *last;
     auto& slot = (*cache)[Key{f.name, f.size, f.bold, f.underline}];
     if (!slot)
-        slot = std::make_unique<QFontMetricsF>(toQFont(f), &measuringDevice());
+        slot = std::make_unique<MeasuredFont>(f);
+    lastFont = f;
+    last = slot.get();
     return *slot;
 }
 
@@ -64,13 +80,23 @@ PaperInches paperInches(PaperSize paper, Orientation orientation)
 
 double measureTextWidth(const FontState& font, const QString& text)
 {
-    return metricsOf(font).horizontalAdvance(text) / kMeasureDpi;
+    // Bounded so that a long run of distinct texts cannot grow it for ever.
+    constexpr qsizetype kMaxKept = 20000;
+    MeasuredFont& m = measuredFont(font);
+    const auto kept = m.widths.constFind(text);
+    if (kept != m.widths.constEnd())
+        return *kept;
+    const double width = m.metrics.horizontalAdvance(text) / kMeasureDpi;
+    if (m.widths.size() >= kMaxKept)
+        m.widths.clear();
+    m.widths.insert(text, width);
+    return width;
 }
 
 double measureTextHeight(const FontState& font, const QString&)
 {
     // One line of the font, whatever the text: the height of a text cell.
-    return metricsOf(font).height() / kMeasureDpi;
+    return measuredFont(font).metrics.height() / kMeasureDpi;
 }
 
 void Canvas::setupPrintObj(PaperSize paper, Orientation orientation)

@@ -55,6 +55,7 @@ bool PaperCanvas::startPageIfNeeded()
         return false;
     }
     m_painter->setRenderHint(QPainter::Antialiasing);
+    m_fontSet = false; // a new sheet: the font is set again on it
     m_pageOpen = true;
     ++m_pages;
     return true;
@@ -64,11 +65,17 @@ void PaperCanvas::drawText(const PlacedText& t)
 {
     if (!startPageIfNeeded())
         return;
-    const QFont font = toQFont(t.font);
-    m_painter->setFont(font);
+    // Most texts keep the font of the one before: the painter's font and
+    // its ascent change only when the font does.
+    if (!m_fontSet || !(t.font == m_font)) {
+        const QFont font = toQFont(t.font);
+        m_painter->setFont(font);
+        m_ascent = QFontMetricsF(font, &m_device).ascent();
+        m_font = t.font;
+        m_fontSet = true;
+    }
     m_painter->setPen(Qt::black);
-    const QFontMetricsF fm(font, &m_device);
-    m_painter->drawText(QPointF(t.left * m_dpi, t.top * m_dpi + fm.ascent()), t.text);
+    m_painter->drawText(QPointF(t.left * m_dpi, t.top * m_dpi + m_ascent), t.text);
 }
 
 void PaperCanvas::drawLine(const PlacedLine& l)

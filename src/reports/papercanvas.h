@@ -43,6 +43,9 @@ private:
     bool m_failed = false;
     bool m_ended = false;
     int m_pages = 0;
+    FontState m_font;       // the painter's font while m_fontSet
+    double m_ascent = 0.0;  // its ascent on the device
+    bool m_fontSet = false;
     PaperSize m_paper = PaperSize::Letter;
     Orientation m_orientation = Orientation::Portrait;
 };

@@ -3,6 +3,7 @@
 #include "reports.h"
 
 #include "core/session.h"
+#include "reportmodel/runmessages.h"
 #include "engine/days.h"
 #include "store/engineerror.h"
 #include "workspace/workspace.h"
@@ -16,35 +17,6 @@ namespace kilvara::reports {
 namespace {
 
 using reportmodel::Selection;
-
-void inform(const char* en, const char* fr, const char* titleEn = "", const char* titleFr = "")
-{
-    ui().tell(tr(en, fr), tr(titleEn, titleFr), Icon::Information);
-}
-
-void tellNoMatch()
-{
-    inform("No employees with vehicles match the criteria you have selected.",
-           "Aucun employé n'a les critères que vous avez choisis.");
-}
-
-void tellUnCombinable(int unCombinable, std::size_t rowCount)
-{
-    std::string text;
-    if (rowCount < 2) {
-        text = tr("This employee does not qualify for a combined "
-                  "vehicle report because there are both purchased and leased vehicles.",
-                  "Cet employé ne qualifie pas pour le reportage combiné "
-                  "parce que il a les véhicules achetés et les véhicules loués.");
-    } else if (session().french) {
-        text = "Non tous les employés avec les véhicules multiples qualifient pour le reportage combiné.";
-    } else {
-        text = "Not all employees with multiple vehicles qualify for combined vehicle reporting. ";
-        text += unCombinable > 1 ? " " + std::to_string(unCombinable) + " employees have" : " One employee has";
-        text += " both purchased and leased vehicles which cannot be combined.";
-    }
-    ui().tell(text, tr("Combined Vehicle Reports", ""), Icon::Information);
-}
 
 std::optional<Selection> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y,
                                 bool quebecOnly = false)
@@ -174,7 +146,7 @@ bool Run::companyReports(const std::map<Year, Selection>& selections, const std:
                 quebec[y] = std::move(*s);
             }
             if (std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty(); })) {
-                tellNoMatch();
+                reportmodel::tellNoMatch();
                 return false;
             }
         }
@@ -210,7 +182,7 @@ void Run::finish()
     case RunOutput::Preview:
         break;
     case RunOutput::Printer:
-        inform("Report(s) sent to printer.", "Le rapport a été envoyé à l'imprimeur.");
+        reportmodel::inform("Report(s) sent to printer.", "Le rapport a été envoyé à l'imprimeur.");
         break;
     case RunOutput::File:
         ui().tell(tr("Report(s) saved in ", "Le rapport a été enregistré dans ") + m_request.fileName.toStdString(), "",
@@ -224,7 +196,7 @@ void Run::finish()
 RunResult Run::run()
 {
     if (!choices().yearCur && !choices().yearPlan) {
-        inform("Select either current year or planning year.", "Choisissez l'année en cours ou l'année de planification.");
+        reportmodel::tellNoYear();
         return m_result;
     }
     std::vector<Year> years;
@@ -242,25 +214,21 @@ RunResult Run::run()
         selections[y] = std::move(*s);
     }
     if (std::all_of(selections.begin(), selections.end(), [](const auto& s) { return s.second.rows.empty(); })) {
-        tellNoMatch();
+        reportmodel::tellNoMatch();
         return m_result;
     }
     if (choices().sort == reportmodel::SortOrder::Cost)
-        inform("The report will be sorted by vehicle cost. Employees with "
-               "multiple vehicles during the period may appear more than once.",
-               "Le rapport sera assorti par coût de véhicule. "
-               "Les employés avec les véhicules multiples pendant la période peuvent apparaître plus d'une fois.",
-               "Report Sorted by Cost", "");
+        reportmodel::tellCostSort();
     ui().clearCancelRequest();
     m_flags.printCancelled = false;
     const Selection& first = selections.at(years.front());
     if (choices().combine && first.unCombinableCount > 0)
-        tellUnCombinable(first.unCombinableCount, first.rows.size());
+        reportmodel::tellUnCombinable(first.unCombinableCount, first.rows.size());
 
     bool go = false;
     if (choices().mode == 1) {
         if (m_request.reports.empty())
-            inform("At least one report must be selected.", "Vous devez choisir au moins un rapport.");
+            reportmodel::tellNoReport();
         else
             go = companyReports(selections, years);
     } else {
