@@ -24,6 +24,11 @@ namespace kilvara {
 
 namespace {
 
+QString t(const char* en, const char* fr)
+{
+    return QString::fromUtf8(kilvara::tr(en, fr));
+}
+
 constexpr double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
 // Pen widths are counted in dots of a 300-dpi printer.
 constexpr double kDotInches = 1.0 / 300.0;
@@ -156,10 +161,12 @@ void PreviewWindow::buildToolBar()
         {"ZoomOut", "Zoom out", QIcon::fromTheme(QStringLiteral("zoom-out")), nullptr},
         {"ZoomIn", "Zoom in", QIcon::fromTheme(QStringLiteral("zoom-in")), nullptr},
     };
-    const char* texts[] = {"<", ">", "X", "Print", "Page", "-", "+"};
+    // Shown where the desktop has no icon for a button.
+    const QString texts[] = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("X"), t("Print", "Imprimer"),
+                             QStringLiteral("Print page"), QString::fromUtf8("\u2212"), QStringLiteral("+")};
     int i = 0;
     for (const Button& b : buttons) {
-        auto* a = new QAction(b.icon, QLatin1String(texts[i++]), tb);
+        auto* a = new QAction(b.icon, texts[i++], tb);
         a->setObjectName(QLatin1String(b.key));
         a->setToolTip(QLatin1String(b.tip));
         if (b.action)
@@ -173,7 +180,8 @@ void PreviewWindow::buildToolBar()
     connect(m_actions[6], &QAction::triggered, this, [this] { zoomBy(1); });
     m_pageLabel = new QLabel(tb);
     m_pageLabel->setObjectName(QStringLiteral("lblPage"));
-    m_pageLabel->setMinimumWidth(m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 000 de 000  ")));
+    m_pageLabel->setMinimumWidth(
+        m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 000 de 000   (300 %)  ")));
     m_actions << tb->addWidget(m_pageLabel);
     fixLanguageToolBar(tb);
     m_main.showPreviewToolBar(true);
@@ -217,8 +225,8 @@ QString PreviewWindow::pageText() const
     const int drawn = pagesDrawn();
     // The newest page may be followed by more; earlier ones count those drawn.
     if (n >= drawn)
-        return QString::fromUtf8(kilvara::tr("Page %1", "Page %1")).arg(n);
-    return QString::fromUtf8(kilvara::tr("Page %1 of %2", "Page %1 de %2")).arg(n).arg(drawn);
+        return t("Page %1", "Page %1").arg(n);
+    return t("Page %1 of %2", "Page %1 de %2").arg(n).arg(drawn);
 }
 
 void PreviewWindow::showPage(int page)
@@ -231,7 +239,7 @@ void PreviewWindow::showPage(int page)
     image.setDevicePixelRatio(devicePixelRatioF());
     m_paper->setPixmap(QPixmap::fromImage(image));
     m_paper->resize(m_paper->sizeHint());
-    m_pageLabel->setText(pageText());
+    m_pageLabel->setText(pageText() + QStringLiteral("   (%1 %)").arg(qRound(m_zoom * 100)));
     const bool previous = page > 0;
     m_actions[0]->setEnabled(previous);
 }

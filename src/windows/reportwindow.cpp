@@ -328,6 +328,8 @@ void ReportWindow::build()
     for (const std::string& code : provinceCodes())
         m_comProv->addItem(QString::fromStdString(code));
     m_comProv->lineEdit()->setMaxLength(2);
+    m_comProv->setMinimumContentsLength(3);
+    m_comProv->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     capitals(m_comProv->lineEdit());
     m_comProv->installEventFilter(this);
     provRow->addWidget(m_comProv);
