@@ -317,11 +317,7 @@ void ReportWindow::build()
         m_fraSort->layout()->addWidget(m_opt[i]);
     right->addWidget(m_fraSort);
 
-    m_fraProv = frame("fraProv", this);
-    m_fraProv->layout()->addWidget(m_opt[6]);
-    auto* provRow = new QHBoxLayout;
-    provRow->addWidget(m_opt[7]);
-    m_comProv = new QComboBox(m_fraProv);
+    m_comProv = new QComboBox(this);
     m_comProv->setObjectName(QStringLiteral("comProv"));
     m_comProv->setEditable(true);
     m_comProv->setInsertPolicy(QComboBox::NoInsert);
@@ -332,24 +328,25 @@ void ReportWindow::build()
     m_comProv->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     capitals(m_comProv->lineEdit());
     m_comProv->installEventFilter(this);
-    provRow->addWidget(m_comProv);
-    provRow->addStretch(1);
-    static_cast<QVBoxLayout*>(m_fraProv->layout())->addLayout(provRow);
-    right->addWidget(m_fraProv);
-
-    m_fraDept = frame("fraDept", this);
-    m_fraDept->layout()->addWidget(m_opt[8]);
-    auto* deptRow = new QHBoxLayout;
-    deptRow->addWidget(m_opt[9]);
-    m_txtDept = new QLineEdit(m_fraDept);
+    m_txtDept = new QLineEdit(this);
     m_txtDept->setObjectName(QStringLiteral("txt0"));
     m_txtDept->setMaxLength(6);
     m_txtDept->setMaximumWidth(m_txtDept->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
     capitals(m_txtDept);
-    deptRow->addWidget(m_txtDept);
-    deptRow->addStretch(1);
-    static_cast<QVBoxLayout*>(m_fraDept->layout())->addLayout(deptRow);
-    right->addWidget(m_fraDept);
+    // "All ..." above, and the option that picks one beside its box.
+    const auto filterFrame = [this, right](const char* name, int all, QWidget* box) {
+        QGroupBox* f = frame(name, this);
+        f->layout()->addWidget(m_opt[all]);
+        auto* row = new QHBoxLayout;
+        row->addWidget(m_opt[all + 1]);
+        row->addWidget(box);
+        row->addStretch(1);
+        static_cast<QVBoxLayout*>(f->layout())->addLayout(row);
+        right->addWidget(f);
+        return f;
+    };
+    m_fraProv = filterFrame("fraProv", 6, m_comProv);
+    m_fraDept = filterFrame("fraDept", 8, m_txtDept);
     right->addStretch(1);
 
     m_chkCombined = new QCheckBox(this);
@@ -394,6 +391,18 @@ void ReportWindow::build()
         else
             close();
     });
+
+    // Tab goes down the left column, then down the right one, then below.
+    QList<QWidget*> order = {m_opt[0], m_opt[1], m_chkYear[0], m_chkYear[1], m_opt[10], m_opt[11], m_opt[12]};
+    for (int i : {0, 1, 2, 3, 5, 4, 6})
+        order << m_chkReports[i];
+    for (int i : kSortOpts)
+        order << m_opt[i];
+    order << m_opt[6] << m_opt[7] << m_comProv << m_opt[8] << m_opt[9] << m_txtDept << m_chkCombined
+          << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf << m_cmdPrinterSetup
+          << m_cmdClose;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);

@@ -264,6 +264,9 @@ TEST_F(ReportWindowTest, EnablingFollowsTheClicksAndChoicesAreRemembered)
     EXPECT_FALSE(child<QGroupBox>(w, "fraSort")->isEnabled());
     EXPECT_FALSE(child<QGroupBox>(w, "fraQue")->isEnabled());
     EXPECT_EQ(child<QRadioButton>(w, "opt0")->text(), QStringLiteral("Adams, Ann"));
+    // Tab goes down the columns as they are seen.
+    EXPECT_EQ(child<QRadioButton>(w, "opt1")->nextInFocusChain(), child<QCheckBox>(w, "chkYear0"));
+    EXPECT_EQ(child<QRadioButton>(w, "opt7")->nextInFocusChain(), child<QComboBox>(w, "comProv"));
     QTest::mouseClick(child<QRadioButton>(w, "opt1"), Qt::LeftButton);
     EXPECT_TRUE(child<QGroupBox>(w, "fraSort")->isEnabled());
     EXPECT_FALSE(child<QComboBox>(w, "comProv")->isEnabled());
