@@ -78,6 +78,8 @@ public:
     // True on paper (printer, PDF), where a report selects its font afresh
     // at the top of every page.
     virtual bool isPrinter() const { return true; }
+    // False once the printer or the file refused the pages.
+    virtual bool ok() const { return true; }
 
     const FontState& font() const { return m_font; }
     void setFontName(const QString& name) { m_font.name = name; }

@@ -25,7 +25,7 @@ public:
     int pagesStarted() const { return m_pages; }
     // False when the device could not be opened for painting (the file or
     // the printer refused).
-    bool ok() const { return !m_failed; }
+    bool ok() const override { return !m_failed; }
 
 protected:
     explicit PaperCanvas(QPagedPaintDevice& device, double dpi);

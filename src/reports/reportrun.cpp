@@ -178,6 +178,18 @@ bool Run::companyReports(const std::map<Year, Selection>& selections, const std:
 
 void Run::finish()
 {
+    if (!m_ctx.canvas.ok()) {
+        // The printer or the file refused the pages: never told as sent.
+        const std::string where = m_request.output == RunOutput::File
+                                      ? tr("The report could not be saved in ", "Le rapport n'a pas pu être enregistré dans ")
+                                            + m_request.fileName.toStdString()
+                                      : tr("The report could not be sent to the printer.",
+                                           "Le rapport n'a pas pu être envoyé à l'imprimante.");
+        ui().tell(where, "", Icon::Warning);
+        m_ctx.canvas.printerEndDoc();
+        m_result.failed = true;
+        return;
+    }
     switch (m_request.output) {
     case RunOutput::Preview:
         break;

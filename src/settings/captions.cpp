@@ -56,6 +56,8 @@ const std::vector<Pair>& toolTips()
         {u("Previous page"), u("Page précédente")},
         {u("Stop report preview"), u("Annuler")},
         {u("Print report"), u("Imprimer le rapport")},
+        {u("Zoom in"), u("Agrandir")},
+        {u("Zoom out"), u("Réduire")},
     };
     return table;
 }

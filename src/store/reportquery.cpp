@@ -30,6 +30,14 @@ std::map<qint32, std::vector<Vehicle>> readCompanyVehicles(Connection& db, qint3
     return vehicles;
 }
 
+int countQuebecEmployees(Connection& db, qint32 companyNumber)
+{
+    QSqlQuery q = db.select(
+        QStringLiteral("SELECT COUNT(*) AS QCCount FROM Employee WHERE CompanyNumber = ? AND Prov = 'QC'"),
+        {companyNumber});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 WorkTableWriter::WorkTableWriter(Connection& db) : m_db(db), m_statements(db)
 {
     m_db.execute(QStringLiteral("DROP TABLE IF EXISTS CVehicle"));

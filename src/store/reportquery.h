@@ -36,6 +36,10 @@ std::vector<Employee> readCompanyEmployees(Connection& db, qint32 companyNumber)
 // file keeps them.
 std::map<qint32, std::vector<Vehicle>> readCompanyVehicles(Connection& db, qint32 companyNumber);
 
+// How many of the company's employees work in Quebec (the report window
+// offers the Quebec pages and the QST report only when there are some).
+int countQuebecEmployees(Connection& db, qint32 companyNumber);
+
 // Fills CVehicle anew: the constructor empties it, finish() writes the rows
 // of the employees given to copyVehiclesOf in one statement.
 class WorkTableWriter {

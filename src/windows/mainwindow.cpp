@@ -11,7 +11,9 @@
 #include "leftpanel.h"
 #include "workspace/workspace.h"
 #include "placement.h"
+#include "printersetup.h"
 #include "recordchild.h"
+#include "reportwindow.h"
 #include "rightpanel.h"
 #include "theme.h"
 
@@ -66,7 +68,9 @@ bool worksHere(const QString& item)
         QStringLiteral("mnuFileLanguage"), QStringLiteral("mnuFileGetConstants"),
         QStringLiteral("mnuFileResetConstants"), QStringLiteral("mnuFileExit"),
         QStringLiteral("mnuHelpContents"), QStringLiteral("mnuHelpSearchForHelpOn"),
-        QStringLiteral("mnuHelpAbout"),
+        QStringLiteral("mnuHelpAbout"), QStringLiteral("mnuFilePrinterSetup"), QStringLiteral("mnuFileExport"),
+        QStringLiteral("mnuReportsCompanySummaries"), QStringLiteral("mnuReportsEmployeeDetail"),
+        QStringLiteral("mnuReportsDataEntryForm"), QStringLiteral("mnuReportsMileageLog"),
     };
     return items.contains(item);
 }
@@ -123,6 +127,23 @@ void MainWindow::createActions()
     connect(menuItem(QStringLiteral("mnuHelpSearchForHelpOn")), &QAction::triggered, this,
             [this] { showHelp(true); });
     connect(menuItem(QStringLiteral("mnuHelpAbout")), &QAction::triggered, this, &MainWindow::showAbout);
+    connect(menuItem(QStringLiteral("mnuFilePrinterSetup")), &QAction::triggered, this, [this] {
+        try {
+            printerSetup(this);
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (const std::exception& e) {
+            errorMsg("MainScrn.mnuFilePrinterSetup_Click", {}, ErrorInfo{5, e.what()});
+        }
+    });
+    const std::pair<const char*, reportform::Mode> reportItems[] = {
+        {"mnuReportsCompanySummaries", {1, false}}, {"mnuReportsEmployeeDetail", {2, false}},
+        {"mnuReportsDataEntryForm", {3, false}},    {"mnuReportsMileageLog", {4, false}},
+        {"mnuFileExport", {1, true}},
+    };
+    for (const auto& [item, mode] : reportItems)
+        connect(menuItem(QLatin1String(item)), &QAction::triggered, this,
+                [this, mode] { ReportWindow::start(*this, mode); });
 }
 
 void MainWindow::createMenus()
@@ -215,12 +236,19 @@ void MainWindow::createToolBars()
 
     m_lblNumEmployees = new QLabel(m_strip);
     m_lblNumEmployees->setObjectName(QStringLiteral("lblNumEmployees"));
-    m_strip->addWidget(m_lblNumEmployees);
+    m_lblNumEmployeesPlace = m_strip->addWidget(m_lblNumEmployees);
 
     m_tbPreview = new QToolBar(m_strip);
     m_tbPreview->setObjectName(QStringLiteral("tbPreview"));
     m_tbPreview->setIconSize(QSize(24, 24));
-    m_strip->addWidget(m_tbPreview)->setVisible(false);
+    m_tbPreviewPlace = m_strip->addWidget(m_tbPreview);
+    m_tbPreviewPlace->setVisible(false);
+}
+
+void MainWindow::showPreviewToolBar(bool show)
+{
+    m_lblNumEmployeesPlace->setVisible(!show);
+    m_tbPreviewPlace->setVisible(show);
 }
 
 void MainWindow::createPanels()

@@ -36,6 +36,9 @@ public:
 
     QToolBar* mainToolBar() const { return m_tbMain; }
     QToolBar* previewToolBar() const { return m_tbPreview; }
+    // While a preview is open its toolbar stands in the place of the
+    // employee count.
+    void showPreviewToolBar(bool show);
     QMdiArea* mdiArea() const;
     LeftPanel* leftPanel() const { return m_leftPanel; }
     QLabel* employeeLabel() const { return m_lblEmployee; }
@@ -111,6 +114,8 @@ private:
     QToolBar* m_strip = nullptr;
     QToolBar* m_tbMain = nullptr;
     QToolBar* m_tbPreview = nullptr;
+    QAction* m_tbPreviewPlace = nullptr;
+    QAction* m_lblNumEmployeesPlace = nullptr;
     QLabel* m_lblEmployee = nullptr;
     QLabel* m_lblNumEmployees = nullptr;
     LeftPanel* m_leftPanel = nullptr;

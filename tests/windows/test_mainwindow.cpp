@@ -71,7 +71,7 @@ TEST_F(MainWindowTest, FileMenuHasItsItemsAndSeparators)
     EXPECT_TRUE(w.mainToolBar()->actions().front()->isEnabled());
 }
 
-TEST_F(MainWindowTest, RecordAndReportMenusArePresentAndWaitForTheirWindows)
+TEST_F(MainWindowTest, RecordMenusWaitForTheirWindowsAndTheReportItemsWork)
 {
     MainWindow w(workspace);
     const std::pair<const char*, QStringList> menus[] = {
@@ -88,13 +88,16 @@ TEST_F(MainWindowTest, RecordAndReportMenusArePresentAndWaitForTheirWindows)
         QMenu* m = w.menu(QLatin1String(name));
         ASSERT_NE(m, nullptr) << name;
         EXPECT_EQ(captionsOf(m), items) << name;
+        // The report window is part of the shell; the record windows come
+        // with their own layer.
+        const bool reports = std::string_view(name) == "mnuReports";
         for (QAction* a : m->actions())
-            EXPECT_FALSE(a->isEnabled()) << name << " " << a->text().toStdString();
+            EXPECT_EQ(a->isEnabled(), reports) << name << " " << a->text().toStdString();
     }
     const QStringList working = {"mnuFileLanguage", "mnuFileGetConstants", "mnuFileResetConstants", "mnuFileExit",
                                  "mnuHelpContents", "mnuHelpSearchForHelpOn", "mnuHelpAbout",
                                  "mnuFileRollFwd", "mnuFileCurrentToPlanning", "mnuFileImport",
-                                 "mnuFileDatabaseRepair"};
+                                 "mnuFileDatabaseRepair", "mnuFilePrinterSetup", "mnuFileExport"};
     for (QAction* a : w.menu(QStringLiteral("mnuFile"))->actions()) {
         if (a->isSeparator())
             continue;

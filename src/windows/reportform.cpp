@@ -1,0 +1,176 @@
+#include "reportform.h"
+
+#include "settings/settings.h"
+
+#include <utility>
+
+namespace kilvara::reportform {
+
+namespace {
+
+using reports::QuebecPages;
+using reportmodel::SortOrder;
+
+const std::pair<const SettingKey*, QuebecPages> kQuebecKeys[] = {
+    {&setting::ReportQueBoth, QuebecPages::Both},
+    {&setting::ReportQueQueOnly, QuebecPages::QuebecOnly},
+    {&setting::ReportQueFedOnly, QuebecPages::FederalOnly},
+};
+
+const std::pair<const SettingKey*, SortOrder> kSortKeys[] = {
+    {&setting::ReportSortName, SortOrder::Name},     {&setting::ReportSortFile, SortOrder::FileNumber},
+    {&setting::ReportSortProv, SortOrder::ProvName}, {&setting::ReportSortDept, SortOrder::DeptName},
+    {&setting::ReportSortCost, SortOrder::Cost},
+};
+
+const SettingKey* const kReportKeys[] = {&setting::Report0, &setting::Report1, &setting::Report2, &setting::Report3,
+                                         &setting::Report4};
+
+// Option buttons of one frame set from their settings in turn: one that is
+// set turns the others off, one that is cleared goes off itself.
+template <typename T, std::size_t N>
+std::optional<T> readOptions(const SettingsStore& s, const std::pair<const SettingKey*, T> (&keys)[N],
+                             std::optional<T> current)
+{
+    for (const auto& [key, value] : keys) {
+        if (s.getBool(*key))
+            current = value;
+        else if (current == value)
+            current.reset();
+    }
+    return current;
+}
+
+template <typename T, std::size_t N>
+void writeOptions(SettingsStore& s, const std::pair<const SettingKey*, T> (&keys)[N], std::optional<T> current)
+{
+    for (const auto& [key, value] : keys)
+        s.setBool(*key, current == value);
+}
+
+bool checkBox(const SettingsStore& s, const SettingKey& key)
+{
+    return s.getInt(key) != 0;
+}
+
+void setCheckBox(SettingsStore& s, const SettingKey& key, bool on)
+{
+    s.set(key, on ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+} // namespace
+
+Choices readChoices(const SettingsStore& s, Mode mode)
+{
+    Choices c;
+    if (mode.report != 1) {
+        c.entireCompany = s.getBool(setting::ReportEmpAll);
+        c.quebec = readOptions(s, kQuebecKeys, c.quebec);
+        if (mode.report != 2)
+            c.quebec = QuebecPages::FederalOnly;
+    } else {
+        for (int i = 0; i < 5; ++i)
+            c.reports[i] = checkBox(s, *kReportKeys[i]);
+        if (mode.isExport)
+            c.reports[Gst] = c.reports[Qst] = false;
+    }
+    c.combined = checkBox(s, setting::Combined);
+    c.yearCur = checkBox(s, setting::ReportYearCurr);
+    c.yearPlan = checkBox(s, setting::ReportYearPlan);
+    c.sort = readOptions(s, kSortKeys, c.sort);
+    c.provAll = s.getBool(setting::ReportProvAll);
+    c.deptAll = s.getBool(setting::ReportDeptAll);
+    c.province = s.get(setting::ReportProvSelected);
+    c.department = s.get(setting::ReportDeptEntered);
+    return c;
+}
+
+void writeChoices(SettingsStore& s, Mode mode, const Choices& c)
+{
+    if (mode.report != 1)
+        s.setBool(setting::ReportEmpAll, c.entireCompany);
+    if (mode.report == 2)
+        writeOptions(s, kQuebecKeys, c.quebec);
+    if (mode.report == 1) {
+        for (int i = 0; i < 5; ++i)
+            setCheckBox(s, *kReportKeys[i], c.reports[i] && !(mode.isExport && (i == Gst || i == Qst)));
+    }
+    setCheckBox(s, setting::Combined, c.combined);
+    setCheckBox(s, setting::ReportYearCurr, c.yearCur);
+    setCheckBox(s, setting::ReportYearPlan, c.yearPlan);
+    writeOptions(s, kSortKeys, c.sort);
+    s.setBool(setting::ReportProvAll, c.provAll);
+    s.set(setting::ReportProvSelected, c.province);
+    s.setBool(setting::ReportDeptAll, c.deptAll);
+    s.set(setting::ReportDeptEntered, c.department);
+}
+
+Enabling configure(Mode mode, Choices& c, const Context& context)
+{
+    Enabling e;
+    const bool single = mode.report != 1 && !c.entireCompany;
+    e.filters = !single;
+    if (mode.report == 2) {
+        e.quebec = single ? context.currentEmployeeInQuebec : context.quebecEmployees > 0;
+        if (e.quebec ? !c.quebec.has_value() : c.quebec == QuebecPages::QuebecOnly || !c.quebec)
+            c.quebec = QuebecPages::FederalOnly;
+    }
+    if (mode.report == 1) {
+        e.qstReport = context.quebecEmployees > 0;
+        if (!e.qstReport)
+            c.reports[Qst] = false;
+    }
+    e.provinceBox = !c.provAll;
+    e.departmentBox = !c.deptAll;
+    return e;
+}
+
+void checkYear(Choices& c, bool current, bool checked)
+{
+    (current ? c.yearCur : c.yearPlan) = checked;
+    if (checked)
+        (current ? c.yearPlan : c.yearCur) = false;
+}
+
+reports::ReportRequest reportRequest(Mode mode, const Choices& c, qint32 employeeNumber)
+{
+    reports::ReportRequest r;
+    reportmodel::ReportChoices& rc = r.choices;
+    rc.mode = mode.report;
+    if (mode.report != 1 && !c.entireCompany)
+        rc.singleEmployee = employeeNumber;
+    rc.yearCur = c.yearCur;
+    rc.yearPlan = c.yearPlan;
+    rc.sort = c.sort.value_or(SortOrder::Name);
+    if (!c.provAll)
+        rc.province = c.province;
+    if (!c.deptAll)
+        rc.department = c.department.trimmed();
+    rc.combine = c.combined;
+    if (mode.report == 1) {
+        const reports::CompanyReport order[] = {reports::CompanyReport::Summary,
+                                                reports::CompanyReport::EmployeeVehicleList,
+                                                reports::CompanyReport::PayPeriod, reports::CompanyReport::Gst,
+                                                reports::CompanyReport::Qst};
+        for (int i = 0; i < 5; ++i)
+            if (c.reports[i])
+                r.reports.push_back(order[i]);
+    } else {
+        r.quebec = mode.report == 2 ? c.quebec.value_or(QuebecPages::FederalOnly) : QuebecPages::FederalOnly;
+        r.blankForm = c.blankForm;
+    }
+    return r;
+}
+
+exchange::ExportRequest exportRequest(const Choices& c, const QString& path)
+{
+    exchange::ExportRequest r;
+    r.choices = reportRequest(Mode{1, true}, c, 0).choices;
+    for (int i = 0; i < kReportBoxes; ++i)
+        if (c.reports[i])
+            r.tables.push_back(exchange::kAllTables[i]);
+    r.path = path;
+    return r;
+}
+
+} // namespace reportform

@@ -1,0 +1,771 @@
+#include "reportwindow.h"
+
+#include "reportform.h"
+
+#include "core/session.h"
+#include "engine/provinces.h"
+#include "enterastab.h"
+#include "exportfile.h"
+#include "mainwindow.h"
+#include "previewwindow.h"
+#include "printersetup.h"
+#include "reports/papercanvas.h"
+#include "settings/settings.h"
+#include "store/engineerror.h"
+#include "store/reportquery.h"
+#include "workspace/workspace.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace kilvara {
+
+namespace {
+
+using reportform::Choices;
+using reports::QuebecPages;
+using reports::RunOutput;
+using reportmodel::SortOrder;
+
+QString t(const char* en, const char* fr)
+{
+    return QString::fromUtf8(kilvara::tr(en, fr));
+}
+
+// The run's questions and messages go to the user as always; the preview
+// adds its own cancel request (Stop, Print) to the status box's.
+class RunInteraction : public Interaction {
+public:
+    explicit RunInteraction(Interaction& inner) : m_inner(inner) {}
+    void requestCancel() { m_cancel = true; }
+
+    bool askYesNo(std::string_view p, std::string_view t, bool yes) override { return m_inner.askYesNo(p, t, yes); }
+    Reply askYesNoCancel(std::string_view p, std::string_view t, Icon i) override
+    {
+        return m_inner.askYesNoCancel(p, t, i);
+    }
+    bool askOkCancel(std::string_view p, std::string_view t, Icon i) override { return m_inner.askOkCancel(p, t, i); }
+    Reply askAbortRetryIgnore(std::string_view p, std::string_view t) override
+    {
+        return m_inner.askAbortRetryIgnore(p, t);
+    }
+    void tell(std::string_view p, std::string_view t, Icon i) override { m_inner.tell(p, t, i); }
+    std::optional<std::string> askText(std::string_view p, std::string_view t, std::string_view proposed) override
+    {
+        return m_inner.askText(p, t, proposed);
+    }
+    void statusShow(const StatusRequest& r) override
+    {
+        m_cancel = false;
+        m_inner.statusShow(r);
+    }
+    void statusHide() override
+    {
+        m_cancel = false;
+        m_inner.statusHide();
+    }
+    void statusGauge(int percent) override { m_inner.statusGauge(percent); }
+    bool cancelRequested() override
+    {
+        const bool inner = m_inner.cancelRequested(); // lets pending events run
+        return m_cancel || inner;
+    }
+    void clearCancelRequest() override
+    {
+        m_cancel = false;
+        m_inner.clearCancelRequest();
+    }
+    void beep() override { m_inner.beep(); }
+
+private:
+    Interaction& m_inner;
+    bool m_cancel = false;
+};
+
+// Option buttons of one frame: the one on, or none.
+void setOption(QRadioButton* const* buttons, int count, int on)
+{
+    QButtonGroup* group = buttons[0]->group();
+    if (group)
+        group->setExclusive(false);
+    for (int i = 0; i < count; ++i)
+        buttons[i]->setChecked(i == on);
+    if (group)
+        group->setExclusive(true);
+}
+
+QGroupBox* frame(const char* name, QWidget* parent)
+{
+    auto* box = new QGroupBox(parent);
+    box->setObjectName(QLatin1String(name));
+    new QVBoxLayout(box);
+    return box;
+}
+
+// Typed letters become capitals.
+void capitals(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        if (text != text.toUpper()) {
+            const int at = edit->cursorPosition();
+            edit->setText(text.toUpper());
+            edit->setCursorPosition(at);
+        }
+    });
+}
+
+// The sort options in the order of the window, with their sort keys.
+constexpr int kSortOpts[] = {2, 3, 4, 5, 13};
+constexpr SortOrder kSortOrders[] = {SortOrder::Name, SortOrder::FileNumber, SortOrder::ProvName, SortOrder::DeptName,
+                                     SortOrder::Cost};
+// The Quebec options: "Both reports", "Federal only", "Quebec only".
+constexpr QuebecPages kQuebecPages[] = {QuebecPages::Both, QuebecPages::FederalOnly, QuebecPages::QuebecOnly};
+
+} // namespace
+
+ReportWindow* ReportWindow::openWindow(MainWindow& main)
+{
+    for (QMdiSubWindow* sub : main.mdiArea()->subWindowList())
+        if (auto* w = qobject_cast<ReportWindow*>(sub->widget()))
+            return w;
+    return nullptr;
+}
+
+ReportWindow* ReportWindow::start(MainWindow& main, reportform::Mode mode)
+{
+    try {
+        if (!main.mayLeaveRecords())
+            return nullptr;
+        if (ReportWindow* open = openWindow(main)) {
+            ui().tell(kilvara::tr("Close current report selection window before starting another report.",
+                                  "Fermer le rapport courant avant de commencer un autre rapport."),
+                      {}, Icon::None);
+            if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
+                sub->showNormal();
+                main.mdiArea()->setActiveSubWindow(sub);
+            }
+            return nullptr;
+        }
+        Workspace& ws = main.workspace();
+        const char* title = kilvara::tr("Print Reports", "");
+        if (!ws.hasCurrentCompany()) {
+            ui().tell(kilvara::tr("To print reports, first create a company with employees and vehicles.",
+                                  "Pour imprimer des rapports, créez une compagnie avec des employés et des véhicules."),
+                      title, Icon::Information);
+            return nullptr;
+        }
+        if (ws.currentEmployeeCount() == 0) {
+            ui().tell(kilvara::tr("To print a report, add an employee to the current"
+                                  " company or select a different company.",
+                                  "Pour imprimer des rapports, ajoutez un employé à la "
+                                  "compagnie courante ou choisissez une autre compagnie."),
+                      title, Icon::Information);
+            return nullptr;
+        }
+        auto* window = new ReportWindow(main, mode);
+        QMdiSubWindow* sub = main.showChild(window);
+        sub->setWindowTitle(window->windowTitle());
+        connect(main.mdiArea(), &QMdiArea::subWindowActivated, window, [window, sub](QMdiSubWindow* active) {
+            if (active == sub && !window->isRunning())
+                window->configureForm();
+        });
+        window->configureForm();
+        main.loadOpenWindowsList();
+        if (window->m_cmdPrint->isVisible())
+            window->m_cmdPrint->setFocus();
+        return window;
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("PrintReports.Start", {}, ErrorInfo{5, e.what()});
+        return nullptr;
+    }
+}
+
+ReportWindow::ReportWindow(MainWindow& main, reportform::Mode mode)
+    : m_main(main), m_ws(main.workspace()), m_mode(mode)
+{
+    setObjectName(QStringLiteral("PrintReports"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    const bool french = session().french;
+    if (mode.isExport)
+        setWindowTitle(french ? t("", "Exporter les données") : QStringLiteral("Export Kilvara Auto Data"));
+    else if (french)
+        setWindowTitle(t("", "Imprimer les rapports"));
+    else {
+        const char* captions[] = {"Print Company Summary Reports", "Print Employee Detail Report",
+                                  "Print Data Entry Form", "Print Mileage Log"};
+        setWindowTitle(QLatin1String(captions[std::clamp(mode.report, 1, 4) - 1]));
+    }
+    m_outputs.printer = []() -> std::unique_ptr<reports::Canvas> {
+        if (!printerAvailable())
+            return nullptr;
+        return std::make_unique<reports::PrinterCanvas>(currentPrinterName());
+    };
+    m_outputs.pdfFileName = [this] {
+        static QString folder;
+        if (folder.isEmpty())
+            folder = m_ws.settings().get(setting::ExportDir);
+        if (folder.isEmpty() || !QDir(folder).exists())
+            folder = QDir::homePath();
+        QString path = QFileDialog::getSaveFileName(this, t("Save as PDF", "Enregistrer en PDF"),
+                                                    QDir(folder).filePath(QStringLiteral("report.pdf")),
+                                                    t("PDF Files (*.pdf)", "Fichiers PDF (*.pdf)"));
+        if (path.isEmpty())
+            return path;
+        if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+            path += QStringLiteral(".pdf");
+        folder = QFileInfo(path).absolutePath();
+        return path;
+    };
+    m_outputs.exportFileName = [this] { return getExportFileName(m_ws.settings(), exportFileDialog(this)); };
+    build();
+    showChoices(reportform::readChoices(m_ws.settings(), mode));
+    applyCaptions();
+    EnterAsTab::install(this);
+}
+
+ReportWindow::~ReportWindow() = default;
+
+PreviewWindow* ReportWindow::preview() const
+{
+    return m_preview;
+}
+
+void ReportWindow::build()
+{
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    for (int i = 0; i < 14; ++i) {
+        m_opt[i] = new QRadioButton(this);
+        m_opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
+        connect(m_opt[i], &QRadioButton::clicked, this, &ReportWindow::configureForm);
+    }
+    const auto group = [this](std::initializer_list<int> members) {
+        auto* g = new QButtonGroup(this);
+        for (int i : members)
+            g->addButton(m_opt[i]);
+    };
+    group({0, 1});
+    group({2, 3, 4, 5, 13});
+    group({6, 7});
+    group({8, 9});
+    group({10, 11, 12});
+
+    m_fraEmployees = frame("fraEmployees", this);
+    m_lblCompanyName = new QLabel(m_fraEmployees);
+    m_lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    m_lblCompanyName->setWordWrap(true);
+    for (QWidget* w : {static_cast<QWidget*>(m_opt[0]), static_cast<QWidget*>(m_opt[1]),
+                       static_cast<QWidget*>(m_lblCompanyName)})
+        m_fraEmployees->layout()->addWidget(w);
+    left->addWidget(m_fraEmployees);
+
+    m_fraYear = frame("fraYear", this);
+    for (int i = 0; i < 2; ++i) {
+        m_chkYear[i] = new QCheckBox(m_fraYear);
+        m_chkYear[i]->setObjectName(QStringLiteral("chkYear%1").arg(i));
+        m_fraYear->layout()->addWidget(m_chkYear[i]);
+        connect(m_chkYear[i], &QCheckBox::clicked, this, [this, i](bool checked) {
+            if (checked)
+                m_chkYear[1 - i]->setChecked(false);
+            configureForm();
+        });
+    }
+    left->addWidget(m_fraYear);
+
+    m_fraQue = frame("fraQue", this);
+    for (int i : {10, 11, 12})
+        m_fraQue->layout()->addWidget(m_opt[i]);
+    left->addWidget(m_fraQue);
+
+    m_fraReports = frame("fraReports", this);
+    // The export's two lists stand where the remittable boxes would be.
+    for (int i : {0, 1, 2, 3, 5, 4, 6}) {
+        m_chkReports[i] = new QCheckBox(m_fraReports);
+        m_chkReports[i]->setObjectName(QStringLiteral("chkReports%1").arg(i));
+    }
+    for (int i : {0, 1, 2, 3, 5, 4, 6})
+        m_fraReports->layout()->addWidget(m_chkReports[i]);
+    left->addWidget(m_fraReports);
+    left->addStretch(1);
+
+    m_fraSort = frame("fraSort", this);
+    for (int i : kSortOpts)
+        m_fraSort->layout()->addWidget(m_opt[i]);
+    right->addWidget(m_fraSort);
+
+    m_comProv = new QComboBox(this);
+    m_comProv->setObjectName(QStringLiteral("comProv"));
+    m_comProv->setEditable(true);
+    m_comProv->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& code : provinceCodes())
+        m_comProv->addItem(QString::fromStdString(code));
+    m_comProv->lineEdit()->setMaxLength(2);
+    m_comProv->setMinimumContentsLength(3);
+    m_comProv->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    capitals(m_comProv->lineEdit());
+    m_comProv->installEventFilter(this);
+    m_txtDept = new QLineEdit(this);
+    m_txtDept->setObjectName(QStringLiteral("txt0"));
+    m_txtDept->setMaxLength(6);
+    m_txtDept->setMaximumWidth(m_txtDept->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
+    capitals(m_txtDept);
+    // "All ..." above, and the option that picks one beside its box.
+    const auto filterFrame = [this, right](const char* name, int all, QWidget* box) {
+        QGroupBox* f = frame(name, this);
+        f->layout()->addWidget(m_opt[all]);
+        auto* row = new QHBoxLayout;
+        row->addWidget(m_opt[all + 1]);
+        row->addWidget(box);
+        row->addStretch(1);
+        static_cast<QVBoxLayout*>(f->layout())->addLayout(row);
+        right->addWidget(f);
+        return f;
+    };
+    m_fraProv = filterFrame("fraProv", 6, m_comProv);
+    m_fraDept = filterFrame("fraDept", 8, m_txtDept);
+    right->addStretch(1);
+
+    m_chkCombined = new QCheckBox(this);
+    m_chkCombined->setObjectName(QStringLiteral("chkCombined"));
+    m_chkBlankForm = new QCheckBox(this);
+    m_chkBlankForm->setObjectName(QStringLiteral("chkBlankForm"));
+
+    auto* printerRow = new QHBoxLayout;
+    m_lblPrinter = new QLabel(this);
+    m_lblPrinter->setObjectName(QStringLiteral("lblPrinter"));
+    m_txtCurrentPrinter = new QLineEdit(this);
+    m_txtCurrentPrinter->setObjectName(QStringLiteral("txtCurrentPrinter"));
+    m_txtCurrentPrinter->setReadOnly(true);
+    m_txtCurrentPrinter->setFocusPolicy(Qt::NoFocus);
+    m_lblPrinter->setBuddy(m_txtCurrentPrinter);
+    printerRow->addWidget(m_lblPrinter);
+    printerRow->addWidget(m_txtCurrentPrinter, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    const auto button = [this, buttons](const char* name) {
+        auto* b = new QPushButton(this);
+        b->setObjectName(QLatin1String(name));
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    m_cmdExport = button("cmdExport");
+    m_cmdPrint = button("cmdPrint");
+    m_cmdPreview = button("cmdPreview");
+    m_cmdSavePdf = button("cmdSavePdf");
+    m_cmdPrinterSetup = button("cmdPrinterSetup");
+    m_cmdClose = button("cmdClose");
+    connect(m_cmdExport, &QPushButton::clicked, this, &ReportWindow::exportData);
+    connect(m_cmdPrint, &QPushButton::clicked, this, &ReportWindow::print);
+    connect(m_cmdPreview, &QPushButton::clicked, this, &ReportWindow::previewReports);
+    connect(m_cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::savePdf);
+    connect(m_cmdPrinterSetup, &QPushButton::clicked, this, &ReportWindow::printerSetup);
+    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+            sub->close();
+        else
+            close();
+    });
+
+    // Tab goes down the left column, then down the right one, then below.
+    QList<QWidget*> order = {m_opt[0], m_opt[1], m_chkYear[0], m_chkYear[1], m_opt[10], m_opt[11], m_opt[12]};
+    for (int i : {0, 1, 2, 3, 5, 4, 6})
+        order << m_chkReports[i];
+    for (int i : kSortOpts)
+        order << m_opt[i];
+    order << m_opt[6] << m_opt[7] << m_comProv << m_opt[8] << m_opt[9] << m_txtDept << m_chkCombined
+          << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf << m_cmdPrinterSetup
+          << m_cmdClose;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(columns);
+    layout->addWidget(m_chkCombined);
+    layout->addWidget(m_chkBlankForm);
+    layout->addLayout(printerRow);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+}
+
+void ReportWindow::applyCaptions()
+{
+    const int report = m_mode.report;
+    const bool company = report == 1;
+    const bool isExport = m_mode.isExport;
+    m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie Sélectionnée") : t("Employees", "Employés"));
+    m_opt[1]->setText(t("Entire company", "Tous les employés"));
+    m_fraYear->setTitle(t("Taxation Year", "Année fiscal"));
+    m_chkYear[0]->setText(t("Current year (", "L'année courante (") + QLatin1String(kYearCur) + QLatin1Char(')'));
+    m_chkYear[1]->setText(t("Planning year (", "L'année prochaine (") + QLatin1String(kYearPlan) + QLatin1Char(')'));
+    m_fraSort->setTitle(t("Sort Employees By", "Trier les employés par :"));
+    const std::pair<int, QString> options[] = {
+        {2, t("Name", "Nom")},
+        {3, t("File number", "Numéro de dossier")},
+        {4, t("Province + name", "Province + nom")},
+        {5, t("Department + name", "Département + nom")},
+        {13, t("Purchase / lease cost", "Coût du véhicule / location")},
+        {6, t("All provinces", "Toutes les provinces")},
+        {7, t("Select:", "Choisir :")},
+        {8, t("All departments", "Tous")},
+        {9, t("Enter:", "Enrg. :")},
+        {10, t("Both reports", "Les deux rapports")},
+        {11, t("Federal only", "Fédéral seulement")},
+        {12, t("Quebec only", "Québec seulement")},
+    };
+    for (const auto& [i, text] : options)
+        m_opt[i]->setText(text);
+    m_fraProv->setTitle(t("Provinces", "Provinces"));
+    m_fraDept->setTitle(t("Departments", "Départements"));
+    m_fraQue->setTitle(t("Quebec Employees", "Employés du Québec"));
+    m_fraReports->setTitle(isExport ? t("Data to Export", "Données à exporter")
+                                    : t("Reports to Print", "Rapports à Imprimer"));
+    const QString reportCaptions[] = {
+        t("Taxable Benefits Summary", "Sommaire avantage"),
+        t("Employee/Vehicle  List", "Employés et véhicules"),
+        t("Taxable Benefits per Pay Period", "Avantages par période de paie"),
+        t("Remittable G.S.T.", "Remise T.P.S."),
+        t("Remittable Q.S.T.", "Remise T.V.Q."),
+        t("Employee List", "Employés"),
+        t("Vehicle List", "Véhicules"),
+    };
+    for (int i = 0; i < reportform::kReportBoxes; ++i)
+        m_chkReports[i]->setText(reportCaptions[i]);
+    m_chkCombined->setText(t("Combine vehicles where possible", "Combiner les véhicules, si applicable"));
+    m_chkBlankForm->setText(report == 2 ? t("Print election forms", "Imprimer les formulaires choisis")
+                                        : t("Print a single blank form", "Imprimer un formulaire blanc"));
+    m_lblPrinter->setText(t("Printer:", "Imprimante :"));
+    m_txtCurrentPrinter->setText(currentPrinterDescription());
+    m_cmdExport->setText(t("&Export", "&Exporter"));
+    m_cmdPrint->setText(t("&Print", "&Imprimer"));
+    m_cmdPreview->setText(t("P&review", "&Aperçu"));
+    m_cmdSavePdf->setText(t("Save as P&DF", "Enregistrer en &PDF"));
+    m_cmdPrinterSetup->setText(t("Printer &Setup", "&Configuration"));
+    m_cmdClose->setText(t("&Close", "&Fermer"));
+
+    m_opt[0]->setVisible(!company);
+    m_opt[1]->setVisible(!company);
+    m_lblCompanyName->setVisible(company);
+    m_fraQue->setVisible(report == 2);
+    m_fraReports->setVisible(company);
+    m_chkBlankForm->setVisible(!company);
+    m_cmdExport->setVisible(company);
+    m_chkReports[reportform::Gst]->setVisible(!isExport);
+    m_chkReports[reportform::Qst]->setVisible(!isExport);
+    m_chkReports[reportform::EmployeeList]->setVisible(isExport);
+    m_chkReports[reportform::VehicleList]->setVisible(isExport);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_lblPrinter, m_txtCurrentPrinter, m_cmdPrint, m_cmdPreview,
+                                                      m_cmdSavePdf, m_cmdPrinterSetup})
+        w->setVisible(!isExport);
+}
+
+void ReportWindow::showChoices(const Choices& c)
+{
+    setOption(&m_opt[0], 2, c.entireCompany ? 1 : 0);
+    int quebec = -1;
+    for (int i = 0; i < 3; ++i)
+        if (c.quebec == kQuebecPages[i])
+            quebec = i;
+    setOption(&m_opt[10], 3, quebec);
+    QRadioButton* sorts[5];
+    int sort = -1;
+    for (int i = 0; i < 5; ++i) {
+        sorts[i] = m_opt[kSortOpts[i]];
+        if (c.sort == kSortOrders[i])
+            sort = i;
+    }
+    setOption(sorts, 5, sort);
+    setOption(&m_opt[6], 2, c.provAll ? 0 : 1);
+    setOption(&m_opt[8], 2, c.deptAll ? 0 : 1);
+    for (int i = 0; i < reportform::kReportBoxes; ++i)
+        m_chkReports[i]->setChecked(c.reports[i]);
+    m_chkCombined->setChecked(c.combined);
+    m_chkYear[0]->setChecked(c.yearCur);
+    m_chkYear[1]->setChecked(c.yearPlan);
+    m_comProv->setCurrentText(c.province);
+    m_txtDept->setText(c.department);
+    m_chkBlankForm->setChecked(c.blankForm);
+}
+
+Choices ReportWindow::choices() const
+{
+    Choices c;
+    c.entireCompany = m_opt[1]->isChecked();
+    c.quebec.reset();
+    for (int i = 0; i < 3; ++i)
+        if (m_opt[10 + i]->isChecked())
+            c.quebec = kQuebecPages[i];
+    c.sort.reset();
+    for (int i = 0; i < 5; ++i)
+        if (m_opt[kSortOpts[i]]->isChecked())
+            c.sort = kSortOrders[i];
+    c.provAll = !m_opt[7]->isChecked();
+    c.deptAll = !m_opt[9]->isChecked();
+    for (int i = 0; i < reportform::kReportBoxes; ++i)
+        c.reports[i] = m_chkReports[i]->isChecked();
+    c.combined = m_chkCombined->isChecked();
+    c.yearCur = m_chkYear[0]->isChecked();
+    c.yearPlan = m_chkYear[1]->isChecked();
+    c.province = m_comProv->currentText().trimmed().toUpper();
+    c.department = m_txtDept->text();
+    c.blankForm = m_chkBlankForm->isChecked();
+    return c;
+}
+
+void ReportWindow::configureForm()
+{
+    try {
+        if (!m_ws.hasCurrentCompany())
+            return;
+        reportform::Context context;
+        if (const auto employee = m_ws.store().currentEmployee())
+            context.currentEmployeeInQuebec = employee->Prov == "QC";
+        context.quebecEmployees =
+            store::countQuebecEmployees(m_ws.store().db(), static_cast<qint32>(m_ws.currentCompanyNumber()));
+        m_opt[0]->setText(m_ws.currentEmployeeName());
+        m_lblCompanyName->setText(m_ws.currentCompanyName());
+        Choices c = choices();
+        const reportform::Enabling e = reportform::configure(m_mode, c, context);
+        showChoices(c);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_fraSort, m_fraProv, m_fraDept})
+            w->setEnabled(e.filters);
+        m_fraQue->setEnabled(e.quebec);
+        m_chkReports[reportform::Qst]->setEnabled(e.qstReport);
+        m_comProv->setEnabled(e.provinceBox);
+        m_txtDept->setEnabled(e.departmentBox);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const store::EngineError& e) {
+        errorMsg("PrintReports.ConfigureForm", {}, e.info());
+    } catch (const std::exception& e) {
+        errorMsg("PrintReports.ConfigureForm", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A province box cannot be left with a text that is not a province code.
+    if (watched == m_comProv && event->type() == QEvent::FocusOut) {
+        const QString code = m_comProv->currentText().trimmed().toUpper();
+        if (!code.isEmpty() && !isProvCode(code.toStdString())) {
+            ui().beep();
+            QTimer::singleShot(0, m_comProv, [box = m_comProv] {
+                box->setFocus();
+                box->lineEdit()->selectAll();
+            });
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ReportWindow::setIdle(bool idle)
+{
+    m_cmdPrint->setEnabled(idle);
+    m_cmdPreview->setEnabled(idle);
+    m_cmdSavePdf->setEnabled(idle);
+    m_cmdExport->setEnabled(idle);
+    m_cmdPrinterSetup->setEnabled(idle);
+    if (idle && m_cmdPrint->isVisible())
+        m_cmdPrint->setFocus();
+}
+
+void ReportWindow::print()
+{
+    runReports(RunOutput::Printer);
+}
+
+void ReportWindow::previewReports()
+{
+    runReports(RunOutput::Preview);
+}
+
+void ReportWindow::savePdf()
+{
+    runReports(RunOutput::File);
+}
+
+void ReportWindow::printerSetup()
+{
+    try {
+        if (kilvara::printerSetup(this))
+            m_txtCurrentPrinter->setText(currentPrinterDescription());
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("PrintReports.cmdPrinterSetup_Click", {}, ErrorInfo{5, e.what()});
+    }
+}
+
+std::unique_ptr<reports::Canvas> ReportWindow::canvasFor(RunOutput output, QString& fileName)
+{
+    if (output == RunOutput::Printer) {
+        if (auto printer = m_outputs.printer())
+            return printer;
+        // Never a silent failure: without a printer the pages can go to a file.
+        if (!confirm(kilvara::tr("There is no printer on this computer. Save the report as a PDF file instead?",
+                                 "Il n'y a aucune imprimante sur cet ordinateur. Voulez-vous enregistrer le rapport "
+                                 "en fichier PDF?")))
+            return nullptr;
+    }
+    fileName = m_outputs.pdfFileName();
+    if (fileName.isEmpty())
+        return nullptr;
+    return std::make_unique<reports::PdfCanvas>(fileName);
+}
+
+void ReportWindow::runReports(RunOutput output)
+{
+    if (m_running)
+        return;
+    m_printAfterPreview = false;
+    reports::RunFlags flags;
+    RunInteraction runUi(ui());
+    PreviewCanvas previewCanvas;
+    try {
+        std::unique_ptr<reports::Canvas> paper;
+        QString fileName;
+        if (output != RunOutput::Preview) {
+            paper = canvasFor(output, fileName);
+            if (!paper)
+                return;
+            if (!fileName.isEmpty())
+                output = RunOutput::File;
+        }
+        reports::Canvas& canvas = paper ? *paper : static_cast<reports::Canvas&>(previewCanvas);
+        reports::ReportRequest request = reportform::reportRequest(
+            m_mode, choices(), static_cast<qint32>(m_ws.hasCurrentEmployee() ? m_ws.currentEmployeeNumber() : 0));
+        request.output = output;
+        request.fileName = fileName;
+
+        SessionScope scope(runUi, session().french);
+        m_running = true;
+        m_flags = &flags;
+        m_requestCancel = [&runUi] { runUi.requestCancel(); };
+        setIdle(false);
+        if (output == RunOutput::Preview) {
+            m_preview = new PreviewWindow(m_main, previewCanvas);
+            connect(m_preview, &PreviewWindow::stopRequested, this, [this] {
+                m_requestCancel();
+                m_flags->printCancelled = true;
+            });
+            connect(m_preview, &PreviewWindow::printRequested, this, [this] {
+                m_printAfterPreview = true;
+                m_requestCancel();
+            });
+        }
+        reports::runReports(m_ws, request, canvas, flags);
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const std::exception& e) {
+        errorMsg("PrintReports.cmdPrint_Click", {}, ErrorInfo{5, e.what()});
+    }
+    if (m_preview) {
+        m_preview->closePreview();
+        m_preview = nullptr;
+    }
+    m_running = false;
+    m_flags = nullptr;
+    m_requestCancel = {};
+    setIdle(true);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (sub)
+        m_main.mdiArea()->setActiveSubWindow(sub);
+    emit runFinished();
+    if (m_printAfterPreview) {
+        // The preview has ended; the same choices now go to the printer.
+        m_printAfterPreview = false;
+        QTimer::singleShot(0, this, &ReportWindow::print);
+        return;
+    }
+    if (flags.printCancelled || m_closeAfterRun)
+        QTimer::singleShot(0, m_cmdClose, &QPushButton::click);
+}
+
+void ReportWindow::exportData()
+{
+    if (m_running)
+        return;
+    try {
+        const QString path = m_outputs.exportFileName();
+        if (path.isEmpty())
+            return;
+        const auto company = m_ws.store().currentCompany();
+        if (!company)
+            return;
+        m_running = true;
+        setIdle(false);
+        exchange::runExport(m_ws.store().db(), *company, reportform::exportRequest(choices(), path), m_ws.rates());
+    } catch (const ProgramEnded&) {
+        throw;
+    } catch (const store::EngineError& e) {
+        errorMsg("PrintReports.cmdExport_Click", {}, e.info());
+    } catch (const std::exception& e) {
+        errorMsg("PrintReports.cmdExport_Click", {}, ErrorInfo{5, e.what()});
+    }
+    m_running = false;
+    setIdle(true);
+    emit runFinished();
+}
+
+void ReportWindow::cancelRun()
+{
+    if (!m_flags)
+        return;
+    m_flags->printCancelled = true;
+    m_closeAfterRun = true;
+    if (m_preview)
+        m_preview->release();
+}
+
+void ReportWindow::closeEvent(QCloseEvent* event)
+{
+    // During a run closing stops it instead: the report being drawn goes
+    // to its end, and the window closes when the run has ended.
+    if (m_running) {
+        event->ignore();
+        cancelRun();
+        return;
+    }
+    try {
+        reportform::writeChoices(m_ws.settings(), m_mode, choices());
+    } catch (const std::exception& e) {
+        errorMsg("PrintReports.Form_Unload", {}, ErrorInfo{5, e.what()});
+    }
+    event->accept();
+}
+
+void ReportWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        m_cmdClose->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+} // namespace kilvara
