@@ -150,6 +150,13 @@ int run(const QStringList& rest)
             return kExitFailure;
         } catch (const ProgramEnded& e) {
             return e.exitCode;
+        } catch (const std::overflow_error&) {
+            // An amount beyond what the figures hold: refused, never an abort.
+            err << c->name() << ": Overflow (6)" << Qt::endl;
+            return kExitFailure;
+        } catch (const std::exception& e) {
+            err << c->name() << ": " << QString::fromUtf8(e.what()) << Qt::endl;
+            return kExitFailure;
         }
     }
     err << "Unknown command or option: " << first << "\n\n" << helpText();
