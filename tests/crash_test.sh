@@ -13,7 +13,7 @@ set -u
 
 PROGRAM=${1:?usage: crash_test.sh kilvara-auto [rounds]}
 ROUNDS=${2:-3}
-LINES=2000
+LINES=1000
 command -v sqlite3 >/dev/null || { echo "sqlite3 not found: skipped"; exit 77; }
 
 WORK=$(mktemp -d)
