@@ -88,7 +88,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
                 lines = exportTable(table, ReportModel(company, y, rates, chosen.rows));
             } catch (const std::overflow_error& e) {
                 // An amount of the file beyond what the figures can hold.
-                errorMsg(context, {}, ErrorInfo{6, e.what()});
+                errorMsg(context, {}, errorInfoOf(e));
                 ++result.tablesFailed;
                 continue;
             }

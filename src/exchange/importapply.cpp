@@ -136,10 +136,8 @@ public:
                         failed = ErrorInfo{e.number, e.description};
                     } catch (const store::EngineError& e) {
                         failed = e.info();
-                    } catch (const std::overflow_error& e) {
-                        failed = ErrorInfo{6, e.what()};
                     } catch (const std::exception& e) {
-                        failed = ErrorInfo{5, e.what()};
+                        failed = errorInfoOf(e);
                     }
                     if (!failed)
                         line.commit();

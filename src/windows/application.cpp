@@ -32,10 +32,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
         return false;
     } catch (const store::EngineError& e) {
         failed = e.info();
-    } catch (const std::overflow_error& e) {
-        failed = ErrorInfo{6, e.what()};
     } catch (const std::exception& e) {
-        failed = ErrorInfo{5, e.what()};
+        failed = errorInfoOf(e);
     }
     try {
         errorMsg("KlvW.Main", {}, failed);
