@@ -56,11 +56,21 @@ Money amountOption(const Options& o, const char* name)
 {
     if (!o.has(name))
         return Money();
-    const auto m = Money::fromDecimalText(o.value(name).trimmed().toStdString());
+    std::optional<Money> m;
+    try {
+        m = Money::fromDecimalText(o.value(name).trimmed().toStdString());
+    } catch (const MoneyOverflow&) {
+        m = Money::fromUnits(std::numeric_limits<std::int64_t>::max()); // refused as out of range below
+    }
     if (!m)
         throw BadOption{QStringLiteral("%1: \"%2\" is not an amount").arg(QLatin1String(name), o.value(name))};
     if (m->isNegative())
         throw BadOption{QStringLiteral("%1: the amount must not be negative").arg(QLatin1String(name))};
+    // The figures are worked out exactly for the amounts a record holds.
+    if (!isCurInRange(Value(*m)))
+        throw BadOption{QStringLiteral("%1: \"%2\" is out of range. Value must be in the range "
+                                       "-999,999,999.99 to 999,999,999.99")
+                            .arg(QLatin1String(name), o.value(name))};
     return *m;
 }
 
@@ -174,7 +184,11 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     v.ActualCostCur = v.ActualCostPlan = amountOption(o, "--actual-cost");
 
     if (o.has("--km-rate")) {
-        const auto rate = Money::fromDecimalText(o.value("--km-rate").trimmed().toStdString());
+        std::optional<Money> rate;
+        try {
+            rate = Money::fromDecimalText(o.value("--km-rate").trimmed().toStdString());
+        } catch (const MoneyOverflow&) {
+        }
         if (!rate || !isValidPerKmRate(static_cast<float>(rate->toDouble())))
             throw BadOption{QStringLiteral("--km-rate: \"%1\" is not a rate from 0 to 0.99").arg(o.value("--km-rate"))};
         c.rates.rate(y, c.employee.Salesperson) = static_cast<float>(rate->toDouble());

@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 #include "core/interaction.h"
 #include "core/session.h"
+#include "store/engineerror.h"
 #include "workspace/workspace.h"
 
 #include <QCommandLineParser>
@@ -150,6 +151,15 @@ int run(const QStringList& rest)
             return kExitFailure;
         } catch (const ProgramEnded& e) {
             return e.exitCode;
+        } catch (const store::EngineError& e) {
+            err << c->name() << ": " << QString::fromUtf8(e.what()) << Qt::endl;
+            return kExitFailure;
+        } catch (const std::exception& e) {
+            // An unforeseen failure is told and fails the command, never an abort.
+            const ErrorInfo info = errorInfoOf(e);
+            err << c->name() << ": " << QString::fromStdString(info.description) << " (" << info.number << ")"
+                << Qt::endl;
+            return kExitFailure;
         }
     }
     err << "Unknown command or option: " << first << "\n\n" << helpText();

@@ -30,8 +30,13 @@ Money amountOption(const StoreArgs& a, const char* name)
 {
     if (!a.has(name))
         return Money();
-    const auto m = Money::fromDecimalText(a.value(name).trimmed().toStdString());
-    if (!m || m->isNegative() || *m > Money::fromDecimalText("999999999.99").value())
+    std::optional<Money> m;
+    try {
+        m = Money::fromDecimalText(a.value(name).trimmed().toStdString());
+    } catch (const MoneyOverflow&) {
+        // beyond any amount: refused below
+    }
+    if (!m || m->isNegative() || !isCurInRange(Value(*m)))
         throw BadValue{QStringLiteral("%1: \"%2\" is not an amount between 0 and 999999999.99")
                            .arg(QLatin1String(name), a.value(name))};
     return *m;

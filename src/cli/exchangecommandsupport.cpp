@@ -24,15 +24,28 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
                 << Qt::endl;
         return false;
     }
+    std::vector<qint32> matches;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const Company c = store::readCompany(rs);
         const bool match = isNumber ? c.CompanyNumber == wanted
                                     : QString::fromStdString(c.Name1).trimmed().compare(numberOrName.trimmed(),
                                                                                          Qt::CaseInsensitive) == 0;
         if (match)
-            return s.selectCompany(c.CompanyNumber);
+            matches.push_back(c.CompanyNumber);
     }
-    ctx.err << command << ": no company \"" << numberOrName << "\" (see \"kilvara-auto company list\")" << Qt::endl;
+    if (matches.size() == 1)
+        return s.selectCompany(matches.front());
+    if (matches.empty()) {
+        ctx.err << command << ": no company \"" << numberOrName << "\" (see \"kilvara-auto company list\")"
+                << Qt::endl;
+        return false;
+    }
+    // Two companies of one name: the number says which.
+    QStringList numbers;
+    for (qint32 n : matches)
+        numbers << QString::number(n);
+    ctx.err << command << ": " << matches.size() << " companies are named \"" << numberOrName
+            << "\"; give the number of the one meant: " << numbers.join(QStringLiteral(", ")) << Qt::endl;
     return false;
 }
 

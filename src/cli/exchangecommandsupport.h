@@ -24,7 +24,8 @@ private:
 
 // Makes the company named by `numberOrName` (its number, or its first name
 // line without regard to case) the store's current company. False, with a
-// message on the error stream, when there is no such company.
+// message on the error stream, when there is no such company, or when more
+// than one company has that name (the message lists their numbers).
 bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, const QString& command);
 
 // A value of an option that the command cannot take, with what is wrong.

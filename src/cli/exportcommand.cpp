@@ -8,7 +8,6 @@
 #include "core/session.h"
 #include "exchange/exportrun.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace kilvara::cli {
@@ -82,7 +81,8 @@ public:
             "  --sort        order of the employees (default name); cost lists vehicles by cost\n"
             "  --prov P      only employees of province P\n"
             "  --dept D      only employees of department D\n"
-            "  --overwrite   replace FILE when it exists");
+            "  --overwrite   replace FILE when it exists (once the new file is complete; a file\n"
+            "                that cannot be written leaves the old one as it was)");
     }
 
     int execute(const QStringList& args, Context& ctx) override
@@ -107,15 +107,10 @@ public:
             ctx.err << "export: " << bad.message << Qt::endl;
             return kExitUsage;
         }
-        if (QFileInfo::exists(request.path)) {
-            if (!a.flag("--overwrite")) {
-                ctx.err << "export: " << request.path << " exists; add --overwrite to replace it" << Qt::endl;
-                return kExitFailure;
-            }
-            if (!QFile::remove(request.path)) {
-                ctx.err << "export: " << request.path << " cannot be replaced" << Qt::endl;
-                return kExitFailure;
-            }
+        // An existing file is replaced only once the new one is complete.
+        if (QFileInfo::exists(request.path) && !a.flag("--overwrite")) {
+            ctx.err << "export: " << request.path << " exists; add --overwrite to replace it" << Qt::endl;
+            return kExitFailure;
         }
         ctx.ws.installProvinceTables();
         if (const auto badKey = ctx.ws.loadRates()) {

@@ -128,8 +128,12 @@ public:
                 return kExitOk;
             const exchange::ImportCounts counts = exchange::importFile(s, *plan, calc);
             if (!counts.reachedEnd) {
-                ctx.err << "import: stopped; lines written before the failing line stay written (records imported: "
-                        << counts.imported << ", added: " << counts.added << ")" << Qt::endl;
+                if (counts.imported == 0 && counts.added == 0)
+                    ctx.err << "import: stopped; nothing was written" << Qt::endl;
+                else
+                    ctx.err << "import: stopped; lines written before the failing line stay written (records "
+                               "imported: "
+                            << counts.imported << ", added: " << counts.added << ")" << Qt::endl;
                 return kExitFailure;
             }
             return kExitOk;

@@ -3,6 +3,7 @@
 #include "settings/functions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 namespace kilvara::cli {
 
@@ -34,9 +35,14 @@ StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOption
 
 QString shown(std::string_view text)
 {
-    return toQString(text)
-        .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-        .trimmed();
+    QString t = toQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    // The windows' buttons are not on a terminal: the command goes on or
+    // stops by itself, and says so.
+    static const QRegularExpression buttons(QStringLiteral(
+        "(Select OK to continue, Cancel to exit |Choisissez OK pour continuer, Annuler pour sortir )[^\n]*\\."
+        "|\\s*Press OK to continue\\.|\\s*OK to exit\\."));
+    t.remove(buttons);
+    return t.trimmed();
 }
 
 FlagAnswers::FlagAnswers(Context& ctx) : m_ctx(ctx)

@@ -118,12 +118,27 @@ std::optional<ParsedNumber> parseNumber(std::string_view input, const NumberForm
 
 double toDouble(const ParsedNumber& p)
 {
-    // from_chars reads the '.' whatever the C locale of the process says.
-    double v = 0;
-    std::from_chars(p.digits.data(), p.digits.data() + p.digits.size(), v);
+    std::string text = p.digits;
     if (p.hasExponent)
-        v *= std::pow(10.0, p.exponent);
+        text += "e" + std::to_string(p.exponent);
+    // from_chars reads the '.' whatever the C locale of the process says. A
+    // number beyond what a double holds reads as infinite.
+    double v = 0;
+    if (std::from_chars(text.data(), text.data() + text.size(), v).ec == std::errc::result_out_of_range)
+        v = std::numeric_limits<double>::infinity();
     return p.negative ? -v : v;
+}
+
+// A number that a double holds: "1e999" or "0e9999" is no number the
+// program can use.
+std::optional<ParsedNumber> parseFiniteNumber(std::string_view text, const NumberFormat& fmt)
+{
+    constexpr int kMaxExponent = std::numeric_limits<double>::max_exponent10;
+    auto p = parseNumber(text, fmt);
+    if (p && p->hasExponent &&
+        (p->exponent > kMaxExponent || p->exponent < -kMaxExponent || !std::isfinite(toDouble(*p))))
+        return std::nullopt;
+    return p;
 }
 
 // A number of any alternative as a double; nullopt when not numeric.
@@ -233,12 +248,12 @@ std::string decimalCommaFix(std::string_view text, const NumberFormat& fmt)
 
 bool isNumericText(std::string_view text, const NumberFormat& fmt)
 {
-    return parseNumber(text, fmt).has_value();
+    return parseFiniteNumber(text, fmt).has_value();
 }
 
 std::optional<Money> parseMoneyText(std::string_view text, const NumberFormat& fmt)
 {
-    const auto p = parseNumber(text, fmt);
+    const auto p = parseFiniteNumber(text, fmt);
     if (!p)
         return std::nullopt;
     try {
@@ -255,7 +270,7 @@ std::optional<Money> parseMoneyText(std::string_view text, const NumberFormat& f
 
 std::optional<double> parseNumberText(std::string_view text, const NumberFormat& fmt)
 {
-    const auto p = parseNumber(text, fmt);
+    const auto p = parseFiniteNumber(text, fmt);
     if (!p)
         return std::nullopt;
     return toDouble(*p);
@@ -304,7 +319,7 @@ Money cCurX(const Value& v, const NumberFormat& fmt)
     if (const auto* m = std::get_if<Money>(&v))
         return *m > limit ? limit : *m;
     if (const auto* s = std::get_if<std::string>(&v)) {
-        const auto p = parseNumber(*s, fmt);
+        const auto p = parseFiniteNumber(*s, fmt);
         if (!p)
             return {};
         if (auto m = parseMoneyText(*s, fmt))
@@ -405,6 +420,13 @@ std::string formatDateDMY(const Value& v)
 
 bool isCurInRange(const Value& v, const NumberFormat& fmt)
 {
+    // A number too large for an amount, of either sign, is out of range.
+    if (const auto* s = std::get_if<std::string>(&v))
+        if (parseNumber(*s, fmt) && !parseMoneyText(*s, fmt))
+            return false;
+    if (const auto* d = std::get_if<double>(&v))
+        if (!std::isfinite(*d))
+            return false;
     const Money m = cCurX(v, fmt);
     const Money limit = Money::fromUnits(9999999999900LL); // 999,999,999.99
     return m >= -limit && m <= limit;

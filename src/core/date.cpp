@@ -167,12 +167,42 @@ std::string formatDateDMY(Date d)
     return buf;
 }
 
+namespace {
+// "hh:mm" or "hh:mm:ss", with an optional fraction of a second.
+bool isTimeOfDay(const std::string& t)
+{
+    int fields[3] = {0, 0, 0};
+    int n = 0;
+    std::size_t i = 0;
+    while (n < 3) {
+        const std::size_t start = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9' && i - start < 2)
+            fields[n] = fields[n] * 10 + (t[i++] - '0');
+        if (i - start != 2)
+            return false;
+        ++n;
+        if (i == t.size() || t[i] != ':')
+            break;
+        ++i;
+    }
+    if (n == 3 && i < t.size() && t[i] == '.') {
+        ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+    }
+    return n >= 2 && i == t.size() && fields[0] < 24 && fields[1] < 60 && fields[2] < 60;
+}
+} // namespace
+
 std::optional<Date> parseDate(std::string_view input)
 {
     std::string text = allTrim(std::string(input));
-    // A date/time text keeps its date part.
-    if (text.size() > 10 && (text[10] == ' ' || text[10] == 'T') && text[4] == '-')
+    // A date/time text keeps its date part when the time is a time of day.
+    if (text.size() > 10 && (text[10] == ' ' || text[10] == 'T') && text[4] == '-') {
+        if (!isTimeOfDay(allTrim(text.substr(11))))
+            return std::nullopt;
         text.resize(10);
+    }
     if (text.empty())
         return std::nullopt;
 
@@ -194,6 +224,9 @@ std::optional<Date> parseDate(std::string_view input)
         int k = kind(c);
         if (c == '.' && curKind != 2) // a dot after digits separates fields
             k = 0;
+        // Nothing may stand before the date ("-2011-07-01").
+        if (k == 0 && parts.empty() && cur.empty())
+            return std::nullopt;
         if (k != 0 && k == curKind) {
             cur += static_cast<char>(c);
             continue;
@@ -217,6 +250,8 @@ std::optional<Date> parseDate(std::string_view input)
     if (!cur.empty()) {
         parts.push_back(cur);
         seps.push_back(pendingSep);
+    } else if (pendingSep) {
+        return std::nullopt; // nor after it ("2011-07-01-")
     }
     // "1er juillet 2011"
     if (parts.size() == 4 && allDigits(parts[0]) && parts[1] == "er") {

@@ -55,8 +55,10 @@ std::string monthAbbrev(int month, bool french);
 //   named month    1-Jul-2011, 1 Jul 2011, 1 July 2011, 01-juil-2011,
 //                  Jul 1, 2011, July 1 2011, 1er juillet 2011
 //   two-digit years 00-29 mean 2000-2029, 30-99 mean 1930-1999.
-// A date/time text ("2011-07-01 00:00:00", "2011-07-01T00:00:00") keeps
-// its date. Anything else, or a day that does not exist, gives nullopt.
+// A date/time text ("2011-07-01 00:00:00", "2011-07-01T10:30") keeps its
+// date when the time is a time of day. Anything else, text before or after
+// the date ("-2011-07-01", "2011-07-01 25:00"), or a day that does not
+// exist, gives nullopt.
 std::optional<Date> parseDate(std::string_view text);
 
 // "dd-mmm-yyyy" with English month abbreviations: 01-Jul-2011.

@@ -54,6 +54,13 @@ bool isFrenchCode(std::string_view languageCode)
     return equalsNoCase(allTrim(languageCode), "F");
 }
 
+ErrorInfo errorInfoOf(const std::exception& e)
+{
+    if (dynamic_cast<const std::overflow_error*>(&e))
+        return ErrorInfo{6, "Overflow"};
+    return ErrorInfo{5, e.what()};
+}
+
 int errorMsg(std::string_view context, std::string_view extra, const ErrorInfo& error)
 {
     const bool developer = session().developerErrors && session().developerErrors();

@@ -8,6 +8,7 @@
 #include "interaction.h"
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -71,6 +72,10 @@ struct ErrorInfo {
     int number = 0;           // 0: no current error
     std::string description;
 };
+
+// The number and text errorMsg shows for an unforeseen failure: "Overflow"
+// (6) for an amount beyond what the figures hold, 5 for anything else.
+ErrorInfo errorInfoOf(const std::exception& e);
 
 // Results of errorMsg: stop the failing procedure (0), run the failing step
 // again (4), go on with the next step (5). Cancel in the user form ends the

@@ -1,8 +1,13 @@
 #include "csv.h"
 
+#include "core/convert.h"
+#include "core/session.h"
+
 #include <QFile>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 
 namespace kilvara::csv {
 
@@ -224,21 +229,82 @@ QString formatLine(const QStringList& fields)
     return line + QStringLiteral("\r\n");
 }
 
-bool AppendWriter::flush(QString* error)
+FileError fileError(int osError, const QString& path)
 {
-    QFile f(m_path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error)
-            *error = f.errorString();
-        return false;
+    const auto named = [&](int number, const char* text) {
+        return FileError{number, QStringLiteral("%1: '%2'").arg(QLatin1String(text), path)};
+    };
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return named(61, "Disk full");
+    case EACCES:
+    case EPERM:
+        return named(70, "Permission denied");
+    case ENOENT:
+    case ENOTDIR:
+        return named(76, "Path not found");
+    case EROFS:
+        return named(75, "Path/File access error (read-only folder)");
+    default:
+        return FileError{75, QStringLiteral("Path/File access error: '%1' (%2)")
+                                 .arg(path, QString::fromLocal8Bit(std::strerror(osError)))};
     }
-    const QByteArray bytes = encodeWindows1252(m_buffer);
-    if (f.write(bytes) != bytes.size()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    m_buffer.clear();
+}
+
+QString spreadsheetText(const QString& cell)
+{
+    if (cell.isEmpty())
+        return cell;
+    const QChar c = cell.front();
+    const bool formula = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
+                         c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
+    if (!formula || (c != QLatin1Char('=') && c != QLatin1Char('@') && isNumericText(cell.toStdString(), session().numbers)))
+        return cell;
+    return QLatin1Char('\'') + cell;
+}
+
+FileWriter::FileWriter(const QString& path) : m_path(path), m_file(std::make_unique<QSaveFile>(path)) {}
+
+FileWriter::~FileWriter() = default; // without commit() the passing file is removed
+
+bool FileWriter::failed(FileError* error)
+{
+    const int osError = errno;
+    if (error)
+        *error = osError != 0 ? fileError(osError, m_path)
+                              : FileError{75, QStringLiteral("Path/File access error: '%1' (%2)")
+                                                  .arg(m_path, m_file->errorString())};
+    m_file->cancelWriting();
+    return false;
+}
+
+bool FileWriter::open(FileError* error)
+{
+    errno = 0;
+    if (!m_file->open(QIODevice::WriteOnly))
+        return failed(error);
+    return true;
+}
+
+bool FileWriter::addLines(const std::vector<QStringList>& lines, FileError* error)
+{
+    QString text;
+    for (const QStringList& line : lines)
+        text += formatLine(line);
+    const QByteArray bytes = encodeWindows1252(text);
+    errno = 0;
+    if (m_file->write(bytes) != bytes.size() || !m_file->flush())
+        return failed(error);
+    return true;
+}
+
+bool FileWriter::commit(FileError* error)
+{
+    errno = 0;
+    if (!m_file->commit())
+        return failed(error);
     return true;
 }
 

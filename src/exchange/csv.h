@@ -13,12 +13,14 @@
 // Writing puts every field between double quotes, doubles a quote inside a
 // field (so a spreadsheet reads back the same text), writes a control
 // character as a space so that a field never breaks its line, ends lines with
-// CR LF and encodes in Windows-1252.
+// CR LF and encodes in Windows-1252. A file is written whole or not at all.
 
 #include <QByteArray>
+#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,19 +58,40 @@ std::optional<Document> readFile(const QString& path, QString* error = nullptr);
 // One output line: every field quoted, quotes doubled, CR LF at the end.
 QString formatLine(const QStringList& fields);
 
-// Appends lines to a file in Windows-1252. Each call opens the file for
-// appending and closes it, so several tables follow one another in one file.
-class AppendWriter {
+// A file error as the program reports it: the number and text of the
+// operating system's cause ("Disk full" 61, "Permission denied" 70,
+// "Path/File access error" 75, "Path not found" 76), naming the file.
+struct FileError {
+    int number = 0;
+    QString description;
+};
+FileError fileError(int osError, const QString& path);
+
+// A spreadsheet evaluates a cell that starts with "=", "+", "-", "@", a tab
+// or a carriage return as a formula, quoted or not: such a text starts with
+// an apostrophe instead, as spreadsheets themselves mark text. Numbers
+// ("-5", "+12") stay as they are.
+QString spreadsheetText(const QString& cell);
+
+// Writes a whole file in Windows-1252 under a passing name in the same
+// folder, which takes the file's name only when everything was written: a
+// failure (a full disk) leaves no cut file, and an older file of that name
+// stays as it was until then.
+class FileWriter {
 public:
-    explicit AppendWriter(QString path) : m_path(std::move(path)) {}
-    void addLine(const QStringList& fields) { m_buffer += formatLine(fields); }
-    // Writes the buffered lines; false (with the reason) when the file cannot
-    // be written.
-    bool flush(QString* error = nullptr);
+    explicit FileWriter(const QString& path);
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    bool open(FileError* error);
+    bool isOpen() const { return m_file->isOpen(); }
+    bool addLines(const std::vector<QStringList>& lines, FileError* error);
+    bool commit(FileError* error);
 
 private:
+    bool failed(FileError* error);
     QString m_path;
-    QString m_buffer;
+    std::unique_ptr<QSaveFile> m_file;
 };
 
 } // namespace kilvara::csv

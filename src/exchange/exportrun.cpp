@@ -52,6 +52,13 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         return result;
     }
 
+    // The file is written whole: a failure leaves no cut file behind.
+    csv::FileWriter out(request.path);
+    csv::FileError fileError;
+    const auto reportFile = [&](const std::string& context) {
+        errorMsg(context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
+    };
+    std::string context; // the procedure of the table being written
     std::map<Year, Selection> quebec; // the QST tables' own selections
     for (ExportTable table : kAllTables) {
         if (std::find(request.tables.begin(), request.tables.end(), table) == request.tables.end())
@@ -69,21 +76,36 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
                 return result;
             }
         }
+        context = std::string("PrintReports.") + exportProcedureName(table);
+        if (!out.isOpen() && !out.open(&fileError)) {
+            reportFile(context);
+            return result;
+        }
         for (Year y : years) {
             Selection& chosen = table == ExportTable::Qst ? quebec[y] : selections[y];
-            const TableLines lines = exportTable(table, ReportModel(company, y, rates, chosen.rows));
-            csv::AppendWriter writer(request.path);
-            for (const QStringList& line : lines)
-                writer.addLine(line);
-            QString why;
-            if (!writer.flush(&why)) {
-                errorMsg(std::string("PrintReports.") + exportProcedureName(table), {}, ErrorInfo{75, why.toStdString()});
+            TableLines lines;
+            try {
+                lines = exportTable(table, ReportModel(company, y, rates, chosen.rows));
+            } catch (const std::overflow_error& e) {
+                // An amount of the file beyond what the figures can hold.
+                errorMsg(context, {}, errorInfoOf(e));
                 ++result.tablesFailed;
                 continue;
+            }
+            for (QStringList& line : lines)
+                for (QString& cell : line)
+                    cell = csv::spreadsheetText(cell);
+            if (!out.addLines(lines, &fileError)) {
+                reportFile(context);
+                return result;
             }
             ++result.tablesWritten;
             result.linesWritten += static_cast<int>(lines.size());
         }
+    }
+    if (!out.commit(&fileError)) {
+        reportFile(context);
+        return result;
     }
     inform("Export of data is complete.", "Le rapport a été exporté.");
     result.completed = true;

@@ -17,21 +17,26 @@ namespace kilvara::exchange {
 struct ExportRequest {
     reportmodel::ReportChoices choices;
     std::vector<ExportTable> tables; // any order; written in the order of ExportTable
-    QString path;                    // appended to
+    QString path;                    // written whole, replacing a file of that name
 };
 
 struct ExportResult {
-    bool completed = false; // "Export of data is complete." was shown
+    bool completed = false; // the file was written and "Export of data is complete." shown
     int tablesWritten = 0;
     int linesWritten = 0;   // every line of every table
-    int tablesFailed = 0;   // tables that could not be written (each was reported)
+    int tablesFailed = 0;   // tables whose figures could not be worked out (each was reported)
 };
 
 // Runs the export. Each year's tables work on their own selection (built
 // for that year), so a planning-year table lists the vehicles available in
 // the planning year and its combined rows hold the planning year's figures.
-// A table that cannot be written is reported ("PrintReports." + procedure)
-// and the run goes on with the next one.
+// A table whose figures cannot be worked out is reported ("PrintReports." +
+// procedure) and the run goes on with the next one. The file is written
+// under a passing name and takes its name only when complete: a file that
+// cannot be written (a full disk, a folder without permission) is reported
+// with its cause, no completion message follows, and a file of that name
+// stays as it was. Text cells that a spreadsheet would take for a formula
+// start with an apostrophe (csv::spreadsheetText).
 ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
                        const PerKmRates& rates);
 

@@ -29,57 +29,15 @@ using store::storedValues;
 
 namespace {
 
-constexpr int kLinesPerTransaction = 5000;
+// How long an import waits for another user's write (another import of a
+// large file) to finish before it gives up, in milliseconds.
+constexpr int kWaitForOtherWriters = 120000;
 
 // A value the database cannot hold in its field.
 struct LineError {
     int number;
     std::string description;
 };
-
-// A number of the file without its thousands separators.
-QString withoutGroups(const QString& value)
-{
-    QString v = value;
-    const QChar group = QLatin1Char(session().numbers.group);
-    v.remove(group);
-    if (group == QLatin1Char(' ')) {
-        v.remove(QChar(0x00A0));
-        v.remove(QChar(0x202F));
-    }
-    return v;
-}
-
-// The stored value of one file value for its field.
-QVariant storedFor(const store::FieldDef& f, const QString& value)
-{
-    switch (f.type) {
-    case store::kBoolean:
-        return store::storedBool(isTrueWord(value));
-    case store::kInteger:
-    case store::kLong: {
-        const auto d = parseNumberText(withoutGroups(value).toStdString(), session().numbers);
-        const double r = d ? std::nearbyint(*d) : 0.0;
-        const double lo = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::min()
-                                                    : std::numeric_limits<std::int32_t>::min();
-        const double hi = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::max()
-                                                    : std::numeric_limits<std::int32_t>::max();
-        if (!d || r < lo || r > hi)
-            throw LineError{6, "Overflow"};
-        return QVariant(static_cast<int>(r));
-    }
-    case store::kCurrency: {
-        const auto m = parseMoneyText(withoutGroups(value).toStdString(), session().numbers);
-        if (!m)
-            throw LineError{6, "Overflow"};
-        return store::storedMoney(*m);
-    }
-    case store::kDate:
-        return store::storedDate(parseDate(value.toStdString()).value_or(kNoDate));
-    default:
-        return value;
-    }
-}
 
 struct Assignment {
     QString field; // a field name of the layout
@@ -112,7 +70,10 @@ PreparedLine prepare(const ImportPlan& plan, const ImportRecord& record)
         }
         if (c.heading == plan.keyField)
             p.key = v;
-        p.assignments.push_back({c.field->name, storedFor(*c.field, v)});
+        const auto stored = storedImportValue(*c.field, v);
+        if (!stored)
+            throw LineError{6, "Overflow"}; // the check lets no such value through
+        p.assignments.push_back({c.field->name, *stored});
     }
     return p;
 }
@@ -150,55 +111,66 @@ public:
 
     ImportCounts run()
     {
-        loadCompany();
-        std::optional<store::UnitOfWork> work;
-        int inTransaction = 0;
-        for (const ImportRecord& record : m_plan.records) {
-            if (!work)
-                work.emplace(m_db);
-            try {
-                applyLine(record);
-            } catch (const LineError& e) {
-                return stopAt(work, ErrorInfo{e.number, e.description});
-            } catch (const store::EngineError& e) {
-                return stopAt(work, e.info());
-            } catch (...) {
-                // The user ended the program from an error message (or
-                // something unforeseen happened): the lines applied so far
-                // stay written all the same.
-                keepWritten(work);
-                throw;
+        try {
+            // One write transaction from reading the company's keys to the
+            // last line: another user's import of the same file waits, then
+            // finds these records and updates them instead of adding them
+            // again. A line that fails leaves nothing of itself; the lines
+            // before it stay written.
+            store::UnitOfWork work(m_db, store::Connection::Intent::Write, kWaitForOtherWriters);
+            loadCompany();
+            for (const ImportRecord& record : m_plan.records) {
+                const ImportCounts before = m_counts;
+                std::optional<ErrorInfo> failed;
+                {
+                    store::UnitOfWork line(m_db);
+                    try {
+                        applyLine(record);
+                    } catch (const ProgramEnded&) {
+                        keepWritten(line, work); // the user ended the program from a message of this line
+                        throw;
+                    } catch (const UnscriptedQuestion&) {
+                        keepWritten(line, work);
+                        throw;
+                    } catch (const LineError& e) {
+                        failed = ErrorInfo{e.number, e.description};
+                    } catch (const store::EngineError& e) {
+                        failed = e.info();
+                    } catch (const std::exception& e) {
+                        failed = errorInfoOf(e);
+                    }
+                    if (!failed)
+                        line.commit();
+                }
+                if (!failed && m_progress)
+                    m_progress(++m_done, m_plan.recordCount());
+                if (failed) {
+                    m_counts = before;
+                    work.commit();
+                    errorMsg("Import.ImportFile", {}, *failed);
+                    return m_counts;
+                }
             }
-            if (m_progress)
-                m_progress(++m_done, m_plan.recordCount());
-            if (++inTransaction == kLinesPerTransaction) {
-                work->commit();
-                work.reset();
-                inTransaction = 0;
-            }
+            work.commit();
+            m_counts.reachedEnd = true;
+            return m_counts;
+        } catch (const store::EngineError& e) {
+            // The write lock was not had, or the file could not take the
+            // lines (a full disk): nothing of the import was written.
+            m_counts = ImportCounts{};
+            errorMsg("Import.ImportFile", {}, e.info());
+            return m_counts;
         }
-        if (work)
-            work->commit();
-        m_counts.reachedEnd = true;
-        return m_counts;
     }
 
 private:
-    static void keepWritten(std::optional<store::UnitOfWork>& work)
+    static void keepWritten(store::UnitOfWork& line, store::UnitOfWork& work)
     {
         try {
-            work->commit();
+            line.commit();
+            work.commit();
         } catch (const store::EngineError&) {
         }
-        work.reset();
-    }
-
-    // The lines before the failing one stay written.
-    ImportCounts stopAt(std::optional<store::UnitOfWork>& work, const ErrorInfo& info)
-    {
-        keepWritten(work);
-        errorMsg("Import.ImportFile", {}, info);
-        return m_counts;
     }
 
     void loadCompany()

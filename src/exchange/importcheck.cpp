@@ -5,6 +5,7 @@
 #include "core/convert.h"
 #include "core/session.h"
 #include "core/text.h"
+#include "store/storedvalue.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -74,6 +75,42 @@ bool testHeading(const QString& heading, DataType type, ImportColumn& column)
     return false;
 }
 
+// The range of a number field, as the message gives it.
+std::string rangeText(int type)
+{
+    switch (type) {
+    case store::kInteger:
+        return "-32,768 to 32,767";
+    case store::kLong:
+        return "-2,147,483,648 to 2,147,483,647";
+    default:
+        return "-999,999,999.99 to 999,999,999.99";
+    }
+}
+
+// A character no text field holds: the controls (a tab, a line break, a
+// NUL byte) of the file's text.
+std::optional<int> controlCharacter(const QString& value)
+{
+    for (QChar c : value)
+        if (c.category() == QChar::Other_Control)
+            return c.unicode();
+    return std::nullopt;
+}
+
+// A number of the file without its thousands separators.
+QString withoutGroups(const QString& value)
+{
+    QString v = value;
+    const QChar group = QLatin1Char(session().numbers.group);
+    v.remove(group);
+    if (group == QLatin1Char(' ')) {
+        v.remove(QChar(0x00A0));
+        v.remove(QChar(0x202F));
+    }
+    return v;
+}
+
 // A whole number of 32 bits, as the day and km columns must hold.
 bool fitsLong(const QString& value)
 {
@@ -138,6 +175,39 @@ QSet<QString> companyKeys(store::Connection& db, const Company& company, const I
 }
 
 } // namespace
+
+std::optional<QVariant> storedImportValue(const store::FieldDef& f, const QString& value)
+{
+    switch (f.type) {
+    case store::kBoolean:
+        return store::storedBool(isTrueWord(value));
+    case store::kInteger:
+    case store::kLong: {
+        const auto d = parseNumberText(withoutGroups(value).toStdString(), session().numbers);
+        if (!d)
+            return std::nullopt;
+        const double r = std::nearbyint(*d);
+        const double lo = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::min()
+                                                    : std::numeric_limits<std::int32_t>::min();
+        const double hi = f.type == store::kInteger ? std::numeric_limits<std::int16_t>::max()
+                                                    : std::numeric_limits<std::int32_t>::max();
+        if (r < lo || r > hi)
+            return std::nullopt;
+        return QVariant(static_cast<int>(r));
+    }
+    case store::kCurrency: {
+        const std::string text = withoutGroups(value).toStdString();
+        const auto m = parseMoneyText(text, session().numbers);
+        if (!m || !isCurInRange(Value(*m), session().numbers))
+            return std::nullopt;
+        return store::storedMoney(*m);
+    }
+    case store::kDate:
+        return store::storedDate(parseDate(value.toStdString()).value_or(kNoDate));
+    default:
+        return value;
+    }
+}
 
 QString importTableWord(DataType type)
 {
@@ -298,9 +368,22 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
                 stop(where + " must be numeric.", "Import Stopped");
                 return std::nullopt;
             }
+            if (isNumberType(ftype) && !storedImportValue(*c.field, v)) {
+                stop(where + " is out of range. Value must be in the range " + rangeText(ftype) + ".",
+                     "Import Stopped");
+                return std::nullopt;
+            }
             if ((ftype == store::kText) && v.size() > c.field->size) {
                 stop(where + " is too long. Maximum length is " + strNum(c.field->size) + " characters.", "Import Stopped");
                 return std::nullopt;
+            }
+            if (ftype == store::kText) {
+                if (const auto code = controlCharacter(v)) {
+                    stop(where + " contains a control character (code" + strNum(*code) +
+                             "), which a text field cannot hold.",
+                         "Import Stopped");
+                    return std::nullopt;
+                }
             }
             if (ftype == store::kDate && !v.isEmpty() && !parseDate(v.toStdString())) {
                 stop(where + " is not a valid date.", "Import Stopped");

@@ -44,6 +44,13 @@ QString linkCaption(DataType type);
 // Yes/no values: "Y", "YES", "OUI" or "TRUE" in any case are true.
 bool isTrueWord(const QString& value);
 
+// The stored value of one file value for its field (numbers without their
+// thousands separators, dates as dates); nullopt when the field cannot hold
+// it: a number that is no number, or beyond the field's range (16 and
+// 32-bit whole numbers, amounts of at most 999,999,999.99 either way). The
+// check refuses what this refuses, so a checked file never fails half-way.
+std::optional<QVariant> storedImportValue(const store::FieldDef& field, const QString& value);
+
 struct ImportColumn {
     enum class Role { Ignored, Field, LinkName, LinkFileNumber };
     QString heading; // trimmed, upper case

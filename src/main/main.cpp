@@ -5,7 +5,6 @@
 #include "windows/application.h"
 #include "cli/cli.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -50,7 +49,7 @@ int main(int argc, char* argv[])
         kilvara::cli::applyGlobalOptions(options);
         return kilvara::cli::run(options.rest);
     }
-    QApplication app(argc, argv);
+    kilvara::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
     kilvara::cli::applyGlobalOptions(options);
     return kilvara::runWindowedProgram(app, [](kilvara::MainWindow& w) { kilvara::Records::install(w); });

@@ -41,7 +41,7 @@ std::optional<Year> reportedYear(const ReportChoices& choices)
 int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year)
 {
     int unCombinable = 0;
-    store::UnitOfWork work(db);
+    store::UnitOfWork work(db, store::Connection::Intent::Read);
     const std::vector<Employee> employees = store::readCompanyEmployees(db, company.CompanyNumber);
     // When combining, every vehicle of the company at once.
     std::map<qint32, std::vector<Vehicle>> vehicles;
@@ -69,7 +69,7 @@ Selection selectRecords(store::Connection& db, const Company& company, const Rep
                         bool quebecOnly)
 {
     Selection s;
-    store::UnitOfWork work(db);
+    store::UnitOfWork work(db, store::Connection::Intent::Read);
     ReportChoices built = choices;
     const bool single = singleEmployeeChosen(choices);
     if (quebecOnly && !single)

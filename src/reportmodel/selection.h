@@ -53,8 +53,10 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
 // Builds CVehicle and selects the joined rows with days in `year`, filtered
 // by the choices and ordered by the sort key and then the employee number.
 // `quebecOnly` replaces the province choice by Quebec (the QST tables).
-// The table is built and read in one transaction, so two users running
-// reports on a shared file never read each other's work table.
+// The table lives in the connection's own temporary storage and is built
+// and read in one reading transaction: two users running reports on a
+// shared file never see each other's work table, and a user who may only
+// read the file can run them.
 Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
                         bool quebecOnly = false);
 

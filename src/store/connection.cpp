@@ -1,12 +1,16 @@
 #include "connection.h"
 
 #include "collation.h"
+#include "schema.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
 
 #include <atomic>
+
+#include <sys/stat.h>
 
 namespace kilvara::store {
 
@@ -52,15 +56,19 @@ void Connection::open(const QString& path, Mode mode)
         throw engineError(engine::kFileNotFound, path);
     m_path = path;
     m_mode = mode;
+    const Doing doing = mode == Mode::Shared ? Doing::Opening : Doing::OpeningExclusive;
+    if (mode != Mode::Private &&
+        !m_users.acquire(path, mode == Mode::Shared ? UsersLock::Kind::Shared : UsersLock::Kind::Exclusive,
+                         busyTimeoutMs()))
+        throw engineError(mode == Mode::Shared ? engine::kExclusiveByOther : engine::kFileInUse, path);
     m_db = QSqlDatabase::addDatabase(kDriver, m_name);
     m_db.setDatabaseName(path);
     m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs()));
-    const Doing doing = mode == Mode::Exclusive ? Doing::OpeningExclusive : Doing::Opening;
     try {
         if (!m_db.open())
             throw engineError(m_db.lastError(), doing, path);
         installTextCollation(m_db);
-        if (mode == Mode::Exclusive) {
+        if (mode != Mode::Shared) {
             execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), {}, doing);
             execute(QStringLiteral("BEGIN EXCLUSIVE"), {}, doing);
             execute(QStringLiteral("COMMIT"), {}, doing);
@@ -68,6 +76,12 @@ void Connection::open(const QString& path, Mode mode)
         // Reading the catalogue proves the file is a database and not held
         // by another user.
         select(QStringLiteral("SELECT count(*) FROM sqlite_master"), {}, doing).next();
+        refuseForeignFile();
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0) {
+            m_device = st.st_dev;
+            m_inode = st.st_ino;
+        }
     } catch (...) {
         close();
         throw;
@@ -82,10 +96,55 @@ void Connection::close()
         QSqlDatabase::removeDatabase(m_name);
     }
     m_depth = 0;
+    m_sole = false;
+    m_device = m_inode = 0;
+    m_users.release();
+}
+
+void Connection::refuseForeignFile()
+{
+    const QStringList stored = tables();
+    if (stored.isEmpty())
+        return;
+    for (const QString& t : stored)
+        if (layoutOf(t))
+            return; // one of the program's tables (CVehicle included)
+    throw EngineError(engine::kForeignFile,
+                      QStringLiteral("'%1' is not a Kilvara Auto database: it holds tables of another program (%2) "
+                                     "and none of Kilvara Auto's. It was not changed.")
+                          .arg(m_path, stored.join(QStringLiteral(", "))));
+}
+
+void Connection::checkSameFile()
+{
+    if (m_inode == 0)
+        return;
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_path).constData(), &st) != 0 || st.st_dev != m_device || st.st_ino != m_inode)
+        throw engineError(engine::kFileReplaced, m_path);
+}
+
+bool Connection::beginSoleUse()
+{
+    if (m_mode != Mode::Shared || m_sole)
+        return true;
+    if (!m_users.upgrade(busyTimeoutMs()))
+        return false;
+    m_sole = true;
+    return true;
+}
+
+void Connection::endSoleUse()
+{
+    if (m_sole)
+        m_users.downgrade();
+    m_sole = false;
 }
 
 QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Doing doing)
 {
+    if (m_depth == 0)
+        checkSameFile();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(sql))
@@ -141,12 +200,24 @@ std::vector<Connection::Column> Connection::columns(const QString& table)
     return cols;
 }
 
-void Connection::begin()
+void Connection::begin(Intent intent, int waitMs)
 {
-    if (m_depth == 0)
-        execute(QStringLiteral("BEGIN IMMEDIATE"));
-    else
+    if (m_depth > 0) {
         execute(QStringLiteral("SAVEPOINT unit%1").arg(m_depth));
+    } else if (intent == Intent::Read) {
+        execute(QStringLiteral("BEGIN"));
+    } else if (waitMs < 0) {
+        execute(QStringLiteral("BEGIN IMMEDIATE"));
+    } else {
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(waitMs));
+        try {
+            execute(QStringLiteral("BEGIN IMMEDIATE"));
+        } catch (...) {
+            execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs()));
+            throw;
+        }
+        execute(QStringLiteral("PRAGMA busy_timeout = %1").arg(busyTimeoutMs()));
+    }
     ++m_depth;
 }
 

@@ -10,8 +10,19 @@
 // Exclusive use (repair, roll-forward): the connection takes the file's
 // exclusive lock and keeps it until it closes; other connections then wait
 // and fail with "file already in use".
+//
+// Every connection to a database file also holds the file's users' lock
+// (userslock.h): shared for shared use, exclusive for exclusive use, so
+// that no user's file is replaced or restructured under them. A file that
+// another program replaced or removed while it was open is noticed before
+// the next statement and reported (3734) instead of written into.
+//
+// Only the program's own files are opened: a database that has none of the
+// program's tables but tables of its own belongs to another program and is
+// refused (3343), so it is never changed.
 
 #include "engineerror.h"
+#include "userslock.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -25,7 +36,9 @@ namespace kilvara::store {
 
 class Connection {
 public:
-    enum class Mode { Shared, Exclusive };
+    // Private: a file of this run alone (a working copy), used exclusively
+    // and without a users' lock.
+    enum class Mode { Shared, Exclusive, Private };
 
     Connection();
     ~Connection();
@@ -40,7 +53,8 @@ public:
     static void create(const QString& path);
 
     // Opens an existing file; throws EngineError (3024 missing, 3045 held
-    // exclusively by another user, 3049 not a database; exclusive: 3196).
+    // exclusively by another user, 3049 not a database, 3343 another program's;
+    // exclusive: 3196 in use by other users).
     void open(const QString& path, Mode mode);
     void close();
     bool isOpen() const { return m_db.isOpen(); }
@@ -64,20 +78,37 @@ public:
     };
     std::vector<Column> columns(const QString& table);
 
-    // Transactions (see UnitOfWork).
-    void begin();
+    // Transactions (see UnitOfWork). A writing transaction takes the file's
+    // write lock at once, waiting up to `waitMs` (the busy timeout when
+    // negative) for another user's; a reading one sees one state of the file
+    // and may write only the connection's temporary tables.
+    enum class Intent { Write, Read };
+    void begin(Intent intent = Intent::Write, int waitMs = -1);
     void commit();
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Sole use of a shared file for a change of its structure: the users'
+    // lock becomes exclusive. False when other users hold the file.
+    bool beginSoleUse();
+    void endSoleUse();
+
 private:
     QSqlQuery prepare(const QString& sql, const QVariantList& params, Doing doing);
+    // Throws 3734 when the file at the path is no longer the one opened.
+    void checkSameFile();
+    // Throws 3049 when the file is another program's database.
+    void refuseForeignFile();
 
     QString m_name;
     QString m_path;
     Mode m_mode = Mode::Shared;
     QSqlDatabase m_db;
     int m_depth = 0;
+    UsersLock m_users;
+    bool m_sole = false;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
 };
 
 // A unit of work: every write between construction and commit() happens
@@ -85,7 +116,11 @@ private:
 // nest (the inner ones become savepoints).
 class UnitOfWork {
 public:
-    explicit UnitOfWork(Connection& c) : m_c(c) { m_c.begin(); }
+    explicit UnitOfWork(Connection& c, Connection::Intent intent = Connection::Intent::Write, int waitMs = -1)
+        : m_c(c)
+    {
+        m_c.begin(intent, waitMs);
+    }
     ~UnitOfWork()
     {
         if (!m_done) {

@@ -1,6 +1,10 @@
 #include "engineerror.h"
 
+#include <QFileInfo>
 #include <QSqlError>
+
+#include <cerrno>
+#include <cstring>
 
 namespace kilvara::store {
 
@@ -27,9 +31,20 @@ EngineError engineError(int number, const QString& item)
                            "duplicate values in the record number.");
         break;
     case kFileNotFound: d = QStringLiteral("Could not find file '%1'.").arg(item); break;
+    case kDiskFull: d = QStringLiteral("Not enough space on disk to write '%1'.").arg(item); break;
+    case kDiskError: d = QStringLiteral("Disk or network error on '%1'.").arg(item); break;
+    case kFileReplaced:
+        d = QStringLiteral("The database file '%1' was replaced or removed by another program while it was open; "
+                           "nothing more can be written to it. Close Kilvara Auto and start it again.")
+                .arg(item);
+        break;
     case kExclusiveByOther: d = QStringLiteral("Could not use '%1'; file already in use.").arg(item); break;
     case kNotADatabase: d = QStringLiteral("Cannot open database '%1'. It may not be a database, or the file may be corrupt.").arg(item); break;
-    case kReadOnly: d = QStringLiteral("Cannot write to '%1'; the file is read-only or you need permission.").arg(item); break;
+    case kReadOnly:
+        d = QStringLiteral("Permission denied: cannot write to '%1'; the file or its folder is read-only, "
+                           "or you need permission.")
+                .arg(item);
+        break;
     case kCannotRepair: d = QStringLiteral("Database '%1' cannot be repaired.").arg(item); break;
     case kUnknownField: d = QStringLiteral("Too few parameters: unknown field %1.").arg(item); break;
     case kTableNotFound: d = QStringLiteral("The database engine cannot find the input table or query '%1'.").arg(item); break;
@@ -53,6 +68,44 @@ EngineError engineError(int number, const QString& item)
     return EngineError(number, d);
 }
 
+EngineError fileError(int osError, const QString& file)
+{
+    using namespace engine;
+    switch (osError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return engineError(kDiskFull, file);
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return engineError(kReadOnly, file);
+    case ENOENT:
+    case ENOTDIR:
+        return engineError(kFileNotFound, file);
+    default:
+        return EngineError(kDiskError, QStringLiteral("Disk or network error on '%1': %2.")
+                                           .arg(file, QString::fromLocal8Bit(std::strerror(osError))));
+    }
+}
+
+namespace {
+
+// Why SQLite could not open or create a file: the folder or the file may
+// not be written or read, or the folder does not exist.
+EngineError cannotOpen(const QString& file)
+{
+    const QFileInfo info(file);
+    const QFileInfo folder(info.absolutePath());
+    if (!folder.isDir())
+        return engineError(engine::kFileNotFound, file);
+    if (info.exists() ? !info.isReadable() : !folder.isWritable())
+        return engineError(engine::kReadOnly, file);
+    return engineError(engine::kFileNotFound, file);
+}
+
+} // namespace
+
 EngineError engineError(const QSqlError& e, Doing doing, const QString& file)
 {
     using namespace engine;
@@ -73,9 +126,14 @@ EngineError engineError(const QSqlError& e, Doing doing, const QString& file)
     case 26: // SQLITE_NOTADB
         return engineError(kNotADatabase, file);
     case 14: // SQLITE_CANTOPEN
-        return engineError(kFileNotFound, file);
+        return cannotOpen(file);
+    case 3:  // SQLITE_PERM
     case 8:  // SQLITE_READONLY
         return engineError(kReadOnly, file);
+    case 13: // SQLITE_FULL
+        return engineError(kDiskFull, file);
+    case 10: // SQLITE_IOERR
+        return engineError(kDiskError, file);
     case 19: // SQLITE_CONSTRAINT
         return engineError(kDuplicateKey);
     default:

@@ -18,10 +18,13 @@ inline constexpr int kNoCurrentRecord = 3021;
 inline constexpr int kUpdateWithoutEdit = 3020;
 inline constexpr int kDuplicateKey = 3022;
 inline constexpr int kFileNotFound = 3024;
+inline constexpr int kDiskFull = 3026;           // not enough space on disk
+inline constexpr int kDiskError = 3043;          // disk or network error
 inline constexpr int kExclusiveByOther = 3045;   // opening: file held by another user
 inline constexpr int kNotADatabase = 3049;       // not a database, or damaged beyond opening
 inline constexpr int kReadOnly = 3051;
 inline constexpr int kCannotRepair = 3056;
+inline constexpr int kForeignFile = 3343;        // a database of another program (unrecognized format)
 inline constexpr int kUnknownField = 3061;       // a field named in a statement does not exist
 inline constexpr int kTableNotFound = 3078;
 inline constexpr int kFieldNotUpdatable = 3113;
@@ -33,6 +36,7 @@ inline constexpr int kTableLocked = 3212;        // table locked by another user
 inline constexpr int kLocked = 3218;             // could not update; locked
 inline constexpr int kItemNotFound = 3265;       // no field of that name
 inline constexpr int kExclusiveInUse = 3356;     // exclusive open refused: others use the file
+inline constexpr int kFileReplaced = 3734;       // the open file was replaced or removed meanwhile
 inline constexpr int kOther = 3000;
 } // namespace engine
 
@@ -58,5 +62,8 @@ enum class Doing { Opening, OpeningExclusive, ChangingStructure, Working };
 EngineError engineError(const QSqlError& e, Doing doing, const QString& file = {});
 // An error of the engine's own numbering with its standard description.
 EngineError engineError(int number, const QString& item = {});
+// The engine error for an operating-system error (errno) on a file: a full
+// disk, a permission refused, a read-only folder, a missing folder.
+EngineError fileError(int osError, const QString& file);
 
 } // namespace kilvara::store

@@ -202,11 +202,11 @@ Recovery recoverDamagedFile(const QString& path)
 
     const QFileInfo damaged(path);
     const QString rebuilt = damaged.dir().filePath(kRebuiltFile);
-    QFile::remove(rebuilt); // left by an interrupted repair
+    removeDatabaseFile(rebuilt); // left by an interrupted repair, with its journal
     try {
         Connection::create(rebuilt);
         Connection db;
-        db.open(rebuilt, Connection::Mode::Exclusive);
+        db.open(rebuilt, Connection::Mode::Private);
         UnitOfWork unit(db);
         std::vector<Target> targets = makeTables(db, salvaged);
         std::vector<SalvagedRow> numbering;
@@ -234,7 +234,7 @@ Recovery recoverDamagedFile(const QString& path)
             if (!layoutOf(t.name))
                 r.rowsSaved.emplace_back(t.name, t.saved);
     } catch (...) {
-        QFile::remove(rebuilt);
+        removeDatabaseFile(rebuilt);
         throw;
     }
 
@@ -244,10 +244,15 @@ Recovery recoverDamagedFile(const QString& path)
     const QString kept = damaged.dir().filePath(r.keptAs);
     const QString journal = path + QStringLiteral("-journal");
     if (!QFile::copy(path, kept) || !syncToDisk(kept) ||
-        (QFileInfo::exists(journal) && !QFile::rename(journal, kept + QStringLiteral("-journal"))) ||
-        !replaceFileDurably(rebuilt, path)) {
-        QFile::remove(rebuilt);
+        (QFileInfo::exists(journal) && !QFile::rename(journal, kept + QStringLiteral("-journal")))) {
+        removeDatabaseFile(rebuilt);
         throw engineError(engine::kReadOnly, path);
+    }
+    try {
+        replaceFileDurably(rebuilt, path);
+    } catch (...) {
+        removeDatabaseFile(rebuilt);
+        throw;
     }
     r.rebuilt = true;
     return r;

@@ -4,6 +4,7 @@
 #include "recovery.h"
 #include "schema.h"
 #include "structure.h"
+#include "userslock.h"
 
 #include "settings/settings.h"
 #include "core/session.h"
@@ -159,9 +160,10 @@ bool repairDb(const QString& path)
 bool compactDb(const QString& path)
 {
     const QString temp = QDir(QFileInfo(path).absolutePath()).filePath(QString::fromLatin1(kCompactFile));
-    // A compacted file left by an earlier, interrupted repair.
-    // Retry tries to delete it again, Ignore goes on with the compaction.
-    while (QFileInfo::exists(temp) && !QFile::remove(temp)) {
+    // A compacted file left by an earlier, interrupted repair, with any
+    // journal of it. Retry tries to delete it again, Ignore goes on with the
+    // compaction.
+    while (!removeDatabaseFile(temp)) {
         const int answer = errorMsg("Functions.CompactDb", {}, engineError(engine::kFileInUse, temp).info());
         if (answer == kErrorIgnore)
             break;
@@ -174,13 +176,13 @@ bool compactDb(const QString& path)
             c.open(path, Connection::Mode::Exclusive);
             c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         }
-        // The compacted file is whole on disk before it replaces the old one.
-        if (!replaceFileDurably(temp, path))
-            throw engineError(engine::kReadOnly, path);
+        // The compacted file is whole on disk before it replaces the old
+        // one, and keeps its permissions, owner and group.
+        replaceFileDurably(temp, path);
         return true;
     } catch (const EngineError& e) {
         errorMsg("Functions.CompactDb", {}, e.info());
-        QFile::remove(temp);
+        removeDatabaseFile(temp);
         return false;
     }
 }
@@ -273,6 +275,13 @@ bool doRepairs(const QString& path, const std::function<void(const std::string&)
         if (stepBegun)
             stepBegun(tr(en, fr));
     };
+    // The file to itself from the first step to the last: no user opens it
+    // between two steps.
+    UsersLock sole;
+    if (!sole.acquire(path, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
+        reportExclusiveOpen(engineError(engine::kFileInUse, path));
+        return false;
+    }
     if (!deleteBadRecords(path))
         return false;
     step("Low-level repair", "Étape 1");

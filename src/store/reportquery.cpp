@@ -40,8 +40,7 @@ int countQuebecEmployees(Connection& db, qint32 companyNumber)
 
 WorkTableWriter::WorkTableWriter(Connection& db) : m_db(db), m_statements(db)
 {
-    m_db.execute(QStringLiteral("DROP TABLE IF EXISTS CVehicle"));
-    tblSetup(m_db, QString::fromLatin1(kWorkTable));
+    createWorkTable(m_db);
     m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ChosenEmployee (EmployeeNumber INTEGER PRIMARY KEY)"));
     m_db.execute(QStringLiteral("DELETE FROM temp.ChosenEmployee"));
 }

@@ -40,8 +40,9 @@ std::map<qint32, std::vector<Vehicle>> readCompanyVehicles(Connection& db, qint3
 // offers the Quebec pages and the QST report only when there are some).
 int countQuebecEmployees(Connection& db, qint32 companyNumber);
 
-// Fills CVehicle anew: the constructor empties it, finish() writes the rows
-// of the employees given to copyVehiclesOf in one statement.
+// Fills CVehicle anew in the connection's temporary storage (structure.h
+// createWorkTable): the constructor empties it, finish() writes the rows of
+// the employees given to copyVehiclesOf in one statement.
 class WorkTableWriter {
 public:
     explicit WorkTableWriter(Connection& db);

@@ -4,6 +4,7 @@
 #include "storedvalue.h"
 #include "schema.h"
 #include "structure.h"
+#include "userslock.h"
 
 #include "settings/settings.h"
 
@@ -47,13 +48,15 @@ bool askBringPlanningForward()
 
 } // namespace
 
-bool rollForward(const QString& path)
+namespace {
+
+bool rollForwardFile(const QString& path, Connection::Mode mode)
 {
     const bool bringPlanning = askBringPlanningForward();
     const QVariant yes = bringPlanning ? 1 : 0;
     try {
         Connection c;
-        c.open(path, Connection::Mode::Exclusive);
+        c.open(path, mode);
         // A file of an older release gets the current layouts first, so that
         // every field named below exists.
         tblSetupAll(c);
@@ -98,32 +101,62 @@ bool rollForward(const QString& path)
     }
 }
 
+void reportRollForward(const EngineError& e)
+{
+    const bool inUse = e.number() == engine::kFileInUse;
+    errorMsg("KlvW.RollForward",
+             inUse ? "That database is being accessed by another user. "
+                     "Have other users close the database and try again."
+                   : "",
+             e.info());
+}
+
+} // namespace
+
+bool rollForward(const QString& path)
+{
+    return rollForwardFile(path, Connection::Mode::Exclusive);
+}
+
 bool bringFileForward(const QString& source, const QString& target)
 {
-    // The copy is rolled forward under a passing name and takes the place
-    // of this year's file only when complete, so an interruption never
-    // leaves a half-made file behind for the next start to trust.
-    const QString work = target + QStringLiteral(".tmp");
-    QFile::remove(work);
-    if (!QFile::copy(source, work)) {
-        errorMsg("KlvW.RollForward", {}, engineError(engine::kFileNotFound, source).info());
+    // This year's file is replaced: no other user may hold it meanwhile.
+    UsersLock sole;
+    if (!sole.acquire(target, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
+        reportRollForward(engineError(engine::kFileInUse, target));
         return false;
     }
-    QFile::setPermissions(work, QFile::permissions(work) | QFileDevice::WriteOwner);
+    // The copy is rolled forward under a passing name and takes the place
+    // of this year's file only when complete, so an interruption never
+    // leaves a half-made file behind for the next start to trust. What an
+    // interrupted run left under that name, journal included, goes first.
+    const QString work = target + QStringLiteral(".tmp");
+    if (!removeDatabaseFile(work)) {
+        reportRollForward(engineError(engine::kFileInUse, work));
+        return false;
+    }
+    try {
+        copyFileDurably(source, work);
+    } catch (const EngineError& e) {
+        reportRollForward(e);
+        return false;
+    }
     bool rolled = false;
     try {
-        rolled = rollForward(work);
+        rolled = rollForwardFile(work, Connection::Mode::Private);
     } catch (...) {
-        QFile::remove(work); // the program is ending: leave no half-made file
+        removeDatabaseFile(work); // the program is ending: leave no half-made file
         throw;
     }
     if (!rolled) {
-        QFile::remove(work);
+        removeDatabaseFile(work);
         return false;
     }
-    if (!replaceFileDurably(work, target)) {
-        QFile::remove(work);
-        errorMsg("KlvW.RollForward", {}, engineError(engine::kReadOnly, target).info());
+    try {
+        replaceFileDurably(work, target);
+    } catch (const EngineError& e) {
+        removeDatabaseFile(work);
+        reportRollForward(e);
         return false;
     }
     return true;

@@ -21,7 +21,9 @@ namespace kilvara::store {
 bool rollForward(const QString& path);
 
 // Copies `source` (last year's file) to `target` and rolls the copy forward;
-// `target` is replaced only when all of it succeeded.
+// `target` is replaced only when all of it succeeded, keeping its
+// permissions, owner and group. No other user may hold `target` meanwhile
+// (refused with the in-use message).
 bool bringFileForward(const QString& source, const QString& target);
 
 // Bring forward from a folder chosen by the user: checks that the folder

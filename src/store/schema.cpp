@@ -144,7 +144,7 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString createTableSql(const TableLayout& layout, const QString& tableName)
+QString createTableSql(const TableLayout& layout, const QString& tableName, bool temporary)
 {
     QStringList cols;
     for (const auto& f : layout.fields) {
@@ -159,7 +159,8 @@ QString createTableSql(const TableLayout& layout, const QString& tableName)
         }
         cols << c;
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteName(tableName), cols.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE %1TABLE %2 (%3)")
+        .arg(temporary ? QStringLiteral("TEMP ") : QString(), quoteName(tableName), cols.join(QStringLiteral(", ")));
 }
 
 } // namespace kilvara::store

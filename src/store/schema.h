@@ -83,8 +83,9 @@ struct StoredType {
 // code and size: "TEXT(40)" -> 10/40, "LONG(9)" -> 4/9, "INTEGER" -> 4.
 StoredType storedTypeOf(const QString& declared);
 
-// CREATE TABLE text for the layout under the given table name.
-QString createTableSql(const TableLayout& layout, const QString& tableName);
+// CREATE TABLE text for the layout under the given table name; a temporary
+// table lives in the connection's own temporary storage.
+QString createTableSql(const TableLayout& layout, const QString& tableName, bool temporary = false);
 
 // Double-quoted SQL identifier.
 QString quoteName(const QString& name);

@@ -39,6 +39,17 @@ bool Store::openDatabase(const QString& folder)
                 Connection::create(m_path);
             else if (!bringFileForward(lastYearPath(folder), m_path))
                 return false;
+        } else if (QFileInfo(m_path).size() == 0) {
+            // An empty file holds nothing to lose, but it may stand for a
+            // copy that went wrong: the user hears of it before it is used.
+            const QString file = QDir::toNativeSeparators(m_path);
+            ui().tell(session().french
+                          ? "Le fichier " + file.toStdString() +
+                                " est vide. Il devient une nouvelle base de données sans données."
+                          : "The database file " + file.toStdString() +
+                                " is empty. It is made a new database without data.",
+                      applicationTitle(), Icon::Warning);
+            Connection::create(m_path);
         }
         m_db.open(m_path, Connection::Mode::Shared);
     } catch (const EngineError& e) {

@@ -81,6 +81,23 @@ void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
     }
 }
 
+// The file to itself while its structure changes: no other user may hold
+// it, as another release of the program would read the tables otherwise.
+class SoleUse {
+public:
+    explicit SoleUse(Connection& db) : m_db(db)
+    {
+        if (!m_db.beginSoleUse())
+            throw engineError(engine::kTableLocked, m_db.path());
+    }
+    ~SoleUse() { m_db.endSoleUse(); }
+    SoleUse(const SoleUse&) = delete;
+    SoleUse& operator=(const SoleUse&) = delete;
+
+private:
+    Connection& m_db;
+};
+
 void rebuild(Connection& db, const TableLayout& layout, const QString& stored)
 {
     UnitOfWork unit(db);
@@ -162,6 +179,9 @@ TableCheck tblSetup(Connection& db, const QString& table)
                     return TableCheck::Unchanged;
                 break;
             case Rebuild: {
+                const SoleUse sole(db);
+                if (tableMatchesLayout(db, table))
+                    return TableCheck::Unchanged; // another user brought it up to date meanwhile
                 const QString stored = db.findTable(table);
                 rebuild(db, *layout, stored);
                 return stored.isEmpty() ? TableCheck::Created : TableCheck::Rebuilt;
@@ -179,6 +199,13 @@ TableCheck tblSetup(Connection& db, const QString& table)
         }
     }
     return TableCheck::Failed; // the rebuild failed and was passed over
+}
+
+void createWorkTable(Connection& db)
+{
+    const QString name = QString::fromLatin1(kWorkTable);
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteName(name)));
+    db.execute(createTableSql(*layoutOf(name), name, true));
 }
 
 void tblSetupAll(Connection& db)

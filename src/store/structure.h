@@ -27,4 +27,9 @@ void tblSetupAll(Connection& db);
 // Whether the stored table matches its declared layout (false when absent).
 bool tableMatchesLayout(Connection& db, const QString& table);
 
+// Makes the combined-vehicle work table "CVehicle" empty, in the
+// connection's temporary storage: each run has its own, and a user who may
+// only read the file can still run reports and exports.
+void createWorkTable(Connection& db);
+
 } // namespace kilvara::store

@@ -9,6 +9,7 @@
 #include "startup.h"
 #include "theme.h"
 
+#include "store/engineerror.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -17,6 +18,32 @@
 #include <cstdlib>
 
 namespace kilvara {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool Application::notify(QObject* receiver, QEvent* event)
+{
+    ErrorInfo failed;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const ProgramEnded& e) {
+        // The user chose to end the program from an error message.
+        QCoreApplication::exit(e.exitCode);
+        return false;
+    } catch (const store::EngineError& e) {
+        failed = e.info();
+    } catch (const std::exception& e) {
+        failed = errorInfoOf(e);
+    }
+    try {
+        errorMsg("KlvW.Main", {}, failed);
+    } catch (const ProgramEnded& e) {
+        QCoreApplication::exit(e.exitCode);
+    } catch (...) {
+        // Nothing more can be told.
+    }
+    return false;
+}
 
 int runWindowedProgram(QApplication& app, const std::function<void(MainWindow&)>& extend)
 {

@@ -1,13 +1,23 @@
 #pragma once
 // The windowed program: start-up and the main window's event loop.
 
-#include <functional>
+#include <QApplication>
 
-class QApplication;
+#include <functional>
 
 namespace kilvara {
 
 class MainWindow;
+
+// The windowed program's application object. An error that escapes a
+// window's own handling (an amount beyond what the figures hold, a database
+// error) is told to the user as any error of the program is, and the
+// program goes on; an event loop never ends in an abort.
+class Application : public QApplication {
+public:
+    Application(int& argc, char** argv);
+    bool notify(QObject* receiver, QEvent* event) override;
+};
 
 // Runs the windowed program on an application whose settings store and data
 // folder are installed; returns the exit code. `extend` wires the windows of

@@ -125,10 +125,15 @@ TEST_F(CalcCommand, BadValuesNameTheOptionAndPrintNoFigure)
         {"--days 366", "--days"},
         {"--prov XX", "--prov"},
         {"--km-rate 1", "--km-rate"},
+        // Beyond what a record holds, and beyond what an amount holds at all.
+        {"--cost 1000000000", "--cost"},
+        {"--cost 922337203685478", "--cost"},
+        {"--actual-cost 99999999999999999999", "--actual-cost"},
+        {"--km-rate 99999999999999999999", "--km-rate"},
     };
     for (const auto& b : bad) {
         const auto r = calc(split(b[0]) + QStringList{QStringLiteral("--json")});
-        EXPECT_NE(r.exitCode, 0) << b[0];
+        EXPECT_EQ(r.exitCode, 2) << b[0];
         EXPECT_TRUE(r.out.isEmpty()) << b[0];
         EXPECT_TRUE(r.err.contains(QLatin1String(b[1]))) << r.err.toStdString();
         EXPECT_EQ(r.err.trimmed().count(QLatin1Char('\n')), 0) << r.err.toStdString();

@@ -3,7 +3,10 @@
 
 #include "support/testsupport.h"
 
+#include "store/connection.h"
+
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -177,6 +180,42 @@ TEST(ExchangeCommands, NumbersAndDatesFollowTheFrenchCanadianLocale)
     // Standby charge 5,400 and 8,000 personal km at the stored rate of 0,24:
     // a benefit of 7 320, 1 250 of it included to date.
     EXPECT_TRUE(bytes.contains(",\"7\xA0" "320\",\"1\xA0" "250\",")) << bytes.toStdString();
+}
+
+TEST(ExchangeCommands, ACompanyNameSharedByTwoCompaniesIsRefusedWithTheirNumbers)
+{
+    Tour t;
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(t.run({"company", "add", "--name", "demo ltd", "--prov", "QC"}).exitCode, 0);
+    const QByteArray before = t.databaseHash();
+    const ProcessResult r = t.run(t.importEmployees(true));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("2 companies are named \"Demo Ltd\"; give the number of the one meant: 1, 2")))
+        << r.err.toStdString();
+    EXPECT_EQ(t.databaseHash(), before);
+    QStringList byNumber = t.importEmployees(true);
+    byNumber[2] = QStringLiteral("2");
+    EXPECT_EQ(t.run(byNumber).exitCode, 0);
+}
+
+TEST(ExchangeCommands, AnotherProgramsDatabaseIsRefusedInTerminalWords)
+{
+    Tour t;
+    QDir().mkpath(t.ws.dataDir());
+    {
+        kilvara::store::Connection::create(t.ws.dataDir() + QStringLiteral("/Klv2011.mdb"));
+        kilvara::store::Connection c;
+        c.open(t.ws.dataDir() + QStringLiteral("/Klv2011.mdb"), kilvara::store::Connection::Mode::Private);
+        c.execute(QStringLiteral("CREATE TABLE Ledger (Amount INTEGER)"));
+    }
+    const QByteArray before = t.databaseHash();
+    const ProcessResult r = t.run({"company", "list"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is not a Kilvara Auto database: it holds tables of another program (Ledger)")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Select OK"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Cancel"))) << r.err.toStdString();
+    EXPECT_EQ(t.databaseHash(), before);
 }
 
 } // namespace

@@ -46,6 +46,8 @@ TEST(StoreCommands, BadCompanyOptionsAreUsageErrors)
         {"company", "add", "--name", QString(41, 'n'), "--prov", "ON"},
         {"company", "add", "--name", "X", "--prov", "ON", "--average-cost-cur", "12,5"},
         {"company", "add", "--name", "X", "--prov", "ON", "--language", "D"},
+        {"company", "add", "--name", "X", "--prov", "ON", "--average-cost-cur", "1000000000"},
+        {"company", "add", "--name", "X", "--prov", "ON", "--average-cost-plan", "999999999999999"},
         {"company", "remove"},
     };
     for (const auto& args : cases) {

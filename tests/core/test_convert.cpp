@@ -127,8 +127,15 @@ TEST(Convert, NumericTexts)
 {
     for (const char* ok : {"1", "-1", "+1", " 1 ", "1.", ".5", "1,000.25", "(5)", "$12", "1E3", "1.5e-2", "12-"})
         EXPECT_TRUE(isNumericText(ok, en)) << ok;
-    for (const char* bad : {"", " ", "abc", "1a", "--", "1.2.3", "e3", "1e", ",5", "$", "()"})
+    for (const char* bad : {"", " ", "abc", "1a", "--", "1.2.3", "e3", "1e", ",5", "$", "()", "1e999", "0e9999",
+                            "-1e400", "1e-999"})
         EXPECT_FALSE(isNumericText(bad, en)) << bad;
+    // No number the program reads is infinite or not a number.
+    for (const char* t : {"1e999", "0e9999", "9e308"}) {
+        EXPECT_FALSE(parseNumberText(t, en)) << t;
+        EXPECT_EQ(cIntX(s(t), en), 0) << t;
+    }
+    EXPECT_EQ(*parseNumberText("1.5e3", en), 1500.0);
 }
 
 TEST(Convert, AmountRange)
@@ -137,4 +144,8 @@ TEST(Convert, AmountRange)
     EXPECT_TRUE(isCurInRange(s("-999999999.99")));
     EXPECT_FALSE(isCurInRange(s("1000000000")));
     EXPECT_FALSE(isCurInRange(s("-999999999.991")));
+    // Beyond what an amount holds at all, of either sign.
+    EXPECT_FALSE(isCurInRange(s("922337203685478")));
+    EXPECT_FALSE(isCurInRange(s("-1e20")));
+    EXPECT_FALSE(isCurInRange(s("1e999")));
 }

@@ -25,7 +25,7 @@ TEST(Date, AcceptedForms)
     const char* forms[] = {"2011-07-01", "2011/7/1", "7/1/2011", "07-01-2011", "7/1/11", "1-Jul-2011",
                            "01-jul-2011", "1 July 2011", "1 juillet 2011", "1er juillet 2011", "1 juil. 2011",
                            "Jul 1, 2011", "July 1 2011", "  2011-07-01  ", "2011-07-01 00:00:00",
-                           "2011-07-01T00:00:00"};
+                           "2011-07-01T00:00:00", "2011-07-01 23:59", "2011-07-01T10:30:15.250"};
     for (const char* f : forms) {
         const auto d = parseDate(f);
         ASSERT_TRUE(d) << f;
@@ -38,7 +38,10 @@ TEST(Date, AcceptedForms)
 TEST(Date, RefusedForms)
 {
     for (const char* f : {"", "abc", "2011-13-01", "2/30/2011", "31-Apr-2011", "1 Foo 2011", "2011", "1/2",
-                          "1/2/3/4", "12345", "29 Feb 2011"})
+                          "1/2/3/4", "12345", "29 Feb 2011",
+                          // Anything before or after the date.
+                          "-2011-07-01", "2011-07-01-", "/7/1/2011", "7/1/2011.", "2011-07-01 25:00",
+                          "2011-07-01 10:60", "2011-07-01 noon", "2011-07-01T", "(1-Jul-2011)"})
         EXPECT_FALSE(parseDate(f)) << f;
 }
 

@@ -1,7 +1,10 @@
 #include "exchange/csv.h"
 
-#include <QTemporaryDir>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -88,22 +91,55 @@ TEST(Csv, WritingQuotesEveryFieldAndDoublesQuotes)
     EXPECT_EQ(formatLine({QStringLiteral("Jo\r\nSmith")}), QStringLiteral("\"Jo  Smith\"\r\n"));
 }
 
-TEST(Csv, AppendWriterWritesWindows1252AndAppends)
+TEST(Csv, FileWriterWritesWindows1252WholeOrNotAtAll)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.csv"));
-    AppendWriter first(path);
-    first.addLine({QString::fromUtf8("Société €")});
-    ASSERT_TRUE(first.flush());
-    AppendWriter second(path);
-    second.addLine({QString::fromUtf8("日本")});
-    ASSERT_TRUE(second.flush());
+    {
+        FileWriter first(path);
+        ASSERT_TRUE(first.open(nullptr));
+        ASSERT_TRUE(first.addLines({{QString::fromUtf8("Société €")}}, nullptr));
+        ASSERT_TRUE(first.addLines({{QString::fromUtf8("日本")}}, nullptr));
+        ASSERT_TRUE(first.commit(nullptr));
+    }
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("\"Soci\xE9t\xE9 \x80\"\r\n\"??\"\r\n"));
-    QString error;
-    AppendWriter bad(dir.filePath(QStringLiteral("no/such/folder/x.csv")));
-    bad.addLine({QStringLiteral("x")});
-    EXPECT_FALSE(bad.flush(&error));
-    EXPECT_FALSE(error.isEmpty());
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written, QByteArray("\"Soci\xE9t\xE9 \x80\"\r\n\"??\"\r\n"));
+    f.close();
+    {
+        FileWriter unfinished(path);
+        ASSERT_TRUE(unfinished.open(nullptr));
+        ASSERT_TRUE(unfinished.addLines({{QStringLiteral("half")}}, nullptr));
+    }
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written) << "a file not committed leaves the older one as it was";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.csv")});
+
+    FileError error;
+    FileWriter bad(dir.filePath(QStringLiteral("no/such/folder/x.csv")));
+    EXPECT_FALSE(bad.open(&error));
+    EXPECT_EQ(error.number, 76);
+    EXPECT_TRUE(error.description.startsWith(QStringLiteral("Path not found: '"))) << error.description.toStdString();
+}
+
+TEST(Csv, OperatingSystemErrorsAreNamed)
+{
+    EXPECT_EQ(fileError(ENOSPC, QStringLiteral("/x/out.csv")).description, QStringLiteral("Disk full: '/x/out.csv'"));
+    EXPECT_EQ(fileError(ENOSPC, {}).number, 61);
+    EXPECT_EQ(fileError(EACCES, {}).number, 70);
+    EXPECT_EQ(fileError(EROFS, {}).number, 75);
+    EXPECT_EQ(fileError(ENOENT, {}).number, 76);
+}
+
+TEST(Csv, TextAFormulaWouldStartWithStartsWithAnApostrophe)
+{
+    struct Case { const char* in; const char* out; } cases[] = {
+        {"=cmd|' /C calc'!A0", "'=cmd|' /C calc'!A0"}, {"+1 555 0100", "'+1 555 0100"}, {"-Roy", "'-Roy"},
+        {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"}, {"\rx", "'\rx"}, {"=1", "'=1"},
+        {"-5", "-5"}, {"+12", "+12"}, {"-1,234", "-1,234"}, {"(1,250)", "(1,250)"}, {"Roy", "Roy"}, {"", ""},
+        {"a=b", "a=b"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(spreadsheetText(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
 }

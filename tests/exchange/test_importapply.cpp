@@ -152,17 +152,45 @@ TEST(ImportApply, AFailingLineStopsTheImportAndKeepsTheLinesBefore)
     Employee e;
     e.FileNumber = "E1";
     f.addEmployee(e);
-    // 40,000 days fit a whole number of 32 bits but not the field.
+    // The database refuses the second line's record.
+    f.store.db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE INSERT ON main.Vehicle "
+                                        "WHEN NEW.SerialNumber = 'S2' BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,DAYSAVAILABLECUR\n"
-                                                        "E1,S1,100\nE1,S2,\"40,000\"\nE1,S3,200\n"));
+                                                        "E1,S1,100\nE1,S2,300\nE1,S3,200\n"));
     const ImportCounts counts = f.import(DataType::Vehicles, KeyChoice::SerialNumber, path);
     EXPECT_FALSE(counts.reachedEnd);
     EXPECT_EQ(counts.imported, 1);
+    EXPECT_EQ(counts.added, 1);
     const auto v = f.vehicles();
     ASSERT_EQ(v.size(), 1u);
     EXPECT_EQ(v[0].SerialNumber, "S1");
     EXPECT_EQ(v[0].DaysAvailableCur, 100);
-    EXPECT_NE(f.lastText().find("Overflow"), std::string::npos);
+    EXPECT_EQ(f.user.transcript().back().title, "Import.ImportFile");
+}
+
+TEST(ImportApply, ALineThatFailsHalfWayLeavesNothingOfItself)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.FileNumber = "E1";
+    const qint32 owner = f.addEmployee(e);
+    Vehicle old;
+    old.SerialNumber = "OLD";
+    old.EmployeeNumber = owner;
+    old.Cost = Money::fromInt(1000);
+    f.addVehicle(old);
+    // An amount stored by another program, beyond what the tax arithmetic
+    // holds: working out the taxes of the updated vehicle fails.
+    f.store.db().execute(QStringLiteral("UPDATE Vehicle SET GSTRate = 9000000000000000000"));
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,COST\nE1,OLD,5000\n"));
+    CalcChoices taxes;
+    taxes.taxes = true;
+    const ImportCounts counts = f.import(DataType::Vehicles, KeyChoice::SerialNumber, path, taxes);
+    EXPECT_FALSE(counts.reachedEnd);
+    EXPECT_EQ(counts.imported, 0);
+    ASSERT_EQ(f.vehicles().size(), 1u);
+    EXPECT_EQ(f.vehicles()[0].Cost, Money::fromInt(1000)) << "the new cost without its taxes is not kept";
+    EXPECT_NE(f.lastText().find("Overflow (6)"), std::string::npos) << f.lastText();
 }
 
 TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)

@@ -79,6 +79,92 @@ TEST(ImportCheck, RefusesWithTheMessageOfTheFault)
     }
 }
 
+// Values no field can hold, after fifty good lines: the file is refused
+// whole and the database stays byte for byte as it was.
+struct Unstorable {
+    DataType type;
+    const char* heading;
+    const char* good; // the value of the fifty lines before
+    std::string_view bad; // written in quotes
+    const char* message;
+};
+
+const Unstorable kUnstorable[] = {
+    {DataType::Employees, "PAYPERIODS", "26", "40000",
+     "Line  52, column  3 (PAYPERIODS) is out of range. Value must be in the range -32,768 to 32,767."},
+    {DataType::Employees, "PAYPERIODSTODATECUR", "0", "-32,769",
+     "Line  52, column  3 (PAYPERIODSTODATECUR) is out of range. Value must be in the range -32,768 to 32,767."},
+    {DataType::Employees, "TBINCLUDEDCUR", "10", "1e15",
+     "Line  52, column  3 (TBINCLUDEDCUR) is out of range. Value must be in the range -999,999,999.99 to "
+     "999,999,999.99."},
+    {DataType::Employees, "TBINCLUDEDQPLAN", "10", "-1,000,000,000",
+     "Line  52, column  3 (TBINCLUDEDQPLAN) is out of range. Value must be in the range -999,999,999.99 to "
+     "999,999,999.99."},
+    {DataType::Employees, "PAYPERIODS", "26", "0e9999", "Line  52, column  3 (PAYPERIODS) must be numeric."},
+    {DataType::Employees, "TBINCLUDEDPLAN", "10", "1e999", "Line  52, column  3 (TBINCLUDEDPLAN) must be numeric."},
+    {DataType::Employees, "DEPARTMENT", "D1", "A\tB",
+     "Line  52, column  3 (DEPARTMENT) contains a control character (code 9), which a text field cannot hold."},
+    {DataType::Employees, "NAME", "Roy", "Ann\x01" "Lee",
+     "Line  52, column  3 (NAME) contains a control character (code 1), which a text field cannot hold."},
+    {DataType::Vehicles, "DESCRIPTION", "Van", std::string_view("Van\0Car", 7),
+     "Line  52, column  3 (DESCRIPTION) contains a control character (code 0), which a text field cannot hold."},
+    {DataType::Vehicles, "COST", "100", "900000000000000",
+     "Line  52, column  3 (COST) is out of range. Value must be in the range -999,999,999.99 to 999,999,999.99."},
+    {DataType::Vehicles, "TOTALKMCUR", "100", "3000000000",
+     "Line  52, column  3 (TOTALKMCUR) is out of range. Value must be in the range -2,147,483,648 to 2,147,483,647."},
+    {DataType::Vehicles, "DATEAVAILABLE", "2011-07-01", "-2011-07-01",
+     "Line  52, column  3 (DATEAVAILABLE) is not a valid date."},
+    {DataType::Vehicles, "DATERETURNED", "2011-07-01", "2011-07-01 25:00",
+     "Line  52, column  3 (DATERETURNED) is not a valid date."},
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(ImportCheck, RefusesValuesNoFieldCanHoldAndLeavesTheDatabaseAsItWas)
+{
+    for (const Unstorable& u : kUnstorable) {
+        ExchangeFixture f;
+        Employee e;
+        e.FileNumber = "E1";
+        f.addEmployee(e);
+        const bool vehicles = u.type == DataType::Vehicles;
+        QString text = QStringLiteral("FILENUMBER,KEY,%1\n").arg(QLatin1String(u.heading));
+        text.replace(QStringLiteral("KEY"), vehicles ? QStringLiteral("SERIALNUMBER") : QStringLiteral("NULL"));
+        for (int i = 1; i <= 50; ++i)
+            text += QStringLiteral("E%1,S%1,%2\n").arg(vehicles ? 1 : i).arg(QString::fromUtf8(u.good));
+        text += QStringLiteral("E99,S99,\"%1\"\n").arg(QString::fromUtf8(u.bad.data(), u.bad.size()));
+        const QString db = f.store.databasePath();
+        const QByteArray before = fileBytes(db);
+        const auto plan = f.check(u.type, vehicles ? KeyChoice::SerialNumber : KeyChoice::EmployeeFileNumber,
+                                  f.file("in.csv", text));
+        EXPECT_FALSE(plan) << u.heading << " " << u.bad;
+        ASSERT_FALSE(f.user.transcript().empty());
+        EXPECT_EQ(f.user.transcript().back().title, "Import Stopped") << u.heading;
+        EXPECT_EQ(f.user.transcript().back().text, u.message) << u.heading;
+        EXPECT_EQ(fileBytes(db), before) << u.heading;
+        EXPECT_EQ(f.employees().size(), 1u);
+        EXPECT_TRUE(f.vehicles().empty());
+    }
+}
+
+TEST(ImportCheck, TheLargestValuesTheFieldsHoldPassAndAreStored)
+{
+    ExchangeFixture f;
+    const QString path = f.file("in.csv", QStringLiteral("FILENUMBER,PAYPERIODS,TBINCLUDEDCUR,TBINCLUDEDQCUR\n"
+                                                         "E1,32767,\"999,999,999.99\",-999999999.99\n"));
+    const ImportCounts counts = f.import(DataType::Employees, KeyChoice::EmployeeFileNumber, path);
+    ASSERT_TRUE(counts.reachedEnd);
+    const auto e = f.employees();
+    ASSERT_EQ(e.size(), 1u);
+    EXPECT_EQ(e[0].PayPeriods, 32767);
+    EXPECT_EQ(e[0].TBIncludedCur.toPlainString(), "999999999.99");
+    EXPECT_EQ(e[0].TBIncludedQCur.toPlainString(), "-999999999.99");
+}
+
 TEST(ImportCheck, AcceptsSpacedHeadingsQuotedThousandsAndABlankCostType)
 {
     ExchangeFixture f;

@@ -1,7 +1,8 @@
 #pragma once
-// The application object the widget tests need (one for the whole run).
+// The application object the widget tests need (one for the whole run),
+// the program's own.
 
-#include <QApplication>
+#include "windows/application.h"
 
 namespace kilvara::test {
 
@@ -11,7 +12,7 @@ inline QApplication& guiApp()
     static char name[] = "test_gui";
     static char* argv[] = {name, nullptr};
     static QApplication* app = [] {
-        auto* a = new QApplication(argc, argv);
+        auto* a = new Application(argc, argv);
         QApplication::setQuitOnLastWindowClosed(false);
         return a;
     }();

@@ -1,0 +1,145 @@
+#!/usr/bin/env bash
+# What a crash leaves behind. Runs the command-line import, repair and
+# roll-forward on generated files, kills each with SIGKILL at random moments
+# a few times, and checks after every kill that the database passes SQLite's
+# integrity check, that what the command reported written is there (and
+# nothing twice), and that the next run succeeds. One case leaves a stale
+# journal beside the roll-forward's working copy, as a killed earlier run
+# would.
+#
+# Usage: tests/crash_test.sh PATH/TO/kilvara-auto [ROUNDS]
+# Needs the sqlite3 command; exits 77 (skipped) without it.
+set -u
+
+PROGRAM=${1:?usage: crash_test.sh kilvara-auto [rounds]}
+ROUNDS=${2:-3}
+LINES=1000
+command -v sqlite3 >/dev/null || { echo "sqlite3 not found: skipped"; exit 77; }
+
+WORK=$(mktemp -d)
+trap 'kill -9 $(jobs -p) 2>/dev/null; rm -rf "$WORK"' EXIT
+DATA=$WORK/data
+DB=$DATA/Klv2011.mdb
+LAST=$DATA/Klv2010.mdb
+
+K() { "$PROGRAM" --data-dir "$DATA" --settings-dir "$WORK/settings" "$@"; }
+fail() { echo "FAILED: $*"; exit 1; }
+sql() { sqlite3 "$1" "$2"; }
+intact() { # FILE WHAT
+    local r
+    r=$(sql "$1" "PRAGMA integrity_check") || fail "$2: not readable"
+    [ "$r" = ok ] || fail "$2: integrity check says: $r"
+}
+employees() { sql "$1" "SELECT COUNT(*) FROM Employee"; }
+twice() { sql "$1" "SELECT COUNT(*) - COUNT(DISTINCT FileNumber) FROM Employee"; }
+now_ms() { date +%s%3N; }
+# A random moment within the first MS milliseconds, in seconds.
+moment() { awk -v r="$RANDOM" -v ms="$1" 'BEGIN { printf "%.3f", r / 32767 * ms / 1000 }'; }
+
+# Runs a command in the background and kills it after a random moment
+# within MS milliseconds; its output is in $WORK/out.
+kill_within() { # MS ARGS...
+    local ms=$1
+    shift
+    "$PROGRAM" --data-dir "$DATA" --settings-dir "$WORK/settings" "$@" >"$WORK/out" 2>&1 &
+    local pid=$!
+    sleep "$(moment "$ms")"
+    kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+}
+
+# The files: a company, and an employee file of $LINES lines.
+mkdir -p "$DATA"
+K company add --name "Crash Test Ltd" --prov ON --pay-periods 26 >/dev/null || fail "company add"
+cp "$DB" "$WORK/base.mdb"
+{
+    echo "FILENUMBER,NAME,PROV,PAYPERIODS,TBINCLUDEDCUR"
+    for ((i = 1; i <= LINES; i++)); do echo "E$i,Employee $i,QC,26,$i.25"; done
+} >"$WORK/employees.csv"
+IMPORT=(import --company 1 --type employees --key file-number --missing add --yes "$WORK/employees.csv")
+
+start=$(now_ms)
+K "${IMPORT[@]}" >/dev/null 2>&1 || fail "a first import"
+import_ms=$(($(now_ms) - start + 50))
+[ "$(employees "$DB")" = "$LINES" ] || fail "a first import: $(employees "$DB") employees"
+cp "$DB" "$WORK/full.mdb"
+
+echo "import, killed $ROUNDS times within ${import_ms} ms"
+for ((round = 1; round <= ROUNDS; round++)); do
+    cp "$WORK/base.mdb" "$DB"
+    kill_within "$import_ms" "${IMPORT[@]}"
+    intact "$DB" "import round $round"
+    n=$(employees "$DB")
+    if grep -q "Records added:" "$WORK/out"; then
+        [ "$n" = "$LINES" ] || fail "import round $round: reported done, $n employees"
+    else
+        [ "$n" = 0 ] || [ "$n" = "$LINES" ] || fail "import round $round: half an import ($n employees)"
+    fi
+    K "${IMPORT[@]}" >"$WORK/out" 2>&1 || fail "import round $round: the next run: $(cat "$WORK/out")"
+    [ "$(employees "$DB")" = "$LINES" ] && [ "$(twice "$DB")" = 0 ] || fail "import round $round: next run"
+done
+
+start=$(now_ms)
+K repair >/dev/null 2>&1 || fail "a first repair"
+repair_ms=$(($(now_ms) - start + 50))
+echo "repair, killed $ROUNDS times within ${repair_ms} ms"
+for ((round = 1; round <= ROUNDS; round++)); do
+    kill_within "$repair_ms" repair
+    [ -f "$DB" ] || fail "repair round $round: the database is gone"
+    intact "$DB" "repair round $round"
+    [ "$(employees "$DB")" = "$LINES" ] || fail "repair round $round: $(employees "$DB") employees"
+    K repair >"$WORK/out" 2>&1 || fail "repair round $round: the next run: $(cat "$WORK/out")"
+    [ ! -e "$DATA/_TEMP.MDB" ] || fail "repair round $round: _TEMP.MDB left"
+done
+
+rm -f "$DB"
+cp "$WORK/full.mdb" "$LAST"
+start=$(now_ms)
+K roll-forward --bring-planning >/dev/null 2>&1 || fail "a first roll-forward"
+roll_ms=$(($(now_ms) - start + 50))
+echo "roll-forward, killed $ROUNDS times within ${roll_ms} ms"
+for ((round = 1; round <= ROUNDS; round++)); do
+    rm -f "$DB"
+    kill_within "$roll_ms" roll-forward --bring-planning
+    if [ -e "$DB" ]; then
+        intact "$DB" "roll-forward round $round"
+        [ "$(employees "$DB")" = "$LINES" ] || fail "roll-forward round $round: $(employees "$DB") employees"
+    elif grep -q "brought forward" "$WORK/out"; then
+        fail "roll-forward round $round: reported done, no file"
+    fi
+    K roll-forward --bring-planning --yes >"$WORK/out" 2>&1 ||
+        fail "roll-forward round $round: the next run: $(cat "$WORK/out")"
+    intact "$DB" "roll-forward round $round, next run"
+    [ "$(employees "$DB")" = "$LINES" ] || fail "roll-forward round $round: next run"
+    [ ! -e "$DB.tmp" ] && [ ! -e "$DB.tmp-journal" ] || fail "roll-forward round $round: working copy left"
+done
+
+echo "roll-forward beside a stale journal of its working copy"
+rm -f "$DB"
+# The working copy of an earlier run, of other contents than last year's file.
+cp "$WORK/full.mdb" "$DB.tmp"
+sql "$DB.tmp" "UPDATE Employee SET Name = 'Other ' || FileNumber; DELETE FROM Employee WHERE rowid % 3 = 0; VACUUM;"
+# A writer killed in the middle of a large change leaves a hot journal.
+(
+    printf 'PRAGMA cache_size = 2;\nBEGIN;\nUPDATE Employee SET Name = hex(randomblob(300));\n'
+    exec sleep 30
+) 2>/dev/null | sqlite3 "$DB.tmp" >/dev/null 2>&1 &
+writer=$!
+for ((i = 0; i < 100; i++)); do
+    [ -s "$DB.tmp-journal" ] && break
+    sleep 0.05
+done
+sleep 0.3
+kill -9 "$writer" 2>/dev/null # first, before its input ends
+kill -9 $(jobs -p) 2>/dev/null
+wait 2>/dev/null
+[ -s "$DB.tmp-journal" ] || fail "stale journal: none was left to test with"
+K roll-forward --bring-planning >"$WORK/out" 2>&1 || fail "stale journal: $(cat "$WORK/out")"
+grep -q "2010 data has been brought forward." "$WORK/out" || fail "stale journal: no completion message"
+intact "$DB" "stale journal"
+[ "$(employees "$DB")" = "$LINES" ] || fail "stale journal: $(employees "$DB") employees"
+[ "$(sql "$DB" "SELECT COUNT(*) FROM Employee WHERE Name LIKE 'Employee %'")" = "$LINES" ] ||
+    fail "stale journal: pages of the old copy came back"
+[ ! -e "$DB.tmp-journal" ] || fail "stale journal: still there"
+
+echo "every kill left a sound file"

@@ -1,0 +1,219 @@
+#include "storefixture.h"
+
+#include "store/durablefile.h"
+#include "store/repair.h"
+#include "store/rollforward.h"
+#include "store/store.h"
+#include "store/userslock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace kilvara;
+using namespace kilvara::store;
+using kilvara::store::testing::StoreFixture;
+using Kind = UsersLock::Kind;
+
+namespace {
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void makeDatabase(StoreFixture& f, const char* name = "Klv2011.mdb")
+{
+    f.makeFile(name, {"CREATE TABLE Company (CompanyNumber INTEGER PRIMARY KEY AUTOINCREMENT, Name1 TEXT(40))",
+                      "INSERT INTO Company (Name1) VALUES ('Mine')"});
+}
+
+bool lastMessageHas(const StoreFixture& f, const char* text)
+{
+    return !f.user.transcript().empty() && f.user.transcript().back().text.find(text) != std::string::npos;
+}
+
+} // namespace
+
+TEST(UsersLock, SharedUsersKeepExclusiveWorkOutAndTheLastOneRemovesTheLockFile)
+{
+    StoreFixture f;
+    const QString db = f.path("Klv2011.mdb");
+    UsersLock a, b, sole;
+    ASSERT_TRUE(a.acquire(db, Kind::Shared, 0));
+    ASSERT_TRUE(b.acquire(db, Kind::Shared, 0));
+    EXPECT_TRUE(QFileInfo::exists(f.path("Klv2011.ldb")));
+    EXPECT_FALSE(sole.acquire(db, Kind::Exclusive, 50));
+    EXPECT_FALSE(a.upgrade(50));
+    EXPECT_EQ(a.kind(), Kind::Shared);
+    b.release();
+    EXPECT_FALSE(sole.acquire(db, Kind::Exclusive, 50)) << "a refused upgrade keeps the shared lock";
+
+    ASSERT_TRUE(a.upgrade(0));
+    UsersLock nested;
+    EXPECT_TRUE(nested.acquire(db, Kind::Exclusive, 0)) << "exclusive work of the same process nests";
+    EXPECT_FALSE(b.acquire(db, Kind::Shared, 50));
+    nested.release();
+    a.downgrade();
+    EXPECT_TRUE(b.acquire(db, Kind::Shared, 0));
+    a.release();
+    b.release();
+    EXPECT_FALSE(QFileInfo::exists(f.path("Klv2011.ldb")));
+    EXPECT_TRUE(sole.acquire(db, Kind::Exclusive, 0));
+}
+
+TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNothing)
+{
+    StoreFixture f;
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+    }
+    const QString db = f.path("Klv2011.mdb");
+    const QByteArray before = bytesOf(db);
+    Store other; // another user, idle
+    ASSERT_TRUE(other.openDatabase());
+
+    EXPECT_FALSE(doRepairs(db));
+    EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
+    EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
+
+    ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
+    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db));
+    EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
+    EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
+    EXPECT_EQ(bytesOf(db), before);
+    EXPECT_FALSE(QFileInfo::exists(db + ".tmp"));
+}
+
+TEST(UsersLock, ATableRebuildWhileAnotherUserHoldsTheFileEndsWithTheVersionMessage)
+{
+    StoreFixture f;
+    makeDatabase(f); // a Company table of an older layout
+    const QString db = f.path("Klv2011.mdb");
+    Connection other;
+    other.open(db, Connection::Mode::Shared);
+    const QByteArray before = bytesOf(db);
+    EXPECT_THROW(Store().openDatabase(), ProgramEnded);
+    EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
+    EXPECT_EQ(bytesOf(db), before);
+    other.close();
+    Store alone;
+    EXPECT_TRUE(alone.openDatabase());
+    EXPECT_EQ(alone.db().columns("Company").size(), 17u);
+}
+
+TEST(StoreFiles, AFileReplacedUnderAnOpenDatabaseIsReportedInsteadOfWrittenInto)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    s.db().execute("INSERT INTO Company (Name1) VALUES ('Before')");
+    makeDatabase(f, "other.mdb");
+    ASSERT_EQ(::rename(QFile::encodeName(f.path("other.mdb")).constData(),
+                       QFile::encodeName(f.path("Klv2011.mdb")).constData()),
+              0);
+    try {
+        s.db().execute("INSERT INTO Company (Name1) VALUES ('Lost')");
+        FAIL() << "the write went into the replaced file";
+    } catch (const EngineError& e) {
+        EXPECT_EQ(e.number(), engine::kFileReplaced);
+        EXPECT_NE(e.description().indexOf("was replaced or removed by another program"), -1);
+    }
+    EXPECT_THROW(UnitOfWork{s.db()}, EngineError);
+}
+
+TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
+{
+    StoreFixture f;
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    f.makeFile("Klv2011.mdb", {"CREATE TABLE Payroll (Amount INTEGER)", "CREATE TABLE TEMP (Note TEXT)",
+                               "INSERT INTO TEMP VALUES ('keep me')"});
+    const QString db = f.path("Klv2011.mdb");
+    const QByteArray before = bytesOf(db);
+    Store s;
+    EXPECT_FALSE(s.openDatabase());
+    EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
+    EXPECT_TRUE(lastMessageHas(f, "is not a Kilvara Auto database"));
+    EXPECT_TRUE(lastMessageHas(f, db.toStdString().c_str()));
+    EXPECT_FALSE(doRepairs(db));
+    EXPECT_EQ(bytesOf(db), before);
+
+    ASSERT_TRUE(QFile::rename(db, f.path("Klv2010.mdb")));
+    f.user.yes();
+    EXPECT_FALSE(s.openDatabase()); // last year's file is another program's too
+    EXPECT_FALSE(QFileInfo::exists(db));
+}
+
+TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
+{
+    StoreFixture f;
+    QFile empty(f.path("Klv2011.mdb"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    ASSERT_EQ(f.user.transcript().size(), 1u);
+    EXPECT_NE(f.user.transcript()[0].text.find("is empty. It is made a new database without data."),
+              std::string::npos);
+    EXPECT_EQ(s.db().columns("Vehicle").size(), 28u);
+}
+
+TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
+{
+    StoreFixture f;
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+    }
+    const QString db = f.path("Klv2011.mdb");
+    const QByteArray name = QFile::encodeName(db);
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ASSERT_EQ(::chown(name.constData(), 1234, 5678), 0);
+    struct stat was {};
+    ASSERT_EQ(::stat(name.constData(), &was), 0);
+
+    ASSERT_TRUE(doRepairs(db));
+    ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
+    f.user.no();
+    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db));
+    struct stat now {};
+    ASSERT_EQ(::stat(name.constData(), &now), 0);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    EXPECT_EQ(now.st_uid, was.st_uid);
+    EXPECT_EQ(now.st_gid, was.st_gid);
+    if (root)
+        EXPECT_EQ(now.st_gid, 5678u);
+}
+
+TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
+{
+    StoreFixture f;
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+        s.db().execute("INSERT INTO Company (Name1) VALUES ('Kept')");
+    }
+    ASSERT_TRUE(QFile::rename(f.path("Klv2011.mdb"), f.path("Klv2010.mdb")));
+    for (const char* leftover : {"Klv2011.mdb.tmp", "Klv2011.mdb.tmp-journal", "Klv2011.mdb.tmp-wal"}) {
+        QFile junk(f.path(leftover));
+        ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'j'));
+    }
+    f.user.yes();
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    EXPECT_EQ(s.currentCompany()->Name1, "Kept");
+    for (const char* leftover : {"Klv2011.mdb.tmp", "Klv2011.mdb.tmp-journal", "Klv2011.mdb.tmp-wal"})
+        EXPECT_FALSE(QFileInfo::exists(f.path(leftover))) << leftover;
+    EXPECT_TRUE(removeDatabaseFile(f.path("nothing-here.mdb")));
+}
