@@ -198,7 +198,7 @@ T clampedRound(const Value& v, const NumberFormat& fmt)
     constexpr auto hi = std::numeric_limits<T>::max();
     // Texts and money round exactly; doubles round half to even.
     if (const auto* s = std::get_if<std::string>(&v)) {
-        const auto p = parseNumber(*s, fmt);
+        const auto p = parseFiniteNumber(*s, fmt);
         if (!p)
             return 0;
         const std::int64_t whole = roundWhole(*p);
