@@ -1,7 +1,8 @@
 #include "importapply.h"
 
 #include "store/rowmapping.h"
-#include "store/statements.h"
+#include "store/importwrites.h"
+#include "store/reportquery.h"
 
 #include "engine/days.h"
 #include "engine/provinces.h"
@@ -18,14 +19,7 @@
 
 namespace kilvara::exchange {
 
-using store::columnCount;
-using store::columnList;
-using store::insertColumns;
-using store::readEmployeeAt;
-using store::readVehicleAt;
 using store::setField;
-using store::StatementCache;
-using store::storedValues;
 
 namespace {
 
@@ -101,11 +95,9 @@ class Importer {
 public:
     Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc,
              const ImportProgress& progress)
-        : m_db(db), m_statements(db), m_company(company), m_plan(plan), m_calc(calc), m_progress(progress),
+        : m_db(db), m_writer(db), m_company(company), m_plan(plan), m_calc(calc), m_progress(progress),
           m_vehicles(plan.request.type == DataType::Vehicles),
-          m_table(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")),
-          m_numberField(m_vehicles ? QStringLiteral("VehicleNumber") : QStringLiteral("EmployeeNumber")),
-          m_keyName(store::layoutOf(m_table)->field(plan.keyField)->name)
+          m_layout(*store::layoutOf(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")))
     {
     }
 
@@ -175,11 +167,7 @@ private:
 
     void loadCompany()
     {
-        QSqlQuery q = m_db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
-                                      QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name"),
-                                  {m_company.CompanyNumber});
-        while (q.next()) {
-            Employee e = readEmployeeAt(q);
+        for (Employee& e : store::readCompanyEmployees(m_db, m_company.CompanyNumber)) {
             if (m_vehicles) {
                 // The first employee in name order wins, as a search of the
                 // employee list finds it.
@@ -192,15 +180,9 @@ private:
             }
             m_employees.insert(e.EmployeeNumber, e);
         }
-        QSqlQuery k = m_db.select(QStringLiteral("SELECT ") + m_numberField + QStringLiteral(", EmployeeNumber, ") +
-                                      store::quoteName(m_keyName) + QStringLiteral(" FROM ") + m_table +
-                                      QStringLiteral(" WHERE CompanyNumber = ? ORDER BY ") + m_numberField,
-                                  {m_company.CompanyNumber});
-        while (k.next()) {
-            if (k.value(2).isNull())
-                continue;
-            m_index.add(k.value(2).toString(), m_vehicles ? k.value(1).toInt() : 0, k.value(0).toInt());
-        }
+        for (const store::KeyedRecord& k : store::readCompanyKeys(m_db, m_layout, m_plan.keyField, m_company.CompanyNumber))
+            if (!k.key.isNull())
+                m_index.add(k.key.toString(), m_vehicles ? k.employeeNumber : 0, k.number);
     }
 
     const Employee* linkedEmployee(const PreparedLine& p) const
@@ -265,8 +247,7 @@ private:
         (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = p.key.toStdString();
         for (const Assignment& a : p.assignments)
             setField(e, a.field, a.value);
-        static const QString sql = QStringLiteral("INSERT INTO Employee ") + insertColumns("Employee", true) + values("Employee");
-        return m_statements.run(sql, storedValues(e, true)).lastInsertId().toInt();
+        return m_writer.insert(e);
     }
 
     qint32 addVehicle(const PreparedLine& p, const Employee& owner)
@@ -289,12 +270,10 @@ private:
         for (const Assignment& a : p.assignments)
             setField(v, a.field, a.value);
         complete(v, owner);
-        static const QString sql = QStringLiteral("INSERT INTO Vehicle ") + insertColumns("Vehicle", true) + values("Vehicle");
-        const qint32 number = m_statements.run(sql, storedValues(v, true)).lastInsertId().toInt();
+        const qint32 number = m_writer.insert(v);
         if (QString::fromStdString(v.Description).trimmed().isEmpty()) {
             try {
-                m_statements.run(QStringLiteral("UPDATE Vehicle SET Description = ? WHERE VehicleNumber = ?"),
-                                 {QStringLiteral("Vehicle %1").arg(number), number});
+                m_writer.setVehicleDescription(number, QStringLiteral("Vehicle %1").arg(number));
             } catch (const store::EngineError& e) {
                 errorMsg("Import.UpdateVehicleRequiredFields", {}, e.info());
             }
@@ -302,32 +281,13 @@ private:
         return number;
     }
 
-    static QString values(const char* record)
-    {
-        const int n = columnCount(record) - 1; // the numbered column is left out
-        return QStringLiteral(" VALUES (?") + QStringLiteral(", ?").repeated(n - 1) + QLatin1Char(')');
-    }
-
     // Every matching record gets the line's values, in one statement.
     void update(const std::vector<Assignment>& assignments, const std::vector<qint32>& matches)
     {
-        if (assignments.empty())
-            return;
-        QStringList sets;
-        QVariantList params;
-        for (const Assignment& a : assignments) {
-            sets << store::quoteName(a.field) + QStringLiteral(" = ?");
-            params << a.value;
-        }
-        QStringList marks;
-        for (qint32 n : matches) {
-            marks << QStringLiteral("?");
-            params << n;
-        }
-        m_statements.run(QStringLiteral("UPDATE ") + m_table + QStringLiteral(" SET ") + sets.join(QStringLiteral(", ")) +
-                         QStringLiteral(" WHERE ") + m_numberField + QStringLiteral(" IN (") +
-                         marks.join(QLatin1Char(',')) + QLatin1Char(')'),
-                     params);
+        std::vector<store::FieldValue> values;
+        for (const Assignment& a : assignments)
+            values.push_back({a.field, a.value});
+        m_writer.update(m_layout, values, matches);
     }
 
     // The current-year rates of a province, read from its table once per import.
@@ -370,40 +330,30 @@ private:
     {
         const char* context = "Import.UpdateVehicleRequiredFields";
         try {
-            static const QString read = QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
-                                        QStringLiteral(" FROM Vehicle WHERE VehicleNumber = ?");
-            QSqlQuery& q = m_statements.run(read, {number});
-            if (!q.next())
+            std::optional<Vehicle> found = m_writer.readVehicle(number);
+            if (!found)
                 return;
-            Vehicle v = readVehicleAt(q);
-            q.finish();
+            Vehicle& v = *found;
             context = m_calc.taxes ? "Import.CalcTaxes" : "Import.UpdateVehicleRequiredFields";
             complete(v, owner);
             context = "Import.UpdateVehicleRequiredFields";
             if (QString::fromStdString(v.Description).trimmed().isEmpty())
                 v.Description = "Vehicle " + std::to_string(v.VehicleNumber);
-            m_statements.run(QStringLiteral("UPDATE Vehicle SET GSTRate = ?, GST = ?, PST = ?, DaysAvailableCur = ?, "
-                                        "DaysAvailablePlan = ?, GSTPlan = ?, PSTPlan = ?, Description = ? "
-                                        "WHERE VehicleNumber = ?"),
-                         {store::storedMoney(v.GSTRate), store::storedMoney(v.GST), store::storedMoney(v.PST),
-                          int(v.DaysAvailableCur), int(v.DaysAvailablePlan), store::storedMoney(v.GSTPlan),
-                          store::storedMoney(v.PSTPlan), QString::fromStdString(v.Description), number});
+            m_writer.writeWorkedOutFields(v);
         } catch (const store::EngineError& e) {
             errorMsg(context, {}, e.info());
         }
     }
 
     store::Connection& m_db;
-    StatementCache m_statements;
+    store::ImportWriter m_writer;
     const Company& m_company;
     const ImportPlan& m_plan;
     CalcChoices m_calc;
     ImportProgress m_progress;
     int m_done = 0;
     bool m_vehicles;
-    QString m_table;
-    QString m_numberField;
-    QString m_keyName;
+    const store::TableLayout& m_layout;
     QHash<qint32, Employee> m_employees;
     QHash<QString, Employee> m_byFileNumber;
     QHash<QString, Employee> m_byName;

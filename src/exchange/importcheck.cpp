@@ -1,5 +1,7 @@
 #include "importcheck.h"
 
+#include "store/importwrites.h"
+
 #include "csv.h"
 
 #include "core/convert.h"
@@ -162,15 +164,10 @@ bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
 // The key values of the company's records, in upper case.
 QSet<QString> companyKeys(store::Connection& db, const Company& company, const ImportPlan& plan)
 {
-    const store::TableLayout& layout = layoutFor(plan.request.type);
-    const store::FieldDef* key = layout.field(plan.keyField);
     QSet<QString> keys;
-    QSqlQuery q = db.select(QStringLiteral("SELECT ") + store::quoteName(key->name) + QStringLiteral(" FROM ") +
-                                store::quoteName(layout.name) + QStringLiteral(" WHERE CompanyNumber = ?"),
-                            {company.CompanyNumber});
-    while (q.next())
-        if (!q.value(0).isNull())
-            keys.insert(q.value(0).toString().toUpper());
+    for (const QString& k : store::readCompanyKeyValues(db, layoutFor(plan.request.type), plan.keyField,
+                                                        company.CompanyNumber))
+        keys.insert(k.toUpper());
     return keys;
 }
 
