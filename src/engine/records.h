@@ -131,6 +131,24 @@ inline Money salespersonAveCost(const Company& c, Year y,
     return c.AveCostCurr;
 }
 
+// A new employee of a company, before anything is typed or imported: the
+// company's province, pay periods and language, a salesperson at a
+// dealership, the optional calculation when it is lower.
+inline Employee newEmployeeDefaults(const Company& company)
+{
+    Employee e;
+    e.CompanyNumber = company.CompanyNumber;
+    e.Prov = company.Prov;
+    e.PayPeriods = company.PayPeriods;
+    e.PayPeriodsToDateCur = company.PayPeriodsToDateCur;
+    e.PayPeriodsToDatePlan = company.PayPeriodsToDatePlan;
+    e.Salesperson = company.Dealership;
+    e.UseOptionalCalc = true;
+    e.MultipleVehicle = false;
+    e.Language = company.Language;
+    return e;
+}
+
 // The Quebec figures (Quebec benefit, QST) are those of employees whose
 // province of employment is Quebec: "QC" in any case.
 inline bool isQuebecProvince(std::string_view prov)

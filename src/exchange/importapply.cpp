@@ -234,16 +234,7 @@ private:
     // line's values (and for a vehicle what is worked out from them).
     qint32 addEmployee(const PreparedLine& p)
     {
-        Employee e;
-        e.CompanyNumber = m_company.CompanyNumber;
-        e.Prov = m_company.Prov;
-        e.PayPeriods = m_company.PayPeriods;
-        e.PayPeriodsToDateCur = m_company.PayPeriodsToDateCur;
-        e.PayPeriodsToDatePlan = m_company.PayPeriodsToDatePlan;
-        e.Salesperson = m_company.Dealership;
-        e.UseOptionalCalc = true;
-        e.MultipleVehicle = false;
-        e.Language = m_company.Language;
+        Employee e = newEmployeeDefaults(m_company);
         (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = p.key.toStdString();
         for (const Assignment& a : p.assignments)
             setField(e, a.field, a.value);

@@ -19,21 +19,6 @@ QString unnamedEmployee()
     return QString::fromUtf8(tr("(Unnamed employee)", "(Nouvel(le) employé(e))"));
 }
 
-Employee newEmployeeDefaults(const Company& company)
-{
-    Employee e;
-    e.CompanyNumber = company.CompanyNumber;
-    e.Prov = company.Prov;
-    e.PayPeriods = company.PayPeriods;
-    e.PayPeriodsToDateCur = company.PayPeriodsToDateCur;
-    e.PayPeriodsToDatePlan = company.PayPeriodsToDatePlan;
-    e.Salesperson = company.Dealership;
-    e.UseOptionalCalc = true;
-    e.MultipleVehicle = false;
-    e.Language = company.Language;
-    return e;
-}
-
 QString vehicleListRow(const Vehicle& v)
 {
     return QString::fromStdString(padR(v.Description, 35)) + QLatin1Char(' ')

@@ -20,11 +20,6 @@ class Store;
 // "(Unnamed employee)", or "(Nouvel(le) employé(e))" in French.
 QString unnamedEmployee();
 
-// A new employee of a company: its province, pay periods and language;
-// a salesperson when the company is a dealership; the optional calculation
-// chosen; vehicles not combined.
-Employee newEmployeeDefaults(const Company& company);
-
 // One row of the vehicle list: the description in 35 characters, a space,
 // the date available in 11, then the date returned (medium dates).
 QString vehicleListRow(const Vehicle& v);
