@@ -165,9 +165,10 @@ bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
 QSet<QString> companyKeys(store::Connection& db, const Company& company, const ImportPlan& plan)
 {
     QSet<QString> keys;
-    for (const QString& k : store::readCompanyKeyValues(db, layoutFor(plan.request.type), plan.keyField,
-                                                        company.CompanyNumber))
-        keys.insert(k.toUpper());
+    for (const store::KeyedRecord& k :
+         store::readCompanyKeys(db, layoutFor(plan.request.type), plan.keyField, company.CompanyNumber))
+        if (!k.key.isNull())
+            keys.insert(k.key.toString().toUpper());
     return keys;
 }
 

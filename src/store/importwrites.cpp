@@ -16,35 +16,19 @@ QString insertStatement(const char* record)
            QStringLiteral(" VALUES (?") + QStringLiteral(", ?").repeated(n - 1) + QLatin1Char(')');
 }
 
-QString keySelect(const TableLayout& table, const QString& keyField, const QString& leading)
-{
-    return QStringLiteral("SELECT ") + leading + quoteName(table.field(keyField)->name) + QStringLiteral(" FROM ") +
-           quoteName(table.name) + QStringLiteral(" WHERE CompanyNumber = ?");
-}
-
 } // namespace
 
 std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& table, const QString& keyField,
                                          qint32 companyNumber)
 {
     const QString number = quoteName(table.autoIncrementField()->name);
-    QSqlQuery q = db.select(keySelect(table, keyField, number + QStringLiteral(", EmployeeNumber, ")) +
-                                QStringLiteral(" ORDER BY ") + number,
+    QSqlQuery q = db.select(QStringLiteral("SELECT ") + number + QStringLiteral(", EmployeeNumber, ") +
+                                quoteName(table.field(keyField)->name) + QStringLiteral(" FROM ") +
+                                quoteName(table.name) + QStringLiteral(" WHERE CompanyNumber = ? ORDER BY ") + number,
                             {companyNumber});
     std::vector<KeyedRecord> keys;
     while (q.next())
         keys.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2)});
-    return keys;
-}
-
-std::vector<QString> readCompanyKeyValues(Connection& db, const TableLayout& table, const QString& keyField,
-                                          qint32 companyNumber)
-{
-    QSqlQuery q = db.select(keySelect(table, keyField, QString()), {companyNumber});
-    std::vector<QString> keys;
-    while (q.next())
-        if (!q.value(0).isNull())
-            keys.push_back(q.value(0).toString());
     return keys;
 }
 

@@ -27,9 +27,6 @@ struct KeyedRecord {
 // The key field of every record of the company in `table`, by record number.
 std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& table, const QString& keyField,
                                          qint32 companyNumber);
-// The key values of the company's records, as stored, nulls left out.
-std::vector<QString> readCompanyKeyValues(Connection& db, const TableLayout& table, const QString& keyField,
-                                          qint32 companyNumber);
 
 struct FieldValue {
     QString field; // a field name of the layout
