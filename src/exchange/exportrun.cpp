@@ -60,6 +60,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     };
     std::string context; // the procedure of the table being written
     std::map<Year, Selection> quebec; // the QST tables' own selections
+    std::map<Year, ReportModel> models, quebecModels;
     for (ExportTable table : kAllTables) {
         if (std::find(request.tables.begin(), request.tables.end(), table) == request.tables.end())
             continue;
@@ -82,10 +83,18 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             return result;
         }
         for (Year y : years) {
-            Selection& chosen = table == ExportTable::Qst ? quebec[y] : selections[y];
+            // One model per year and selection, whatever the number of
+            // tables: the figures of a row are worked out once.
+            const bool qst = table == ExportTable::Qst;
+            std::map<Year, ReportModel>& cache = qst ? quebecModels : models;
+            auto model = cache.find(y);
+            if (model == cache.end()) {
+                Selection& chosen = qst ? quebec[y] : selections[y];
+                model = cache.emplace(y, ReportModel(company, y, rates, std::move(chosen.rows))).first;
+            }
             TableLines lines;
             try {
-                lines = exportTable(table, ReportModel(company, y, rates, chosen.rows));
+                lines = exportTable(table, model->second);
             } catch (const std::overflow_error& e) {
                 // An amount of the file beyond what the figures can hold.
                 errorMsg(context, {}, errorInfoOf(e));

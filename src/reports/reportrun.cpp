@@ -132,11 +132,17 @@ bool Run::companyReports(const std::map<Year, Selection>& selections, const std:
     const auto wanted = [&](CompanyReport r) {
         return std::find(m_request.reports.begin(), m_request.reports.end(), r) != m_request.reports.end();
     };
+    // One model per year, shared by the reports: the figures of a row are
+    // worked out once.
+    std::map<Year, reportmodel::ReportModel> models;
+    for (Year y : years)
+        models.emplace(y, reportmodel::ReportModel(m_company, y, m_ws.rates(), selections.at(y).rows));
     for (CompanyReport report : {CompanyReport::Summary, CompanyReport::EmployeeVehicleList, CompanyReport::PayPeriod,
                                  CompanyReport::Gst, CompanyReport::Qst}) {
         if (!wanted(report))
             continue;
         std::map<Year, Selection> quebec;
+        std::map<Year, reportmodel::ReportModel> quebecModels;
         if (report == CompanyReport::Qst) {
             // The QST report lists the Quebec employees whatever the province choice.
             for (Year y : years) {
@@ -149,10 +155,11 @@ bool Run::companyReports(const std::map<Year, Selection>& selections, const std:
                 reportmodel::tellNoMatch();
                 return false;
             }
+            for (auto& [y, s] : quebec)
+                quebecModels.emplace(y, reportmodel::ReportModel(m_company, y, m_ws.rates(), std::move(s.rows)));
         }
         for (Year y : years) {
-            const Rows& rows = report == CompanyReport::Qst ? quebec.at(y).rows : selections.at(y).rows;
-            const reportmodel::ReportModel model(m_company, y, m_ws.rates(), rows);
+            const reportmodel::ReportModel& model = report == CompanyReport::Qst ? quebecModels.at(y) : models.at(y);
             ReportEnd end = ReportEnd::Completed;
             switch (report) {
             case CompanyReport::Summary:
