@@ -30,7 +30,7 @@ QString yesNo(bool b)
 }
 QString date(Date d)
 {
-    return FormatDate(d);
+    return formatDate(d);
 }
 
 // Texts in the company's language.

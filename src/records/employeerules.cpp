@@ -22,8 +22,8 @@ QString unnamedEmployee()
 QString vehicleListRow(const Vehicle& v)
 {
     return QString::fromStdString(padR(v.Description, 35)) + QLatin1Char(' ')
-           + QString::fromStdString(padR(FormatDate(v.DateAvailable).toStdString(), 11))
-           + FormatDate(v.DateReturned);
+           + QString::fromStdString(padR(formatDate(v.DateAvailable).toStdString(), 11))
+           + formatDate(v.DateReturned);
 }
 
 QString vehicleListHeading()

@@ -56,62 +56,62 @@ Value toValue(const QVariant& v)
     }
 }
 
-QString CStrX(const QVariant& v)
+QString cStrX(const QVariant& v)
 {
     return toQString(cStrX(toValue(v)));
 }
 
-qint16 CIntX(const QVariant& v, const QLocale& locale)
+qint16 cIntX(const QVariant& v, const QLocale& locale)
 {
     return cIntX(toValue(v), numberFormatOf(locale));
 }
 
-qint32 CLngX(const QVariant& v, const QLocale& locale)
+qint32 cLngX(const QVariant& v, const QLocale& locale)
 {
     return cLngX(toValue(v), numberFormatOf(locale));
 }
 
-Money CCurX(const QVariant& v, const QLocale& locale)
+Money cCurX(const QVariant& v, const QLocale& locale)
 {
     return cCurX(toValue(v), numberFormatOf(locale));
 }
 
-Date CDateX(const QVariant& v)
+Date cDateX(const QVariant& v)
 {
     return cDateX(toValue(v));
 }
 
-int CB2Chk(const QVariant& v)
+int cB2Chk(const QVariant& v)
 {
     return cB2Chk(toValue(v));
 }
 
-Money RoundCur(const QVariant& v, const QLocale& locale)
+Money roundCur(const QVariant& v, const QLocale& locale)
 {
     return roundCur(toValue(v), numberFormatOf(locale));
 }
 
-QString FormatCur(const QVariant& v, const QLocale& locale)
+QString formatCur(const QVariant& v, const QLocale& locale)
 {
     return toQString(formatCur(toValue(v), numberFormatOf(locale)));
 }
 
-QString FormatCur0(const QVariant& v, const QLocale& locale)
+QString formatCur0(const QVariant& v, const QLocale& locale)
 {
     return toQString(formatCur0(toValue(v), numberFormatOf(locale)));
 }
 
-QString FormatCur4(const QVariant& v, const QLocale& locale)
+QString formatCur4(const QVariant& v, const QLocale& locale)
 {
     return toQString(formatCur4(toValue(v), numberFormatOf(locale)));
 }
 
-QString FormatInt(const QVariant& v, const QLocale& locale)
+QString formatInt(const QVariant& v, const QLocale& locale)
 {
     return toQString(formatInt(toValue(v), numberFormatOf(locale)));
 }
 
-QString FormatLong(const QVariant& v, const QLocale& locale)
+QString formatLong(const QVariant& v, const QLocale& locale)
 {
     return toQString(formatLong(toValue(v), numberFormatOf(locale)));
 }
@@ -130,7 +130,7 @@ Date fromQDate(const QDate& d)
     return Date::fromYmd(d.year(), d.month(), d.day()).value_or(kNoDate);
 }
 
-QString FormatDate(Date d, const QLocale& locale)
+QString formatDate(Date d, const QLocale& locale)
 {
     if (d.isNoDate())
         return {};
@@ -147,14 +147,14 @@ QString FormatDate(Date d, const QLocale& locale)
     return QString::number(qd.day()) + QLatin1Char(' ') + month + QLatin1Char(' ') + QString::number(qd.year());
 }
 
-QString FormatDate(const QVariant& v, const QLocale& locale)
+QString formatDate(const QVariant& v, const QLocale& locale)
 {
-    return FormatDate(CDateX(v), locale);
+    return formatDate(cDateX(v), locale);
 }
 
-QString FormatDateDMY(const QVariant& v)
+QString formatDateDMY(const QVariant& v)
 {
-    return toQString(formatDateDMY(CDateX(v)));
+    return toQString(formatDateDMY(cDateX(v)));
 }
 
 QCollator textCollator()
@@ -167,17 +167,12 @@ QCollator textCollator()
     return collator;
 }
 
-QString AppExeDate()
+QString appExeDate()
 {
     const QFileInfo exe(QCoreApplication::applicationFilePath());
     if (!exe.exists())
         return {};
-    return FormatDate(fromQDate(exe.lastModified().date()));
-}
-
-QString AppVersion()
-{
-    return toQString(appVersion());
+    return formatDate(fromQDate(exe.lastModified().date()));
 }
 
 } // namespace kilvara

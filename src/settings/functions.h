@@ -1,7 +1,8 @@
 #pragma once
-// The common conversions and formats over Qt types, in the user's locale.
-// The rules themselves live in calc/convert.h; these adapt QVariant and
-// QString to them and add the locale's medium date.
+// The common conversions and formats over Qt types, in the user's locale:
+// the same family as core/convert.h (cCurX, formatCur0, ...), overloaded for
+// QVariant and QLocale, which adapt to the rules there and add the locale's
+// medium date.
 
 #include "core/convert.h"
 
@@ -21,26 +22,26 @@ NumberFormat numberFormatOf(const QLocale& locale = QLocale());
 Value toValue(const QVariant& v);
 QString toQString(std::string_view s);
 
-QString CStrX(const QVariant& v);
-qint16 CIntX(const QVariant& v, const QLocale& locale = QLocale());
-qint32 CLngX(const QVariant& v, const QLocale& locale = QLocale());
-Money CCurX(const QVariant& v, const QLocale& locale = QLocale());
-Date CDateX(const QVariant& v);
-int CB2Chk(const QVariant& v);
-Money RoundCur(const QVariant& v, const QLocale& locale = QLocale());
+QString cStrX(const QVariant& v);
+qint16 cIntX(const QVariant& v, const QLocale& locale = QLocale());
+qint32 cLngX(const QVariant& v, const QLocale& locale = QLocale());
+Money cCurX(const QVariant& v, const QLocale& locale = QLocale());
+Date cDateX(const QVariant& v);
+int cB2Chk(const QVariant& v);
+Money roundCur(const QVariant& v, const QLocale& locale = QLocale());
 
-QString FormatCur(const QVariant& v, const QLocale& locale = QLocale());
-QString FormatCur0(const QVariant& v, const QLocale& locale = QLocale());
-QString FormatCur4(const QVariant& v, const QLocale& locale = QLocale());
-QString FormatInt(const QVariant& v, const QLocale& locale = QLocale());
-QString FormatLong(const QVariant& v, const QLocale& locale = QLocale());
+QString formatCur(const QVariant& v, const QLocale& locale = QLocale());
+QString formatCur0(const QVariant& v, const QLocale& locale = QLocale());
+QString formatCur4(const QVariant& v, const QLocale& locale = QLocale());
+QString formatInt(const QVariant& v, const QLocale& locale = QLocale());
+QString formatLong(const QVariant& v, const QLocale& locale = QLocale());
 // The locale's medium date: "Jul 1, 2011" in English (Canada, United
 // States), "1 juil. 2011" in French and "1 Jul 2011" elsewhere. Empty text
 // for the no-date value and for anything that is not a date.
-QString FormatDate(const QVariant& v, const QLocale& locale = QLocale());
-QString FormatDate(Date d, const QLocale& locale = QLocale());
+QString formatDate(const QVariant& v, const QLocale& locale = QLocale());
+QString formatDate(Date d, const QLocale& locale = QLocale());
 // "dd-mmm-yyyy": 01-Jul-2011.
-QString FormatDateDMY(const QVariant& v);
+QString formatDateDMY(const QVariant& v);
 
 QDate toQDate(Date d);   // invalid QDate for the no-date value
 Date fromQDate(const QDate& d); // the no-date value for an invalid QDate
@@ -53,7 +54,6 @@ Date fromQDate(const QDate& d); // the no-date value for an invalid QDate
 QCollator textCollator();
 
 // The date of the program file, as a medium date; empty when unreadable.
-QString AppExeDate();
-QString AppVersion();
+QString appExeDate();
 
 } // namespace kilvara

@@ -130,7 +130,7 @@ bool isLockError(int n)
                              "to update all workstations with the latest version of the software. The program "
                              "currently running is revision %1 created on %2.  (Revision information can be "
                              "determined by accessing Help/About.)")
-                  .arg(AppVersion(), AppExeDate())
+                  .arg(toQString(appVersion()), appExeDate())
                   .toStdString(),
               "Database: Klv2011.mdb", Icon::Stop);
     endProgram(1);

@@ -47,7 +47,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     description->setObjectName(QStringLiteral("lblDescription"));
     description->setWordWrap(true);
 
-    auto* version = new QLabel(u(kilvara::tr("Build #: ", "")) + AppVersion() + QStringLiteral("    ") + AppExeDate(), this);
+    auto* version = new QLabel(u(kilvara::tr("Build #: ", "")) + toQString(appVersion()) + QStringLiteral("    ") + appExeDate(), this);
     version->setObjectName(QStringLiteral("lblVersion"));
 
     auto* path = new QLabel(u(kilvara::tr("Program path: ", "Chemin du programme : "))

@@ -249,7 +249,7 @@ TEST(EmployeeRules, VehicleListRowAndHeading)
     const QString row = vehicleListRow(v);
     // No return date: the row ends after the date available.
     EXPECT_EQ(row, QStringLiteral("Truck").leftJustified(35) + QLatin1Char(' ')
-                       + FormatDate(v.DateAvailable).leftJustified(11));
+                       + formatDate(v.DateAvailable).leftJustified(11));
     EXPECT_TRUE(vehicleListHeading().startsWith(QStringLiteral("Vehicles") + QString(28, QLatin1Char(' ')) +
                                                 QStringLiteral("Available")));
 }
