@@ -30,6 +30,14 @@ const QList<std::pair<QString, ExportTable>>& tableNames()
     return names;
 }
 
+QString tableName(ExportTable table)
+{
+    for (const auto& [name, t] : tableNames())
+        if (t == table)
+            return name;
+    return {};
+}
+
 exchange::ExportRequest readRequest(const StoreArgs& a)
 {
     exchange::ExportRequest r;
@@ -123,7 +131,11 @@ public:
                 return kExitFailure;
             if (!chooseCompany(s, a.value("--company"), ctx, name()))
                 return kExitFailure;
+            request.skipEmptyTables = true;
             const exchange::ExportResult result = exchange::runExport(s.db(), *s.currentCompany(), request, ctx.ws.rates());
+            for (const auto& [table, year] : result.emptyTables)
+                ctx.err << "export: " << tableName(table) << " " << yearNumber(year)
+                        << ": No employees with vehicles match the criteria you have selected." << Qt::endl;
             if (!result.completed)
                 return kExitFailure;
             ctx.out << result.tablesWritten << " tables (" << result.linesWritten << " lines) written to "

@@ -72,7 +72,8 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
                 errorMsg("PrintReports.SelectRecords", {}, e.info());
                 return result;
             }
-            if (std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty(); })) {
+            if (!request.skipEmptyTables &&
+                std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty(); })) {
                 tellNoMatch();
                 return result;
             }
@@ -91,6 +92,10 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             if (model == cache.end()) {
                 Selection& chosen = qst ? quebec[y] : selections[y];
                 model = cache.emplace(y, ReportModel(company, y, rates, std::move(chosen.rows))).first;
+            }
+            if (request.skipEmptyTables && model->second.empty()) {
+                result.emptyTables.emplace_back(table, y);
+                continue;
             }
             TableLines lines;
             try {
@@ -112,6 +117,8 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             result.linesWritten += static_cast<int>(lines.size());
         }
     }
+    if (result.tablesWritten == 0 && result.tablesFailed == 0 && !result.emptyTables.empty())
+        return result; // every chosen table was empty: no file
     if (!out.commit(&fileError)) {
         reportFile(context);
         return result;

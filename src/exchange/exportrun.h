@@ -18,6 +18,10 @@ struct ExportRequest {
     reportmodel::ReportChoices choices;
     std::vector<ExportTable> tables; // any order; written in the order of ExportTable
     QString path;                    // written whole, replacing a file of that name
+    // The command line's rule: a table whose selection is empty for a year
+    // is left out (and listed in the result) instead of written empty, and
+    // the other tables are written.
+    bool skipEmptyTables = false;
 };
 
 struct ExportResult {
@@ -25,6 +29,7 @@ struct ExportResult {
     int tablesWritten = 0;
     int linesWritten = 0;   // every line of every table
     int tablesFailed = 0;   // tables whose figures could not be worked out (each was reported)
+    std::vector<std::pair<ExportTable, Year>> emptyTables; // left out by skipEmptyTables
 };
 
 // Runs the export. Each year's tables work on their own selection (built

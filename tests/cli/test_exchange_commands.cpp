@@ -47,6 +47,45 @@ struct Tour {
     }
 };
 
+TEST(ExchangeCommands, BothYearsLeaveOutTheTablesWithoutRowsAndNameThem)
+{
+    // An Ontario employee whose only vehicle comes in 2012: nothing in 2011,
+    // and no Quebec employee in either year.
+    Tour t;
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    const QString employees = t.ws.file(QStringLiteral("e.csv"));
+    const QString vehicles = t.ws.file(QStringLiteral("v.csv"));
+    for (const auto& [path, text] : {std::pair{employees, "FILENUMBER,NAME,PROV\r\nE1,Ann,ON\r\n"},
+                                     std::pair{vehicles, "FILENUMBER,SERIALNUMBER,COST,DATEAVAILABLE,TOTALKMPLAN,"
+                                                         "PERSONALKMPLAN\r\nE1,S1,30000,2012-03-01,10000,5000\r\n"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    ASSERT_EQ(t.run({"import", "--company", "1", "--type", "employees", "--key", "file-number", "--missing", "add",
+                     "--yes", employees}).exitCode, 0);
+    const ProcessResult veh = t.run({"import", "--company", "1", "--type", "vehicles", "--key", "serial", "--missing",
+                                     "add", "--calc-days-cur", "--calc-days-plan", "--yes", vehicles});
+    ASSERT_EQ(veh.exitCode, 0) << veh.err.toStdString();
+
+    const QString out = t.ws.file(QStringLiteral("out.csv"));
+    const ProcessResult ex = t.run({"export", "--company", "1", "--out", out, "--tables", "summary,qst,employees",
+                                    "--year", "both"});
+    EXPECT_EQ(ex.exitCode, 0) << ex.err.toStdString();
+    const QString none = QStringLiteral(": No employees with vehicles match the criteria you have selected.");
+    for (const char* left : {"summary 2011", "qst 2011", "qst 2012", "employees 2011"})
+        EXPECT_TRUE(ex.err.contains(QStringLiteral("export: ") + QLatin1String(left) + none)) << left << ex.err.toStdString();
+    EXPECT_FALSE(ex.err.contains(QStringLiteral("summary 2012"))) << ex.err.toStdString();
+    EXPECT_TRUE(ex.out.contains(QStringLiteral("2 tables ("))) << ex.out.toStdString();
+
+    // Nothing to write at all: no file, exit 1.
+    const QString qstOnly = t.ws.file(QStringLiteral("qst.csv"));
+    const ProcessResult qst = t.run({"export", "--company", "1", "--out", qstOnly, "--tables", "qst", "--year", "both"});
+    EXPECT_EQ(qst.exitCode, 1);
+    EXPECT_TRUE(qst.err.contains(QStringLiteral("export: qst 2012") + none)) << qst.err.toStdString();
+    EXPECT_FALSE(QFile::exists(qstOnly));
+}
+
 TEST(ExchangeCommands, FirstTourFromAnEmptyDataFolder)
 {
     Tour t;
