@@ -10,6 +10,18 @@
 namespace kilvara::exchange::testing {
 namespace {
 
+// Employee E1 with a vehicle "OLD".
+void employeeWithOldVehicle(ExchangeFixture& f, Money cost = {})
+{
+    Employee e;
+    e.FileNumber = "E1";
+    Vehicle old;
+    old.EmployeeNumber = f.addEmployee(e);
+    old.SerialNumber = "OLD";
+    old.Cost = cost;
+    f.addVehicle(old);
+}
+
 TEST(ImportApply, AddsEmployeesWithCompanyDefaultsAndTellsToRestart)
 {
     Company c = ExchangeFixture::defaultCompany();
@@ -171,14 +183,7 @@ TEST(ImportApply, AFailingLineStopsTheImportAndKeepsTheLinesBefore)
 TEST(ImportApply, ALineThatFailsHalfWayLeavesNothingOfItself)
 {
     ExchangeFixture f;
-    Employee e;
-    e.FileNumber = "E1";
-    const qint32 owner = f.addEmployee(e);
-    Vehicle old;
-    old.SerialNumber = "OLD";
-    old.EmployeeNumber = owner;
-    old.Cost = Money::fromInt(1000);
-    f.addVehicle(old);
+    employeeWithOldVehicle(f, Money::fromInt(1000));
     // An amount stored by another program, beyond what the tax arithmetic
     // holds: working out the taxes of the updated vehicle fails.
     f.store.db().execute(QStringLiteral("UPDATE Vehicle SET GSTRate = 9000000000000000000"));
@@ -196,13 +201,7 @@ TEST(ImportApply, ALineThatFailsHalfWayLeavesNothingOfItself)
 TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)
 {
     ExchangeFixture f;
-    Employee e;
-    e.FileNumber = "E1";
-    const qint32 owner = f.addEmployee(e);
-    Vehicle old;
-    old.SerialNumber = "OLD";
-    old.EmployeeNumber = owner;
-    f.addVehicle(old);
+    employeeWithOldVehicle(f);
     // The completing step of the third line is refused by the database.
     f.store.db().execute(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE OF GSTPlan ON main.Vehicle "
                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));

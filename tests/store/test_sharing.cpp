@@ -33,6 +33,15 @@ void makeDatabase(StoreFixture& f, const char* name = "Klv2011.mdb")
                       "INSERT INTO Company (Name1) VALUES ('Mine')"});
 }
 
+// A new, empty database of the program, closed again; error messages are
+// answered OK.
+void newDatabase(StoreFixture& f)
+{
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+}
+
 bool lastMessageHas(const StoreFixture& f, const char* text)
 {
     return !f.user.transcript().empty() && f.user.transcript().back().text.find(text) != std::string::npos;
@@ -70,11 +79,7 @@ TEST(UsersLock, SharedUsersKeepExclusiveWorkOutAndTheLastOneRemovesTheLockFile)
 TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNothing)
 {
     StoreFixture f;
-    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    {
-        Store s;
-        ASSERT_TRUE(s.openDatabase());
-    }
+    newDatabase(f);
     const QString db = f.path("Klv2011.mdb");
     const QByteArray before = bytesOf(db);
     Store other; // another user, idle
@@ -168,11 +173,7 @@ TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
 TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
 {
     StoreFixture f;
-    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    {
-        Store s;
-        ASSERT_TRUE(s.openDatabase());
-    }
+    newDatabase(f);
     const QString db = f.path("Klv2011.mdb");
     const QByteArray name = QFile::encodeName(db);
     ASSERT_EQ(::chmod(name.constData(), 0640), 0);
