@@ -30,6 +30,8 @@ if compgen -G "$ROOT/tests/data/fuzz/*" >/dev/null; then cp -n "$ROOT"/tests/dat
 
 export QT_QPA_PLATFORM=offscreen LANG=C.UTF-8 LC_ALL=C.UTF-8 TZ=UTC
 export ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+PARALLEL=()
+if [ "$JOBS" -gt 1 ]; then PARALLEL=(-jobs="$JOBS" -workers="$JOBS"); fi # each job logs to build-fuzz/fuzz-N.log
 cd "$BUILD"
 "$BUILD/tests/fuzz/fuzz_import" "$CORPUS" -artifact_prefix="$FINDINGS/" -max_total_time="$SECONDS_TO_RUN" \
-    -max_len=4096 -timeout=10 -rss_limit_mb=4096 -jobs="$JOBS" -workers="$JOBS" -print_final_stats=1
+    -max_len=4096 -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 "${PARALLEL[@]}"
