@@ -134,8 +134,8 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
-// A control character (a tab, a form feed, a C1 code of Windows-1252) never
-// reaches a stored text: it reads as a space.
+// A control character (a tab, a form feed, a C1 code of Windows-1252) is
+// written as a space, so that a field never breaks its line.
 QChar withoutControl(QChar c)
 {
     const char16_t u = c.unicode();
@@ -160,7 +160,7 @@ Record parseLine(const QString& line, bool* hasContent)
         const QChar c = line[i];
         if (inQuotes) {
             if (c != QLatin1Char('"'))
-                value += withoutControl(c);
+                value += c;
             else if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
                 value += line[++i];
             else
@@ -173,7 +173,7 @@ Record parseLine(const QString& line, bool* hasContent)
             endValue();
             *hasContent = true;
         } else {
-            value += withoutControl(c);
+            value += c;
             if (!c.isSpace())
                 *hasContent = true;
         }

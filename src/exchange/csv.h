@@ -7,7 +7,7 @@
 // lines end with CR LF, LF or CR. A quote left open at a line end is noted on
 // the record (the import refuses that line), so a value never runs into the
 // next line and no value holds a line break. Any other control character (a
-// tab) reads as a space. Files may be UTF-8 (with or without a byte-order
+// tab, a NUL byte) is kept as read, for the import to refuse. Files may be UTF-8 (with or without a byte-order
 // mark) or Windows-1252; the encoding is detected from the bytes.
 //
 // Writing puts every field between double quotes, doubles a quote inside a

@@ -90,6 +90,16 @@ std::string rangeText(int type)
     }
 }
 
+// A character no text field holds: the controls (a tab, a line break, a
+// NUL byte) of the file's text.
+std::optional<int> controlCharacter(const QString& value)
+{
+    for (QChar c : value)
+        if (c.category() == QChar::Other_Control)
+            return c.unicode();
+    return std::nullopt;
+}
+
 // A number of the file without its thousands separators.
 QString withoutGroups(const QString& value)
 {
@@ -364,6 +374,14 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             if ((ftype == store::kText) && v.size() > c.field->size) {
                 stop(where + " is too long. Maximum length is " + strNum(c.field->size) + " characters.", "Import Stopped");
                 return std::nullopt;
+            }
+            if (ftype == store::kText) {
+                if (const auto code = controlCharacter(v)) {
+                    stop(where + " contains a control character (code" + strNum(*code) +
+                             "), which a text field cannot hold.",
+                         "Import Stopped");
+                    return std::nullopt;
+                }
             }
             if (ftype == store::kDate && !v.isEmpty() && !parseDate(v.toStdString())) {
                 stop(where + " is not a valid date.", "Import Stopped");

@@ -37,7 +37,8 @@ TEST(Csv, CommonReadingRules)
 TEST(Csv, ALineEndEndsAValueEvenInsideQuotes)
 {
     // Every record is one line: a quote left open is noted, never carried
-    // into the next line, and no value holds a line break or a control character.
+    // into the next line, and no value holds a line break; other controls
+    // are kept for the check to refuse.
     struct Case {
         const char* text;
         std::vector<QStringList> records;
@@ -47,7 +48,7 @@ TEST(Csv, ALineEndEndsAValueEvenInsideQuotes)
         {"E1,\"Jo\nSmith\"\n", {{"E1", "Jo"}, {"Smith\""}}, {true, false}},
         {"a,\"b\rc,d", {{"a", "b"}, {"c", "d"}}, {true, false}},
         {"\"\"\"\n\"x\"\"\"", {{"\""}, {"x\""}}, {true, false}},
-        {"a\tb,\"c\x0c\"\n", {{"a b", "c "}}, {false}},
+        {"a\tb,\"c\x0c\"\n", {{"a\tb", "c\x0c"}}, {false}},
     };
     for (const auto& c : cases) {
         const Document d = parse(QString::fromLatin1(c.text));
