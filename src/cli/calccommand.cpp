@@ -29,22 +29,39 @@ struct BadOption {
     QString message;
 };
 
-const QStringList kValueOptions = {
-    QStringLiteral("--year"),       QStringLiteral("--cost"),         QStringLiteral("--gst"),
-    QStringLiteral("--pst"),        QStringLiteral("--cost-type"),    QStringLiteral("--average-cost"),
-    QStringLiteral("--days"),       QStringLiteral("--available"),    QStringLiteral("--returned"),
-    QStringLiteral("--total-km"),   QStringLiteral("--personal-km"),  QStringLiteral("--sbc-reimb"),
-    QStringLiteral("--opcost-reimb"), QStringLiteral("--actual-cost"), QStringLiteral("--km-rate"),
-    QStringLiteral("--prov"),
-};
-const QStringList kFlags = {QStringLiteral("--leased"), QStringLiteral("--salesperson"), QStringLiteral("--optional"),
-                            QStringLiteral("--json")};
+std::vector<Option> calcOptions()
+{
+    return {
+        {"--year", "2011|2012", "taxation year (default 2011)"},
+        {"--cost", "AMOUNT", "cost; monthly payment (M) or payments of the period (P)"},
+        {"--gst", "AMOUNT", "GST/HST on the cost"},
+        {"--pst", "AMOUNT", "PST/QST on the cost"},
+        {"--leased", "", "the vehicle is leased (cost type M unless given)"},
+        {"--cost-type", "C|M|P", "purchased, monthly lease, lease for the period"},
+        {"--salesperson", "", "the employee sells or leases automobiles"},
+        {"--average-cost", "AMOUNT", "the employer's average cost for salespersons"},
+        {"--days", "N", "days available in the year (default: by the dates);\nwith 0 days every figure is 0"},
+        {"--available", "DATE", "date made available"},
+        {"--returned", "DATE", "date returned"},
+        {"--total-km", "N", "total km driven in the year"},
+        {"--personal-km", "N", "personal km"},
+        {"--sbc-reimb", "AMOUNT", "reimbursements of the standby charge"},
+        {"--opcost-reimb", "AMOUNT", "reimbursements of operating costs"},
+        {"--actual-cost", "AMOUNT", "actual operating costs paid by the employer"},
+        {"--optional", "", "the employee elected the optional method"},
+        {"--km-rate", "RATE", "per-km rate instead of the year's rate"},
+        {"--prov", "CODE",
+         "province of employment: GST/HST and QST included in the benefit;\n"
+         "without --gst and --pst the taxes on the cost come from the province tables"},
+        {"--json", "", "one JSON object instead of the table"},
+    };
+}
 
 using Options = StoreArgs;
 
 Options parseOptions(const QStringList& args)
 {
-    Options o = parseStoreArgs(args, kValueOptions, kFlags);
+    Options o = parseStoreArgs(args, calcOptions());
     if (!o.error.isEmpty())
         throw BadOption{o.error};
     if (!o.words.isEmpty())
@@ -225,35 +242,12 @@ public:
     {
         return QStringLiteral("work out the taxable benefit of one vehicle for one year, without a database");
     }
-    QString usage() const override
+    std::vector<Option> options() const override { return calcOptions(); }
+    QString description() const override
     {
         return QStringLiteral(
-            "kilvara-auto calc [OPTIONS]\n"
             "Works out the standby charge and operating cost benefit of one vehicle for one\n"
-            "taxation year. Amounts are plain decimals (1234.56), dates YYYY-MM-DD.\n\n"
-            "  --year 2011|2012        taxation year (default 2011)\n"
-            "  --cost AMOUNT           cost; monthly payment (M) or payments of the period (P)\n"
-            "  --gst AMOUNT            GST/HST on the cost\n"
-            "  --pst AMOUNT            PST/QST on the cost\n"
-            "  --leased                the vehicle is leased (cost type M unless given)\n"
-            "  --cost-type C|M|P       purchased, monthly lease, lease for the period\n"
-            "  --salesperson           the employee sells or leases automobiles\n"
-            "  --average-cost AMOUNT   the employer's average cost for salespersons\n"
-            "  --days N                days available in the year (default: by the dates);\n"
-            "                          with 0 days every figure is 0\n"
-            "  --available DATE        date made available\n"
-            "  --returned DATE         date returned\n"
-            "  --total-km N            total km driven in the year\n"
-            "  --personal-km N         personal km\n"
-            "  --sbc-reimb AMOUNT      reimbursements of the standby charge\n"
-            "  --opcost-reimb AMOUNT   reimbursements of operating costs\n"
-            "  --actual-cost AMOUNT    actual operating costs paid by the employer\n"
-            "  --optional              the employee elected the optional method\n"
-            "  --km-rate RATE          per-km rate instead of the year's rate\n"
-            "  --prov CODE             province of employment: GST/HST and QST included in\n"
-            "                          the benefit; without --gst and --pst the taxes on the\n"
-            "                          cost come from the province tables\n"
-            "  --json                  one JSON object instead of the table");
+            "taxation year. Amounts are plain decimals (1234.56), dates YYYY-MM-DD.");
     }
 
     int execute(const QStringList& args, Context& ctx) override

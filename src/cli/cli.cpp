@@ -17,6 +17,21 @@
 
 namespace kilvara::cli {
 
+namespace {
+
+// The options that come before a command (or stand alone, for the windows).
+std::vector<Option> globalFolderOptions()
+{
+    return {
+        {"--settings-dir", "D", "folder of the settings files (default KILVARA_SETTINGS_DIR,\nelse ~/.config/kilvara-auto)"},
+        {"--data-dir", "D",
+         "folder of the database and province files (default KILVARA_DATA_DIR,\n"
+         "else the DataDir setting, else ~/.local/share/kilvara-auto)"},
+    };
+}
+
+} // namespace
+
 GlobalOptions parseGlobalOptions(const QStringList& args)
 {
     // The global options come before the command; everything from the
@@ -24,8 +39,12 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    const QCommandLineOption settingsDir(QStringLiteral("settings-dir"), QString(), QStringLiteral("folder"));
-    const QCommandLineOption dataDir(QStringLiteral("data-dir"), QString(), QStringLiteral("folder"));
+    const auto folders = globalFolderOptions();
+    const auto declared = [](const Option& o) {
+        return QCommandLineOption(QString::fromUtf8(o.name).mid(2), QString(), QString::fromUtf8(o.value));
+    };
+    const QCommandLineOption settingsDir = declared(folders[0]);
+    const QCommandLineOption dataDir = declared(folders[1]);
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     parser.addOptions({settingsDir, dataDir, version, help});
@@ -80,16 +99,13 @@ QString helpText()
     QTextStream s(&t);
     s << QString::fromStdString(applicationTitle()) << " " << QString::fromStdString(appVersion())
       << " - taxable benefits of employer-provided automobiles\n\n"
-      << "Usage:\n"
-      << "  kilvara-auto [--settings-dir D] [--data-dir D]            start the windowed program\n"
-      << "  kilvara-auto [--settings-dir D] [--data-dir D] COMMAND [OPTIONS]\n"
+      << "Usage:\n";
+    const QString folders = optionWords(globalFolderOptions());
+    s << "  kilvara-auto " << folders << "   start the windowed program\n"
+      << "  kilvara-auto " << folders << " COMMAND [OPTIONS]\n"
       << "  kilvara-auto --version | --help | help COMMAND\n\n"
       << "Global options:\n"
-      << "  --settings-dir D   folder of the settings files (default KILVARA_SETTINGS_DIR,\n"
-      << "                     else ~/.config/kilvara-auto)\n"
-      << "  --data-dir D       folder of the database and province files (default\n"
-      << "                     KILVARA_DATA_DIR, else the DataDir setting, else\n"
-      << "                     ~/.local/share/kilvara-auto)\n";
+      << optionList(globalFolderOptions());
     const auto commands = allCommands();
     if (!commands.empty()) {
         s << "\nCommands:\n";

@@ -3,6 +3,8 @@
 // options, does its work through the same layers as the windows, and answers
 // any question of those layers from its flags through a scripted answerer.
 
+#include "options.h"
+
 #include "workspace/workspace.h"
 
 #include <QString>
@@ -26,8 +28,16 @@ public:
     virtual QString name() const = 0;
     // One line for the command list of --help.
     virtual QString summary() const = 0;
-    // The full usage text ("kilvara-auto NAME ...").
-    virtual QString usage() const = 0;
+    // The options the command reads, in the order its help lists them.
+    virtual std::vector<Option> options() const = 0;
+    // The ways of calling it; one, with every option, unless it says otherwise.
+    virtual std::vector<Form> forms() const { return {Form{}}; }
+    // What the command does, shown between the usage lines and the options.
+    virtual QString description() const = 0;
+    // Shown after the options.
+    virtual QString notes() const { return {}; }
+    // The full usage text ("Usage: kilvara-auto NAME ..."), written from the above.
+    QString usage() const { return usageText(name(), options(), forms(), description(), notes()); }
     // Runs with the arguments after the command name; returns the exit code.
     virtual int execute(const QStringList& args, Context& ctx) = 0;
 };

@@ -58,13 +58,26 @@ class CompanyCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("company"); }
     QString summary() const override { return QStringLiteral("add a company, or list the companies"); }
-    QString usage() const override
+    std::vector<Option> options() const override
+    {
+        return {
+            {"--name", "NAME", "the company's name", Option::Need::Required},
+            {"--prov", "CODE", "its province", Option::Need::Required},
+            {"--file-number", "F", "its file number"},
+            {"--dealership", "", "it sells or leases automobiles"},
+            {"--average-cost-cur", "AMOUNT", "its average cost of automobiles for salespersons, 2011"},
+            {"--average-cost-plan", "AMOUNT", "the same for 2012"},
+            {"--pay-periods", "N", "pay periods in the year"},
+            {"--language", "E|F", "language of its reports and exports"},
+        };
+    }
+    std::vector<Form> forms() const override
+    {
+        return {Form{"add"}, Form{"list", {}, "", false}};
+    }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto company add --name NAME --prov CODE [--file-number F] [--dealership]\n"
-            "                                [--average-cost-cur AMOUNT] [--average-cost-plan AMOUNT]\n"
-            "                                [--pay-periods N] [--language E|F]\n"
-            "       kilvara-auto company list\n\n"
             "add   adds a company to this year's database (Klv2011.mdb in the data folder, created\n"
             "      when missing) and makes it the current company; prints its number.\n"
             "list  one line per company in name order: number, name and province, separated by tabs.");
@@ -72,12 +85,7 @@ public:
 
     int execute(const QStringList& args, Context& ctx) override
     {
-        const StoreArgs a = parseStoreArgs(
-            args,
-            {QStringLiteral("--name"), QStringLiteral("--prov"), QStringLiteral("--file-number"),
-             QStringLiteral("--average-cost-cur"), QStringLiteral("--average-cost-plan"),
-             QStringLiteral("--pay-periods"), QStringLiteral("--language")},
-            {QStringLiteral("--dealership")});
+        const StoreArgs a = parseStoreArgs(args, options());
         const QString action = a.words.value(0);
         if (!a.error.isEmpty() || a.words.size() != 1 || (action != u"add" && action != u"list")) {
             ctx.err << (a.error.isEmpty() ? QStringLiteral("company: say add or list") : a.error) << "\n"

@@ -15,22 +15,25 @@ class CopyToPlanningCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("copy-to-planning"); }
     QString summary() const override { return QStringLiteral("copy 2011 kilometres (and reimbursements) to 2012"); }
-    QString usage() const override
+    std::vector<Option> options() const override
+    {
+        return {
+            {"--reimbursements", "", "also copy the reimbursements and the actual operating cost"},
+            {"--yes", "", "proceed", Option::Need::Required},
+        };
+    }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto copy-to-planning [--reimbursements] --yes\n\n"
             "For every vehicle of every company still available at the end of 2011 (no date\n"
             "returned, or returned after 1 January 2012), copies the total and personal\n"
-            "kilometres of 2011 to 2012.\n"
-            "  --reimbursements  also copy the reimbursements and the actual operating cost\n"
-            "  --yes             proceed (required)\n"
-            "Prints the number of vehicles copied.");
+            "kilometres of 2011 to 2012. Prints the number of vehicles copied.");
     }
 
     int execute(const QStringList& args, Context& ctx) override
     {
         const StoreArgs a =
-            parseStoreArgs(args, {}, {QStringLiteral("--reimbursements"), QStringLiteral("--yes")});
+            parseStoreArgs(args, options());
         if (!a.error.isEmpty() || !a.words.isEmpty()) {
             ctx.err << (a.error.isEmpty() ? QStringLiteral("unexpected argument %1").arg(a.words.value(0)) : a.error)
                     << "\n" << usage() << Qt::endl;

@@ -69,12 +69,26 @@ class ExportCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("export"); }
     QString summary() const override { return QStringLiteral("write a company's benefit tables to a CSV file for payroll"); }
-    QString usage() const override
+    std::vector<Option> options() const override
+    {
+        return {
+            {"--company", "NUMBER|NAME", "the company whose tables are written", Option::Need::Required},
+            {"--out", "FILE", "the file written", Option::Need::Required},
+            {"--tables", "summary,list,payperiod,gst,qst,employees,vehicles", "the tables, as listed above",
+             Option::Need::Required},
+            {"--year", "cur|plan|both", "2011, 2012 or both", Option::Need::Required},
+            {"--combine", "", "combine each employee's vehicles where possible"},
+            {"--sort", "name|file|prov|dept|cost", "order of the employees (default name); cost lists vehicles by cost"},
+            {"--prov", "P", "only employees of province P"},
+            {"--dept", "D", "only employees of department D"},
+            {"--overwrite", "",
+             "replace FILE when it exists (once the new file is complete; a file\n"
+             "that cannot be written leaves the old one as it was)"},
+        };
+    }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto export --company NUMBER|NAME --out FILE\n"
-            "           --tables summary,list,payperiod,gst,qst,employees,vehicles --year cur|plan|both\n"
-            "           [--combine] [--sort name|file|prov|dept|cost] [--prov P] [--dept D] [--overwrite]\n\n"
             "Writes the chosen tables, each once per year (2011 first), one after the other in FILE:\n"
             "  summary    taxable benefits summary, one line per employee\n"
             "  list       employee and vehicle list, one line per vehicle\n"
@@ -84,22 +98,12 @@ public:
             "  employees  employee list\n"
             "  vehicles   vehicle list\n"
             "Texts follow the company's language. The file is Windows-1252 with CR LF line ends,\n"
-            "every field in double quotes.\n\n"
-            "  --combine     combine each employee's vehicles where possible\n"
-            "  --sort        order of the employees (default name); cost lists vehicles by cost\n"
-            "  --prov P      only employees of province P\n"
-            "  --dept D      only employees of department D\n"
-            "  --overwrite   replace FILE when it exists (once the new file is complete; a file\n"
-            "                that cannot be written leaves the old one as it was)");
+            "every field in double quotes.");
     }
 
     int execute(const QStringList& args, Context& ctx) override
     {
-        const StoreArgs a = parseStoreArgs(args,
-                                           {QStringLiteral("--company"), QStringLiteral("--out"), QStringLiteral("--tables"),
-                                            QStringLiteral("--year"), QStringLiteral("--sort"), QStringLiteral("--prov"),
-                                            QStringLiteral("--dept")},
-                                           {QStringLiteral("--combine"), QStringLiteral("--overwrite")});
+        const StoreArgs a = parseStoreArgs(args, options());
         if (!a.error.isEmpty() || !a.words.isEmpty()) {
             ctx.err << "export: " << (a.error.isEmpty() ? QStringLiteral("unexpected ") + a.words.join(u' ') : a.error)
                     << "\n" << usage() << Qt::endl;

@@ -58,33 +58,36 @@ class ImportCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("import"); }
     QString summary() const override { return QStringLiteral("add or update employees or vehicles from a CSV file"); }
-    QString usage() const override
+    std::vector<Option> options() const override
+    {
+        return {
+            {"--company", "NUMBER|NAME", "the company whose records the file adds or updates", Option::Need::Required},
+            {"--type", "employees|vehicles", "what the file holds", Option::Need::Required},
+            {"--key", "file-number|name|serial|description",
+             "employees: file-number or name; vehicles: serial or description.\n"
+             "Lines update the company's records with the same key (any case).",
+             Option::Need::Required},
+            {"--missing", "add|skip", "add a record when no record matches, or skip the line", Option::Need::Required},
+            {"--calc-days-cur", "",
+             "work out the 2011 days available from the dates (when the file\nhas dates but no DAYSAVAILABLECUR)"},
+            {"--calc-days-plan", "", "the same for 2012"},
+            {"--calc-taxes", "", "work out GST and PST from COST (when the file has no GST or PST)"},
+            {"--yes", "", "import; without it the counts are shown and nothing changes"},
+        };
+    }
+    std::vector<Form> forms() const override { return {Form{"", {}, "FILE"}}; }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto import --company NUMBER|NAME --type employees|vehicles\n"
-            "           --key file-number|name|serial|description --missing add|skip\n"
-            "           [--calc-days-cur] [--calc-days-plan] [--calc-taxes] [--yes] FILE\n\n"
             "The first line of FILE holds the headings: field names of the employee or vehicle\n"
             "record (NAME, FILENUMBER, PROV, COST, DATEAVAILABLE, ...), NULL for a column to ignore,\n"
             "and in a vehicle file NAME and/or FILENUMBER naming the employee. The file is checked\n"
-            "completely first; a refused file changes nothing.\n\n"
-            "  --key           employees: file-number or name; vehicles: serial or description.\n"
-            "                  Lines update the company's records with the same key (any case).\n"
-            "  --missing       add a record when no record matches, or skip the line\n"
-            "  --calc-days-cur   work out the 2011 days available from the dates (when the file\n"
-            "                    has dates but no DAYSAVAILABLECUR)\n"
-            "  --calc-days-plan  the same for 2012\n"
-            "  --calc-taxes      work out GST and PST from COST (when the file has no GST or PST)\n"
-            "  --yes           import; without it the counts are shown and nothing changes");
+            "completely first; a refused file changes nothing.");
     }
 
     int execute(const QStringList& args, Context& ctx) override
     {
-        const StoreArgs a = parseStoreArgs(
-            args,
-            {QStringLiteral("--company"), QStringLiteral("--type"), QStringLiteral("--key"), QStringLiteral("--missing")},
-            {QStringLiteral("--calc-days-cur"), QStringLiteral("--calc-days-plan"), QStringLiteral("--calc-taxes"),
-             QStringLiteral("--yes")});
+        const StoreArgs a = parseStoreArgs(args, options());
         exchange::ImportRequest request;
         try {
             if (!a.error.isEmpty())

@@ -17,10 +17,10 @@ class RepairCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("repair"); }
     QString summary() const override { return QStringLiteral("check, compact and repair this year's database"); }
-    QString usage() const override
+    std::vector<Option> options() const override { return {}; }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto repair\n\n"
             "Runs the database repair on Klv2011.mdb in the data folder: removes rows without a\n"
             "record number, checks the file and rebuilds a damaged one from every row that can\n"
             "still be read (the damaged file is kept as Klv2011-damaged-DATE-TIME.mdb), compacts\n"

@@ -173,13 +173,28 @@ class ReportCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("report"); }
     QString summary() const override { return QStringLiteral("draw a company's printed reports into a PDF file"); }
-    QString usage() const override
+    std::vector<Option> options() const override
+    {
+        return {
+            {"--company", "NUMBER|NAME", "the company whose reports are drawn", Option::Need::Required},
+            {"--report", "NAME[,NAME...]", "the reports, as listed above", Option::Need::Required},
+            {"--year", "cur|plan|both", "2011, 2012 or both", Option::Need::Required},
+            {"--pdf", "FILE", "the PDF file written", Option::Need::Required},
+            {"--employee", "NUMBER|NAME", "only this employee of the company (one-page reports)"},
+            {"--combine", "", "combine each employee's vehicles where possible"},
+            {"--sort", "name|file|prov|dept|cost", "order of the employees (default name); cost lists vehicles by cost"},
+            {"--prov", "P", "only employees of province P"},
+            {"--dept", "D", "only employees of department D"},
+            {"--quebec", "both|federal|quebec", "detail pages of Quebec employees: both (default), federal or quebec"},
+            {"--election-forms", "", "with detail: the election forms too (as --report election)"},
+            {"--blank", "", "with dataentry or mileage: one blank form"},
+            {"--yes", "", "answer Yes to \"... vehicles match the criteria you have selected. Continue?\""},
+            {"--overwrite", "", "replace FILE when it exists"},
+        };
+    }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto report --company NUMBER|NAME --report NAME[,NAME...] --year cur|plan|both\n"
-            "           --pdf FILE [--employee NUMBER|NAME] [--combine] [--sort name|file|prov|dept|cost]\n"
-            "           [--prov P] [--dept D] [--quebec both|federal|quebec] [--election-forms] [--blank]\n"
-            "           [--yes] [--overwrite]\n\n"
             "Draws the reports into one PDF on Letter paper, as the report window prints them.\n"
             "Company reports, drawn in this order, each once per year (2011 first):\n"
             "  summary    taxable benefits summary\n"
@@ -193,29 +208,16 @@ public:
             "             method gives the lower benefit\n"
             "  dataentry  data entry form\n"
             "  mileage    mileage log\n"
-            "Texts follow the company's language (company reports) or the employee's.\n\n"
-            "  --employee       only this employee of the company (one-page reports)\n"
-            "  --combine        combine each employee's vehicles where possible\n"
-            "  --sort           order of the employees (default name); cost lists vehicles by cost\n"
-            "  --prov P         only employees of province P\n"
-            "  --dept D         only employees of department D\n"
-            "  --quebec         detail pages of Quebec employees: both (default), federal or quebec\n"
-            "  --election-forms with detail: the election forms too (as --report election)\n"
-            "  --blank          with dataentry or mileage: one blank form\n"
-            "  --yes            answer Yes to \"... vehicles match the criteria you have selected. Continue?\"\n"
-            "  --overwrite      replace FILE when it exists\n"
-            "Ctrl-C stops the run at the next vehicle or page; the pages drawn so far are kept.");
+            "Texts follow the company's language (company reports) or the employee's.");
+    }
+    QString notes() const override
+    {
+        return QStringLiteral("Ctrl-C stops the run at the next vehicle or page; the pages drawn so far are kept.");
     }
 
     int execute(const QStringList& args, Context& ctx) override
     {
-        const StoreArgs a = parseStoreArgs(
-            args,
-            {QStringLiteral("--company"), QStringLiteral("--report"), QStringLiteral("--year"), QStringLiteral("--pdf"),
-             QStringLiteral("--employee"), QStringLiteral("--sort"), QStringLiteral("--prov"), QStringLiteral("--dept"),
-             QStringLiteral("--quebec")},
-            {QStringLiteral("--combine"), QStringLiteral("--election-forms"), QStringLiteral("--blank"),
-             QStringLiteral("--yes"), QStringLiteral("--overwrite")});
+        const StoreArgs a = parseStoreArgs(args, options());
         if (!a.error.isEmpty() || !a.words.isEmpty()) {
             ctx.err << "report: " << (a.error.isEmpty() ? QStringLiteral("unexpected ") + a.words.join(u' ') : a.error)
                     << "\n" << usage() << Qt::endl;

@@ -19,22 +19,26 @@ class RollForwardCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("roll-forward"); }
     QString summary() const override { return QStringLiteral("bring last year's database (Klv2010.mdb) forward"); }
-    QString usage() const override
+    std::vector<Option> options() const override
+    {
+        return {
+            {"--bring-planning", "", "last year's planning figures become this year's current figures",
+             Option::Need::OneOf},
+            {"--zero-current", "", "this year's current figures are set to zero", Option::Need::OneOf},
+            {"--from", "FOLDER", "the folder of Klv2010.mdb (default: the data folder)"},
+            {"--yes", "", "replace an existing Klv2011.mdb (ALL DATA ENTERED IN IT IS LOST)"},
+        };
+    }
+    QString description() const override
     {
         return QStringLiteral(
-            "Usage: kilvara-auto roll-forward --bring-planning|--zero-current [--from FOLDER] [--yes]\n\n"
             "Copies Klv2010.mdb (from FOLDER, or from the data folder) to Klv2011.mdb in the data\n"
-            "folder and rolls it forward. Companies, employees and vehicles are kept.\n"
-            "  --bring-planning  last year's planning figures become this year's current figures\n"
-            "  --zero-current    this year's current figures are set to zero\n"
-            "  --yes             replace an existing Klv2011.mdb (ALL DATA ENTERED IN IT IS LOST)");
+            "folder and rolls it forward. Companies, employees and vehicles are kept.");
     }
 
     int execute(const QStringList& args, Context& ctx) override
     {
-        const StoreArgs a = parseStoreArgs(args, {QStringLiteral("--from")},
-                                           {QStringLiteral("--bring-planning"), QStringLiteral("--zero-current"),
-                                            QStringLiteral("--yes")});
+        const StoreArgs a = parseStoreArgs(args, options());
         if (!a.error.isEmpty() || !a.words.isEmpty() || (a.flag("--bring-planning") && a.flag("--zero-current"))) {
             ctx.err << (a.error.isEmpty() ? QStringLiteral("give one of --bring-planning and --zero-current") : a.error)
                     << "\n" << usage() << Qt::endl;

@@ -7,15 +7,15 @@
 
 namespace kilvara::cli {
 
-StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions)
+StoreArgs parseStoreArgs(const QStringList& args, const std::vector<Option>& options)
 {
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const auto bare = [](const QString& option) { return option.mid(2); }; // "--year" -> "year"
-    for (const QString& o : valueOptions)
-        parser.addOption(QCommandLineOption(bare(o), QString(), QStringLiteral("value")));
-    for (const QString& o : flagOptions)
-        parser.addOption(QCommandLineOption(bare(o)));
+    // "--year" -> "year"
+    const auto bare = [](const Option& o) { return QString::fromUtf8(o.name).mid(2); };
+    for (const Option& o : options)
+        parser.addOption(o.isFlag() ? QCommandLineOption(bare(o))
+                                    : QCommandLineOption(bare(o), QString(), QString::fromUtf8(o.value)));
 
     StoreArgs a;
     // The parser takes the program's name first.
@@ -23,12 +23,14 @@ StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOption
         a.error = parser.errorText();
         return a;
     }
-    for (const QString& o : valueOptions)
-        if (parser.isSet(bare(o)))
-            a.values.insert(o, parser.value(bare(o)));
-    for (const QString& o : flagOptions)
-        if (parser.isSet(bare(o)))
-            a.flags << o;
+    for (const Option& o : options) {
+        if (!parser.isSet(bare(o)))
+            continue;
+        if (o.isFlag())
+            a.flags << QString::fromUtf8(o.name);
+        else
+            a.values.insert(QString::fromUtf8(o.name), parser.value(bare(o)));
+    }
     a.words = parser.positionalArguments();
     return a;
 }

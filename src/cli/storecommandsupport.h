@@ -3,6 +3,7 @@
 // the questions of the store from the command's flags.
 
 #include "command.h"
+#include "options.h"
 
 #include "core/interaction.h"
 
@@ -29,7 +30,7 @@ struct StoreArgs {
 // Reads a command's options through Qt's command-line parser: "--name value"
 // and "--name=value" alike, flags, and the words that are not options; an
 // unknown option, a missing value or a value given to a flag is an error.
-StoreArgs parseStoreArgs(const QStringList& args, const QStringList& valueOptions, const QStringList& flagOptions);
+StoreArgs parseStoreArgs(const QStringList& args, const std::vector<Option>& options);
 
 // A message as a terminal shows it: LF line ends, no surrounding blank lines.
 QString shown(std::string_view text);
