@@ -1,5 +1,7 @@
 #include "cli.h"
 
+#include "store/dialect.h"
+
 #include "command.h"
 
 #include "settings/functions.h"
@@ -27,6 +29,10 @@ std::vector<Option> globalFolderOptions()
         {"--data-dir", "D",
          "folder of the database and province files (default KILVARA_DATA_DIR,\n"
          "else the DataDir setting, else ~/.local/share/kilvara-auto)"},
+        {"--database", "URI",
+         "the data on a PostgreSQL server instead of the data folder's files:\n"
+         "postgresql://user@host:port/database (default the Database setting);\n"
+         "the password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, never the URI"},
     };
 }
 
@@ -45,9 +51,10 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
     };
     const QCommandLineOption settingsDir = declared(folders[0]);
     const QCommandLineOption dataDir = declared(folders[1]);
+    const QCommandLineOption database = declared(folders[2]);
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({settingsDir, dataDir, version, help});
+    parser.addOptions({settingsDir, dataDir, database, version, help});
 
     GlobalOptions o;
     if (!parser.parse(QStringList{QStringLiteral("kilvara-auto")} + args)) {
@@ -60,6 +67,13 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
         *target = parser.value(*option);
         if (target->isEmpty()) {
             o.error = QStringLiteral("--%1 needs a folder").arg(option->names().front());
+            return o;
+        }
+    }
+    if (parser.isSet(database)) {
+        o.database = parser.value(database).trimmed();
+        if (const QString refusal = store::refusalOfServerUri(o.database); !refusal.isEmpty()) {
+            o.error = QStringLiteral("--database: ") + refusal;
             return o;
         }
     }
@@ -78,6 +92,8 @@ void applyGlobalOptions(const GlobalOptions& options)
     installSettings(std::make_unique<SettingsStore>(folder));
     setDataFolder(options.dataDir.isEmpty() ? defaultDataFolder(settings())
                                             : QDir(options.dataDir).absolutePath());
+    if (!options.database.isEmpty())
+        setDatabaseServer(options.database);
     session().developerErrors = [] {
         return settings().get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     };

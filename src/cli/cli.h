@@ -11,11 +11,12 @@ namespace kilvara::cli {
 struct GlobalOptions {
     QString settingsDir;  // --settings-dir
     QString dataDir;      // --data-dir
+    QString database;     // --database (a server's connection URI)
     QStringList rest;     // everything else, in order
     QString error;        // a malformed global option
 };
 
-// Takes --settings-dir D and --data-dir D (also written --opt=D) from
+// Takes --settings-dir D, --data-dir D and --database URI (also written --opt=D) from
 // anywhere in the arguments (the program name excluded).
 GlobalOptions parseGlobalOptions(const QStringList& args);
 

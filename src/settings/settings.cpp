@@ -192,4 +192,23 @@ void setDataFolder(const QString& folder)
     currentDataFolder() = folder;
 }
 
+namespace {
+QString& currentDatabaseServer()
+{
+    static QString server;
+    return server;
+}
+} // namespace
+
+QString databaseServer()
+{
+    const QString& set = currentDatabaseServer();
+    return set.isEmpty() ? settings().get(setting::Database).trimmed() : set;
+}
+
+void setDatabaseServer(const QString& uri)
+{
+    currentDatabaseServer() = uri;
+}
+
 } // namespace kilvara

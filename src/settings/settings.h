@@ -70,6 +70,10 @@ inline constexpr SettingKey DeveloperErrorMsg{SettingsApp::IniFile, "NorvikTest"
 // The folder of the database files and the province tables. Empty means the
 // per-user default (see dataFolder()).
 inline constexpr SettingKey DataDir{SettingsApp::Title, "Settings", "DataDir", ""};
+// A database server instead of the files of the data folder: a PostgreSQL
+// connection URI (postgresql://user@host:port/database) without a password.
+// Empty means the files.
+inline constexpr SettingKey Database{SettingsApp::Title, "Settings", "Database", ""};
 } // namespace setting
 
 // A stored setting whose text does not convert: errorMsg (Type mismatch)
@@ -131,5 +135,10 @@ QString defaultDataFolder(const SettingsStore& store);
 // The data folder of this run (set at start; --data-dir overrides).
 QString dataFolder();
 void setDataFolder(const QString& folder);
+// The database server of this run: the one set with setDatabaseServer (the
+// --database option; empty sets none), otherwise the "Database" setting;
+// empty for the data folder's files.
+QString databaseServer();
+void setDatabaseServer(const QString& uri);
 
 } // namespace kilvara

@@ -1,12 +1,18 @@
 #include "connection.h"
 
 #include "collation.h"
+#include "dialect.h"
 #include "schema.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlRecord>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <atomic>
 
@@ -18,6 +24,37 @@ namespace {
 std::atomic<int> g_busyTimeout{5000};
 std::atomic<int> g_nextId{0};
 const QString kDriver = QStringLiteral("QSQLITE");
+const QString kServerDriver = QStringLiteral("QPSQL");
+// The advisory lock classes of a schema (the other key is the hash of its name).
+constexpr int kUsersLockClass = 0x4B4C56;
+constexpr int kWriteLockClass = 0x4B4C57;
+
+// A server connection named `name` to the database of a server location,
+// not yet open. The URI never holds a password: libpq reads it from
+// ~/.pgpass, the file PGPASSFILE names, or PGPASSWORD.
+QSqlDatabase serverDatabase(const QString& name, const QString& location)
+{
+    const QString refusal = refusalOfServerUri(serverUri(location));
+    if (!refusal.isEmpty())
+        throw EngineError(engine::kOther, refusal);
+    if (!QSqlDatabase::isDriverAvailable(kServerDriver))
+        throw EngineError(engine::kOther, QStringLiteral("Qt's PostgreSQL driver (QPSQL) is not installed; "
+                                                         "on Debian it is the package libqt6sql6-psql."));
+    QSqlDatabase db = QSqlDatabase::addDatabase(kServerDriver, name);
+    // The URI's parts as the driver hands them to libpq; what the URI leaves
+    // out libpq takes from its environment (PGHOST, PGPORT, PGUSER...).
+    const QUrl url(serverUri(location));
+    db.setHostName(url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setUserName(url.userName());
+    db.setDatabaseName(url.path().mid(1));
+    QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=kilvara-auto")};
+    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
+        options << key + QLatin1Char('=') + value;
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    return db;
+}
 } // namespace
 
 Connection::Connection() : m_name(QStringLiteral("kilvara-%1").arg(++g_nextId)) {}
@@ -40,6 +77,29 @@ void Connection::setBusyTimeoutMs(int ms)
 void Connection::create(const QString& path)
 {
     Connection c;
+    if (isServerLocation(path)) {
+        c.m_engine = Engine::PostgreSQL;
+        c.m_path = path;
+        c.m_db = serverDatabase(c.m_name, path);
+        if (!c.m_db.open())
+            throw c.error(c.m_db.lastError(), Doing::Opening);
+        c.execute(QStringLiteral("SET client_min_messages = warning"));
+        const QString schema = serverSchema(path);
+        // The schema, its text order and its Boolean type, made once even
+        // when several users start at the same moment.
+        UnitOfWork unit(c);
+        c.execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteName(schema)));
+        c.execute(QStringLiteral("SET LOCAL search_path TO %1").arg(quoteName(schema)));
+        c.execute(QStringLiteral("CREATE COLLATION IF NOT EXISTS nocase "
+                                 "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+        QSqlQuery domain = c.select(QStringLiteral("SELECT count(*) FROM pg_type t JOIN pg_namespace n "
+                                                   "ON n.oid = t.typnamespace WHERE n.nspname = ? AND t.typname = ?"),
+                                    {schema, QStringLiteral("yesno")});
+        if (domain.next() && domain.value(0).toInt() == 0)
+            c.execute(QStringLiteral("CREATE DOMAIN yesno AS smallint"));
+        unit.commit();
+        return;
+    }
     c.m_db = QSqlDatabase::addDatabase(kDriver, c.m_name);
     c.m_db.setDatabaseName(path);
     c.m_path = path;
@@ -49,9 +109,79 @@ void Connection::create(const QString& path)
     c.execute(QStringLiteral("PRAGMA user_version = 2011"));
 }
 
+bool Connection::exists(const QString& path)
+{
+    if (!isServerLocation(path))
+        return QFileInfo::exists(path);
+    Connection c;
+    c.m_engine = Engine::PostgreSQL;
+    c.m_path = path;
+    c.m_db = serverDatabase(c.m_name, path);
+    if (!c.m_db.open())
+        throw c.error(c.m_db.lastError(), Doing::Opening);
+    QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {serverSchema(path)});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
+void Connection::openServer(Doing doing)
+{
+    m_engine = Engine::PostgreSQL;
+    m_db = serverDatabase(m_name, m_path);
+    if (!m_db.open())
+        throw error(m_db.lastError(), doing);
+    execute(QStringLiteral("SET client_min_messages = warning"), {}, doing);
+    const QString schema = serverSchema(m_path);
+    QSqlQuery found = select(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {schema}, doing);
+    if (!found.next() || found.value(0).toInt() == 0)
+        throw engineError(engine::kFileNotFound, m_path);
+    execute(QStringLiteral("SET search_path TO %1").arg(quoteName(schema)), {}, doing);
+    if (m_mode == Mode::Shared ? !lockServer(false, busyTimeoutMs()) : !lockServer(true, busyTimeoutMs()))
+        throw engineError(m_mode == Mode::Shared ? engine::kExclusiveByOther : engine::kFileInUse, m_path);
+    refuseForeignFile();
+}
+
+bool Connection::lockServer(bool exclusive, int waitMs)
+{
+    const QString sql = exclusive ? QStringLiteral("SELECT pg_try_advisory_lock(?, hashtext(?))")
+                                  : QStringLiteral("SELECT pg_try_advisory_lock_shared(?, hashtext(?))");
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        QSqlQuery q = select(sql, {kUsersLockClass, serverSchema(m_path)});
+        if (q.next() && q.value(0).toBool())
+            return true;
+        if (clock.elapsed() >= waitMs)
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+void Connection::unlockServer(bool exclusive)
+{
+    select(exclusive ? QStringLiteral("SELECT pg_advisory_unlock(?, hashtext(?))")
+                     : QStringLiteral("SELECT pg_advisory_unlock_shared(?, hashtext(?))"),
+           {kUsersLockClass, serverSchema(m_path)});
+}
+
+EngineError Connection::error(const QSqlError& e, Doing doing) const
+{
+    return m_engine == Engine::PostgreSQL ? serverError(e, doing, m_path) : engineError(e, doing, m_path);
+}
+
 void Connection::open(const QString& path, Mode mode)
 {
     close();
+    if (isServerLocation(path)) {
+        m_path = path;
+        m_mode = mode;
+        try {
+            openServer(mode == Mode::Shared ? Doing::Opening : Doing::OpeningExclusive);
+        } catch (...) {
+            close();
+            throw;
+        }
+        return;
+    }
     if (!QFileInfo(path).isFile())
         throw engineError(engine::kFileNotFound, path);
     m_path = path;
@@ -98,6 +228,7 @@ void Connection::close()
     m_depth = 0;
     m_sole = false;
     m_device = m_inode = 0;
+    m_engine = Engine::SQLite;
     m_users.release();
 }
 
@@ -128,16 +259,29 @@ bool Connection::beginSoleUse()
 {
     if (m_mode != Mode::Shared || m_sole)
         return true;
-    if (!m_users.upgrade(busyTimeoutMs()))
+    if (m_engine == Engine::PostgreSQL) {
+        unlockServer(false);
+        if (!lockServer(true, busyTimeoutMs())) {
+            lockServer(false, busyTimeoutMs());
+            return false;
+        }
+    } else if (!m_users.upgrade(busyTimeoutMs())) {
         return false;
+    }
     m_sole = true;
     return true;
 }
 
 void Connection::endSoleUse()
 {
-    if (m_sole)
-        m_users.downgrade();
+    if (m_sole) {
+        if (m_engine == Engine::PostgreSQL) {
+            unlockServer(true);
+            lockServer(false, busyTimeoutMs());
+        } else {
+            m_users.downgrade();
+        }
+    }
     m_sole = false;
 }
 
@@ -147,12 +291,24 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Do
         checkSameFile();
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        throw engineError(q.lastError(), doing, m_path);
+    if (m_engine == Engine::PostgreSQL) {
+        const QString text = translateForServer(sql);
+        // Statements without values run as they are: PostgreSQL prepares
+        // only queries and changes of rows, not BEGIN, SET or CREATE.
+        if (params.isEmpty()) {
+            if (!q.exec(text))
+                throw error(q.lastError(), doing);
+            return q;
+        }
+        if (!q.prepare(text))
+            throw error(q.lastError(), doing);
+    } else if (!q.prepare(sql)) {
+        throw error(q.lastError(), doing);
+    }
     for (const auto& p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw engineError(q.lastError(), doing, m_path);
+        throw error(q.lastError(), doing);
     return q;
 }
 
@@ -169,15 +325,61 @@ QSqlQuery Connection::select(const QString& sql, const QVariantList& params, Doi
 
 qint64 Connection::lastInsertRowId()
 {
-    QSqlQuery q = select(QStringLiteral("SELECT last_insert_rowid()"));
+    QSqlQuery q = select(m_engine == Engine::PostgreSQL ? QStringLiteral("SELECT lastval()")
+                                                        : QStringLiteral("SELECT last_insert_rowid()"));
     return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+qint64 Connection::lastRecordNumberGiven(const QString& table)
+{
+    try {
+        QSqlQuery q = m_engine == Engine::PostgreSQL
+                          ? select(QStringLiteral("SELECT pg_sequence_last_value(CAST(pg_get_serial_sequence(?, ?) AS regclass))"),
+                                   {quoteName(table.toLower()), recordNumberField(table)})
+                          : select(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
+        return q.next() ? q.value(0).toLongLong() : 0;
+    } catch (const EngineError&) {
+        return 0; // no engine-numbered table yet
+    }
+}
+
+void Connection::keepRecordNumbersAbove(const QString& table, qint64 atLeast)
+{
+    const QString key = recordNumberField(table);
+    if (key.isEmpty())
+        return;
+    if (m_engine == Engine::SQLite) {
+        if (atLeast > 0 && execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
+                                   {atLeast, table}) == 0)
+            execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {table, atLeast});
+        return;
+    }
+    QSqlQuery q = select(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"), {quoteName(table.toLower()), key});
+    if (!q.next() || q.value(0).isNull())
+        return;
+    const QString sequence = q.value(0).toString();
+    const QString highest = QStringLiteral("GREATEST(COALESCE(pg_sequence_last_value(CAST(? AS regclass)), 0), "
+                                           "COALESCE((SELECT max(%1) FROM %2), 0), ?)")
+                                .arg(quoteName(key), quoteName(table.toLower()));
+    select(QStringLiteral("SELECT setval(CAST(? AS regclass), GREATEST(%1, 1), %1 > 0)").arg(highest),
+           {sequence, sequence, atLeast, sequence, atLeast});
+}
+
+QString Connection::recordNumberField(const QString& table)
+{
+    const TableLayout* layout = layoutOf(table);
+    const FieldDef* key = layout ? layout->autoIncrementField() : nullptr;
+    return key ? key->name.toLower() : QString();
 }
 
 QStringList Connection::tables()
 {
     QStringList list;
-    QSqlQuery q = select(QStringLiteral(
-        "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
+    QSqlQuery q = select(m_engine == Engine::PostgreSQL
+                             ? QStringLiteral("SELECT c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                              "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') ORDER BY c.oid")
+                             : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                              "name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid"));
     while (q.next())
         list << q.value(0).toString();
     return list;
@@ -194,7 +396,23 @@ QString Connection::findTable(const QString& name)
 std::vector<Connection::Column> Connection::columns(const QString& table)
 {
     std::vector<Column> cols;
-    QSqlQuery q = select(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    // On the server the catalogue's types are read back as the program
+    // declares them on files (dialect.h).
+    QSqlQuery q = m_engine == Engine::PostgreSQL
+                      ? select(QStringLiteral(
+                                   "SELECT a.attname, CASE WHEN t.typname = 'yesno' THEN 'BOOLEAN' "
+                                   "WHEN a.atttypid = 'int2'::regtype THEN 'SHORT' "
+                                   "WHEN a.atttypid = 'int4'::regtype THEN 'LONG' "
+                                   "WHEN a.atttypid = 'int8'::regtype THEN 'CURRENCY' "
+                                   "WHEN a.atttypid = 'date'::regtype THEN 'DATETIME' "
+                                   "WHEN a.atttypid = 'text'::regtype THEN 'LONGTEXT' "
+                                   "WHEN a.atttypid = 'varchar'::regtype THEN 'TEXT(' || (a.atttypmod - 4) || ')' "
+                                   "ELSE format_type(a.atttypid, a.atttypmod) END "
+                                   "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+                                   "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped "
+                                   "ORDER BY a.attnum"),
+                               {quoteName(table.toLower())})
+                      : select(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
     while (q.next())
         cols.push_back({q.value(0).toString(), q.value(1).toString()});
     return cols;
@@ -204,6 +422,22 @@ void Connection::begin(Intent intent, int waitMs)
 {
     if (m_depth > 0) {
         execute(QStringLiteral("SAVEPOINT unit%1").arg(m_depth));
+    } else if (m_engine == Engine::PostgreSQL) {
+        if (intent == Intent::Read) {
+            execute(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+        } else {
+            // Writers take the schema's write lock in turn, as on a file.
+            execute(QStringLiteral("BEGIN"));
+            try {
+                execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(1, waitMs < 0 ? busyTimeoutMs() : waitMs)));
+                select(QStringLiteral("SELECT pg_advisory_xact_lock(?, hashtext(?))"),
+                       {kWriteLockClass, serverSchema(m_path)});
+                execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(1, busyTimeoutMs())));
+            } catch (...) {
+                execute(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
     } else if (intent == Intent::Read) {
         execute(QStringLiteral("BEGIN"));
     } else if (waitMs < 0) {

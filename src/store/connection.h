@@ -20,8 +20,16 @@
 // Only the program's own files are opened: a database that has none of the
 // program's tables but tables of its own belongs to another program and is
 // refused (3343), so it is never changed.
+//
+// A server location (dialect.h: "postgresql://host/db#klv2011") opens the
+// year's schema on a PostgreSQL server through Qt's driver. The server's
+// own locks stand for the file's: the users' lock is an advisory lock of the
+// schema (shared by every user, exclusive for exclusive work), and a writing
+// transaction holds the schema's write lock (an advisory transaction lock)
+// so that writers follow one another as they do on a file.
 
 #include "engineerror.h"
+#include "schema.h"
 #include "userslock.h"
 
 #include <QSqlDatabase>
@@ -49,8 +57,11 @@ public:
     static int busyTimeoutMs();
     static void setBusyTimeoutMs(int ms);
 
-    // Creates an empty database file (it must not exist yet).
+    // Creates an empty database file (it must not exist yet), or the year's
+    // schema on a server.
     static void create(const QString& path);
+    // Whether the file, or the year's schema on the server, exists.
+    static bool exists(const QString& path);
 
     // Opens an existing file; throws EngineError (3024 missing, 3045 held
     // exclusively by another user, 3049 not a database, 3343 another program's;
@@ -60,13 +71,23 @@ public:
     bool isOpen() const { return m_db.isOpen(); }
     const QString& path() const { return m_path; }
     Mode mode() const { return m_mode; }
+    Engine engine() const { return m_engine; }
+    // The engine error for an error of this connection's driver.
+    EngineError error(const QSqlError& e, Doing doing) const;
 
     // Runs an action statement with bound values; returns the rows affected.
     int execute(const QString& sql, const QVariantList& params = {}, Doing doing = Doing::Working);
     // Runs a SELECT with bound values; the query is positioned before its first row.
     QSqlQuery select(const QString& sql, const QVariantList& params = {}, Doing doing = Doing::Working);
-    // The id SQLite gave the last inserted row.
+    // The id the engine gave the last inserted row (SQLite's rowid, the
+    // record number on the server).
     qint64 lastInsertRowId();
+    // The highest record number the engine has given in a table (0 when
+    // none or when the table numbers no rows).
+    qint64 lastRecordNumberGiven(const QString& table);
+    // After rows were written with record numbers of their own: the engine
+    // goes on numbering above `atLeast` and above every number in the table.
+    void keepRecordNumbersAbove(const QString& table, qint64 atLeast = 0);
 
     // The user tables of the file, in the order the file lists them.
     QStringList tables();
@@ -99,10 +120,18 @@ private:
     void checkSameFile();
     // Throws 3049 when the file is another program's database.
     void refuseForeignFile();
+    void openServer(Doing doing);
+    // Takes the schema's users' lock (advisory, session-long), waiting up to waitMs.
+    bool lockServer(bool exclusive, int waitMs);
+    void unlockServer(bool exclusive);
+    // The record number field of one of the program's tables, in lower case;
+    // empty for other tables.
+    static QString recordNumberField(const QString& table);
 
     QString m_name;
     QString m_path;
     Mode m_mode = Mode::Shared;
+    Engine m_engine = Engine::SQLite;
     QSqlDatabase m_db;
     int m_depth = 0;
     UsersLock m_users;

@@ -148,4 +148,41 @@ EngineError engineError(const QSqlError& e, Doing doing, const QString& file)
     return EngineError(kOther, text.isEmpty() ? QStringLiteral("Database engine error") : text);
 }
 
+EngineError serverError(const QSqlError& e, Doing doing, const QString& location)
+{
+    using namespace engine;
+    const QString state = e.nativeErrorCode();
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    if (e.type() == QSqlError::ConnectionError)
+        return EngineError(kDiskError, QStringLiteral("Cannot connect to the database server of '%1': %2")
+                                           .arg(location, text.trimmed()));
+    // Lock waits that ran out, deadlocks and serialization failures are
+    // another user's lock, as SQLite's busy answer is.
+    if (state == u"55P03" || state == u"40P01" || state == u"40001") {
+        switch (doing) {
+        case Doing::Opening: return engineError(kExclusiveByOther, location);
+        case Doing::OpeningExclusive: return engineError(kFileInUse, location);
+        case Doing::ChangingStructure: return engineError(kTableLocked, location);
+        case Doing::Working: return engineError(kLocked);
+        }
+    }
+    if (state == u"23505" || state == u"23P01")
+        return engineError(kDuplicateKey);
+    if (state == u"42P01")
+        return engineError(kTableNotFound, text.section(QLatin1Char('"'), 1, 1));
+    if (state == u"42703")
+        return engineError(kUnknownField, text.section(QLatin1Char('"'), 1, 1));
+    if (state == u"22001")
+        return engineError(kFieldTooSmall, text);
+    if (state == u"53100")
+        return engineError(kDiskFull, location);
+    if (state == u"25006" || state == u"42501")
+        return engineError(kReadOnly, location);
+    if (state == u"3D000")
+        return engineError(kFileNotFound, location);
+    if (state.startsWith(u"08") || state.startsWith(u"57P") || state.startsWith(u"58"))
+        return engineError(kDiskError, location);
+    return EngineError(kOther, text.isEmpty() ? QStringLiteral("Database engine error") : text.trimmed());
+}
+
 } // namespace kilvara::store

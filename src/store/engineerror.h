@@ -60,6 +60,9 @@ enum class Doing { Opening, OpeningExclusive, ChangingStructure, Working };
 // The engine error for a Qt SQL error. `file` names the database file in
 // the messages that name it.
 EngineError engineError(const QSqlError& e, Doing doing, const QString& file = {});
+// The engine error for an error of the PostgreSQL driver (SQLSTATE codes);
+// `location` names the database in the messages that name it.
+EngineError serverError(const QSqlError& e, Doing doing, const QString& location = {});
 // An error of the engine's own numbering with its standard description.
 EngineError engineError(int number, const QString& item = {});
 // The engine error for an operating-system error (errno) on a file: a full

@@ -1,5 +1,6 @@
 #include "recordset.h"
 
+#include "dialect.h"
 #include "schema.h"
 #include "storedvalue.h"
 
@@ -94,7 +95,8 @@ Recordset Recordset::openTable(Connection& c, const QString& table, const QStrin
         if (f && f->autoIncrement)
             rs.m_autoIndex = static_cast<int>(rs.m_names.size()) - 1;
     }
-    QString sql = QStringLiteral("SELECT rowid, * FROM %1").arg(quoteName(stored));
+    rs.m_rowKey = rowKey(layout, c.engine());
+    QString sql = QStringLiteral("SELECT %1, * FROM %2").arg(rs.m_rowKey, quoteName(stored));
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
     if (!orderBy.trimmed().isEmpty())
@@ -229,7 +231,7 @@ bool Recordset::findFirstWhere(const QString& condition, const QVariantList& par
         throw engineError(engine::kOther, QStringLiteral("A condition can be searched only in a table cursor."));
     QSet<qint64> hits;
     QSqlQuery q = m_conn->select(
-        QStringLiteral("SELECT rowid FROM %1 WHERE %2").arg(quoteName(m_table), condition), params);
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_rowKey, quoteName(m_table), condition), params);
     while (q.next())
         hits.insert(q.value(0).toLongLong());
     for (int i = 0; i < recordCount(); ++i)
@@ -384,7 +386,7 @@ void Recordset::cancelUpdate()
 Recordset::Row Recordset::readRow(qint64 rowid)
 {
     Row r;
-    QSqlQuery q = m_conn->select(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), {rowid});
+    QSqlQuery q = m_conn->select(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(quoteName(m_table), m_rowKey), {rowid});
     if (!q.next())
         return r;
     r.rowid = rowid;
@@ -414,7 +416,12 @@ Recordset::Bookmark Recordset::update()
         m_conn->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(quoteName(m_table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                         params);
-        const qint64 rowid = m_conn->lastInsertRowId();
+        const QVariant givenKey =
+            m_autoIndex >= 0 ? m_buffer.values[static_cast<std::size_t>(m_autoIndex)] : QVariant();
+        if (!givenKey.isNull())
+            m_conn->keepRecordNumbersAbove(m_table);
+        const qint64 rowid = givenKey.isNull() || m_conn->engine() == Engine::SQLite ? m_conn->lastInsertRowId()
+                                                                                      : givenKey.toLongLong();
         const bool atEnd = m_pos >= recordCount();
         m_rows.push_back(readRow(rowid));
         if (atEnd && !m_onDeleted)
@@ -431,7 +438,12 @@ Recordset::Bookmark Recordset::update()
             cols << quoteName(m_names[i]) + QStringLiteral(" = ?");
             params << m_buffer.values[static_cast<std::size_t>(i)];
         }
-        checks << quoteName(m_names[i]) + QStringLiteral(" IS ? COLLATE BINARY");
+        // Text as it was to the letter; the server has collations for text only.
+        const int type = m_types[static_cast<std::size_t>(i)];
+        const bool text = type == kText || type == kMemo;
+        checks << quoteName(m_names[i]) +
+                      (text || m_conn->engine() == Engine::SQLite ? QStringLiteral(" IS ? COLLATE BINARY")
+                                                                   : QStringLiteral(" IS ?"));
         checkParams << original.values[static_cast<std::size_t>(i)];
     }
     const qint64 rowid = original.rowid;
@@ -439,8 +451,8 @@ Recordset::Bookmark Recordset::update()
     if (cols.isEmpty())
         return rowid;
     params << rowid << checkParams;
-    const int n = m_conn->execute(QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ? AND %3")
-                                      .arg(quoteName(m_table), cols.join(QStringLiteral(", ")),
+    const int n = m_conn->execute(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ? AND %4")
+                                      .arg(quoteName(m_table), cols.join(QStringLiteral(", ")), m_rowKey,
                                            checks.join(QStringLiteral(" AND "))),
                                   params);
     Row now = readRow(rowid);
@@ -462,7 +474,7 @@ void Recordset::remove()
         throw engineError(engine::kFieldNotUpdatable, m_names.value(0));
     m_mode = EditMode::None;
     const Row& r = currentRow();
-    m_conn->execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(m_table)), {r.rowid});
+    m_conn->execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(quoteName(m_table), m_rowKey), {r.rowid});
     m_rows.erase(m_rows.begin() + m_pos);
     m_onDeleted = true;
 }

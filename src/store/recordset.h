@@ -118,6 +118,7 @@ private:
 
     Connection* m_conn = nullptr;
     QString m_table;
+    QString m_rowKey = QStringLiteral("rowid"); // the column that identifies a row
     QString m_sql;
     QVariantList m_params;
     QStringList m_names;

@@ -1,5 +1,6 @@
 #include "schema.h"
 
+#include "dialect.h"
 #include "layouts.h"
 
 #include "core/session.h"
@@ -144,11 +145,11 @@ QString quoteName(const QString& name)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-QString createTableSql(const TableLayout& layout, const QString& tableName, bool temporary)
+QString createTableSql(const TableLayout& layout, const QString& tableName, bool temporary, Engine engine)
 {
     QStringList cols;
     for (const auto& f : layout.fields) {
-        QString c = quoteName(f.name) + QLatin1Char(' ') + declaredType(f);
+        QString c = quoteName(f.name) + QLatin1Char(' ') + store::declaredType(f, engine);
         if (f.autoIncrement) {
             // numbered by the engine, never reused
         } else if (f.type == kText || f.type == kMemo) {

@@ -15,6 +15,9 @@
 
 namespace kilvara::store {
 
+// The database engines (see dialect.h).
+enum class Engine { SQLite, PostgreSQL };
+
 enum FieldType : int {
     kBoolean = 1,
     kInteger = 3, // 16-bit signed
@@ -83,9 +86,10 @@ struct StoredType {
 // code and size: "TEXT(40)" -> 10/40, "LONG(9)" -> 4/9, "INTEGER" -> 4.
 StoredType storedTypeOf(const QString& declared);
 
-// CREATE TABLE text for the layout under the given table name; a temporary
-// table lives in the connection's own temporary storage.
-QString createTableSql(const TableLayout& layout, const QString& tableName, bool temporary = false);
+// CREATE TABLE text for the layout under the given table name on an engine;
+// a temporary table lives in the connection's own temporary storage.
+QString createTableSql(const TableLayout& layout, const QString& tableName, bool temporary = false,
+                       Engine engine = Engine::SQLite);
 
 // Double-quoted SQL identifier.
 QString quoteName(const QString& name);

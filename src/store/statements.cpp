@@ -16,7 +16,7 @@ QSqlQuery& StatementCache::run(const QString& sql, const QVariantList& params)
     for (qsizetype i = 0; i < params.size(); ++i)
         q.bindValue(static_cast<int>(i), params[i]);
     if (!q.exec())
-        throw store::engineError(q.lastError(), store::Doing::Working, m_db.path());
+        throw m_db.error(q.lastError(), store::Doing::Working);
     return q;
 }
 

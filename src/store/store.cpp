@@ -1,5 +1,6 @@
 #include "store.h"
 
+#include "dialect.h"
 #include "rollforward.h"
 #include "rowmapping.h"
 #include "structure.h"
@@ -15,12 +16,14 @@ namespace kilvara::store {
 
 QString databasePath(const QString& folder)
 {
-    return QDir(folder).filePath(QString::fromLatin1(kDatabaseFile));
+    const QString server = databaseServer();
+    return server.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(kDatabaseFile)) : serverLocation(server, 2011);
 }
 
 QString lastYearPath(const QString& folder)
 {
-    return QDir(folder).filePath(QString::fromLatin1(kLastYearFile));
+    const QString server = databaseServer();
+    return server.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(kLastYearFile)) : serverLocation(server, 2010);
 }
 
 bool Store::openDatabase()
@@ -33,13 +36,14 @@ bool Store::openDatabase(const QString& folder)
     close();
     m_path = store::databasePath(folder);
     try {
-        if (!QFileInfo::exists(m_path)) {
-            QDir().mkpath(folder);
-            if (!QFileInfo::exists(lastYearPath(folder)))
+        if (!Connection::exists(m_path)) {
+            if (!isServerLocation(m_path))
+                QDir().mkpath(folder);
+            if (!Connection::exists(lastYearPath(folder)))
                 Connection::create(m_path);
             else if (!bringFileForward(lastYearPath(folder), m_path))
                 return false;
-        } else if (QFileInfo(m_path).size() == 0) {
+        } else if (!isServerLocation(m_path) && QFileInfo(m_path).size() == 0) {
             // An empty file holds nothing to lose, but it may stand for a
             // copy that went wrong: the user hears of it before it is used.
             const QString file = QDir::toNativeSeparators(m_path);

@@ -3,7 +3,8 @@
 //
 // The database files live in the data folder (app/settings.h dataFolder()):
 // "Klv2011.mdb" this year, "Klv2010.mdb" last year, "_TEMP.MDB" while a
-// repair compacts. They are SQLite files.
+// repair compacts. They are SQLite files. With a database server they are
+// the schemas klv2011 and klv2010 of its database (dialect.h).
 //
 // CompanyRs covers all companies by Name1; its current row is the current
 // company. EmployeeRs covers the current company's employees (by Name
@@ -36,7 +37,8 @@ inline constexpr const char* kVehicleOrder = "DateAvailable DESC, Description";
 // The record number used in the cursors' conditions when there is no current row.
 inline constexpr qint32 kNoRecord = -9999;
 
-// Full paths in a folder.
+// Full paths in a folder; with a database server (settings.h
+// databaseServer()) the server locations of the two years instead.
 QString databasePath(const QString& folder);
 QString lastYearPath(const QString& folder);
 

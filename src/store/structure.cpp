@@ -13,18 +13,6 @@ namespace {
 
 const QString kTemp = QStringLiteral("TEMP");
 
-// The highest number the engine has given in a table, so a rebuilt table
-// never gives a deleted row's number again.
-qint64 lastNumberGiven(Connection& db, const QString& table)
-{
-    try {
-        QSqlQuery q = db.select(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {table});
-        return q.next() ? q.value(0).toLongLong() : 0;
-    } catch (const EngineError&) {
-        return 0; // no engine-numbered table in the file yet
-    }
-}
-
 void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
 {
     // Fields matched by name: a table stored in another order keeps every
@@ -38,12 +26,21 @@ void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
     if (targets.isEmpty())
         return;
     const QString into = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoteName(kTemp), targets.join(QStringLiteral(", ")));
-    try {
-        db.execute(into + QStringLiteral("SELECT %1 FROM %2").arg(sources.join(QStringLiteral(", ")), quoteName(stored)));
+    // Each attempt is a unit of its own: a failed statement leaves the
+    // rebuild's transaction usable on every engine.
+    const auto attempt = [&db](const QString& sql, const QVariantList& values) {
+        try {
+            UnitOfWork one(db);
+            db.execute(sql, values);
+            one.commit();
+            return true;
+        } catch (const EngineError&) {
+            return false;
+        }
+    };
+    if (attempt(into + QStringLiteral("SELECT %1 FROM %2").arg(sources.join(QStringLiteral(", ")), quoteName(stored)), {}))
         return;
-    } catch (const EngineError&) {
-        // Row by row below.
-    }
+    // Row by row below.
     const FieldDef* key = layout.autoIncrementField();
     const int keyPos = key ? static_cast<int>(targets.indexOf(quoteName(key->name))) : -1;
     bool warned = false;
@@ -56,11 +53,8 @@ void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
         QVariantList values;
         for (int i = 0; i < targets.size(); ++i)
             values << q.value(i);
-        try {
-            db.execute(insert, values);
+        if (attempt(insert, values))
             continue;
-        } catch (const EngineError&) {
-        }
         // The row's number is taken or unusable: keep the row under a new
         // number rather than lose it, and tell the user to look for duplicates.
         if (!warned) {
@@ -73,10 +67,7 @@ void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
         }
         if (keyPos >= 0) {
             values[keyPos] = QVariant();
-            try {
-                db.execute(insert, values);
-            } catch (const EngineError&) {
-            }
+            attempt(insert, values);
         }
     }
 }
@@ -101,19 +92,20 @@ private:
 void rebuild(Connection& db, const TableLayout& layout, const QString& stored)
 {
     UnitOfWork unit(db);
-    db.execute(createTableSql(layout, kTemp), {}, Doing::ChangingStructure);
+    db.execute(createTableSql(layout, kTemp, false, db.engine()), {}, Doing::ChangingStructure);
     if (!stored.isEmpty()) {
-        const qint64 lastGiven = lastNumberGiven(db, stored);
+        // The highest number the engine has given, so a rebuilt table never
+        // gives a deleted row's number again.
+        const qint64 lastGiven = db.lastRecordNumberGiven(stored);
         copyRows(db, stored, layout);
         db.execute(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)), {}, Doing::ChangingStructure);
-        if (layout.autoIncrementField() && lastGiven > 0) {
-            if (db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) WHERE name = ?"),
-                           {lastGiven, kTemp}) == 0)
-                db.execute(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {kTemp, lastGiven});
-        }
+        db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(kTemp), quoteName(layout.name)), {},
+                   Doing::ChangingStructure);
+        db.keepRecordNumbersAbove(layout.name, lastGiven);
+    } else {
+        db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(kTemp), quoteName(layout.name)), {},
+                   Doing::ChangingStructure);
     }
-    db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(kTemp), quoteName(layout.name)), {},
-               Doing::ChangingStructure);
     unit.commit();
 }
 
@@ -205,7 +197,7 @@ void createWorkTable(Connection& db)
 {
     const QString name = QString::fromLatin1(kWorkTable);
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.%1").arg(quoteName(name)));
-    db.execute(createTableSql(*layoutOf(name), name, true));
+    db.execute(createTableSql(*layoutOf(name), name, true, db.engine()));
 }
 
 void tblSetupAll(Connection& db)
