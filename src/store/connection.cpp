@@ -130,6 +130,8 @@ void Connection::openServer(Doing doing)
     if (!m_db.open())
         throw error(m_db.lastError(), doing);
     execute(QStringLiteral("SET client_min_messages = warning"), {}, doing);
+    // No statement waits longer for another user's lock than a file's would.
+    execute(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs())), {}, doing);
     const QString schema = serverSchema(m_path);
     QSqlQuery found = select(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {schema}, doing);
     if (!found.next() || found.value(0).toInt() == 0)
@@ -314,6 +316,17 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Do
 
 int Connection::execute(const QString& sql, const QVariantList& params, Doing doing)
 {
+    if (m_engine == Engine::PostgreSQL && m_depth == 0) {
+        // A change of rows outside a unit of work waits for the schema's
+        // write lock as a file's statement waits for the file's.
+        const QString verb = sql.trimmed().section(QLatin1Char(' '), 0, 0).toUpper();
+        if (verb == u"INSERT" || verb == u"UPDATE" || verb == u"DELETE") {
+            UnitOfWork unit(*this);
+            const int n = prepare(sql, params, doing).numRowsAffected();
+            unit.commit();
+            return n;
+        }
+    }
     QSqlQuery q = prepare(sql, params, doing);
     return q.numRowsAffected();
 }

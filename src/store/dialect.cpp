@@ -174,9 +174,13 @@ QString declaredType(const FieldDef& f, Engine engine)
 
 QString rowKey(const TableLayout* layout, Engine engine)
 {
-    if (engine == Engine::PostgreSQL && layout)
+    if (engine == Engine::PostgreSQL && layout) {
         if (const FieldDef* key = layout->autoIncrementField())
             return quoteName(key->name);
+        // The work table holds each vehicle once, under its own number.
+        if (layout->name.compare(QLatin1String(kWorkTable), Qt::CaseInsensitive) == 0)
+            return quoteName(QStringLiteral("VehicleNumber"));
+    }
     return QStringLiteral("rowid");
 }
 

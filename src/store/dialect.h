@@ -54,7 +54,7 @@ QString translateForServer(const QString& sql);
 QString declaredType(const FieldDef& f, Engine engine);
 
 // The column that identifies a row of a table (SQLite's rowid, the record
-// number on PostgreSQL).
+// number on PostgreSQL, the vehicle's number in the work table).
 QString rowKey(const TableLayout* layout, Engine engine);
 
 } // namespace kilvara::store

@@ -17,7 +17,9 @@ Value rawValue(const QVariant& raw)
         return std::monostate{};
     switch (raw.typeId()) {
     case QMetaType::LongLong:
+    case QMetaType::ULongLong: // the server's driver reads positive 64-bit numbers so
     case QMetaType::Int:
+    case QMetaType::UInt:
         return static_cast<std::int64_t>(raw.toLongLong());
     case QMetaType::Double:
         return raw.toDouble();
@@ -96,6 +98,9 @@ Recordset Recordset::openTable(Connection& c, const QString& table, const QStrin
             rs.m_autoIndex = static_cast<int>(rs.m_names.size()) - 1;
     }
     rs.m_rowKey = rowKey(layout, c.engine());
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        if (quoteName(rs.m_names[i]).compare(rs.m_rowKey, Qt::CaseInsensitive) == 0)
+            rs.m_keyIndex = i;
     QString sql = QStringLiteral("SELECT %1, * FROM %2").arg(rs.m_rowKey, quoteName(stored));
     if (!where.trimmed().isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
@@ -416,12 +421,13 @@ Recordset::Bookmark Recordset::update()
         m_conn->execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(quoteName(m_table), cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                         params);
-        const QVariant givenKey =
+        const QVariant givenNumber =
             m_autoIndex >= 0 ? m_buffer.values[static_cast<std::size_t>(m_autoIndex)] : QVariant();
-        if (!givenKey.isNull())
+        if (!givenNumber.isNull())
             m_conn->keepRecordNumbersAbove(m_table);
-        const qint64 rowid = givenKey.isNull() || m_conn->engine() == Engine::SQLite ? m_conn->lastInsertRowId()
-                                                                                      : givenKey.toLongLong();
+        // The row's key: the engine's, or on the server the key field's value when it was given.
+        const QVariant givenKey = m_keyIndex >= 0 ? m_buffer.values[static_cast<std::size_t>(m_keyIndex)] : QVariant();
+        const qint64 rowid = givenKey.isNull() ? m_conn->lastInsertRowId() : givenKey.toLongLong();
         const bool atEnd = m_pos >= recordCount();
         m_rows.push_back(readRow(rowid));
         if (atEnd && !m_onDeleted)

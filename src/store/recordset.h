@@ -134,6 +134,7 @@ private:
     std::vector<bool> m_changed;
     Bookmark m_lastModified = 0;
     int m_autoIndex = -1;
+    int m_keyIndex = -1; // the field that is the row's key (on the server), -1 for the engine's rowid
     mutable std::vector<std::pair<const void*, std::vector<int>>> m_maps;
 };
 

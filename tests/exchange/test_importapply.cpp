@@ -160,6 +160,8 @@ TEST(ImportApply, DaysAndTaxesWorkedOutOnRequest)
 
 TEST(ImportApply, AFailingLineStopsTheImportAndKeepsTheLinesBefore)
 {
+    if (kilvara::test::onServer())
+        GTEST_SKIP() << "the failure is injected through a trigger of the file's engine";
     ExchangeFixture f;
     Employee e;
     e.FileNumber = "E1";
@@ -200,6 +202,8 @@ TEST(ImportApply, ALineThatFailsHalfWayLeavesNothingOfItself)
 
 TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)
 {
+    if (kilvara::test::onServer())
+        GTEST_SKIP() << "the failure is injected through a trigger of the file's engine";
     ExchangeFixture f;
     employeeWithOldVehicle(f);
     // The completing step of the third line is refused by the database.

@@ -10,6 +10,15 @@
 #include <QDir>
 #include <QStringList>
 
+// A test of what happens to the database files themselves (their bytes,
+// journals, lock files, repair): it has no meaning when the data is on a
+// database server.
+#define SKIP_WITH_FILES_ONLY()                                                                                         \
+    do {                                                                                                               \
+        if (::kilvara::test::onServer())                                                                               \
+            GTEST_SKIP() << "the data folder's files only";                                                            \
+    } while (false)
+
 namespace kilvara::store::testing {
 
 struct StoreFixture {

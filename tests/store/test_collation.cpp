@@ -29,8 +29,10 @@ TEST(TextOrder, NamesSortAndMatchWithoutRegardToCaseAccentedLettersIncluded)
         {"ecole ltee", ""}, {"émile enr.", "Émile Enr."}, {"ZETA LTD", "Zeta Ltd"},
     };
     for (const Case& c : cases) {
-        auto q = s.db().select("SELECT group_concat(Name1) FROM Company WHERE Name1 = ?", {QString::fromUtf8(c.wanted)});
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), QString::fromUtf8(c.found)) << c.wanted;
+        auto q = s.db().select("SELECT Name1 FROM Company WHERE Name1 = ?", {QString::fromUtf8(c.wanted)});
+        QStringList found;
+        while (q.next())
+            found << q.value(0).toString();
+        EXPECT_EQ(found.join(','), QString::fromUtf8(c.found)) << c.wanted;
     }
 }

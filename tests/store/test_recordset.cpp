@@ -90,7 +90,7 @@ TEST(Recordset, AnEditOfARowAnotherUserChangedFailsAndLosesNothing)
 {
     Cursors f;
     Connection other;
-    other.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    other.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
     Recordset mine = f.companies();
     Recordset theirs = Recordset::openTable(other, "Company", {}, {}, "Name1");
 
@@ -122,7 +122,7 @@ TEST(Recordset, AWriteWaitsForAnotherUsersTransactionAndIsNotLost)
 {
     Cursors f;
     Connection other;
-    other.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    other.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
     Recordset mine = f.companies();
     {
         UnitOfWork unit(other);
@@ -150,7 +150,8 @@ TEST(Recordset, ASelectionReadsFieldsOfTheLayoutsByTheirTypes)
     f.store.db().execute("INSERT INTO Employee (CompanyNumber, Name, TBIncludedCur) VALUES (2, 'Lee', 150000)");
     Recordset rs = Recordset::openQuery(
         f.store.db(), "SELECT Company.Name1, Employee.Name, Employee.TBIncludedCur, COUNT(*) AS N FROM Employee "
-                      "INNER JOIN Company ON Company.CompanyNumber = Employee.CompanyNumber WHERE Company.Prov = ?",
+                      "INNER JOIN Company ON Company.CompanyNumber = Employee.CompanyNumber WHERE Company.Prov = ? "
+                      "GROUP BY Company.Name1, Employee.Name, Employee.TBIncludedCur",
         {"QC"});
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(cStrX(rs.value("Name1")), "Alpha");

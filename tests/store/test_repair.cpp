@@ -11,6 +11,7 @@ using kilvara::store::testing::StoreFixture;
 
 TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     Store s;
     ASSERT_TRUE(s.openDatabase());
@@ -47,6 +48,7 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
 
 TEST(Repair, CancellingTheNullScanAsksAndKeepsWhatWasFixed)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     Store s;
     ASSERT_TRUE(s.openDatabase());
@@ -88,6 +90,7 @@ TEST(Repair, AFileThatIsNotADatabaseEndsTheRepairWithItsMessage)
 
 TEST(Repair, AnotherUserHoldingTheFileStopsTheRepairBeforeAnyChange)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     { Store s; ASSERT_TRUE(s.openDatabase()); }
     Connection other;
@@ -197,6 +200,7 @@ int count(Connection& db, const char* table)
 
 TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
 {
+    SKIP_WITH_FILES_ONLY();
     // Which pages are overwritten, and what can be read back.
     enum Damage { AnEmployeeLeaf, TheEmployeeRoot, TheCatalogue, TheHeaderToo, EverythingButTheHeader };
     struct Case {

@@ -78,6 +78,7 @@ TEST(UsersLock, SharedUsersKeepExclusiveWorkOutAndTheLastOneRemovesTheLockFile)
 
 TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNothing)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     newDatabase(f);
     const QString db = f.path("Klv2011.mdb");
@@ -99,6 +100,7 @@ TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNoth
 
 TEST(UsersLock, ATableRebuildWhileAnotherUserHoldsTheFileEndsWithTheVersionMessage)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     makeDatabase(f); // a Company table of an older layout
     const QString db = f.path("Klv2011.mdb");
@@ -114,8 +116,32 @@ TEST(UsersLock, ATableRebuildWhileAnotherUserHoldsTheFileEndsWithTheVersionMessa
     EXPECT_EQ(alone.db().columns("Company").size(), 17u);
 }
 
+TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
+{
+    StoreFixture f;
+    newDatabase(f);
+    {
+        Connection old;
+        old.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
+        old.execute("INSERT INTO Company (Name1) VALUES ('Kept')");
+        old.execute("ALTER TABLE Company DROP COLUMN Language"); // as an older release left it
+    }
+    Connection other;
+    other.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
+    EXPECT_THROW(Store().openDatabase(), ProgramEnded);
+    EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
+    EXPECT_EQ(other.columns("Company").size(), 16u) << "nothing was changed";
+    other.close();
+
+    Store alone;
+    ASSERT_TRUE(alone.openDatabase());
+    EXPECT_EQ(alone.db().columns("Company").size(), 17u);
+    EXPECT_EQ(cStrX(alone.companyRs().value("Name1")), "Kept");
+}
+
 TEST(StoreFiles, AFileReplacedUnderAnOpenDatabaseIsReportedInsteadOfWrittenInto)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     Store s;
     ASSERT_TRUE(s.openDatabase());
@@ -136,6 +162,7 @@ TEST(StoreFiles, AFileReplacedUnderAnOpenDatabaseIsReportedInsteadOfWrittenInto)
 
 TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     f.makeFile("Klv2011.mdb", {"CREATE TABLE Payroll (Amount INTEGER)", "CREATE TABLE TEMP (Note TEXT)",
@@ -158,6 +185,7 @@ TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
 
 TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     QFile empty(f.path("Klv2011.mdb"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
@@ -172,6 +200,7 @@ TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
 
 TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     newDatabase(f);
     const QString db = f.path("Klv2011.mdb");
@@ -198,6 +227,7 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
 
 TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     {
         Store s;

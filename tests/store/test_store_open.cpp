@@ -32,6 +32,7 @@ qint32 addCompany(Store& s, const std::string& name, const std::string& prov = "
 
 TEST(StoreOpen, FirstStartCreatesTheFileWithTheDeclaredLayouts)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     Store s;
     ASSERT_TRUE(s.openDatabase());
@@ -149,6 +150,7 @@ TEST(StoreOpen, BooleansWrittenByOtherSqlReadAsTrue)
 
 TEST(StoreOpen, AFileThatIsNotADatabaseIsReported)
 {
+    SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     QFile junk(f.path("Klv2011.mdb"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
@@ -167,7 +169,7 @@ TEST(StoreOpen, AFileHeldExclusivelyByAnotherUserEndsTheProgramWithItsMessage)
     StoreFixture f;
     { Store s; ASSERT_TRUE(s.openDatabase()); }
     Connection other;
-    other.open(f.path("Klv2011.mdb"), Connection::Mode::Exclusive);
+    other.open(databasePath(f.ws.dataDir()), Connection::Mode::Exclusive);
     Store s;
     EXPECT_THROW(s.openDatabase(), ProgramEnded);
     ASSERT_FALSE(f.user.transcript().empty());

@@ -2,10 +2,80 @@
 
 #include "settings/settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
 
 namespace kilvara::test {
+
+namespace {
+
+// The test server's maintenance connection, run once per statement.
+void onMaintenance(const QString& sql)
+{
+    const QString name = QStringLiteral("kilvara-test-maintenance");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        const QUrl url(testServerUri());
+        db.setHostName(url.host());
+        if (url.port() > 0)
+            db.setPort(url.port());
+        db.setUserName(url.userName());
+        db.setDatabaseName(url.path().mid(1));
+        if (!db.open())
+            ADD_FAILURE() << "test server: " << db.lastError().text().toStdString();
+        else if (QSqlQuery q(db); !q.exec(sql))
+            ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+class ServerEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (onServer() && testServerUri().isEmpty())
+            GTEST_SKIP() << "KILVARA_TEST_PG names no PostgreSQL server";
+    }
+};
+
+[[maybe_unused]] const auto* const g_serverEnvironment = ::testing::AddGlobalTestEnvironment(new ServerEnvironment);
+
+} // namespace
+
+QString testServerUri()
+{
+    return qEnvironmentVariable("KILVARA_TEST_PG").trimmed();
+}
+
+bool onServer()
+{
+    return qEnvironmentVariable("KILVARA_TEST_ENGINE").compare(QLatin1String("postgresql"), Qt::CaseInsensitive) == 0;
+}
+
+ScratchDatabase::ScratchDatabase()
+{
+    static std::atomic<int> counter{0};
+    m_name = QStringLiteral("klvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
+    onMaintenance(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_name));
+    QUrl url(testServerUri());
+    url.setPath(QLatin1Char('/') + m_name);
+    m_uri = url.toString();
+}
+
+ScratchDatabase::~ScratchDatabase()
+{
+    onMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+}
 
 TempWorkspace::TempWorkspace()
 {
@@ -13,6 +83,10 @@ TempWorkspace::TempWorkspace()
     QDir().mkpath(dataDir());
     installSettings(std::make_unique<SettingsStore>(settingsDir()));
     setDataFolder(dataDir());
+    if (onServer() && !testServerUri().isEmpty()) {
+        m_server = std::make_unique<ScratchDatabase>();
+        settings().set(setting::Database, m_server->uri());
+    }
 }
 
 TempWorkspace::~TempWorkspace()

@@ -10,8 +10,32 @@
 
 namespace kilvara::test {
 
+// The database server of a test run: KILVARA_TEST_PG holds a connection URI
+// of a PostgreSQL server the tests may create databases on (empty: none).
+QString testServerUri();
+// Whether this run keeps its data on that server (KILVARA_TEST_ENGINE=postgresql)
+// instead of the data folder's files. A run that asks for the server
+// without one skips every test.
+bool onServer();
+
+// A new database of its own on the test server, dropped with the object.
+class ScratchDatabase {
+public:
+    ScratchDatabase();
+    ~ScratchDatabase();
+    ScratchDatabase(const ScratchDatabase&) = delete;
+    ScratchDatabase& operator=(const ScratchDatabase&) = delete;
+    const QString& uri() const { return m_uri; }
+
+private:
+    QString m_name;
+    QString m_uri;
+};
+
 // A temporary folder with "settings" and "data" inside, installed as this
-// run's settings store and data folder for the life of the object.
+// run's settings store and data folder for the life of the object. On the
+// server, the data lives in a scratch database named by the "Database"
+// setting (so the program started by runProgram uses it too).
 class TempWorkspace {
 public:
     TempWorkspace();
@@ -23,6 +47,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    std::unique_ptr<ScratchDatabase> m_server;
 };
 
 struct ProcessResult {
