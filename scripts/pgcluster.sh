@@ -33,17 +33,18 @@ start)
   fi
   as_owner "$bin/initdb" -D "$dir/data" -U kilvara -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 \
     || { cat "$dir/initdb.log" >&2; exit 1; }
-  port="$(python3 - <<'PY' 2>/dev/null || echo $((20000 + RANDOM % 20000))
-import socket
-s = socket.socket()
-s.bind(("127.0.0.1", 0))
-print(s.getsockname()[1])
-s.close()
-PY
-)"
-  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=60" start >/dev/null \
-    || { cat "$dir/server.log" >&2; exit 1; }
+  # A free loopback port: a few tries at random ones.
+  for try in 1 2 3 4 5 6 7 8; do
+    port=$((20000 + RANDOM % 30000))
+    if as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=off -c max_connections=60" start >/dev/null; then
+      break
+    fi
+    if [ "$try" -eq 8 ] || ! grep -q "could not bind\|could not create lock file\|Address already in use" "$dir/server.log"; then
+      cat "$dir/server.log" >&2
+      exit 1
+    fi
+  done
   echo "postgresql://kilvara@127.0.0.1:$port/postgres"
   ;;
 stop)

@@ -9,7 +9,7 @@ BUILD_DIR="${1:-$ROOT/build}"
 
 PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev libqt6sql6-sqlite libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 sqlite3 poppler-utils libsqlite3-dev locales
 )
