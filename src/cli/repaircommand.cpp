@@ -41,7 +41,7 @@ public:
         // The repair starts from the closed file: a damaged file is not
         // opened first. Only a missing file is made as at any start.
         store::Store& s = ctx.ws.store();
-        if (!QFileInfo::exists(store::databasePath(ctx.ws.dataFolder())) && !ctx.ws.openDatabase())
+        if (!store::Connection::exists(store::databasePath(ctx.ws.dataFolder())) && !ctx.ws.openDatabase())
             return kExitFailure;
         const bool done = store::repairDatabase(s, [&](const std::string& step) {
             ctx.out << QString::fromStdString(step) << Qt::endl;

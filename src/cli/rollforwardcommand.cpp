@@ -59,10 +59,10 @@ public:
 
         const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : ctx.ws.dataFolder();
         store::Store& s = ctx.ws.store();
-        const bool firstStart = !QFileInfo::exists(store::databasePath(ctx.ws.dataFolder()));
+        const bool firstStart = !store::Connection::exists(store::databasePath(ctx.ws.dataFolder()));
         if (firstStart && folder == ctx.ws.dataFolder()) {
             // As at the program's first start of the year.
-            if (!QFileInfo::exists(store::lastYearPath(folder))) {
+            if (!store::Connection::exists(store::lastYearPath(folder))) {
                 ctx.err << "The data folder holds no Klv2010.mdb to bring forward." << Qt::endl;
                 return kExitFailure;
             }
@@ -72,7 +72,7 @@ public:
             return kExitOk;
         }
         if (firstStart) {
-            if (!QFileInfo::exists(store::lastYearPath(folder))) {
+            if (!store::Connection::exists(store::lastYearPath(folder))) {
                 ctx.err << "The selected folder does not contain a 2010 Kilvara Auto database file." << Qt::endl;
                 return kExitFailure;
             }

@@ -1,5 +1,6 @@
 #include "repair.h"
 
+#include "dialect.h"
 #include "durablefile.h"
 #include "recovery.h"
 #include "schema.h"
@@ -269,12 +270,53 @@ int fixDbNullFlds(Connection& db)
     return 0;
 }
 
+// The last steps of every repair: the structures, the null values, the message.
+template <class Step>
+bool finishRepair(Connection& c, const Step& step)
+{
+    step("Checking database structures", "Étape 3");
+    tblSetupAll(c);
+    step("Fixing null values", "Étape 4");
+    const int n = fixDbNullFlds(c);
+    std::string text = tr("Procedure complete.", "Le procédé est fini.");
+    if (n > 0)
+        text += std::string("\r\n") + tr("Occurences of null values: ", "Occurences des valeurs nulles : ") +
+                std::to_string(n);
+    ui().tell(text, tr("Database Repair", "Réparer la base de données"), Icon::Information);
+    return true;
+}
+
+// On a server the engine keeps its own pages whole: the repair reads every
+// row of every table (the integrity check), vacuums the tables (the
+// compaction), then checks the structures and the null values as on a file.
+template <class Step>
+bool repairOnServer(const QString& path, const Step& step)
+{
+    Connection c;
+    if (!openDbExclusive(c, path))
+        return false;
+    try {
+        step("Low-level repair", "Étape 1");
+        for (const QString& table : c.tables())
+            c.select(QStringLiteral("SELECT * FROM %1").arg(quoteName(table))).last();
+        step("Compacting database", "Étape 2");
+        for (const QString& table : c.tables())
+            c.execute(QStringLiteral("VACUUM ANALYZE %1").arg(quoteName(table)));
+    } catch (const EngineError& e) {
+        errorMsg("Repair.RepairDb", {}, e.info());
+        return false;
+    }
+    return finishRepair(c, step);
+}
+
 bool doRepairs(const QString& path, const std::function<void(const std::string&)>& stepBegun)
 {
     const auto step = [&](const char* en, const char* fr) {
         if (stepBegun)
             stepBegun(tr(en, fr));
     };
+    if (isServerLocation(path))
+        return repairOnServer(path, step);
     // The file to itself from the first step to the last: no user opens it
     // between two steps.
     UsersLock sole;
@@ -293,16 +335,7 @@ bool doRepairs(const QString& path, const std::function<void(const std::string&)
     Connection c;
     if (!openDbExclusive(c, path))
         return false;
-    step("Checking database structures", "Étape 3");
-    tblSetupAll(c);
-    step("Fixing null values", "Étape 4");
-    const int n = fixDbNullFlds(c);
-    std::string text = tr("Procedure complete.", "Le procédé est fini.");
-    if (n > 0)
-        text += std::string("\r\n") + tr("Occurences of null values: ", "Occurences des valeurs nulles : ") +
-                std::to_string(n);
-    ui().tell(text, tr("Database Repair", "Réparer la base de données"), Icon::Information);
-    return true;
+    return finishRepair(c, step);
 }
 
 bool repairDatabase(Store& store, const std::function<void(const std::string&)>& stepBegun)
@@ -312,7 +345,7 @@ bool repairDatabase(Store& store, const std::function<void(const std::string&)>&
     const QString path = store.databasePath().isEmpty() ? databasePath(dataFolder()) : store.databasePath();
     store.close();
     const bool done = doRepairs(path, stepBegun);
-    store.openDatabase(QFileInfo(path).absolutePath());
+    store.openDatabase(isServerLocation(path) ? dataFolder() : QFileInfo(path).absolutePath());
     return done;
 }
 

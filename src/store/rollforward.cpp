@@ -1,5 +1,7 @@
 #include "rollforward.h"
 
+#include "dialect.h"
+
 #include "durablefile.h"
 #include "storedvalue.h"
 #include "schema.h"
@@ -50,6 +52,44 @@ bool askBringPlanningForward()
 
 namespace {
 
+// Last year's planning figures become this year's current ones (or zeros)
+// in the open connection's tables, within the caller's unit of work.
+void rollForwardIn(Connection& c, const QVariant& yes)
+{
+    c.execute(QStringLiteral(
+                  "UPDATE Company SET "
+                  "AveCostCurr = CASE WHEN AveCostPlan > 0 THEN AveCostPlan ELSE AveCostCurr END, "
+                  "PayPeriodsToDateCur = CASE WHEN ? <> 0 THEN PayPeriodsToDatePlan ELSE 0 END, "
+                  "PayPeriodsToDatePlan = 0"),
+              {yes});
+    c.execute(QStringLiteral("UPDATE Employee SET "
+                             "PayPeriodsToDateCur = CASE WHEN ? <> 0 THEN PayPeriodsToDatePlan ELSE 0 END, "
+                             "TBIncludedCur = CASE WHEN ? <> 0 THEN TBIncludedPlan ELSE 0 END, "
+                             "TBIncludedQCur = CASE WHEN ? <> 0 THEN TBIncludedQPlan ELSE 0 END, "
+                             "PayPeriodsToDatePlan = 0, TBIncludedPlan = 0, TBIncludedQPlan = 0"),
+              {yes, yes, yes});
+    c.execute(QStringLiteral("UPDATE Vehicle SET "
+                             "DaysAvailableCur = CASE WHEN ? <> 0 THEN DaysAvailablePlan ELSE 0 END, "
+                             "TotalKmCur = CASE WHEN ? <> 0 THEN TotalKmPlan ELSE 0 END, "
+                             "PersonalKmCur = CASE WHEN ? <> 0 THEN PersonalKmPlan ELSE 0 END, "
+                             "SBCReimbCur = CASE WHEN ? <> 0 THEN SBCReimbPlan ELSE 0 END, "
+                             "OpCostReimbCur = CASE WHEN ? <> 0 THEN OpCostReimbPlan ELSE 0 END, "
+                             "ActualCostCur = CASE WHEN ? <> 0 THEN ActualCostPlan ELSE 0 END, "
+                             "TotalKmPlan = 0, PersonalKmPlan = 0, SBCReimbPlan = 0, OpCostReimbPlan = 0, "
+                             "ActualCostPlan = 0"),
+              {yes, yes, yes, yes, yes, yes});
+    // The planning days available come from each vehicle's dates.
+    std::vector<std::pair<qint64, int>> days;
+    {
+        QSqlQuery q = c.select(QStringLiteral("SELECT VehicleNumber, DateAvailable, DateReturned FROM Vehicle"));
+        while (q.next())
+            days.emplace_back(q.value(0).toLongLong(),
+                              daysAvailNext(fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2))));
+    }
+    for (const auto& [rowid, n] : days)
+        c.execute(QStringLiteral("UPDATE Vehicle SET DaysAvailablePlan = ? WHERE VehicleNumber = ?"), {n, rowid});
+}
+
 bool rollForwardFile(const QString& path, Connection::Mode mode)
 {
     const bool bringPlanning = askBringPlanningForward();
@@ -61,38 +101,7 @@ bool rollForwardFile(const QString& path, Connection::Mode mode)
         // every field named below exists.
         tblSetupAll(c);
         UnitOfWork unit(c);
-        c.execute(QStringLiteral(
-                      "UPDATE Company SET "
-                      "AveCostCurr = CASE WHEN AveCostPlan > 0 THEN AveCostPlan ELSE AveCostCurr END, "
-                      "PayPeriodsToDateCur = CASE WHEN ? THEN PayPeriodsToDatePlan ELSE 0 END, "
-                      "PayPeriodsToDatePlan = 0"),
-                  {yes});
-        c.execute(QStringLiteral("UPDATE Employee SET "
-                                 "PayPeriodsToDateCur = CASE WHEN ? THEN PayPeriodsToDatePlan ELSE 0 END, "
-                                 "TBIncludedCur = CASE WHEN ? THEN TBIncludedPlan ELSE 0 END, "
-                                 "TBIncludedQCur = CASE WHEN ? THEN TBIncludedQPlan ELSE 0 END, "
-                                 "PayPeriodsToDatePlan = 0, TBIncludedPlan = 0, TBIncludedQPlan = 0"),
-                  {yes, yes, yes});
-        c.execute(QStringLiteral("UPDATE Vehicle SET "
-                                 "DaysAvailableCur = CASE WHEN ? THEN DaysAvailablePlan ELSE 0 END, "
-                                 "TotalKmCur = CASE WHEN ? THEN TotalKmPlan ELSE 0 END, "
-                                 "PersonalKmCur = CASE WHEN ? THEN PersonalKmPlan ELSE 0 END, "
-                                 "SBCReimbCur = CASE WHEN ? THEN SBCReimbPlan ELSE 0 END, "
-                                 "OpCostReimbCur = CASE WHEN ? THEN OpCostReimbPlan ELSE 0 END, "
-                                 "ActualCostCur = CASE WHEN ? THEN ActualCostPlan ELSE 0 END, "
-                                 "TotalKmPlan = 0, PersonalKmPlan = 0, SBCReimbPlan = 0, OpCostReimbPlan = 0, "
-                                 "ActualCostPlan = 0"),
-                  {yes, yes, yes, yes, yes, yes});
-        // The planning days available come from each vehicle's dates.
-        std::vector<std::pair<qint64, int>> days;
-        {
-            QSqlQuery q = c.select(QStringLiteral("SELECT rowid, DateAvailable, DateReturned FROM Vehicle"));
-            while (q.next())
-                days.emplace_back(q.value(0).toLongLong(),
-                                  daysAvailNext(fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2))));
-        }
-        for (const auto& [rowid, n] : days)
-            c.execute(QStringLiteral("UPDATE Vehicle SET DaysAvailablePlan = ? WHERE rowid = ?"), {n, rowid});
+        rollForwardIn(c, yes);
         unit.commit();
         return true;
     } catch (const EngineError& e) {
@@ -113,6 +122,49 @@ void reportRollForward(const EngineError& e)
 
 } // namespace
 
+// On a server: this year's schema is made again from last year's within one
+// transaction, while this run holds it alone.
+bool bringSchemaForward(const QString& source, const QString& target)
+{
+    const bool bringPlanning = askBringPlanningForward();
+    try {
+        Connection::create(target);
+        Connection c;
+        try {
+            c.open(target, Connection::Mode::Exclusive);
+        } catch (const EngineError& e) {
+            reportRollForward(e);
+            return false;
+        }
+        const QString from = quoteName(serverSchema(source));
+        UnitOfWork unit(c);
+        for (const QString& table : tableNames()) {
+            const TableLayout& layout = *layoutOf(table);
+            const QString name = quoteName(table.toLower());
+            c.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
+            c.execute(createTableSql(layout, table, false, Engine::PostgreSQL), {}, Doing::ChangingStructure);
+            // Last year's fields of this year's layout, matched by name.
+            QStringList fields;
+            QSqlQuery cols = c.select(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                                     "WHERE table_schema = ? AND table_name = ? ORDER BY ordinal_position"),
+                                      {serverSchema(source), table.toLower()});
+            while (cols.next())
+                if (const FieldDef* f = layout.field(cols.value(0).toString()))
+                    fields << quoteName(f->name.toLower());
+            if (!fields.isEmpty())
+                c.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3.%1")
+                              .arg(name, fields.join(QStringLiteral(", ")), from));
+            c.keepRecordNumbersAbove(table);
+        }
+        rollForwardIn(c, bringPlanning ? 1 : 0);
+        unit.commit();
+        return true;
+    } catch (const EngineError& e) {
+        reportRollForward(e);
+        return false;
+    }
+}
+
 bool rollForward(const QString& path)
 {
     return rollForwardFile(path, Connection::Mode::Exclusive);
@@ -120,6 +172,8 @@ bool rollForward(const QString& path)
 
 bool bringFileForward(const QString& source, const QString& target)
 {
+    if (isServerLocation(target))
+        return bringSchemaForward(source, target);
     // This year's file is replaced: no other user may hold it meanwhile.
     UsersLock sole;
     if (!sole.acquire(target, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
@@ -166,7 +220,7 @@ bool bringForwardFrom(Store& store, const QString& folder)
 {
     const std::string last = "2010";
     const QString source = lastYearPath(folder);
-    if (!QFileInfo(source).isFile()) {
+    if (isServerLocation(source) ? !Connection::exists(source) : !QFileInfo(source).isFile()) {
         ui().tell(session().french
                       ? "Le répertoire choisi ne contient pas une base de données Kilvara Auto de " + last + "."
                       : "The selected folder does not contain a " + last + " Kilvara Auto database file.",
@@ -193,7 +247,7 @@ bool bringForwardFrom(Store& store, const QString& folder)
     if (done)
         ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
                   "", Icon::Information);
-    store.openDatabase(QFileInfo(target).absolutePath());
+    store.openDatabase(isServerLocation(target) ? dataFolder() : QFileInfo(target).absolutePath());
     return done;
 }
 
