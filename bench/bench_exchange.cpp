@@ -1,7 +1,9 @@
 // Speed of the data exchange on a large fleet: 10,000 employees and 100,000
 // vehicle lines imported from generated files into an empty company, then
 // every export table written for both years. Each step reports its lines
-// per second.
+// per second. With KILVARA_BENCH_PG naming an empty PostgreSQL database the
+// same steps run on it too, each after its run on a file, for a side-by-side
+// reading ("file" and "server" in the names).
 
 #include "fleet.h"
 
@@ -18,9 +20,23 @@ using namespace kilvara::reportmodel;
 
 namespace {
 
-void importStep(benchmark::State& state, DataType type, KeyChoice key, const QString& path, int lines)
+// The fleet of an engine; false (the benchmark skipped) without a server.
+Fleet* fleetOn(benchmark::State& state, bool onServer)
 {
-    Fleet& f = fleet();
+    if (onServer && !haveServer()) {
+        state.SkipWithError("KILVARA_BENCH_PG names no PostgreSQL database");
+        return nullptr;
+    }
+    return &fleet(onServer);
+}
+
+void importStep(benchmark::State& state, bool onServer, DataType type, KeyChoice key, int lines)
+{
+    Fleet* fleet = fleetOn(state, onServer);
+    if (!fleet)
+        return;
+    Fleet& f = *fleet;
+    const QString& path = type == DataType::Employees ? f.employeesFile : f.vehiclesFile;
     for (auto _ : state) {
         const auto counts = f.import(type, key, path);
         if (!counts) {
@@ -33,21 +49,26 @@ void importStep(benchmark::State& state, DataType type, KeyChoice key, const QSt
     state.counters["lines_per_second"] = benchmark::Counter(lines, benchmark::Counter::kIsRate);
 }
 
-void BM_ImportEmployees(benchmark::State& state)
+void BM_ImportEmployees(benchmark::State& state, bool onServer)
 {
-    importStep(state, DataType::Employees, KeyChoice::EmployeeFileNumber, fleet().employeesFile, kEmployees);
+    importStep(state, onServer, DataType::Employees, KeyChoice::EmployeeFileNumber, kEmployees);
 }
-BENCHMARK(BM_ImportEmployees)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportEmployees, file, false)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportEmployees, server, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ImportVehicles(benchmark::State& state)
+void BM_ImportVehicles(benchmark::State& state, bool onServer)
 {
-    importStep(state, DataType::Vehicles, KeyChoice::SerialNumber, fleet().vehiclesFile, kVehicles);
+    importStep(state, onServer, DataType::Vehicles, KeyChoice::SerialNumber, kVehicles);
 }
-BENCHMARK(BM_ImportVehicles)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportVehicles, file, false)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ImportVehicles, server, true)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_ExportTable(benchmark::State& state)
+void BM_ExportTable(benchmark::State& state, bool onServer)
 {
-    Fleet& f = fleet();
+    Fleet* fleet = fleetOn(state, onServer);
+    if (!fleet)
+        return;
+    Fleet& f = *fleet;
     const auto table = static_cast<ExportTable>(state.range(0));
     ReportChoices both;
     both.yearPlan = true;
@@ -63,7 +84,13 @@ void BM_ExportTable(benchmark::State& state)
     state.counters["lines_per_second"] = benchmark::Counter(lines, benchmark::Counter::kIsRate);
     state.counters["lines"] = lines;
 }
-BENCHMARK(BM_ExportTable)
+BENCHMARK_CAPTURE(BM_ExportTable, file, false)
+    ->DenseRange(0, 6)
+    ->ArgName("table")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ExportTable, server, true)
     ->DenseRange(0, 6)
     ->ArgName("table")
     ->Iterations(1)

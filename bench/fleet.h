@@ -5,12 +5,17 @@
 // a new or empty one, which is then kept (with its "settings" folder) so that the command
 // line can be run over the same data:
 //   kilvara-auto --data-dir DIR --settings-dir DIR/settings report ...
+//
+// fleet(true) is the same fleet on a PostgreSQL server: KILVARA_BENCH_PG
+// names a database of it (a connection URI) that holds no Kilvara Auto
+// data yet.
 
 #include "workspace/workspace.h"
 #include "settings/settings.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
 #include "store/rowmapping.h"
+#include "store/dialect.h"
 #include "store/store.h"
 
 #include <QDir>
@@ -37,9 +42,9 @@ struct Fleet {
     QString employeesFile;
     QString vehiclesFile;
 
-    Fleet()
+    explicit Fleet(bool onServer = false)
     {
-        const char* kept = std::getenv("KILVARA_FLEET_DIR");
+        const char* kept = onServer ? nullptr : std::getenv("KILVARA_FLEET_DIR");
         path = kept && *kept ? QString::fromLocal8Bit(kept) : temporary.path();
         if (!QDir(path).isEmpty()) {
             std::fprintf(stderr, "KILVARA_FLEET_DIR: %s must be a new or empty folder\n", qPrintable(path));
@@ -52,7 +57,16 @@ struct Fleet {
         scope = std::make_unique<SessionScope>(user);
         workspace = std::make_unique<Workspace>(settings(), path);
         workspace->installProvinceTables();
+        if (onServer) {
+            const QString uri = qEnvironmentVariable("KILVARA_BENCH_PG");
+            if (store::Connection::exists(store::serverLocation(uri, 2011))) {
+                std::fprintf(stderr, "KILVARA_BENCH_PG: %s already holds Kilvara Auto data\n", qPrintable(uri));
+                std::exit(2);
+            }
+            setDatabaseServer(uri);
+        }
         workspace->openDatabase();
+        setDatabaseServer({});
         store::Store& store = workspace->store();
         Company c;
         c.Name1 = "Large Fleet Inc";
@@ -116,10 +130,20 @@ struct Fleet {
     }
 };
 
-inline Fleet& fleet()
+inline Fleet& fleet(bool onServer = false)
 {
+    if (onServer) {
+        static Fleet server(true);
+        return server;
+    }
     static Fleet f;
     return f;
+}
+
+// Whether the fleet can be had on a server (KILVARA_BENCH_PG is set).
+inline bool haveServer()
+{
+    return !qEnvironmentVariable("KILVARA_BENCH_PG").isEmpty();
 }
 
 } // namespace kilvara::bench

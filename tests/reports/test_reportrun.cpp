@@ -30,7 +30,7 @@ struct RunFixture : ExchangeFixture {
     {
         Employee e;
         e.Name = name;
-        e.FileNumber = "F-" + name;
+        e.FileNumber = "F-" + name.substr(0, 13); // within the field's 15 characters
         e.Prov = prov;
         e.PayPeriods = 26;
         e.Language = "E";

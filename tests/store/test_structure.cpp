@@ -173,6 +173,7 @@ TEST(Structure, ATableThatCannotBeRebuiltWhileAnotherUserReadsItEndsTheProgram)
 
 TEST(Structure, IgnoreAfterAFailingStepGoesOnWithTheNextStep)
 {
+    SKIP_WITH_FILES_ONLY(); // the failure is made through the file's own catalogue
     // A leftover "TEMP" that cannot be dropped: a table of a module this
     // program does not have.
     StoreFixture f;

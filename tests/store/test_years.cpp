@@ -29,7 +29,23 @@ void makeLastYear(StoreFixture& f)
                        "OpCostReimbPlan, ActualCostPlan, GST) VALUES (1, 1, 'Van', '2010-06-01', '2012-01-31', "
                        "214, 365, 9000, 25000, 4000, 1000000, 2000000, 3000000, 1234567)");
     }
-    ASSERT_TRUE(QFile::rename(f.path("Klv2011.mdb"), f.path("Klv2010.mdb")));
+    if (test::onServer()) {
+        Connection c;
+        c.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
+        c.execute("ALTER SCHEMA klv2011 RENAME TO klv2010");
+    } else {
+        ASSERT_TRUE(QFile::rename(f.path("Klv2011.mdb"), f.path("Klv2010.mdb")));
+    }
+}
+
+// The first column of every row, joined by spaces.
+QString joined(Connection& c, const QString& sql)
+{
+    auto q = c.select(sql);
+    QStringList v;
+    while (q.next())
+        v << q.value(0).toString();
+    return v.join(' ');
 }
 
 QVariantList row(Connection& c, const QString& sql)
@@ -37,8 +53,9 @@ QVariantList row(Connection& c, const QString& sql)
     auto q = c.select(sql);
     QVariantList v;
     if (q.next())
-        for (int i = 0; i < q.record().count(); ++i)
-            v << q.value(i);
+        for (int i = 0; i < q.record().count(); ++i) // a date as the file keeps it: YYYY-MM-DD
+            v << (q.value(i).typeId() == QMetaType::QDate ? QVariant(q.value(i).toDate().toString(Qt::ISODate))
+                                                          : q.value(i));
     return v;
 }
 
@@ -52,7 +69,7 @@ TEST(RollForward, YesBringsPlanningFiguresForwardAtFirstStart)
     Store s;
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(f.user.transcript().at(0).title, "Bring Planning Information Forward?");
-    EXPECT_TRUE(QFileInfo::exists(f.path("Klv2010.mdb")));
+    EXPECT_TRUE(Connection::exists(lastYearPath(f.ws.dataDir())));
     Connection& c = s.db();
     EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur, PayPeriodsToDatePlan FROM Company WHERE Name1 = 'Keeps'"),
               (QVariantList{50000000, 4, 0}));
@@ -71,12 +88,15 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
 {
     StoreFixture f;
     makeLastYear(f);
-    EXPECT_THROW(bringFileForward(f.path("Klv2010.mdb"), f.path("Klv2011.mdb")), UnscriptedQuestion);
-    EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
+    const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
+    EXPECT_THROW(bringFileForward(last, current), UnscriptedQuestion);
+    EXPECT_FALSE(Connection::exists(current));
+    if (!test::onServer())
+        EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
     f.user.no();
-    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), f.path("Klv2011.mdb")));
+    ASSERT_TRUE(bringFileForward(last, current));
     Connection c;
-    c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    c.open(current, Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
               (QVariantList{20000000, 0}));
     EXPECT_EQ(row(c, "SELECT TBIncludedCur, TBIncludedQCur FROM Employee"), (QVariantList{0, 0}));
@@ -86,6 +106,7 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
 
 TEST(RollForward, BringForwardFromAFolderReplacesThisYearsFileAfterTheWarning)
 {
+    SKIP_WITH_FILES_ONLY(); // last year's file in another folder
     StoreFixture f;
     makeLastYear(f);
     const QString folder = f.ws.path() + "/old";
@@ -115,22 +136,22 @@ TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
                    "('Jan1', '2012-01-01', 100, 10, 0, 5, 7), ('Jan2', '2012-01-02', 200, 20, 0, 5, 7), "
                    "('Open', '0100-01-01', 300, 30, 0, 5, 7), ('Null', NULL, 400, 40, 0, 5, 7), "
                    "('Gone', '2011-06-30', 500, 50, 900, 5, 7)");
-    const char* sql = "SELECT group_concat(Description || ':' || TotalKmPlan || '/' || PersonalKmPlan || '/' || "
-                      "ActualCostPlan, ' ') FROM (SELECT * FROM Vehicle ORDER BY VehicleNumber)";
+    const char* sql = "SELECT Description || ':' || TotalKmPlan || '/' || PersonalKmPlan || '/' || ActualCostPlan "
+                      "FROM Vehicle ORDER BY VehicleNumber";
 
     // No vehicle of the selection has reimbursements: that question is not asked.
     f.user.yes().no();
     EXPECT_EQ(copyToPlanning(s.db()), -1);
-    EXPECT_EQ(row(s.db(), sql)[0].toString(), "Jan1:0/0/7 Jan2:0/0/7 Open:0/0/7 Null:0/0/7 Gone:0/0/7");
+    EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:0/0/7 Open:0/0/7 Null:0/0/7 Gone:0/0/7");
 
     f.user.yes().yes();
     EXPECT_EQ(copyToPlanning(s.db()), 3);
-    EXPECT_EQ(row(s.db(), sql)[0].toString(), "Jan1:0/0/7 Jan2:200/20/7 Open:300/30/7 Null:400/40/7 Gone:0/0/7");
+    EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:200/20/7 Open:300/30/7 Null:400/40/7 Gone:0/0/7");
     EXPECT_EQ(f.user.transcript().back().text, "Done");
 
     s.db().execute("UPDATE Vehicle SET OpCostReimbCur = 1 WHERE Description = 'Open'");
     f.user.yes().yes().yes();
     EXPECT_EQ(copyToPlanning(s.db()), 3);
-    EXPECT_EQ(row(s.db(), sql)[0].toString(), "Jan1:0/0/7 Jan2:200/20/5 Open:300/30/5 Null:400/40/5 Gone:0/0/7");
+    EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:200/20/5 Open:300/30/5 Null:400/40/5 Gone:0/0/7");
     EXPECT_TRUE(f.user.allAnswersUsed());
 }
