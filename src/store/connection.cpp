@@ -292,7 +292,11 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Do
     if (m_depth == 0)
         checkSameFile();
     QSqlQuery q(m_db);
-    q.setForwardOnly(true);
+    // The server's driver streams a forward-only result row by row and drops
+    // what is left of it when the connection runs another statement; a
+    // statement run while another's rows are still read (a company's
+    // employees within the companies) needs whole results there.
+    q.setForwardOnly(m_engine == Engine::SQLite);
     if (m_engine == Engine::PostgreSQL) {
         const QString text = translateForServer(sql);
         // Statements without values run as they are: PostgreSQL prepares

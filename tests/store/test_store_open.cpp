@@ -176,3 +176,23 @@ TEST(StoreOpen, AFileHeldExclusivelyByAnotherUserEndsTheProgramWithItsMessage)
     EXPECT_NE(f.user.transcript().back().text.find("(3045)"), std::string::npos);
     EXPECT_NE(f.user.transcript().back().text.find("may be opened exclusively by another user"), std::string::npos);
 }
+
+TEST(StoreOpen, TheCompanyTreeListsEveryCompanyWithItsEmployees)
+{
+    // The employees are read while the companies still are: no company may
+    // be lost to the second statement.
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    s.db().execute("INSERT INTO Company (Name1) VALUES ('Gamma'), ('Alpha'), ('Beta')");
+    s.db().execute("INSERT INTO Employee (CompanyNumber, Name) VALUES (1, 'Zoe'), (1, 'Yan'), (2, 'Xia'), (3, 'Wu'), "
+                   "(3, 'Vic')");
+    QStringList tree;
+    for (const CompanyNames& c : s.companyTree()) {
+        QStringList names;
+        for (const auto& e : c.employees)
+            names << e.name;
+        tree << c.name1 + ": " + names.join(", ");
+    }
+    EXPECT_EQ(tree, (QStringList{"Alpha: Xia", "Beta: Vic, Wu", "Gamma: Yan, Zoe"}));
+}
