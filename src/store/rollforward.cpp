@@ -126,16 +126,32 @@ void reportRollForward(const EngineError& e)
 // transaction, while this run holds it alone.
 bool bringSchemaForward(const QString& source, const QString& target)
 {
-    const bool bringPlanning = askBringPlanningForward();
+    Connection c;
+    bool made = false;
     try {
-        Connection::create(target);
-        Connection c;
-        try {
-            c.open(target, Connection::Mode::Exclusive);
-        } catch (const EngineError& e) {
-            reportRollForward(e);
-            return false;
+        // This year's schema is made first when it is missing, so that its
+        // lock can be held; if the rest fails a new one goes again, and
+        // the next start brings last year's data forward as this one would.
+        made = !Connection::exists(target);
+        if (made)
+            Connection::create(target);
+        c.open(target, Connection::Mode::Exclusive);
+    } catch (const EngineError& e) {
+        reportRollForward(e);
+        return false;
+    }
+    // A new schema goes again whatever ends the work (a failure, the
+    // program ended at the question).
+    const auto dropMade = [&] {
+        if (made) {
+            try {
+                c.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(quoteName(serverSchema(target))));
+            } catch (const EngineError&) {
+            }
         }
+    };
+    try {
+        const bool bringPlanning = askBringPlanningForward();
         const QString from = quoteName(serverSchema(source));
         UnitOfWork unit(c);
         for (const QString& table : tableNames()) {
@@ -160,8 +176,12 @@ bool bringSchemaForward(const QString& source, const QString& target)
         unit.commit();
         return true;
     } catch (const EngineError& e) {
+        dropMade();
         reportRollForward(e);
         return false;
+    } catch (...) {
+        dropMade();
+        throw;
     }
 }
 

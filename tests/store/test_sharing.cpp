@@ -4,6 +4,7 @@
 #include "store/repair.h"
 #include "store/rollforward.h"
 #include "store/store.h"
+#include "store/structure.h"
 #include "store/userslock.h"
 
 #include <QFile>
@@ -137,6 +138,37 @@ TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
     ASSERT_TRUE(alone.openDatabase());
     EXPECT_EQ(alone.db().columns("Company").size(), 17u);
     EXPECT_EQ(cStrX(alone.companyRs().value("Name1")), "Kept");
+}
+
+TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
+{
+    StoreFixture f;
+    newDatabase(f);
+    const QString current = databasePath(f.ws.dataDir()), last = lastYearPath(f.ws.dataDir());
+    Connection::create(last);
+    {
+        Connection c;
+        c.open(last, Connection::Mode::Shared);
+        tblSetupAll(c);
+        c.execute("INSERT INTO Company (Name1) VALUES ('Last Year')");
+    }
+    Store other; // another user, idle
+    ASSERT_TRUE(other.openDatabase());
+    other.db().execute("INSERT INTO Company (Name1) VALUES ('Mine')");
+
+    EXPECT_FALSE(doRepairs(current));
+    EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
+    EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
+
+    EXPECT_FALSE(bringFileForward(last, current));
+    EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
+    EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
+    other.close();
+
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    ASSERT_EQ(s.companyRs().recordCount(), 1);
+    EXPECT_EQ(cStrX(s.companyRs().value("Name1")), "Mine");
 }
 
 TEST(StoreFiles, AFileReplacedUnderAnOpenDatabaseIsReportedInsteadOfWrittenInto)
