@@ -290,18 +290,57 @@ bool FileWriter::open(FileError* error)
 
 bool FileWriter::addLines(const std::vector<QStringList>& lines, FileError* error)
 {
-    QString text;
     for (const QStringList& line : lines)
-        text += formatLine(line);
-    const QByteArray bytes = encodeWindows1252(text);
+        if (!addLine(line, error))
+            return false;
+    return flush(error);
+}
+
+bool FileWriter::addLine(const QStringList& fields, FileError* error)
+{
+    constexpr qsizetype kPiece = 1 << 18;
+    m_pending += encodeWindows1252(formatLine(fields));
+    if (m_pending.size() < kPiece)
+        return true;
     errno = 0;
-    if (m_file->write(bytes) != bytes.size() || !m_file->flush())
+    if (m_file->write(m_pending) != m_pending.size())
+        return failed(error);
+    m_pending.clear();
+    return true;
+}
+
+bool FileWriter::flush(FileError* error)
+{
+    errno = 0;
+    if (m_file->write(m_pending) != m_pending.size() || !m_file->flush())
+        return failed(error);
+    m_pending.clear();
+    return true;
+}
+
+qint64 FileWriter::size() const
+{
+    return m_file->pos() + m_pending.size();
+}
+
+bool FileWriter::cutTo(qint64 size, FileError* error)
+{
+    const qint64 written = m_file->pos();
+    if (size >= written) {
+        m_pending.truncate(size - written);
+        return true;
+    }
+    m_pending.clear();
+    errno = 0;
+    if (!m_file->flush() || !m_file->resize(size) || !m_file->seek(size))
         return failed(error);
     return true;
 }
 
 bool FileWriter::commit(FileError* error)
 {
+    if (!flush(error))
+        return false;
     errno = 0;
     if (!m_file->commit())
         return failed(error);

@@ -86,12 +86,21 @@ public:
     bool open(FileError* error);
     bool isOpen() const { return m_file->isOpen(); }
     bool addLines(const std::vector<QStringList>& lines, FileError* error);
+    // One line, kept with the next ones and written in large pieces.
+    bool addLine(const QStringList& fields, FileError* error);
+    // Writes what is kept: the end of a table.
+    bool flush(FileError* error);
+    // The length of the file so far, and the file cut back to such a length
+    // (a table that could not be finished leaves nothing of itself).
+    qint64 size() const;
+    bool cutTo(qint64 size, FileError* error);
     bool commit(FileError* error);
 
 private:
     bool failed(FileError* error);
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_pending;
 };
 
 } // namespace kilvara::csv

@@ -28,17 +28,19 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     if (choices.yearPlan)
         years.push_back(Year::Plan);
 
-    std::map<Year, Selection> selections;
+    // What each year's selection holds; its rows are read when a table
+    // walks them, so that nothing of the fleet is held.
+    std::map<Year, SelectionSource> selections;
     try {
         for (Year y : years)
-            selections[y] = selectRecords(db, company, choices, y);
+            selections[y] = openSelection(db, company, choices, y);
     } catch (const store::EngineError& e) {
         errorMsg("PrintReports.SelectRecords", {}, e.info());
         return result;
     }
-    const Selection& first = selections[years.front()];
+    const SelectionSource& first = selections[years.front()];
     const bool anyRow = std::any_of(selections.begin(), selections.end(),
-                                    [](const auto& s) { return !s.second.rows.empty(); });
+                                    [](const auto& s) { return !s.second.rows.empty; });
     if (!anyRow) {
         tellNoMatch();
         return result;
@@ -46,7 +48,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     if (choices.sort == SortOrder::Cost)
         tellCostSort();
     if (choices.combine && first.unCombinableCount > 0)
-        tellUnCombinable(first.unCombinableCount, first.rows.size());
+        tellUnCombinable(first.unCombinableCount, first.rowsUpToTwo);
     if (request.tables.empty()) {
         tellNoReport();
         return result;
@@ -59,21 +61,21 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         errorMsg(context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
     };
     std::string context; // the procedure of the table being written
-    std::map<Year, Selection> quebec; // the QST tables' own selections
-    std::map<Year, ReportModel> models, quebecModels;
+    std::map<Year, SelectionSource> quebec; // the QST tables' own selections
     for (ExportTable table : kAllTables) {
         if (std::find(request.tables.begin(), request.tables.end(), table) == request.tables.end())
             continue;
-        if (table == ExportTable::Qst) {
+        const bool qst = table == ExportTable::Qst;
+        if (qst) {
             try {
                 for (Year y : years)
-                    quebec[y] = selectRecords(db, company, choices, y, true);
+                    quebec[y] = openSelection(db, company, choices, y, true);
             } catch (const store::EngineError& e) {
                 errorMsg("PrintReports.SelectRecords", {}, e.info());
                 return result;
             }
             if (!request.skipEmptyTables &&
-                std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty(); })) {
+                std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty; })) {
                 tellNoMatch();
                 return result;
             }
@@ -84,37 +86,44 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             return result;
         }
         for (Year y : years) {
-            // One model per year and selection, whatever the number of
-            // tables: the figures of a row are worked out once.
-            const bool qst = table == ExportTable::Qst;
-            std::map<Year, ReportModel>& cache = qst ? quebecModels : models;
-            auto model = cache.find(y);
-            if (model == cache.end()) {
-                Selection& chosen = qst ? quebec[y] : selections[y];
-                model = cache.emplace(y, ReportModel(company, y, rates, std::move(chosen.rows))).first;
-            }
-            if (request.skipEmptyTables && model->second.empty()) {
+            const ReportModel model(company, y, rates, (qst ? quebec : selections)[y].rows);
+            if (request.skipEmptyTables && model.empty()) {
                 result.emptyTables.emplace_back(table, y);
                 continue;
             }
-            TableLines lines;
+            // Each line goes to the file as it is made.
+            const qint64 start = out.size();
+            int lines = 0;
+            bool fileFailed = false;
             try {
-                lines = exportTable(table, model->second);
+                exportTable(table, model, [&](const QStringList& line) {
+                    QStringList cells = line;
+                    for (QString& cell : cells)
+                        cell = csv::spreadsheetText(cell);
+                    fileFailed = !out.addLine(cells, &fileError);
+                    ++lines;
+                    return !fileFailed;
+                });
             } catch (const std::overflow_error& e) {
-                // An amount of the file beyond what the figures can hold.
+                // An amount of the file beyond what the figures can hold:
+                // the table leaves nothing of itself.
+                if (!out.cutTo(start, &fileError)) {
+                    reportFile(context);
+                    return result;
+                }
                 errorMsg(context, {}, errorInfoOf(e));
                 ++result.tablesFailed;
                 continue;
+            } catch (const store::EngineError& e) {
+                errorMsg("PrintReports.SelectRecords", {}, e.info());
+                return result;
             }
-            for (QStringList& line : lines)
-                for (QString& cell : line)
-                    cell = csv::spreadsheetText(cell);
-            if (!out.addLines(lines, &fileError)) {
+            if (fileFailed || !out.flush(&fileError)) {
                 reportFile(context);
                 return result;
             }
             ++result.tablesWritten;
-            result.linesWritten += static_cast<int>(lines.size());
+            result.linesWritten += lines;
         }
     }
     if (result.tablesWritten == 0 && result.tablesFailed == 0 && !result.emptyTables.empty())

@@ -39,121 +39,127 @@ struct Texts {
     QString operator()(const char* en, const char* fr) const { return QString::fromUtf8(french ? fr : en); }
 };
 
-TableLines opening(const Company& c, Year y, const Texts& t, const QString& title)
+bool opening(const LineSink& out, const Company& c, Year y, const Texts& t, const QString& title)
 {
-    TableLines lines;
-    lines.push_back({title + QStringLiteral(" (") + QString::number(yearNumber(y)) + QLatin1Char(')')});
-    lines.push_back({t("Company:  ", "Compagnie : ") + toQString(c.Name1)});
-    return lines;
+    return out({title + QStringLiteral(" (") + QString::number(yearNumber(y)) + QLatin1Char(')')}) &&
+           out({t("Company:  ", "Compagnie : ") + toQString(c.Name1)});
 }
 
-void closing(TableLines& lines)
+bool closing(const LineSink& out)
 {
-    lines.push_back({QString()});
+    return out({QString()});
 }
 
 } // namespace
 
-TableLines exportTBSummaryReport(const ReportModel& model)
+bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
 {
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, model.year(), t,
-                               t("Automobile Taxable Benefits Summary", "Sommaire des Avantages Imposables Automobile"));
-    const BenefitTable table = model.benefits();
-    lines.push_back({t("Employee Name", "Nom de l'employé(e)"), t("File No.", "No de dossier"), t("Prov", "Prov"),
-                     t("Dept.", "Dépt."), t("Federal Benefit", "Fédéral Imposable"),
-                     table.anyQuebec ? t("Quebec Benefit", "Québec Imposable") : QString()});
-    for (const BenefitLine& b : table.lines) {
-        const Employee& e = *b.employee;
-        QString queText;
-        if (isQuebec(e))
-            queText = dollars(b.quebec);
-        else if (table.anyQuebec)
-            queText = QStringLiteral("0");
-        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(e.Prov), toQString(e.Department),
-                         dollars(b.federal), queText});
-    }
-    lines.push_back({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), dollars(table.totalFederal),
-                     table.anyQuebec ? dollars(table.totalQuebec) : QString()});
-    closing(lines);
-    return lines;
+    const bool anyQuebec = model.anyQuebec();
+    if (!opening(out, company, model.year(), t,
+                 t("Automobile Taxable Benefits Summary", "Sommaire des Avantages Imposables Automobile")) ||
+        !out({t("Employee Name", "Nom de l'employé(e)"), t("File No.", "No de dossier"), t("Prov", "Prov"),
+              t("Dept.", "Dépt."), t("Federal Benefit", "Fédéral Imposable"),
+              anyQuebec ? t("Quebec Benefit", "Québec Imposable") : QString()}))
+        return false;
+    bool stopped = false;
+    const BenefitTable table = model.benefits(
+        [&](const BenefitLine& b) {
+            const Employee& e = *b.employee;
+            QString queText;
+            if (isQuebec(e))
+                queText = dollars(b.quebec);
+            else if (anyQuebec)
+                queText = QStringLiteral("0");
+            return out({toQString(e.Name), toQString(e.FileNumber), toQString(e.Prov), toQString(e.Department),
+                        dollars(b.federal), queText});
+        },
+        &stopped);
+    return !stopped &&
+           out({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), dollars(table.totalFederal),
+                anyQuebec ? dollars(table.totalQuebec) : QString()}) &&
+           closing(out);
 }
 
-TableLines exportEmployeeVehicleList(const ReportModel& model)
+bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
 {
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, y, t, t("Employee and Vehicle List", "Employés et Véhicules"));
-    lines.push_back({t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
-                     t("File No", "No de dossier"), t("Salesperson", "Vendeur"), t("Language", "Langue"),
-                     t("Pay Periods", "Périodes de paie"), t("Use Optional Calc", "Calcul facultatif"),
-                     t("Vehicle Description", "Description du Véhicule"), t("Serial Number", "No. de série"),
-                     t("Leased", "Location"), t("Cost Type", "Type du coût"), t("Total Cost", "Coût Total"),
-                     t("GST", "TPS/TVH"), t("PST", "TVP"), t("Date Available", "Date disponible"),
-                     t("Date Returned", "Date retournée"), t("Days Avail.", "Jours Disp."), t("Total Km", "Km Total"),
-                     t("Pers. Km", "Km Pers."), t("Reimb. S.C.", "Remb. D.U."), t("Reimb. O.C.", "Remb. F.F."),
-                     t("Actual O.C.", "F.F. Réels")});
-    for (std::size_t i = 0; i < model.rows().size(); ++i) {
-        const Employee& e = model.rows()[i].employee;
-        const Vehicle& v = model.rows()[i].vehicle;
-        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                         yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc),
-                         toQString(v.Description), toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
-                         dollars(model.listCost(i)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
-                         date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)), count(v.personalKm(y)),
-                         dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
-    }
-    closing(lines);
-    return lines;
+    if (!opening(out, company, y, t, t("Employee and Vehicle List", "Employés et Véhicules")) ||
+        !out({t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
+              t("File No", "No de dossier"), t("Salesperson", "Vendeur"), t("Language", "Langue"),
+              t("Pay Periods", "Périodes de paie"), t("Use Optional Calc", "Calcul facultatif"),
+              t("Vehicle Description", "Description du Véhicule"), t("Serial Number", "No. de série"),
+              t("Leased", "Location"), t("Cost Type", "Type du coût"), t("Total Cost", "Coût Total"),
+              t("GST", "TPS/TVH"), t("PST", "TVP"), t("Date Available", "Date disponible"),
+              t("Date Returned", "Date retournée"), t("Days Avail.", "Jours Disp."), t("Total Km", "Km Total"),
+              t("Pers. Km", "Km Pers."), t("Reimb. S.C.", "Remb. D.U."), t("Reimb. O.C.", "Remb. F.F."),
+              t("Actual O.C.", "F.F. Réels")}))
+        return false;
+    return model.forEachRow([&](const JoinedRow& r) {
+               const Employee& e = r.employee;
+               const Vehicle& v = r.vehicle;
+               return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                           yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods),
+                           yesNo(e.UseOptionalCalc), toQString(v.Description), toQString(v.SerialNumber),
+                           yesNo(v.Leased), toQString(v.CostType), dollars(model.listCost(r)), dollars(v.GST),
+                           dollars(v.PST), date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
+                           count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
+                           dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
+           }) &&
+           closing(out);
 }
 
-TableLines exportPayPeriodReport(const ReportModel& model)
+bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
 {
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, model.year(), t,
-                               t("Automobile Taxable Benefits Per Pay Period",
-                                 "Avantages Imposables Automobile Par Période de Paie"));
-    const PayPeriodTable table = model.payPeriods();
+    const bool anyQuebec = model.anyQuebec();
     QStringList heading{t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
                         t("File No.", "No de dossier"), t("Pay Pds Per Yr", "Périodes par année"),
                         t("Pay Pds To Date", "Périodes à date"), t("Federal TB total", "AI fédéral total"),
                         t("Federal TB to date", "AI fédéral à date"), t("Federal TB per pay", "AI fédéral par paie")};
-    if (table.anyQuebec)
+    if (anyQuebec)
         heading << t("Quebec TB total", "AI provincial total") << t("Quebec TB to date", "AI provincial à date")
                 << t("Quebec TB per pay", "AI provincial par paie");
     else
         heading << QString() << QString() << QString();
-    lines.push_back(heading);
+    if (!opening(out, company, model.year(), t,
+                 t("Automobile Taxable Benefits Per Pay Period", "Avantages Imposables Automobile Par Période de Paie")) ||
+        !out(heading))
+        return false;
 
     const auto amounts = [](QStringList& line, const PayPeriodAmounts& a) {
         line << dollars(a.total) << dollars(a.included) << dollars(a.perPay);
     };
-    for (const PayPeriodLine& p : table.lines) {
-        const Employee& e = *p.employee;
-        QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                         dollars(std::int64_t{p.payPeriods}), dollars(std::int64_t{p.payPeriodsToDate})};
-        amounts(line, p.federal);
-        if (p.quebec)
-            amounts(line, *p.quebec);
-        else
-            line << QString() << QString() << QString();
-        lines.push_back(line);
-    }
+    bool stopped = false;
+    const PayPeriodTable table = model.payPeriods(
+        [&](const PayPeriodLine& p) {
+            const Employee& e = *p.employee;
+            QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                             dollars(std::int64_t{p.payPeriods}), dollars(std::int64_t{p.payPeriodsToDate})};
+            amounts(line, p.federal);
+            if (p.quebec)
+                amounts(line, *p.quebec);
+            else
+                line << QString() << QString() << QString();
+            return out(line);
+        },
+        &stopped);
+    if (stopped)
+        return false;
     QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), QString(), QString()};
     amounts(totals, table.totalFederal);
-    if (table.anyQuebec)
+    if (anyQuebec)
         amounts(totals, table.totalQuebec);
     else
         totals << QString() << QString() << QString();
-    lines.push_back(totals);
-    closing(lines);
-    return lines;
+    return out(totals) && closing(out);
 }
 
-TableLines exportTaxReport(const ReportModel& model, bool bGst)
+bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
 {
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
@@ -161,52 +167,56 @@ TableLines exportTaxReport(const ReportModel& model, bool bGst)
                                    "Remise Nette de TPS/TVH - Automobiles")
                                : t("Net Remittable QST Re. Automobile Taxable Benefits",
                                    "Remise Nette de TVQ - Automobiles");
-    TableLines lines = opening(company, model.year(), t, title);
-    lines.push_back({t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
-                     t("File No.", "No de dossier"), t("Standby Charge", "Droit d'usage"),
-                     t("Oper. Cost", "Frais Fonc."), t("Tax Included In S.C.", "Taxe inclus dans D.U."),
-                     t("Tax Included In O.C.", "Taxe inclus dans F.F."), t("Total", "Total")});
-    const TaxTable table = model.tax(bGst);
+    if (!opening(out, company, model.year(), t, title) ||
+        !out({t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
+              t("File No.", "No de dossier"), t("Standby Charge", "Droit d'usage"), t("Oper. Cost", "Frais Fonc."),
+              t("Tax Included In S.C.", "Taxe inclus dans D.U."), t("Tax Included In O.C.", "Taxe inclus dans F.F."),
+              t("Total", "Total")}))
+        return false;
     const auto amounts = [](QStringList& line, Money standby, Money opCost, const RemitAmounts& tax) {
         line << dollars(standby) << dollars(opCost) << dollars(tax.standbyTax) << dollars(tax.opCostTax)
              << dollars(tax.total);
     };
-    for (const TaxLine& x : table.lines) {
-        const Employee& e = *x.employee;
-        QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber)};
-        amounts(line, x.standby, x.opCost, x.tax);
-        lines.push_back(line);
-    }
+    bool stopped = false;
+    const TaxTable table = model.tax(
+        bGst,
+        [&](const TaxLine& x) {
+            const Employee& e = *x.employee;
+            QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber)};
+            amounts(line, x.standby, x.opCost, x.tax);
+            return out(line);
+        },
+        &stopped);
+    if (stopped)
+        return false;
     QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString()};
     amounts(totals, table.standby, table.opCost, table.tax);
-    lines.push_back(totals);
-    closing(lines);
-    return lines;
+    return out(totals) && closing(out);
 }
 
-TableLines exportEmplOnlyList(const ReportModel& model)
+bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
 {
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, model.year(), t, t("Employee List", "Employés"));
-    lines.push_back({QStringLiteral("Name"), QStringLiteral("Prov"), QStringLiteral("Department"),
-                     QStringLiteral("FileNumber"), QStringLiteral("Salesperson"), QStringLiteral("Language"),
-                     QStringLiteral("PayPeriods"), QStringLiteral("UseOptionalCalc")});
-    for (const EmployeeRows& g : model.employees()) {
-        const Employee& e = model.rows()[g.first].employee;
-        lines.push_back({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                         yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
-    }
-    closing(lines);
-    return lines;
+    if (!opening(out, company, model.year(), t, t("Employee List", "Employés")) ||
+        !out({QStringLiteral("Name"), QStringLiteral("Prov"), QStringLiteral("Department"), QStringLiteral("FileNumber"),
+              QStringLiteral("Salesperson"), QStringLiteral("Language"), QStringLiteral("PayPeriods"),
+              QStringLiteral("UseOptionalCalc")}))
+        return false;
+    return model.forEachEmployee([&](const RowGroup& g) {
+               const Employee& e = g.first().employee;
+               return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                           yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods),
+                           yesNo(e.UseOptionalCalc)});
+           }) &&
+           closing(out);
 }
 
-TableLines exportVehicleList(const ReportModel& model)
+bool exportVehicleList(const ReportModel& model, const LineSink& out)
 {
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
-    TableLines lines = opening(company, y, t, t("Vehicle List", "Véhicules"));
     QStringList heading{QStringLiteral("Name"),        QStringLiteral("FileNumber"),    QStringLiteral("Description"),
                         QStringLiteral("SerialNumber"), QStringLiteral("Leased"),       QStringLiteral("CostType"),
                         QStringLiteral("Cost"),         QStringLiteral("GST"),          QStringLiteral("PST"),
@@ -214,40 +224,50 @@ TableLines exportVehicleList(const ReportModel& model)
     const QString suffix = isCur(y) ? QStringLiteral("Cur") : QStringLiteral("Plan");
     for (const char* name : {"DaysAvailable", "TotalKm", "PersonalKm", "SBCReimb", "OpCostReimb", "ActualCost"})
         heading << QLatin1String(name) + suffix;
-    lines.push_back(heading);
-    for (std::size_t i = 0; i < model.rows().size(); ++i) {
-        const Employee& e = model.rows()[i].employee;
-        const Vehicle& v = model.rows()[i].vehicle;
-        lines.push_back({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description),
-                         toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
-                         dollars(model.listCost(i)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
-                         date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
-                         count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
-                         dollars(v.actualCost(y))});
+    if (!opening(out, company, y, t, t("Vehicle List", "Véhicules")) || !out(heading))
+        return false;
+    return model.forEachRow([&](const JoinedRow& r) {
+               const Employee& e = r.employee;
+               const Vehicle& v = r.vehicle;
+               return out({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description),
+                           toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
+                           dollars(model.listCost(r)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
+                           date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
+                           count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
+                           dollars(v.actualCost(y))});
+           }) &&
+           closing(out);
+}
+
+bool exportTable(ExportTable table, const ReportModel& model, const LineSink& out)
+{
+    switch (table) {
+    case ExportTable::Summary:
+        return exportTBSummaryReport(model, out);
+    case ExportTable::EmployeeVehicleList:
+        return exportEmployeeVehicleList(model, out);
+    case ExportTable::PayPeriod:
+        return exportPayPeriodReport(model, out);
+    case ExportTable::Gst:
+        return exportTaxReport(model, true, out);
+    case ExportTable::Qst:
+        return exportTaxReport(model, false, out);
+    case ExportTable::EmployeeList:
+        return exportEmplOnlyList(model, out);
+    case ExportTable::VehicleList:
+        return exportVehicleList(model, out);
     }
-    closing(lines);
-    return lines;
+    return true;
 }
 
 TableLines exportTable(ExportTable table, const ReportModel& model)
 {
-    switch (table) {
-    case ExportTable::Summary:
-        return exportTBSummaryReport(model);
-    case ExportTable::EmployeeVehicleList:
-        return exportEmployeeVehicleList(model);
-    case ExportTable::PayPeriod:
-        return exportPayPeriodReport(model);
-    case ExportTable::Gst:
-        return exportTaxReport(model, true);
-    case ExportTable::Qst:
-        return exportTaxReport(model, false);
-    case ExportTable::EmployeeList:
-        return exportEmplOnlyList(model);
-    case ExportTable::VehicleList:
-        return exportVehicleList(model);
-    }
-    return {};
+    TableLines lines;
+    exportTable(table, model, [&](const QStringList& line) {
+        lines.push_back(line);
+        return true;
+    });
+    return lines;
 }
 
 const char* exportProcedureName(ExportTable table)

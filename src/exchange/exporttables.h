@@ -9,6 +9,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 namespace kilvara::exchange {
@@ -29,17 +30,23 @@ inline constexpr ExportTable kAllTables[] = {ExportTable::Summary, ExportTable::
                                              ExportTable::VehicleList};
 
 using TableLines = std::vector<QStringList>;
+// Takes the lines of a table one at a time, in order; false stops the table.
+using LineSink = std::function<bool(const QStringList&)>;
 
-// Each table renders the report model of its year: the rows of
-// selectRecords for that year (for the QST table, the Quebec-only selection).
-TableLines exportTBSummaryReport(const reportmodel::ReportModel& model);
-TableLines exportEmployeeVehicleList(const reportmodel::ReportModel& model);
-TableLines exportPayPeriodReport(const reportmodel::ReportModel& model);
+// Each table renders the report model of its year: the rows of the
+// selection for that year (for the QST table, the Quebec-only selection),
+// each line given to the sink as soon as it is made. False when the sink
+// stopped the table.
+bool exportTBSummaryReport(const reportmodel::ReportModel& model, const LineSink& out);
+bool exportEmployeeVehicleList(const reportmodel::ReportModel& model, const LineSink& out);
+bool exportPayPeriodReport(const reportmodel::ReportModel& model, const LineSink& out);
 // bGst: GST/HST by the employee's province; otherwise QST by the year.
-TableLines exportTaxReport(const reportmodel::ReportModel& model, bool bGst);
-TableLines exportEmplOnlyList(const reportmodel::ReportModel& model);
-TableLines exportVehicleList(const reportmodel::ReportModel& model);
+bool exportTaxReport(const reportmodel::ReportModel& model, bool bGst, const LineSink& out);
+bool exportEmplOnlyList(const reportmodel::ReportModel& model, const LineSink& out);
+bool exportVehicleList(const reportmodel::ReportModel& model, const LineSink& out);
 
+bool exportTable(ExportTable table, const reportmodel::ReportModel& model, const LineSink& out);
+// The whole table at once.
 TableLines exportTable(ExportTable table, const reportmodel::ReportModel& model);
 
 // The name of the procedure that writes a table, for error messages

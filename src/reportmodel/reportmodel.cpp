@@ -40,6 +40,13 @@ ReportModel::ReportModel(const Company& company, Year year, const PerKmRates& ra
     : m_company(company), m_year(year), m_rates(rates), m_rows(std::move(rows)),
       m_employees(groupByEmployee(m_rows)), m_vars(m_rows.size())
 {
+    m_source.empty = m_rows.empty();
+    m_source.anyQuebec = std::any_of(m_rows.begin(), m_rows.end(), [](const JoinedRow& r) { return isQuebec(r.employee); });
+}
+
+ReportModel::ReportModel(const Company& company, Year year, const PerKmRates& rates, RowSource source)
+    : m_company(company), m_year(year), m_rates(rates), m_source(std::move(source))
+{
 }
 
 const ReportVars& ReportModel::vars(std::size_t row) const
@@ -52,47 +59,89 @@ const ReportVars& ReportModel::vars(std::size_t row) const
 
 Money ReportModel::listCost(std::size_t row) const
 {
-    const JoinedRow& r = m_rows.at(row);
+    return listCost(m_rows.at(row));
+}
+
+Money ReportModel::listCost(const JoinedRow& r) const
+{
     return r.employee.Salesperson ? salespersonAveCost(m_company, m_year) : r.vehicle.Cost;
 }
 
-bool ReportModel::anyQuebec() const
+bool ReportModel::forEachRow(const RowVisitor& visit) const
 {
-    return std::any_of(m_rows.begin(), m_rows.end(), [](const JoinedRow& r) { return isQuebec(r.employee); });
+    bool stopped = false;
+    const auto each = [&](const JoinedRow& r) {
+        stopped = !visit(r);
+        return !stopped;
+    };
+    if (m_source.walk)
+        m_source.walk(each);
+    else
+        std::all_of(m_rows.begin(), m_rows.end(), each);
+    return !stopped;
 }
 
-BenefitLine ReportModel::benefitOf(const EmployeeRows& e) const
+bool ReportModel::forEachEmployee(const std::function<bool(const RowGroup&)>& visit) const
+{
+    if (!m_source.walk) {
+        for (const EmployeeRows& e : m_employees)
+            if (!visit({&m_rows[e.first], e.last - e.first + 1}))
+                return false;
+        return true;
+    }
+    // One employee's rows at a time.
+    std::vector<JoinedRow> group;
+    bool stopped = false;
+    m_source.walk([&](const JoinedRow& r) {
+        if (!group.empty() && group.front().employee.EmployeeNumber != r.employee.EmployeeNumber) {
+            stopped = !visit({group.data(), group.size()});
+            group.clear();
+            if (stopped)
+                return false;
+        }
+        group.push_back(r);
+        return true;
+    });
+    if (!stopped && !group.empty())
+        stopped = !visit({group.data(), group.size()});
+    return !stopped;
+}
+
+BenefitLine ReportModel::benefitOf(const RowGroup& g) const
 {
     BenefitLine line;
-    line.employee = &m_rows[e.first].employee;
-    for (std::size_t i = e.first; i <= e.last; ++i) {
-        const Money tb = vars(i).TBTotal;
+    line.employee = &g.first().employee;
+    for (std::size_t i = 0; i < g.count; ++i) {
+        const JoinedRow& r = g.rows[i];
+        const Money tb = calcTBVars(r.vehicle, r.employee, m_company, m_year, m_rates).TBTotal;
         line.federal += tb;
-        if (isQuebec(m_rows[i].employee))
+        if (isQuebec(r.employee))
             line.quebec += tb;
     }
     return line;
 }
 
-BenefitTable ReportModel::benefits() const
+BenefitTable ReportModel::benefits(const LineVisitor<BenefitLine>& visit, bool* stopped) const
 {
     BenefitTable t;
     t.anyQuebec = anyQuebec();
-    for (const EmployeeRows& e : m_employees) {
-        BenefitLine line = benefitOf(e);
+    const bool done = forEachEmployee([&](const RowGroup& g) {
+        const BenefitLine line = benefitOf(g);
         t.totalFederal += line.federal;
         t.totalQuebec += line.quebec;
-        t.lines.push_back(line);
-    }
+        return visit(line);
+    });
+    if (stopped)
+        *stopped = !done;
     return t;
 }
 
-PayPeriodTable ReportModel::payPeriods() const
+PayPeriodTable ReportModel::payPeriods(const LineVisitor<PayPeriodLine>& visit, bool* stopped) const
 {
     PayPeriodTable t;
     t.anyQuebec = anyQuebec();
-    for (const EmployeeRows& e : m_employees) {
-        const BenefitLine b = benefitOf(e);
+    const bool done = forEachEmployee([&](const RowGroup& g) {
+        const BenefitLine b = benefitOf(g);
         const Employee& emp = *b.employee;
         PayPeriodLine line;
         line.employee = b.employee;
@@ -104,22 +153,26 @@ PayPeriodTable ReportModel::payPeriods() const
             line.quebec = spread(b.quebec, emp.tbIncludedQ(m_year), line.payPeriods, line.payPeriodsToDate);
             add(t.totalQuebec, *line.quebec);
         }
-        t.lines.push_back(line);
-    }
+        return visit(line);
+    });
+    if (stopped)
+        *stopped = !done;
     return t;
 }
 
-TaxTable ReportModel::tax(bool gst) const
+TaxTable ReportModel::tax(bool gst, const LineVisitor<TaxLine>& visit, bool* stopped) const
 {
     TaxTable t;
     t.gst = gst;
-    for (const EmployeeRows& e : m_employees) {
+    const bool done = forEachEmployee([&](const RowGroup& g) {
         TaxLine line;
-        for (std::size_t i = e.first; i <= e.last; ++i) {
-            line.standby += vars(i).TBSBCGross;
-            line.opCost += vars(i).TBOpCostGross;
+        for (std::size_t i = 0; i < g.count; ++i) {
+            const JoinedRow& r = g.rows[i];
+            const ReportVars v = calcTBVars(r.vehicle, r.employee, m_company, m_year, m_rates);
+            line.standby += v.TBSBCGross;
+            line.opCost += v.TBOpCostGross;
         }
-        line.employee = &m_rows[e.last].employee;
+        line.employee = &g.last().employee;
         line.factors = gst ? gstRemitFactors(line.employee->Prov) : qstRemitFactors(m_year);
         line.tax = remittableTax(line.standby, line.opCost, line.factors);
         t.standby += line.standby;
@@ -127,8 +180,43 @@ TaxTable ReportModel::tax(bool gst) const
         t.tax.standbyTax += line.tax.standbyTax;
         t.tax.opCostTax += line.tax.opCostTax;
         t.tax.total += line.tax.total;
-        t.lines.push_back(line);
-    }
+        return visit(line);
+    });
+    if (stopped)
+        *stopped = !done;
+    return t;
+}
+
+BenefitTable ReportModel::benefits() const
+{
+    std::vector<BenefitLine> lines;
+    BenefitTable t = benefits([&](const BenefitLine& l) {
+        lines.push_back(l);
+        return true;
+    });
+    t.lines = std::move(lines);
+    return t;
+}
+
+PayPeriodTable ReportModel::payPeriods() const
+{
+    std::vector<PayPeriodLine> lines;
+    PayPeriodTable t = payPeriods([&](const PayPeriodLine& l) {
+        lines.push_back(l);
+        return true;
+    });
+    t.lines = std::move(lines);
+    return t;
+}
+
+TaxTable ReportModel::tax(bool gst) const
+{
+    std::vector<TaxLine> lines;
+    TaxTable t = tax(gst, [&](const TaxLine& l) {
+        lines.push_back(l);
+        return true;
+    });
+    t.lines = std::move(lines);
     return t;
 }
 

@@ -4,9 +4,11 @@
 // CSV export and the printed reports are two renderers of the same rows, so
 // a figure on paper is always the figure in the file.
 //
-// Rows come from selectRecords (selection.h): an employee's rows follow one
+// Rows come from a selection (selection.h): an employee's rows follow one
 // another, except in a run sorted by cost, where an employee may appear in
-// several places and each run of consecutive rows is one line.
+// several places and each run of consecutive rows is one line. A model over
+// a RowSource reads its rows each time a table walks them and holds no more
+// than one employee's rows at a time.
 
 #include "selection.h"
 
@@ -14,6 +16,7 @@
 #include "engine/opcost.h"
 #include "engine/remit.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -78,36 +81,66 @@ struct TaxTable {
     RemitAmounts tax;
 };
 
+// The consecutive rows of one employee while a table walks them.
+struct RowGroup {
+    const JoinedRow* rows = nullptr;
+    std::size_t count = 0;
+    const JoinedRow& first() const { return rows[0]; }
+    const JoinedRow& last() const { return rows[count - 1]; }
+};
+
+// The visitors of a walk return false to stop it.
+using RowVisitor = std::function<bool(const JoinedRow&)>;
+template <class Line>
+using LineVisitor = std::function<bool(const Line&)>;
+
 class ReportModel {
 public:
     ReportModel(const Company& company, Year year, const PerKmRates& rates, std::vector<JoinedRow> rows);
+    ReportModel(const Company& company, Year year, const PerKmRates& rates, RowSource source);
 
     const Company& company() const { return m_company; }
     Year year() const { return m_year; }
     const PerKmRates& rates() const { return m_rates; }
-    const std::vector<JoinedRow>& rows() const { return m_rows; }
-    bool empty() const { return m_rows.empty(); }
+    bool empty() const { return m_source.empty; }
+    bool anyQuebec() const { return m_source.anyQuebec; }
 
-    // The report variables of one row (worked out once).
+    // Held rows only (a model made from a vector).
+    const std::vector<JoinedRow>& rows() const { return m_rows; }
+    // The report variables of one held row (worked out once).
     const ReportVars& vars(std::size_t row) const;
+    Money listCost(std::size_t row) const;
+    const std::vector<EmployeeRows>& employees() const { return m_employees; }
+
     // The cost column of the lists: a salesperson's vehicle at the company's
     // average cost of the year.
-    Money listCost(std::size_t row) const;
+    Money listCost(const JoinedRow& row) const;
 
-    const std::vector<EmployeeRows>& employees() const { return m_employees; }
-    bool anyQuebec() const;
+    // Each row in order; false when a visitor stopped the walk.
+    bool forEachRow(const RowVisitor& visit) const;
+    // Each run of consecutive rows of one employee.
+    bool forEachEmployee(const std::function<bool(const RowGroup&)>& visit) const;
 
+    // The tables, line by line: each line is given to `visit` (its employee
+    // lives as long as the call) and the totals are returned without the
+    // lines. A stopped walk leaves the totals incomplete.
+    BenefitTable benefits(const LineVisitor<BenefitLine>& visit, bool* stopped = nullptr) const;
+    PayPeriodTable payPeriods(const LineVisitor<PayPeriodLine>& visit, bool* stopped = nullptr) const;
+    TaxTable tax(bool gst, const LineVisitor<TaxLine>& visit, bool* stopped = nullptr) const;
+
+    // The whole tables, lines included (held rows only).
     BenefitTable benefits() const;
     PayPeriodTable payPeriods() const;
     TaxTable tax(bool gst) const;
 
 private:
-    BenefitLine benefitOf(const EmployeeRows& e) const;
+    BenefitLine benefitOf(const RowGroup& g) const;
 
     Company m_company;
     Year m_year;
     PerKmRates m_rates;
     std::vector<JoinedRow> m_rows;
+    RowSource m_source;
     std::vector<EmployeeRows> m_employees;
     mutable std::vector<std::optional<ReportVars>> m_vars;
 };

@@ -3,6 +3,7 @@
 #include "engine/combined.h"
 #include "settings/functions.h"
 
+
 namespace kilvara::reportmodel {
 
 namespace {
@@ -65,18 +66,33 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
     return unCombinable;
 }
 
-Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
-                        bool quebecOnly)
+namespace {
+
+// The temporary tables of a selection, made anew, and the filter that reads
+// it. Combined rows need the work table; the department, compared here,
+// needs the list of the chosen employees; otherwise the vehicles are read
+// from their own table.
+store::JoinedRowFilter prepareSelection(store::Connection& db, const Company& company, const ReportChoices& choices,
+                                        Year year, bool quebecOnly, int* unCombinable)
 {
-    Selection s;
-    store::UnitOfWork work(db, store::Connection::Intent::Read);
     ReportChoices built = choices;
     const bool single = singleEmployeeChosen(choices);
     if (quebecOnly && !single)
         built.province = QStringLiteral("QC");
-    s.unCombinableCount = createCV(db, company, built, year);
-
     store::JoinedRowFilter filter;
+    if (choices.combine) {
+        *unCombinable = createCV(db, company, built, year);
+    } else if (built.department && !single) {
+        filter.fromWorkTable = false;
+        filter.chosenOnly = true;
+        store::WorkTableWriter writer(db);
+        for (const Employee& e : store::readCompanyEmployees(db, company.CompanyNumber))
+            if (employeeChosen(e, built))
+                writer.chooseEmployee(e.EmployeeNumber);
+        writer.finish(company.CompanyNumber);
+    } else {
+        filter.fromWorkTable = false;
+    }
     filter.companyNumber = company.CompanyNumber;
     if (single)
         filter.employeeNumber = *choices.singleEmployee;
@@ -86,8 +102,41 @@ Selection selectRecords(store::Connection& db, const Company& company, const Rep
     else if (choices.province && !single)
         filter.province = *choices.province;
     filter.sort = choices.sort;
+    return filter;
+}
+
+} // namespace
+
+Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+                        bool quebecOnly)
+{
+    Selection s;
+    store::UnitOfWork work(db, store::Connection::Intent::Read);
+    const store::JoinedRowFilter filter = prepareSelection(db, company, choices, year, quebecOnly, &s.unCombinableCount);
     s.rows = store::selectJoinedRows(db, filter);
     work.commit();
+    return s;
+}
+
+SelectionSource openSelection(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+                              bool quebecOnly)
+{
+    SelectionSource s;
+    {
+        store::UnitOfWork work(db, store::Connection::Intent::Read);
+        const store::JoinedRowFilter filter =
+            prepareSelection(db, company, choices, year, quebecOnly, &s.unCombinableCount);
+        s.rowsUpToTwo = static_cast<std::size_t>(store::countJoinedRows(db, filter, 2));
+        s.rows.empty = s.rowsUpToTwo == 0;
+        s.rows.anyQuebec = !s.rows.empty && store::countJoinedRows(db, filter, 1, true) > 0;
+        work.commit();
+    }
+    s.rows.walk = [&db, company, choices, year, quebecOnly](const store::JoinedRowVisitor& visit) {
+        store::UnitOfWork work(db, store::Connection::Intent::Read);
+        int unCombinable = 0;
+        store::walkJoinedRows(db, prepareSelection(db, company, choices, year, quebecOnly, &unCombinable), visit);
+        work.commit();
+    };
     return s;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,5 +60,25 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
 // read the file can run them.
 Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
                         bool quebecOnly = false);
+
+// Rows a report or a table walks in order, one at a time: `walk` calls its
+// visitor for each row until the visitor returns false.
+struct RowSource {
+    std::function<void(const store::JoinedRowVisitor&)> walk;
+    bool empty = true;
+    bool anyQuebec = false; // a row of an employee working in Quebec
+};
+
+// The selection of selectRecords, read from the database's cursor each time
+// it is walked, so that a run holds no more than one employee's rows
+// whatever the size of the fleet. Each walk reads in a reading transaction
+// of its own; the work table is made only for combined rows.
+struct SelectionSource {
+    RowSource rows;
+    int unCombinableCount = 0;
+    std::size_t rowsUpToTwo = 0; // the number of rows, counted no further than 2
+};
+SelectionSource openSelection(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+                              bool quebecOnly = false);
 
 } // namespace kilvara::reportmodel

@@ -28,8 +28,7 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
     return guardedReport("PrintReports.PrintPayPeriodReport", ctx.canvas, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
-        const reportmodel::PayPeriodTable table = model.payPeriods();
-        const bool quebec = table.anyQuebec;
+        const bool quebec = model.anyQuebec();
         c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
         CompanyPage page(ctx, t, model.year(),
                          {kLeft, kRight, 0.5, 10.1,
@@ -69,9 +68,12 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
             page.y += c.lineHt(1.5);
         };
         header();
-        for (const reportmodel::PayPeriodLine& line : table.lines) {
-            if (!page.breakBelow(9.8, header))
-                return ReportEnd::CancelRequested;
+        bool cancelled = false;
+        const reportmodel::PayPeriodTable table = model.payPeriods([&](const reportmodel::PayPeriodLine& line) {
+            if (!page.breakBelow(9.8, header)) {
+                cancelled = true;
+                return false;
+            }
             const Employee& e = *line.employee;
             c.setFontSize(9);
             c.printText(kLeft, page.y, toQString(e.Name));
@@ -85,8 +87,9 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
             c.printText(kDept, page.y, toQString(e.Department));
             c.printText(kFile, page.y, toQString(e.FileNumber));
             page.y += c.lineHt(1.5);
-        }
-        if (!page.breakBelow(9.8, header))
+            return true;
+        });
+        if (cancelled || !page.breakBelow(9.8, header))
             return ReportEnd::CancelRequested;
         c.setBold(true);
         c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));

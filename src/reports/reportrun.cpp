@@ -11,22 +11,47 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <type_traits>
 
 namespace kilvara::reports {
 
 namespace {
 
 using reportmodel::Selection;
+using reportmodel::SelectionSource;
 
-std::optional<Selection> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y,
-                                bool quebecOnly = false)
+// The company reports walk their rows from the database's cursor; the
+// one-page documents hold theirs.
+template <class Chosen>
+std::optional<Chosen> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y,
+                             bool quebecOnly = false)
 {
     try {
-        return reportmodel::selectRecords(ws.store().db(), company, choices, y, quebecOnly);
+        if constexpr (std::is_same_v<Chosen, Selection>)
+            return reportmodel::selectRecords(ws.store().db(), company, choices, y, quebecOnly);
+        else
+            return reportmodel::openSelection(ws.store().db(), company, choices, y, quebecOnly);
     } catch (const store::EngineError& e) {
         errorMsg("PrintReports.SelectRecords", {}, e.info());
         return std::nullopt;
     }
+}
+
+bool isEmpty(const Selection& s)
+{
+    return s.rows.empty();
+}
+bool isEmpty(const SelectionSource& s)
+{
+    return s.rows.empty;
+}
+std::size_t rowsUpToTwo(const Selection& s)
+{
+    return std::min<std::size_t>(s.rows.size(), 2);
+}
+std::size_t rowsUpToTwo(const SelectionSource& s)
+{
+    return s.rowsUpToTwo;
 }
 
 class Run {
@@ -47,7 +72,11 @@ private:
     bool draw(ReportEnd end);
     bool perRow(const Selection& selection);
     bool onePageDocuments(const Row& row, Year y);
-    bool companyReports(const std::map<Year, Selection>& selections, const std::vector<Year>& years);
+    bool companyReports(const std::map<Year, SelectionSource>& selections, const std::vector<Year>& years);
+    // Selects the rows of each year, tells what the user must know first and
+    // draws; nullopt when the run ends before drawing.
+    template <class Chosen>
+    std::optional<bool> selectAndDraw(const std::vector<Year>& years);
     void finish();
 
     const ReportRequest& m_request;
@@ -127,39 +156,32 @@ bool Run::perRow(const Selection& selection)
     return !m_result.failed;
 }
 
-bool Run::companyReports(const std::map<Year, Selection>& selections, const std::vector<Year>& years)
+bool Run::companyReports(const std::map<Year, SelectionSource>& selections, const std::vector<Year>& years)
 {
     const auto wanted = [&](CompanyReport r) {
         return std::find(m_request.reports.begin(), m_request.reports.end(), r) != m_request.reports.end();
     };
-    // One model per year, shared by the reports: the figures of a row are
-    // worked out once.
-    std::map<Year, reportmodel::ReportModel> models;
-    for (Year y : years)
-        models.emplace(y, reportmodel::ReportModel(m_company, y, m_ws.rates(), selections.at(y).rows));
     for (CompanyReport report : {CompanyReport::Summary, CompanyReport::EmployeeVehicleList, CompanyReport::PayPeriod,
                                  CompanyReport::Gst, CompanyReport::Qst}) {
         if (!wanted(report))
             continue;
-        std::map<Year, Selection> quebec;
-        std::map<Year, reportmodel::ReportModel> quebecModels;
+        std::map<Year, SelectionSource> quebec;
         if (report == CompanyReport::Qst) {
             // The QST report lists the Quebec employees whatever the province choice.
             for (Year y : years) {
-                auto s = select(m_ws, m_company, choices(), y, true);
+                auto s = select<SelectionSource>(m_ws, m_company, choices(), y, true);
                 if (!s)
                     return false;
                 quebec[y] = std::move(*s);
             }
-            if (std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty(); })) {
+            if (std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty; })) {
                 reportmodel::tellNoMatch();
                 return false;
             }
-            for (auto& [y, s] : quebec)
-                quebecModels.emplace(y, reportmodel::ReportModel(m_company, y, m_ws.rates(), std::move(s.rows)));
         }
         for (Year y : years) {
-            const reportmodel::ReportModel& model = report == CompanyReport::Qst ? quebecModels.at(y) : models.at(y);
+            const reportmodel::ReportModel model(m_company, y, m_ws.rates(),
+                                                 (report == CompanyReport::Qst ? quebec : selections).at(y).rows);
             ReportEnd end = ReportEnd::Completed;
             switch (report) {
             case CompanyReport::Summary:
@@ -181,6 +203,38 @@ bool Run::companyReports(const std::map<Year, Selection>& selections, const std:
         }
     }
     return true;
+}
+
+template <class Chosen>
+std::optional<bool> Run::selectAndDraw(const std::vector<Year>& years)
+{
+    std::map<Year, Chosen> selections;
+    for (Year y : years) {
+        auto s = select<Chosen>(m_ws, m_company, choices(), y);
+        if (!s)
+            return std::nullopt;
+        selections[y] = std::move(*s);
+    }
+    if (std::all_of(selections.begin(), selections.end(), [](const auto& s) { return isEmpty(s.second); })) {
+        reportmodel::tellNoMatch();
+        return std::nullopt;
+    }
+    if (choices().sort == reportmodel::SortOrder::Cost)
+        reportmodel::tellCostSort();
+    ui().clearCancelRequest();
+    m_flags.printCancelled = false;
+    const Chosen& first = selections.at(years.front());
+    if (choices().combine && first.unCombinableCount > 0)
+        reportmodel::tellUnCombinable(first.unCombinableCount, rowsUpToTwo(first));
+
+    if constexpr (std::is_same_v<Chosen, Selection>) {
+        return perRow(first);
+    } else {
+        if (!m_request.reports.empty())
+            return companyReports(selections, years);
+        reportmodel::tellNoReport();
+        return false;
+    }
 }
 
 void Run::finish()
@@ -225,34 +279,11 @@ RunResult Run::run()
     // in each year; the company reports draw each year from its own.
     if (choices().yearPlan && (choices().mode == 1 || years.empty()))
         years.push_back(Year::Plan);
-    std::map<Year, Selection> selections;
-    for (Year y : years) {
-        auto s = select(m_ws, m_company, choices(), y);
-        if (!s)
-            return m_result;
-        selections[y] = std::move(*s);
-    }
-    if (std::all_of(selections.begin(), selections.end(), [](const auto& s) { return s.second.rows.empty(); })) {
-        reportmodel::tellNoMatch();
+    const std::optional<bool> drawn =
+        choices().mode == 1 ? selectAndDraw<SelectionSource>(years) : selectAndDraw<Selection>(years);
+    if (!drawn)
         return m_result;
-    }
-    if (choices().sort == reportmodel::SortOrder::Cost)
-        reportmodel::tellCostSort();
-    ui().clearCancelRequest();
-    m_flags.printCancelled = false;
-    const Selection& first = selections.at(years.front());
-    if (choices().combine && first.unCombinableCount > 0)
-        reportmodel::tellUnCombinable(first.unCombinableCount, first.rows.size());
-
-    bool go = false;
-    if (choices().mode == 1) {
-        if (m_request.reports.empty())
-            reportmodel::tellNoReport();
-        else
-            go = companyReports(selections, years);
-    } else {
-        go = perRow(first);
-    }
+    const bool go = *drawn;
     if (go || (m_flags.printCancelled && !m_result.failed))
         finish();
     else if (m_result.documents > 0 && !m_result.failed)

@@ -12,8 +12,7 @@ ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportMode
     return guardedReport("PrintReports.PrintTBSummaryReport", ctx.canvas, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
-        const reportmodel::BenefitTable table = model.benefits();
-        const bool quebec = table.anyQuebec;
+        const bool quebec = model.anyQuebec();
         constexpr double kLeft = 0.5, kRight = 7.7, kFile = 3.3, kProv = 4.6, kDept = 5.2, kFederal = 6.7,
                          kQuebec = 7.7;
         c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
@@ -45,9 +44,12 @@ ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportMode
             page.y += c.lineHt(1.5);
         };
         header();
-        for (const reportmodel::BenefitLine& line : table.lines) {
-            if (!page.breakBelow(9.8, header))
-                return ReportEnd::CancelRequested;
+        bool cancelled = false;
+        const reportmodel::BenefitTable table = model.benefits([&](const reportmodel::BenefitLine& line) {
+            if (!page.breakBelow(9.8, header)) {
+                cancelled = true;
+                return false;
+            }
             const Employee& e = *line.employee;
             c.setFontSize(10);
             c.printText(kLeft, page.y, toQString(e.Name));
@@ -58,8 +60,9 @@ ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportMode
             if (isQuebec(e))
                 c.printTextR(kQuebec, page.y, dollars(line.quebec));
             page.y += c.lineHt(1.5);
-        }
-        if (!page.breakBelow(9.8, header))
+            return true;
+        });
+        if (cancelled || !page.breakBelow(9.8, header))
             return ReportEnd::CancelRequested;
         c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
         auto total = [&](double x, Money m) {

@@ -27,7 +27,6 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
     return guardedReport("PrintReports.PrintTaxReport", ctx.canvas, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
-        const reportmodel::TaxTable table = model.tax(bGst);
         const QString title = t.french ? QStringLiteral("Remise Nette de ") + (bGst ? QStringLiteral("TPS/TVH") : QStringLiteral("TVQ")) +
                                              QStringLiteral(" - Automobiles")
                                        : QStringLiteral("Net Remittable ") + (bGst ? QStringLiteral("GST/HST") : QStringLiteral("QST")) +
@@ -65,9 +64,12 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
             page.y += c.lineHt(1.5);
         };
         header();
-        for (const reportmodel::TaxLine& line : table.lines) {
-            if (!page.breakBelow(9.8, header))
-                return ReportEnd::CancelRequested;
+        bool cancelled = false;
+        const reportmodel::TaxTable table = model.tax(bGst, [&](const reportmodel::TaxLine& line) {
+            if (!page.breakBelow(9.8, header)) {
+                cancelled = true;
+                return false;
+            }
             const Employee& e = *line.employee;
             c.setFontSize(10);
             c.printText(kLeft, page.y, toQString(e.Name));
@@ -77,8 +79,9 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
             c.printText(kDept, page.y, toQString(e.Department));
             c.printText(kFile, page.y, toQString(e.FileNumber));
             page.y += c.lineHt(1.5);
-        }
-        if (!page.breakBelow(9.8, header))
+            return true;
+        });
+        if (cancelled || !page.breakBelow(9.8, header))
             return ReportEnd::CancelRequested;
         c.setBold(true);
         c.printText(kDept, page.y, t("COMPANY TOTALS:", "TOTAUX :"));

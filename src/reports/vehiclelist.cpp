@@ -7,6 +7,8 @@
 #include "engine/benefit.h"
 #include "settings/functions.h"
 
+#include <optional>
+
 namespace kilvara::reports {
 
 namespace {
@@ -99,14 +101,17 @@ ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::Report
         ListFigures totals;
         int employees = 0;
         int vehicles = 0;
-        const Rows& rows = model.rows();
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            if (!page.breakBelow(7.15, header))
-                return ReportEnd::CancelRequested;
-            const Row& r = rows[i];
+        bool cancelled = false;
+        std::optional<qint32> previous; // the employee of the row before
+        model.forEachRow([&](const Row& r) {
+            if (!page.breakBelow(7.15, header)) {
+                cancelled = true;
+                return false;
+            }
             c.setFontSize(9);
             ++vehicles;
-            if (i == 0 || rows[i - 1].employee.EmployeeNumber != r.employee.EmployeeNumber) {
+            if (previous != r.employee.EmployeeNumber) {
+                previous = r.employee.EmployeeNumber;
                 page.y += c.lineHt(1);
                 ++employees;
                 c.printText(kLeft, page.y, toQString(r.employee.Name));
@@ -120,7 +125,10 @@ ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::Report
             f.draw(c, page.y);
             totals += f;
             page.y += c.lineHt(1);
-        }
+            return true;
+        });
+        if (cancelled)
+            return ReportEnd::CancelRequested;
         c.setFontSize(9);
         c.setBold(true);
         page.y += c.lineHt(1);

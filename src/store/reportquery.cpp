@@ -47,6 +47,12 @@ WorkTableWriter::WorkTableWriter(Connection& db) : m_db(db), m_statements(db)
 
 void WorkTableWriter::copyVehiclesOf(qint32 employeeNumber)
 {
+    m_copies = true;
+    chooseEmployee(employeeNumber);
+}
+
+void WorkTableWriter::chooseEmployee(qint32 employeeNumber)
+{
     m_statements.run(QStringLiteral("INSERT OR IGNORE INTO temp.ChosenEmployee (EmployeeNumber) VALUES (?)"),
                      {employeeNumber});
 }
@@ -61,6 +67,8 @@ void WorkTableWriter::add(const Vehicle& v)
 
 void WorkTableWriter::finish(qint32 companyNumber)
 {
+    if (!m_copies)
+        return; // the chosen employees stay listed for the selection
     const QString columns = insertColumns("Vehicle", false);
     const QString names = columns.mid(1, columns.size() - 2);
     m_db.execute(QStringLiteral("INSERT INTO CVehicle ") + columns + QStringLiteral(" SELECT ") + names +
@@ -70,23 +78,35 @@ void WorkTableWriter::finish(qint32 companyNumber)
     m_db.execute(QStringLiteral("DELETE FROM temp.ChosenEmployee"));
 }
 
-std::vector<JoinedRow> selectJoinedRows(Connection& db, const JoinedRowFilter& filter)
+namespace {
+
+// The statement of a selection: its columns (or `what`), the join, the
+// conditions and, when `ordered`, the order; `params` receives the values.
+QString joinedRowsSql(const JoinedRowFilter& filter, const QString& what, bool ordered, QVariantList& params)
 {
-    QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") +
-                  columnList(QStringLiteral("CVehicle"), "Vehicle") +
-                  QStringLiteral(" FROM Employee INNER JOIN CVehicle ON Employee.EmployeeNumber = CVehicle.EmployeeNumber"
-                                 " WHERE Employee.CompanyNumber = ?");
-    QVariantList params{filter.companyNumber};
+    const QString vehicles = filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle");
+    QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM Employee INNER JOIN ") + vehicles +
+                  QStringLiteral(" ON Employee.EmployeeNumber = ") + vehicles +
+                  QStringLiteral(".EmployeeNumber WHERE Employee.CompanyNumber = ?");
+    params = {filter.companyNumber};
+    if (!filter.fromWorkTable) {
+        sql += QStringLiteral(" AND Vehicle.CompanyNumber = ?");
+        params << filter.companyNumber;
+    }
+    if (filter.chosenOnly)
+        sql += QStringLiteral(" AND Employee.EmployeeNumber IN (SELECT EmployeeNumber FROM temp.ChosenEmployee)");
     if (filter.employeeNumber) {
         sql += QStringLiteral(" AND Employee.EmployeeNumber = ?");
         params << *filter.employeeNumber;
     }
-    sql += isCur(filter.year) ? QStringLiteral(" AND CVehicle.DaysAvailableCur > 0")
-                              : QStringLiteral(" AND CVehicle.DaysAvailablePlan > 0");
+    sql += QStringLiteral(" AND ") + vehicles +
+           (isCur(filter.year) ? QStringLiteral(".DaysAvailableCur > 0") : QStringLiteral(".DaysAvailablePlan > 0"));
     if (filter.province) {
         sql += QStringLiteral(" AND Employee.Prov = ? COLLATE NOCASE");
         params << *filter.province;
     }
+    if (!ordered)
+        return sql;
     QString key;
     switch (filter.sort) {
     case ReportSort::Name:
@@ -102,19 +122,58 @@ std::vector<JoinedRow> selectJoinedRows(Connection& db, const JoinedRowFilter& f
         key = QStringLiteral("Employee.Department COLLATE NOCASE, Employee.Name COLLATE NOCASE");
         break;
     case ReportSort::Cost:
-        key = QStringLiteral("CVehicle.CostType, CVehicle.Cost, Employee.Name COLLATE NOCASE");
+        key = vehicles + QStringLiteral(".CostType, ") + vehicles + QStringLiteral(".Cost, Employee.Name COLLATE NOCASE");
         break;
     }
     // The row order of the work table breaks the remaining ties, so a run
     // always lists an employee's vehicles in the same order.
-    sql += QStringLiteral(" ORDER BY ") + key + QStringLiteral(", Employee.EmployeeNumber, CVehicle.rowid");
+    return sql + QStringLiteral(" ORDER BY ") + key + QStringLiteral(", Employee.EmployeeNumber, ") +
+           (filter.fromWorkTable ? QStringLiteral("CVehicle.rowid") : QStringLiteral("Vehicle.VehicleNumber"));
+}
 
-    std::vector<JoinedRow> rows;
-    QSqlQuery q = db.select(sql, params);
+} // namespace
+
+void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedRowVisitor& visit)
+{
+    QVariantList params;
+    const QString columns = columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") +
+                            columnList(filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle"),
+                                       "Vehicle");
+    QSqlQuery q = db.select(joinedRowsSql(filter, columns, true, params), params);
     const int vehicleAt = columnCount("Employee");
-    while (q.next())
-        rows.push_back({readEmployeeAt(q), readVehicleAt(q, vehicleAt)});
+    JoinedRow row;
+    bool first = true;
+    while (q.next()) {
+        row.vehicle = readVehicleAt(q, vehicleAt);
+        // An employee's rows follow one another: his fields are read once.
+        if (first || row.vehicle.EmployeeNumber != row.employee.EmployeeNumber)
+            row.employee = readEmployeeAt(q);
+        first = false;
+        if (!visit(row))
+            break;
+    }
     q.finish();
+}
+
+int countJoinedRows(Connection& db, const JoinedRowFilter& filter, int limit, bool quebecOnly)
+{
+    QVariantList params;
+    QString sql = joinedRowsSql(filter, QStringLiteral("1"), false, params);
+    if (quebecOnly)
+        sql += QStringLiteral(" AND upper(Employee.Prov) = 'QC'");
+    QSqlQuery q = db.select(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(" LIMIT ") +
+                                QString::number(limit) + QLatin1Char(')'),
+                            params);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+std::vector<JoinedRow> selectJoinedRows(Connection& db, const JoinedRowFilter& filter)
+{
+    std::vector<JoinedRow> rows;
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        rows.push_back(r);
+        return true;
+    });
     return rows;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -48,16 +49,26 @@ public:
     explicit WorkTableWriter(Connection& db);
     // Every vehicle of the employee, unchanged.
     void copyVehiclesOf(qint32 employeeNumber);
+    // The employee is one the run reports, its vehicles read from Vehicle
+    // itself (JoinedRowFilter::chosenOnly); finish() then copies nothing.
+    void chooseEmployee(qint32 employeeNumber);
     // One row of its own (a combined vehicle).
     void add(const Vehicle& v);
     void finish(qint32 companyNumber);
 
 private:
+    bool m_copies = false;
     Connection& m_db;
     StatementCache m_statements;
 };
 
 struct JoinedRowFilter {
+    // Where the vehicle rows come from: the work table CVehicle, or the
+    // company's Vehicle table itself (its rows unchanged, so no copy is made).
+    bool fromWorkTable = true;
+    // Only the employees written to the work table's employee list
+    // (WorkTableWriter::chooseEmployee), else every employee of the company.
+    bool chosenOnly = false;
     qint32 companyNumber = 0;
     std::optional<qint32> employeeNumber; // one employee only
     Year year = Year::Cur;                // rows with days available in this year
@@ -66,7 +77,17 @@ struct JoinedRowFilter {
 };
 
 // Employee joined with CVehicle, the rows with days in the year, by the sort
-// key, then the employee number, then the work table's order.
+// key, then the employee number, then the work table's order (from Vehicle:
+// the vehicle number, the order the work table copies them in).
 std::vector<JoinedRow> selectJoinedRows(Connection& db, const JoinedRowFilter& filter);
+
+// The same rows, one at a time from the engine's cursor, none of them held:
+// `visit` sees each row in turn and returns false to stop.
+using JoinedRowVisitor = std::function<bool(const JoinedRow&)>;
+void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedRowVisitor& visit);
+
+// How many rows the filter selects, counting no further than `limit`; with
+// `quebecOnly`, only the rows of employees working in Quebec.
+int countJoinedRows(Connection& db, const JoinedRowFilter& filter, int limit, bool quebecOnly = false);
 
 } // namespace kilvara::store
