@@ -216,17 +216,24 @@ std::optional<Document> readFile(const QString& path, QString* error)
 
 QString formatLine(const QStringList& fields)
 {
+    qsizetype length = 2;
+    for (const QString& f : fields)
+        length += f.size() + 3;
     QString line;
+    line.reserve(length);
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             line += QLatin1Char(',');
-        QString f;
-        f.reserve(fields[i].size());
-        for (QChar c : fields[i])
-            f += c == QLatin1Char('"') ? QStringLiteral("\"\"") : QString(withoutControl(c));
-        line += QLatin1Char('"') + f + QLatin1Char('"');
+        line += QLatin1Char('"');
+        for (QChar c : fields[i]) {
+            if (c == QLatin1Char('"'))
+                line += QLatin1Char('"');
+            line += withoutControl(c);
+        }
+        line += QLatin1Char('"');
     }
-    return line + QStringLiteral("\r\n");
+    line += QLatin1String("\r\n");
+    return line;
 }
 
 FileError fileError(int osError, const QString& path)
