@@ -147,33 +147,43 @@ QChar withoutControl(QChar c)
 Record parseLine(const QString& line, bool* hasContent)
 {
     Record rec;
+    rec.values.reserve(line.count(QLatin1Char(',')) + 1);
+    // The value being read, in a buffer kept for the whole line; each value
+    // is stored at its own length (a large file is held once, compactly).
     QString value;
+    value.reserve(line.size());
+    bool read = false; // a character of the value was read (else it is a null text)
     bool inQuotes = false;
     bool wasQuoted = false;
     *hasContent = false;
+    const auto add = [&](QChar c) {
+        value += c;
+        read = true;
+    };
     const auto endValue = [&] {
-        rec.values << value;
-        value.clear();
-        wasQuoted = false;
+        rec.values << (read ? QString(value.constData(), value.size()) : QString());
+        value.resize(0);
+        read = wasQuoted = false;
     };
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
         if (inQuotes) {
             if (c != QLatin1Char('"'))
-                value += c;
+                add(c);
             else if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
-                value += line[++i];
+                add(line[++i]);
             else
                 inQuotes = false;
         } else if (c == QLatin1Char('"') && value.trimmed().isEmpty() && !wasQuoted) {
             // A quote opens a quoted value when nothing but blanks precede it.
-            value.clear();
+            value.resize(0);
+            read = false;
             inQuotes = wasQuoted = *hasContent = true;
         } else if (c == QLatin1Char(',')) {
             endValue();
             *hasContent = true;
         } else {
-            value += c;
+            add(c);
             if (!c.isSpace())
                 *hasContent = true;
         }

@@ -15,6 +15,7 @@
 #include <QHash>
 
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace kilvara::exchange {
@@ -115,9 +116,10 @@ public:
                 const ImportCounts before = m_counts;
                 std::optional<ErrorInfo> failed;
                 {
-                    store::UnitOfWork line(m_db);
+                    // Opened by a line that writes more than once.
+                    std::optional<store::UnitOfWork> line;
                     try {
-                        applyLine(record);
+                        applyLine(record, line);
                     } catch (const ProgramEnded&) {
                         keepWritten(line, work); // the user ended the program from a message of this line
                         throw;
@@ -131,8 +133,8 @@ public:
                     } catch (const std::exception& e) {
                         failed = errorInfoOf(e);
                     }
-                    if (!failed)
-                        line.commit();
+                    if (!failed && line)
+                        line->commit();
                 }
                 if (!failed && m_progress)
                     m_progress(++m_done, m_plan.recordCount());
@@ -156,10 +158,11 @@ public:
     }
 
 private:
-    static void keepWritten(store::UnitOfWork& line, store::UnitOfWork& work)
+    static void keepWritten(std::optional<store::UnitOfWork>& line, store::UnitOfWork& work)
     {
         try {
-            line.commit();
+            if (line)
+                line->commit();
             work.commit();
         } catch (const store::EngineError&) {
         }
@@ -200,7 +203,10 @@ private:
         return nullptr;
     }
 
-    void applyLine(const ImportRecord& record)
+    // A line that adds a record writes it in one statement, which fails
+    // whole; a line that updates records and completes a vehicle writes in
+    // `line`, so that a failure leaves nothing of it.
+    void applyLine(const ImportRecord& record, std::optional<store::UnitOfWork>& line)
     {
         const PreparedLine p = prepare(m_plan, record);
         const Employee* owner = nullptr;
@@ -223,6 +229,7 @@ private:
                 ++m_counts.added;
             }
         } else {
+            line.emplace(m_db);
             update(p.assignments, matches);
             if (m_vehicles)
                 completeVehicle(matches.front(), *owner);

@@ -271,7 +271,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         return std::nullopt;
     }
     QString why;
-    const auto document = csv::readFile(request.path, &why);
+    auto document = csv::readFile(request.path, &why);
     if (!document) {
         errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, why.toStdString()});
         return std::nullopt;
@@ -334,14 +334,15 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         return std::nullopt;
     }
 
-    // 6. Every value, record after record.
+    // 6. Every value, record after record. The values move from the file's
+    // records to the plan's, so a large file is held once.
+    document->lines.clear();
     const QSet<QString> keys = companyKeys(db, company, plan);
     plan.records.reserve(document->records.size());
     for (std::size_t i = 1; i < document->records.size(); ++i) {
-        ImportRecord record{document->records[i].line, {}};
-        record.values.reserve(n);
-        for (const QString& v : document->records[i].values)
-            record.values << v.trimmed();
+        ImportRecord record{document->records[i].line, std::move(document->records[i].values)};
+        for (QString& v : record.values)
+            v = std::move(v).trimmed();
         for (qsizetype j = 0; j < n; ++j) {
             const ImportColumn& c = plan.columns[static_cast<std::size_t>(j)];
             if (c.role == ImportColumn::Role::Ignored)
