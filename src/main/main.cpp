@@ -15,8 +15,20 @@
 
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 int main(int argc, char* argv[])
 {
+#if defined(__GLIBC__)
+    // A large report draws page after page, each with a large buffer of its
+    // own: the allocator keeps such buffers for the next page instead of
+    // giving them back to the system and asking again, which would cost a
+    // quarter of the run.
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+#endif
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

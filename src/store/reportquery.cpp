@@ -86,8 +86,10 @@ QString joinedRowsSql(const JoinedRowFilter& filter, const QString& what, bool o
 {
     const QString vehicles = filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle");
     QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM Employee INNER JOIN ") + vehicles +
-                  QStringLiteral(" ON Employee.EmployeeNumber = ") + vehicles +
-                  QStringLiteral(".EmployeeNumber WHERE Employee.CompanyNumber = ?");
+                  QStringLiteral(" ON Employee.EmployeeNumber = ") + vehicles + QStringLiteral(".EmployeeNumber");
+    if (ordered)
+        sql += QStringLiteral(" INNER JOIN temp.EmployeeOrder ON EmployeeOrder.EmployeeNumber = Employee.EmployeeNumber");
+    sql += QStringLiteral(" WHERE Employee.CompanyNumber = ?");
     params = {filter.companyNumber};
     if (!filter.fromWorkTable) {
         sql += QStringLiteral(" AND Vehicle.CompanyNumber = ?");
@@ -107,34 +109,53 @@ QString joinedRowsSql(const JoinedRowFilter& filter, const QString& what, bool o
     }
     if (!ordered)
         return sql;
-    QString key;
-    switch (filter.sort) {
-    case ReportSort::Name:
-        key = QStringLiteral("Employee.Name COLLATE NOCASE");
-        break;
-    case ReportSort::FileNumber:
-        key = QStringLiteral("Employee.FileNumber COLLATE NOCASE");
-        break;
-    case ReportSort::ProvName:
-        key = QStringLiteral("Employee.Prov COLLATE NOCASE, Employee.Name COLLATE NOCASE");
-        break;
-    case ReportSort::DeptName:
-        key = QStringLiteral("Employee.Department COLLATE NOCASE, Employee.Name COLLATE NOCASE");
-        break;
-    case ReportSort::Cost:
-        key = vehicles + QStringLiteral(".CostType, ") + vehicles + QStringLiteral(".Cost, Employee.Name COLLATE NOCASE");
-        break;
-    }
+    // The employees' place in the order of their texts is worked out over
+    // the company's employees (placeEmployees); the rows then sort on it.
+    QString key = QStringLiteral("EmployeeOrder.Place");
+    if (filter.sort == ReportSort::Cost)
+        key = vehicles + QStringLiteral(".CostType, ") + vehicles + QStringLiteral(".Cost, ") + key;
     // The row order of the work table breaks the remaining ties, so a run
     // always lists an employee's vehicles in the same order.
     return sql + QStringLiteral(" ORDER BY ") + key + QStringLiteral(", Employee.EmployeeNumber, ") +
            (filter.fromWorkTable ? QStringLiteral("CVehicle.rowid") : QStringLiteral("Vehicle.VehicleNumber"));
 }
 
+// Each employee of the company gets his place in the sort order of his
+// texts, employees that compare equal the same place: a selection of
+// thousands of vehicle rows then sorts on whole numbers instead of
+// comparing texts for every pair of rows.
+void placeEmployees(Connection& db, const JoinedRowFilter& filter)
+{
+    QString key;
+    switch (filter.sort) {
+    case ReportSort::Name:
+    case ReportSort::Cost:
+        key = QStringLiteral("Name COLLATE NOCASE");
+        break;
+    case ReportSort::FileNumber:
+        key = QStringLiteral("FileNumber COLLATE NOCASE");
+        break;
+    case ReportSort::ProvName:
+        key = QStringLiteral("Prov COLLATE NOCASE, Name COLLATE NOCASE");
+        break;
+    case ReportSort::DeptName:
+        key = QStringLiteral("Department COLLATE NOCASE, Name COLLATE NOCASE");
+        break;
+    }
+    db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS EmployeeOrder (EmployeeNumber INTEGER PRIMARY KEY, "
+                              "Place INTEGER)"));
+    db.execute(QStringLiteral("DELETE FROM temp.EmployeeOrder"));
+    db.execute(QStringLiteral("INSERT INTO temp.EmployeeOrder (EmployeeNumber, Place) SELECT EmployeeNumber, "
+                              "dense_rank() OVER (ORDER BY ") +
+                   key + QStringLiteral(") FROM Employee WHERE CompanyNumber = ?"),
+               {filter.companyNumber});
+}
+
 } // namespace
 
 void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedRowVisitor& visit)
 {
+    placeEmployees(db, filter);
     QVariantList params;
     const QString columns = columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") +
                             columnList(filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle"),
