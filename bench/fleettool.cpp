@@ -22,6 +22,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 
 #include <sqlite3.h>
@@ -214,6 +215,11 @@ int recompute(int argc, char** argv)
     main.menuItem(QStringLiteral("mnuEmployeeEdit"))->trigger();
     EmployeeWindow* w = records->employeeWindow();
     if (!w || w->vehicleList()->count() != 20)
+        return 1;
+    // The figures shown are the sum of twenty vehicles' benefits.
+    w->totalLabel(0, 0)->clear();
+    w->configure(0);
+    if (w->totalLabel(0, 0)->text().isEmpty() || w->totalLabel(0, 0)->text() == QLatin1String("0"))
         return 1;
     std::printf("%.3f\n", medianMs(25, [&] { w->configure(0); }));
     w->setChanged(false);

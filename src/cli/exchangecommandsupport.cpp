@@ -3,6 +3,8 @@
 #include "engine/provinces.h"
 #include "store/rowmapping.h"
 
+#include <optional>
+
 namespace kilvara::cli {
 
 void ExchangeAnswers::tell(std::string_view text, std::string_view title, Icon icon)
@@ -24,6 +26,10 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
                 << Qt::endl;
         return false;
     }
+    // The company the database opened on, whose employees are read already.
+    const std::optional<qint32> opened =
+        rs.hasCurrent() ? std::optional<qint32>(s.currentCompanyNumber()) : std::nullopt;
+    const int openedAt = rs.hasCurrent() ? rs.absolutePosition() : -1;
     std::vector<qint32> matches;
     for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
         const Company c = store::readCompany(rs);
@@ -32,6 +38,10 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
                                                                                          Qt::CaseInsensitive) == 0;
         if (match)
             matches.push_back(c.CompanyNumber);
+    }
+    if (matches.size() == 1 && matches.front() == opened) {
+        rs.setAbsolutePosition(openedAt);
+        return true;
     }
     if (matches.size() == 1)
         return s.selectCompany(matches.front());

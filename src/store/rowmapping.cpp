@@ -99,13 +99,16 @@ auto withColumns(const char* record, F&& f)
     return f(columnsOf<Vehicle>());
 }
 
-template <class R>
-R readAt(const QSqlQuery& q, int first)
+template <class R, class Values>
+R readAt(const Values& values, int first)
 {
     R r;
     int i = first;
     for (const auto& c : columnsOf<R>()) {
-        assign(r, c.member, fromStored(typeCodeOf(c.member), q.value(i)));
+        if constexpr (std::is_same_v<Values, QSqlQuery>)
+            assign(r, c.member, fromStored(typeCodeOf(c.member), values.value(i)));
+        else
+            assign(r, c.member, fromStored(typeCodeOf(c.member), values[i]));
         ++i;
     }
     return r;
@@ -186,6 +189,8 @@ QString insertColumns(const char* record, bool skipNumbered)
 Company readCompanyAt(const QSqlQuery& q, int first) { return readAt<Company>(q, first); }
 Employee readEmployeeAt(const QSqlQuery& q, int first) { return readAt<Employee>(q, first); }
 Vehicle readVehicleAt(const QSqlQuery& q, int first) { return readAt<Vehicle>(q, first); }
+Employee readEmployeeFrom(const QVariant* values) { return readAt<Employee>(values, 0); }
+Vehicle readVehicleFrom(const QVariant* values) { return readAt<Vehicle>(values, 0); }
 
 QVariantList storedValues(const Employee& e, bool skipNumbered) { return valuesOf(e, skipNumbered); }
 QVariantList storedValues(const Vehicle& v, bool skipNumbered) { return valuesOf(v, skipNumbered); }

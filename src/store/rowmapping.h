@@ -41,6 +41,9 @@ int columnCount(const char* record);
 Company readCompanyAt(const QSqlQuery& q, int first = 0);
 Employee readEmployeeAt(const QSqlQuery& q, int first = 0);
 Vehicle readVehicleAt(const QSqlQuery& q, int first = 0);
+// The same from a row's values as the engine's driver gives them.
+Employee readEmployeeFrom(const QVariant* values);
+Vehicle readVehicleFrom(const QVariant* values);
 
 // The stored values of every column in stored order; with `skipNumbered`
 // the engine-numbered column is left out (for an INSERT into a table that
