@@ -203,12 +203,14 @@ bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
               QStringLiteral("Salesperson"), QStringLiteral("Language"), QStringLiteral("PayPeriods"),
               QStringLiteral("UseOptionalCalc")}))
         return false;
-    return model.forEachEmployee([&](const RowGroup& g) {
-               const Employee& e = g.first().employee;
-               return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                           yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods),
-                           yesNo(e.UseOptionalCalc)});
-           }) &&
+    return model.forEachEmployee(
+               [&](const RowGroup& g) {
+                   const Employee& e = g.first().employee;
+                   return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department),
+                               toQString(e.FileNumber), yesNo(e.Salesperson), toQString(e.Language),
+                               dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
+               },
+               store::RowDetail::Employee) &&
            closing(out);
 }
 

@@ -75,13 +75,13 @@ bool ReportModel::forEachRow(const RowVisitor& visit) const
         return !stopped;
     };
     if (m_source.walk)
-        m_source.walk(each);
+        m_source.walk(each, store::RowDetail::Whole);
     else
         std::all_of(m_rows.begin(), m_rows.end(), each);
     return !stopped;
 }
 
-bool ReportModel::forEachEmployee(const std::function<bool(const RowGroup&)>& visit) const
+bool ReportModel::forEachEmployee(const std::function<bool(const RowGroup&)>& visit, store::RowDetail detail) const
 {
     if (!m_source.walk) {
         for (const EmployeeRows& e : m_employees)
@@ -101,7 +101,7 @@ bool ReportModel::forEachEmployee(const std::function<bool(const RowGroup&)>& vi
         }
         group.push_back(r);
         return true;
-    });
+    }, detail);
     if (!stopped && !group.empty())
         stopped = !visit({group.data(), group.size()});
     return !stopped;

@@ -118,8 +118,10 @@ public:
 
     // Each row in order; false when a visitor stopped the walk.
     bool forEachRow(const RowVisitor& visit) const;
-    // Each run of consecutive rows of one employee.
-    bool forEachEmployee(const std::function<bool(const RowGroup&)>& visit) const;
+    // Each run of consecutive rows of one employee, with what `detail` says
+    // of each vehicle (the per-employee tables need no vehicle texts).
+    bool forEachEmployee(const std::function<bool(const RowGroup&)>& visit,
+                         store::RowDetail detail = store::RowDetail::Figures) const;
 
     // The tables, line by line: each line is given to `visit` (its employee
     // lives as long as the call) and the totals are returned without the

@@ -131,10 +131,13 @@ SelectionSource openSelection(store::Connection& db, const Company& company, con
         s.rows.anyQuebec = !s.rows.empty && store::countJoinedRows(db, filter, 1, true) > 0;
         work.commit();
     }
-    s.rows.walk = [&db, company, choices, year, quebecOnly](const store::JoinedRowVisitor& visit) {
+    s.rows.walk = [&db, company, choices, year, quebecOnly](const store::JoinedRowVisitor& visit,
+                                                            store::RowDetail detail) {
         store::UnitOfWork work(db, store::Connection::Intent::Read);
         int unCombinable = 0;
-        store::walkJoinedRows(db, prepareSelection(db, company, choices, year, quebecOnly, &unCombinable), visit);
+        store::JoinedRowFilter filter = prepareSelection(db, company, choices, year, quebecOnly, &unCombinable);
+        filter.detail = detail;
+        store::walkJoinedRows(db, filter, visit);
         work.commit();
     };
     return s;

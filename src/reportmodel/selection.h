@@ -64,7 +64,7 @@ Selection selectRecords(store::Connection& db, const Company& company, const Rep
 // Rows a report or a table walks in order, one at a time: `walk` calls its
 // visitor for each row until the visitor returns false.
 struct RowSource {
-    std::function<void(const store::JoinedRowVisitor&)> walk;
+    std::function<void(const store::JoinedRowVisitor&, store::RowDetail)> walk;
     bool empty = true;
     bool anyQuebec = false; // a row of an employee working in Quebec
 };

@@ -194,7 +194,8 @@ public:
     EngineCursor(const EngineCursor&) = delete;
     EngineCursor& operator=(const EngineCursor&) = delete;
 
-    // The next row; false after the last. Throws EngineError.
+    // The next row; false after the last. Throws EngineError. Its values
+    // are made when asked for (values()).
     bool next()
     {
         const int rc = sqlite3_step(m_statement);
@@ -206,7 +207,12 @@ public:
                                         QSqlError::ConnectionError, QString::number(rc)),
                               Doing::Working, m_db.path());
         }
-        for (int i = 0; i < static_cast<int>(m_values.size()); ++i) {
+        return true;
+    }
+    // The values of `count` columns from `first` of the current row.
+    const QVariant* values(int first, int count)
+    {
+        for (int i = first; i < first + count && i < static_cast<int>(m_values.size()); ++i) {
             QVariant& v = m_values[static_cast<std::size_t>(i)];
             switch (sqlite3_column_type(m_statement, i)) {
             case SQLITE_INTEGER:
@@ -228,9 +234,8 @@ public:
                 break;
             }
         }
-        return true;
+        return m_values.data() + first;
     }
-    const QVariant* values(int first = 0) const { return m_values.data() + first; }
 
 private:
     EngineCursor(Connection& db, sqlite3* engine, sqlite3_stmt* statement)
@@ -270,9 +275,19 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
 {
     placeEmployees(db, filter);
     QVariantList params;
-    const QString columns = columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") +
-                            columnList(filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle"),
-                                       "Vehicle");
+    // The fields a walk does not need are read as nothing (empty, zero).
+    QStringList vehicle =
+        columnList(filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle"), "Vehicle")
+            .split(QStringLiteral(", "));
+    for (QString& column : vehicle) {
+        const bool text = column.endsWith(QLatin1String(".\"Description\"")) ||
+                          column.endsWith(QLatin1String(".\"SerialNumber\""));
+        if ((filter.detail == RowDetail::Figures && text) ||
+            (filter.detail == RowDetail::Employee && !column.endsWith(QLatin1String(".\"EmployeeNumber\""))))
+            column = QStringLiteral("NULL");
+    }
+    const QString columns =
+        columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") + vehicle.join(QStringLiteral(", "));
     const QString sql = joinedRowsSql(filter, columns, true, params);
     const int vehicleAt = columnCount("Employee");
     JoinedRow row;
@@ -287,7 +302,8 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
     };
     if (const auto cursor = EngineCursor::open(db, sql, params)) {
         while (cursor->next())
-            if (!take([&] { return readEmployeeFrom(cursor->values()); }, readVehicleFrom(cursor->values(vehicleAt))))
+            if (!take([&] { return readEmployeeFrom(cursor->values(0, vehicleAt)); },
+                      readVehicleFrom(cursor->values(vehicleAt, columnCount("Vehicle")))))
                 break;
         return;
     }

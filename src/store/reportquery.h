@@ -62,6 +62,13 @@ private:
     StatementCache m_statements;
 };
 
+// What a walk of the rows reads of each vehicle row.
+enum class RowDetail {
+    Whole,    // every field
+    Figures,  // every field the figures need: the description and serial number are left empty
+    Employee, // the employee's fields only: of the vehicle, its employee number
+};
+
 struct JoinedRowFilter {
     // Where the vehicle rows come from: the work table CVehicle, or the
     // company's Vehicle table itself (its rows unchanged, so no copy is made).
@@ -74,6 +81,7 @@ struct JoinedRowFilter {
     Year year = Year::Cur;                // rows with days available in this year
     std::optional<QString> province;      // compared without regard to case
     ReportSort sort = ReportSort::Name;
+    RowDetail detail = RowDetail::Whole;
 };
 
 // Employee joined with CVehicle, the rows with days in the year, by the sort
