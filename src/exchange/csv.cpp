@@ -73,24 +73,27 @@ QString decodeWindows1252(const QByteArray& bytes)
     return out;
 }
 
+namespace {
+
+// One character in Windows-1252; "?" when the code page has none.
+char windows1252(char16_t u)
+{
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    for (std::size_t i = 0; i < kHigh.size(); ++i)
+        if (kHigh[i] == u)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+} // namespace
+
 QByteArray encodeWindows1252(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (QChar ch : text) {
-        const char16_t u = ch.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out += static_cast<char>(u);
-            continue;
-        }
-        char mapped = '?';
-        for (std::size_t i = 0; i < kHigh.size(); ++i)
-            if (kHigh[i] == u) {
-                mapped = static_cast<char>(0x80 + i);
-                break;
-            }
-        out += mapped;
-    }
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char* at = out.data();
+    for (QChar ch : text)
+        *at++ = windows1252(ch.unicode());
     return out;
 }
 
@@ -316,7 +319,27 @@ bool FileWriter::addLines(const std::vector<QStringList>& lines, FileError* erro
 bool FileWriter::addLine(const QStringList& fields, FileError* error)
 {
     constexpr qsizetype kPiece = 1 << 18;
-    m_pending += encodeWindows1252(formatLine(fields));
+    // formatLine and encodeWindows1252 at once, straight into the pending bytes.
+    qsizetype length = 2;
+    for (const QString& f : fields)
+        length += 2 * f.size() + 3;
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + length);
+    char* at = m_pending.data() + start;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *at++ = ',';
+        *at++ = '"';
+        for (QChar c : fields[i]) {
+            if (c == QLatin1Char('"'))
+                *at++ = '"';
+            *at++ = windows1252(withoutControl(c).unicode());
+        }
+        *at++ = '"';
+    }
+    *at++ = '\r';
+    *at++ = '\n';
+    m_pending.resize(at - m_pending.constData());
     if (m_pending.size() < kPiece)
         return true;
     errno = 0;
