@@ -27,28 +27,33 @@ fleet=$work/fleet
 company="Large Fleet Inc"
 export LC_ALL=C.UTF-8
 
-seconds=0 # of the last measured command
+seconds=0 # of the last measured command, on the clock
+cpu=0     # its processor time (user and system): steadier on a busy machine
 peak=0    # its maximum resident set size, in MB
 measure() {
   local start end
   start=$(date +%s.%N)
-  /usr/bin/time -f %M -o "$work/rss" "$@" >"$work/out" 2>"$work/err" || {
+  /usr/bin/time -f '%M %U %S' -o "$work/rss" "$@" >"$work/out" 2>"$work/err" || {
     echo "compare.sh: failed: $*" >&2
     cat "$work/err" >&2
     exit 1
   }
   end=$(date +%s.%N)
   seconds=$(echo "$end - $start" | bc -l)
-  peak=$(($(tail -1 "$work/rss") / 1024))
+  local kb user sys
+  read -r kb user sys < <(tail -1 "$work/rss")
+  peak=$((kb / 1024))
+  cpu=$(echo "$user + $sys" | bc -l)
 }
 
 K=("$program" --data-dir "$fleet" --settings-dir "$fleet/settings")
 
-printf '%-34s %9s %9s %7s %7s %8s\n' operation seconds baseline ratio goal peak_MB
-row() { # name seconds baseline goal peak
-  local ratio
+printf '%-30s %8s %8s %6s %8s %6s %5s %7s\n' operation seconds baseline ratio cpu_s cpu_r goal peak_MB
+row() { # name seconds baseline cpu baseline_cpu goal peak
+  local ratio cpu_ratio
   ratio=$(echo "$2 / $3" | bc -l)
-  printf '%-34s %9.3f %9.3f %7.2f %7s %8s\n' "$1" "$2" "$3" "$ratio" "$4" "$5"
+  cpu_ratio=$(echo "$4 / $5" | bc -l)
+  printf '%-30s %8.3f %8.3f %6.2f %8.3f %6.2f %5s %7s\n' "$1" "$2" "$3" "$ratio" "$4" "$cpu_ratio" "$6" "$7"
 }
 
 echo "building the fleet in $work ..." >&2
@@ -60,9 +65,10 @@ rm -rf "$fleet"
 cp "$fleet/Klv2011.mdb" "$work/raw.mdb"
 measure "$tool" raw-insert "$work/raw.mdb" "$fleet/vehicles.csv"
 raw_insert=$seconds
+raw_insert_cpu=$cpu
 measure "${K[@]}" import --company "$company" --type vehicles --key serial --missing add \
   --calc-days-cur --calc-days-plan --calc-taxes --yes "$fleet/vehicles.csv"
-row "import vehicles" "$seconds" "$raw_insert" "3" "$peak"
+row "import vehicles" "$seconds" "$raw_insert" "$cpu" "$raw_insert_cpu" "3" "$peak"
 
 # Export, both years: the join of the company's employees and vehicles,
 # sorted by name, as the database's own shell writes it, is every table's
@@ -73,24 +79,26 @@ dump="SELECT * FROM Employee JOIN Vehicle ON Employee.EmployeeNumber = Vehicle.E
 measure sqlite3 -csv "$fleet/Klv2011.mdb" "$(printf "$dump" Cur)" "$(printf "$dump" Plan)"
 [[ $(wc -l <"$work/out") -gt 100000 ]] || { echo "compare.sh: the raw dump is short" >&2; exit 1; }
 raw_dump=$seconds
-declare -A exported
+raw_dump_cpu=$cpu
+declare -A exported exported_cpu
 for table in summary list payperiod gst qst employees vehicles; do
   measure "${K[@]}" export --company "$company" --out "$work/$table.csv" --tables "$table" --year both --overwrite
   exported[$table]=$seconds
-  row "export $table (both years)" "$seconds" "$raw_dump" "1" "$peak"
+  exported_cpu[$table]=$cpu
+  row "export $table (both years)" "$seconds" "$raw_dump" "$cpu" "$raw_dump_cpu" "1" "$peak"
 done
 
 # Each company report to PDF, both years, against the export of its table.
 for report in summary list payperiod gst qst; do
   measure "${K[@]}" report --company "$company" --report "$report" --year both --pdf "$work/$report.pdf" --overwrite
-  row "report $report (both years)" "$seconds" "${exported[$report]}" "3" "$peak"
+  row "report $report (both years)" "$seconds" "${exported[$report]}" "$cpu" "${exported_cpu[$report]}" "3" "$peak"
 done
 
 # Opening the file: the structure check and the company's cursors against a
 # bare open and a count of each table's rows (in milliseconds).
 read -r opened bare < <("$tool" open "$fleet")
-row "open (ms)" "$opened" "$bare" "1.5" "-"
+printf '%-30s %8.3f %8.3f %6.2f %8s %6s %5s %7s\n' "open (ms)" "$opened" "$bare" "$(echo "$opened / $bare" | bc -l)" - - 1.5 -
 
 # The employee window's benefits of an employee with 20 vehicles.
-recompute=$("$tool" recompute)
-printf '%-34s %9.3f %9s %7s %7s %8s\n' "employee recompute (ms)" "$recompute" "-" "-" "<16ms" "-"
+recompute=$("$tool" recompute 2>/dev/null)
+printf '%-30s %8.3f %8s %6s %8s %6s %5s %7s\n' "employee recompute (ms)" "$recompute" - - - - "<16" -

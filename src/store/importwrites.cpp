@@ -35,13 +35,13 @@ std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& tabl
 qint32 ImportWriter::insert(const Employee& e)
 {
     static const QString sql = insertStatement("Employee");
-    return m_statements.run(sql, storedValues(e, true)).lastInsertId().toInt();
+    return static_cast<qint32>(m_statements.insert(sql, storedValues(e, true)));
 }
 
 qint32 ImportWriter::insert(const Vehicle& v)
 {
     static const QString sql = insertStatement("Vehicle");
-    return m_statements.run(sql, storedValues(v, true)).lastInsertId().toInt();
+    return static_cast<qint32>(m_statements.insert(sql, storedValues(v, true)));
 }
 
 void ImportWriter::update(const TableLayout& table, const std::vector<FieldValue>& values,

@@ -3,14 +3,6 @@
 #include "rowmapping.h"
 #include "schema.h"
 #include "structure.h"
-#include "engineerror.h"
-
-#include <QSqlDriver>
-#include <QSqlError>
-
-#include <sqlite3.h>
-
-#include <memory>
 
 namespace kilvara::store {
 
@@ -161,116 +153,6 @@ void placeEmployees(Connection& db, const JoinedRowFilter& filter)
 
 } // namespace
 
-namespace {
-
-// A selection read straight from SQLite's own cursor: the rows of a large
-// fleet pass without the driver's copy of each of them. Each value is the
-// QVariant the Qt driver would give (whole numbers as 64-bit integers, reals
-// as doubles, texts as UTF-16), so the records read are the same.
-class EngineCursor {
-public:
-    // Null when the connection is not SQLite's or the statement cannot be
-    // made this way (the driver then runs it and reports its failures).
-    static std::unique_ptr<EngineCursor> open(Connection& db, const QString& sql, const QVariantList& params)
-    {
-        const QSqlQuery probe = db.select(QStringLiteral("SELECT 1"));
-        const QVariant handle = probe.driver() ? probe.driver()->handle() : QVariant();
-        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return nullptr;
-        sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
-        sqlite3_stmt* statement = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (!engine || sqlite3_prepare_v2(engine, text.constData(), static_cast<int>(text.size()), &statement,
-                                          nullptr) != SQLITE_OK)
-            return nullptr;
-        std::unique_ptr<EngineCursor> cursor(new EngineCursor(db, engine, statement));
-        for (int i = 0; i < params.size(); ++i)
-            if (!cursor->bind(i + 1, params[i]))
-                return nullptr;
-        cursor->m_values.resize(static_cast<std::size_t>(sqlite3_column_count(statement)));
-        return cursor;
-    }
-    ~EngineCursor() { sqlite3_finalize(m_statement); }
-    EngineCursor(const EngineCursor&) = delete;
-    EngineCursor& operator=(const EngineCursor&) = delete;
-
-    // The next row; false after the last. Throws EngineError. Its values
-    // are made when asked for (values()).
-    bool next()
-    {
-        const int rc = sqlite3_step(m_statement);
-        if (rc == SQLITE_DONE)
-            return false;
-        if (rc != SQLITE_ROW) {
-            const auto* message = static_cast<const char16_t*>(sqlite3_errmsg16(m_engine));
-            throw engineError(QSqlError(QStringLiteral("Unable to fetch row"), QString::fromUtf16(message),
-                                        QSqlError::ConnectionError, QString::number(rc)),
-                              Doing::Working, m_db.path());
-        }
-        return true;
-    }
-    // The values of `count` columns from `first` of the current row.
-    const QVariant* values(int first, int count)
-    {
-        for (int i = first; i < first + count && i < static_cast<int>(m_values.size()); ++i) {
-            QVariant& v = m_values[static_cast<std::size_t>(i)];
-            switch (sqlite3_column_type(m_statement, i)) {
-            case SQLITE_INTEGER:
-                v = qint64(sqlite3_column_int64(m_statement, i));
-                break;
-            case SQLITE_FLOAT:
-                v = sqlite3_column_double(m_statement, i);
-                break;
-            case SQLITE_NULL:
-                v = QVariant(QMetaType::fromType<QString>());
-                break;
-            case SQLITE_BLOB:
-                v = QByteArray(static_cast<const char*>(sqlite3_column_blob(m_statement, i)),
-                               sqlite3_column_bytes(m_statement, i));
-                break;
-            default:
-                v = QString(reinterpret_cast<const QChar*>(sqlite3_column_text16(m_statement, i)),
-                            sqlite3_column_bytes16(m_statement, i) / static_cast<int>(sizeof(QChar)));
-                break;
-            }
-        }
-        return m_values.data() + first;
-    }
-
-private:
-    EngineCursor(Connection& db, sqlite3* engine, sqlite3_stmt* statement)
-        : m_db(db), m_engine(engine), m_statement(statement)
-    {
-    }
-    bool bind(int at, const QVariant& v)
-    {
-        if (v.isNull())
-            return sqlite3_bind_null(m_statement, at) == SQLITE_OK;
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::Bool:
-            return sqlite3_bind_int(m_statement, at, v.toInt()) == SQLITE_OK;
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-            return sqlite3_bind_int64(m_statement, at, v.toLongLong()) == SQLITE_OK;
-        case QMetaType::QString: {
-            const QString s = v.toString();
-            return sqlite3_bind_text16(m_statement, at, s.utf16(), static_cast<int>(s.size() * sizeof(QChar)),
-                                       SQLITE_TRANSIENT) == SQLITE_OK;
-        }
-        default:
-            return false;
-        }
-    }
-
-    Connection& m_db;
-    sqlite3* m_engine;
-    sqlite3_stmt* m_statement;
-    std::vector<QVariant> m_values;
-};
-
-} // namespace
-
 void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedRowVisitor& visit)
 {
     placeEmployees(db, filter);
@@ -300,7 +182,9 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
         first = false;
         return visit(row);
     };
-    if (const auto cursor = EngineCursor::open(db, sql, params)) {
+    // Straight from SQLite's cursor when the connection is SQLite's: the rows
+    // of a large fleet pass without the driver's copy of each of them.
+    if (const auto cursor = EngineStatement::open(db, sql); cursor && cursor->bind(params)) {
         while (cursor->next())
             if (!take([&] { return readEmployeeFrom(cursor->values(0, vehicleAt)); },
                       readVehicleFrom(cursor->values(vehicleAt, columnCount("Vehicle")))))

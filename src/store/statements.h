@@ -9,7 +9,50 @@
 #include <QString>
 #include <QVariantList>
 
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
 namespace kilvara::store {
+
+// A statement run on SQLite's own handle of the connection, for the loops
+// over a large fleet: no copy of each row by the driver, no name made for
+// each bound value. Values go in and come out as the Qt driver passes them
+// (whole numbers as 64-bit integers, reals as doubles, texts as UTF-16, a
+// null as a null text), and a failure is the driver's error, so what is
+// read, written and reported is the same either way.
+class EngineStatement {
+public:
+    // Null when the connection is not SQLite's or the statement cannot be
+    // made this way: the caller then runs it through the driver, which
+    // reports its failures.
+    static std::unique_ptr<EngineStatement> open(Connection& db, const QString& sql);
+    ~EngineStatement();
+    EngineStatement(const EngineStatement&) = delete;
+    EngineStatement& operator=(const EngineStatement&) = delete;
+
+    // Binds the values in order, from the start; false for a value the
+    // driver would bind otherwise (the statement is then not to be run).
+    bool bind(const QVariantList& params);
+    // The next row; false after the last. Throws EngineError. The row's
+    // values are made when asked for.
+    bool next();
+    const QVariant* values(int first, int count);
+    // Runs the bound action statement; returns the id SQLite gave the row
+    // it added.
+    qint64 insert();
+
+private:
+    EngineStatement(Connection& db, sqlite3* engine, sqlite3_stmt* statement);
+    [[noreturn]] void fail(int rc);
+
+    Connection& m_db;
+    sqlite3* m_engine;
+    sqlite3_stmt* m_statement;
+    std::vector<QVariant> m_values;
+};
 
 class StatementCache {
 public:
@@ -18,10 +61,13 @@ public:
     // Runs the statement with the values bound in order; the query is
     // positioned before its first row. Throws store::EngineError.
     QSqlQuery& run(const QString& sql, const QVariantList& params);
+    // Runs an INSERT; returns the id the engine gave the new row.
+    qint64 insert(const QString& sql, const QVariantList& params);
 
 private:
     store::Connection& m_db;
     QHash<QString, QSqlQuery> m_queries;
+    QHash<QString, std::shared_ptr<EngineStatement>> m_engine; // null: through the driver
 };
 
 } // namespace kilvara::store
