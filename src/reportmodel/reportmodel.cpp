@@ -187,37 +187,37 @@ TaxTable ReportModel::tax(bool gst, const LineVisitor<TaxLine>& visit, bool* sto
     return t;
 }
 
-BenefitTable ReportModel::benefits() const
+namespace {
+
+// A whole table: the totals of a walk with every line it gave.
+template <class Table, class Walk>
+Table collected(const Walk& walk)
 {
-    std::vector<BenefitLine> lines;
-    BenefitTable t = benefits([&](const BenefitLine& l) {
+    using Line = typename decltype(Table::lines)::value_type;
+    std::vector<Line> lines;
+    Table t = walk([&](const Line& l) {
         lines.push_back(l);
         return true;
     });
     t.lines = std::move(lines);
     return t;
+}
+
+} // namespace
+
+BenefitTable ReportModel::benefits() const
+{
+    return collected<BenefitTable>([&](const LineVisitor<BenefitLine>& visit) { return benefits(visit); });
 }
 
 PayPeriodTable ReportModel::payPeriods() const
 {
-    std::vector<PayPeriodLine> lines;
-    PayPeriodTable t = payPeriods([&](const PayPeriodLine& l) {
-        lines.push_back(l);
-        return true;
-    });
-    t.lines = std::move(lines);
-    return t;
+    return collected<PayPeriodTable>([&](const LineVisitor<PayPeriodLine>& visit) { return payPeriods(visit); });
 }
 
 TaxTable ReportModel::tax(bool gst) const
 {
-    std::vector<TaxLine> lines;
-    TaxTable t = tax(gst, [&](const TaxLine& l) {
-        lines.push_back(l);
-        return true;
-    });
-    t.lines = std::move(lines);
-    return t;
+    return collected<TaxTable>([&](const LineVisitor<TaxLine>& visit) { return tax(gst, visit); });
 }
 
 } // namespace kilvara::reportmodel
