@@ -205,7 +205,7 @@ int countJoinedRows(Connection& db, const JoinedRowFilter& filter, int limit, bo
     if (quebecOnly)
         sql += QStringLiteral(" AND upper(Employee.Prov) = 'QC'");
     QSqlQuery q = db.select(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(" LIMIT ") +
-                                QString::number(limit) + QLatin1Char(')'),
+                                QString::number(limit) + QStringLiteral(") AS Selected"),
                             params);
     return q.next() ? q.value(0).toInt() : 0;
 }

@@ -84,7 +84,7 @@ void EngineStatement::fail(int rc)
                           QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(m_engine))),
                           QSqlError::ConnectionError, QString::number(rc));
     sqlite3_reset(m_statement);
-    throw engineError(error, Doing::Working, m_db.path());
+    throw m_db.error(error, Doing::Working);
 }
 
 bool EngineStatement::next()
