@@ -84,6 +84,8 @@ bool Store::openDatabase(const QString& folder)
 
 void Store::close()
 {
+    m_pendingVehicles.reset();
+    m_pendingEmployees.reset();
     m_vehicle.close();
     m_employee.close();
     m_company.close();
@@ -92,16 +94,45 @@ void Store::close()
 
 void Store::openEmployeeRecordset(const QString& order)
 {
-    m_employee = Recordset::openTable(m_db, QStringLiteral("Employee"), QStringLiteral("CompanyNumber = ?"),
-                                      {currentCompanyNumber()}, order);
-    openVehicleRecordset();
+    const qint32 company = currentCompanyNumber();
+    m_employee.close();
+    m_vehicle.close();
+    m_pendingEmployees = Pending{order, company, std::nullopt};
+    m_pendingVehicles = Pending{QString::fromLatin1(kVehicleOrder), company, std::nullopt};
 }
 
 void Store::openVehicleRecordset(const QString& order)
 {
-    m_vehicle = Recordset::openTable(m_db, QStringLiteral("Vehicle"),
-                                     QStringLiteral("CompanyNumber = ? AND EmployeeNumber = ?"),
-                                     {currentCompanyNumber(), currentEmployeeNumber()}, order);
+    m_vehicle.close();
+    m_pendingVehicles = Pending{order, currentCompanyNumber(), currentEmployeeNumber()};
+}
+
+Recordset& Store::employees() const
+{
+    if (m_pendingEmployees) {
+        const Pending p = *m_pendingEmployees;
+        m_pendingEmployees.reset();
+        m_employee = Recordset::openTable(const_cast<Connection&>(m_db), QStringLiteral("Employee"),
+                                          QStringLiteral("CompanyNumber = ?"), {p.companyNumber}, p.order);
+        // The vehicle cursor opened with this one covers its first employee.
+        if (m_pendingVehicles && !m_pendingVehicles->employeeNumber)
+            m_pendingVehicles->employeeNumber = currentEmployeeNumber();
+    }
+    return m_employee;
+}
+
+Recordset& Store::vehicles() const
+{
+    if (m_pendingVehicles) {
+        if (!m_pendingVehicles->employeeNumber)
+            employees();
+        const Pending p = *m_pendingVehicles;
+        m_pendingVehicles.reset();
+        m_vehicle = Recordset::openTable(const_cast<Connection&>(m_db), QStringLiteral("Vehicle"),
+                                         QStringLiteral("CompanyNumber = ? AND EmployeeNumber = ?"),
+                                         {p.companyNumber, *p.employeeNumber}, p.order);
+    }
+    return m_vehicle;
 }
 
 qint32 Store::currentCompanyNumber() const
@@ -111,7 +142,8 @@ qint32 Store::currentCompanyNumber() const
 
 qint32 Store::currentEmployeeNumber() const
 {
-    return m_employee.hasCurrent() ? cLngX(m_employee.value(QStringLiteral("EmployeeNumber"))) : kNoRecord;
+    const Recordset& rs = employees();
+    return rs.hasCurrent() ? cLngX(rs.value(QStringLiteral("EmployeeNumber"))) : kNoRecord;
 }
 
 std::optional<Company> Store::currentCompany() const
@@ -121,12 +153,14 @@ std::optional<Company> Store::currentCompany() const
 
 std::optional<Employee> Store::currentEmployee() const
 {
-    return m_employee.hasCurrent() ? std::optional(readEmployee(m_employee)) : std::nullopt;
+    const Recordset& rs = employees();
+    return rs.hasCurrent() ? std::optional(readEmployee(rs)) : std::nullopt;
 }
 
 std::optional<Vehicle> Store::currentVehicle() const
 {
-    return m_vehicle.hasCurrent() ? std::optional(readVehicle(m_vehicle)) : std::nullopt;
+    const Recordset& rs = vehicles();
+    return rs.hasCurrent() ? std::optional(readVehicle(rs)) : std::nullopt;
 }
 
 bool Store::selectCompany(qint32 companyNumber)
@@ -141,7 +175,7 @@ bool Store::selectCompany(qint32 companyNumber)
 
 bool Store::selectEmployee(qint32 employeeNumber)
 {
-    Recordset probe = m_employee.clone();
+    Recordset probe = employees().clone();
     if (!probe.findFirst(QStringLiteral("EmployeeNumber"), Value(static_cast<std::int64_t>(employeeNumber))))
         return false;
     m_employee.setAbsolutePosition(probe.absolutePosition());

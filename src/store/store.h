@@ -13,6 +13,11 @@
 // employee cursor, which reopens the vehicle cursor; choosing another
 // employee reopens the vehicle cursor.
 //
+// The employee and vehicle cursors read their rows at their first use, not
+// when they are (re)opened: a command that never looks at a company's
+// employees does not read them. Each still covers the company and employee
+// that were current when it was opened.
+//
 // Questions and messages go through the session's interaction
 // (calc/session.h).
 
@@ -64,10 +69,10 @@ public:
 
     Connection& db() { return m_db; }
     Recordset& companyRs() { return m_company; }
-    Recordset& employeeRs() { return m_employee; }
+    Recordset& employeeRs() { return employees(); }
     const Recordset& companyRs() const { return m_company; }
-    const Recordset& employeeRs() const { return m_employee; }
-    Recordset& vehicleRs() { return m_vehicle; }
+    const Recordset& employeeRs() const { return employees(); }
+    Recordset& vehicleRs() { return vehicles(); }
 
     // Reopens EmployeeRs for the current company (its first employee becomes
     // current), then VehicleRs. `order` is an ORDER BY text of the program.
@@ -98,11 +103,24 @@ public:
     void fillMissingLanguageCodes(const char* code);
 
 private:
+    // A cursor opened but not read yet: what it covers and in what order.
+    struct Pending {
+        QString order;
+        qint32 companyNumber = kNoRecord;
+        // The employee of a vehicle cursor; none while it is the first row of
+        // an employee cursor not read yet.
+        std::optional<qint32> employeeNumber;
+    };
+    Recordset& employees() const;
+    Recordset& vehicles() const;
+
     Connection m_db;
     QString m_path;
     Recordset m_company;
-    Recordset m_employee;
-    Recordset m_vehicle;
+    mutable Recordset m_employee;
+    mutable Recordset m_vehicle;
+    mutable std::optional<Pending> m_pendingEmployees;
+    mutable std::optional<Pending> m_pendingVehicles;
 };
 
 } // namespace kilvara::store
