@@ -196,3 +196,33 @@ TEST(StoreOpen, TheCompanyTreeListsEveryCompanyWithItsEmployees)
     }
     EXPECT_EQ(tree, (QStringList{"Alpha: Xia", "Beta: Vic, Wu", "Gamma: Yan, Zoe"}));
 }
+
+TEST(StoreOpen, CursorsCoverTheRecordsCurrentWhenTheyWereOpened)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    s.db().execute("INSERT INTO Company (CompanyNumber, Name1) VALUES (1, 'Alpha'), (2, 'Bravo')");
+    s.db().execute("INSERT INTO Employee (CompanyNumber, EmployeeNumber, Name) VALUES "
+                   "(1, 10, 'Adams'), (1, 11, 'Baker'), (2, 20, 'Cole')");
+    s.db().execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES "
+                   "(1, 10, 'A1'), (1, 10, 'A2'), (1, 11, 'B1')");
+    s.companyRs().requery();
+    ASSERT_TRUE(s.selectCompany(1));
+    // The company moves on before the employees are first looked at.
+    s.companyRs().moveNext();
+    ASSERT_EQ(s.employeeRs().recordCount(), 2);
+    EXPECT_EQ(s.currentEmployee()->Name, "Adams");
+    s.companyRs().movePrevious();
+    // The employee moves on before the vehicles are first looked at.
+    s.employeeRs().moveNext();
+    EXPECT_EQ(s.vehicleRs().recordCount(), 2);
+    s.openVehicleRecordset();
+    ASSERT_EQ(s.vehicleRs().recordCount(), 1);
+    EXPECT_EQ(s.currentVehicle()->Description, "B1");
+    s.companyRs().moveNext();
+    s.openEmployeeRecordset();
+    ASSERT_EQ(s.employeeRs().recordCount(), 1);
+    EXPECT_EQ(s.currentEmployee()->Name, "Cole");
+    EXPECT_EQ(s.vehicleRs().recordCount(), 0);
+}
