@@ -119,22 +119,23 @@ namespace {
 
 // The physical lines of a text: CR LF, LF and a lone CR each end a line. A
 // line end at the very end of the text does not start another line.
-QStringList splitLines(const QString& text)
+// Each physical line of the text, line end removed, with its number (from 1).
+void forEachLine(const QString& text, const std::function<bool(int, const QString&)>& each)
 {
-    QStringList lines;
     qsizetype start = 0;
+    int number = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             continue;
-        lines << text.mid(start, i - start);
+        if (!each(++number, text.mid(start, i - start)))
+            return;
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        lines << text.mid(start);
-    return lines;
+        each(++number, text.mid(start));
 }
 
 // A control character (a tab, a form feed, a C1 code of Windows-1252) is
@@ -198,21 +199,31 @@ Record parseLine(const QString& line, bool* hasContent)
 
 } // namespace
 
+void forEachRecord(const QString& text, const std::function<bool(Record&)>& each)
+{
+    forEachLine(text, [&](int number, const QString& line) {
+        bool hasContent = false;
+        Record rec = parseLine(line, &hasContent);
+        rec.line = number;
+        return !hasContent || each(rec);
+    });
+}
+
 Document parse(const QString& text)
 {
     Document doc;
-    doc.lines = splitLines(text);
-    for (qsizetype i = 0; i < doc.lines.size(); ++i) {
-        bool hasContent = false;
-        Record rec = parseLine(doc.lines[i], &hasContent);
-        rec.line = static_cast<int>(i) + 1;
-        if (hasContent)
-            doc.records.push_back(std::move(rec));
-    }
+    forEachLine(text, [&](int, const QString& line) {
+        doc.lines << line;
+        return true;
+    });
+    forEachRecord(text, [&](Record& rec) {
+        doc.records.push_back(std::move(rec));
+        return true;
+    });
     return doc;
 }
 
-std::optional<Document> readFile(const QString& path, QString* error)
+std::optional<QString> readText(const QString& path, QString* error, Encoding* detected)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -220,9 +231,16 @@ std::optional<Document> readFile(const QString& path, QString* error)
             *error = f.errorString();
         return std::nullopt;
     }
+    return decode(f.readAll(), detected);
+}
+
+std::optional<Document> readFile(const QString& path, QString* error)
+{
     Encoding e;
-    const QString text = decode(f.readAll(), &e);
-    Document doc = parse(text);
+    const auto text = readText(path, error, &e);
+    if (!text)
+        return std::nullopt;
+    Document doc = parse(*text);
     doc.encoding = e;
     return doc;
 }

@@ -20,6 +20,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,8 +53,14 @@ struct Document {
 // is not a record (spreadsheets leave one at the end).
 Document parse(const QString& text);
 
+// The records of decoded text one at a time, as parse() makes them, without
+// holding them: `each` returns false to stop.
+void forEachRecord(const QString& text, const std::function<bool(Record&)>& each);
+
 // Reads a file; nullopt (with the reason in *error) when it cannot be read.
 std::optional<Document> readFile(const QString& path, QString* error = nullptr);
+// Reads and decodes a file, the same way.
+std::optional<QString> readText(const QString& path, QString* error = nullptr, Encoding* detected = nullptr);
 
 // One output line: every field quoted, quotes doubled, CR LF at the end.
 QString formatLine(const QStringList& fields);

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace kilvara::exchange {
 
@@ -125,6 +126,29 @@ bool fitsLong(const QString& value)
 
 // The record test of vehicle files: whole numbers in the day and km columns,
 // and a cost type that agrees with the leasing.
+} // namespace
+
+ImportValues::ImportValues(const QStringList& values)
+{
+    qsizetype length = 0;
+    for (const QString& v : values)
+        length += v.size();
+    m_text.reserve(length);
+    m_ends.reserve(static_cast<std::size_t>(values.size()));
+    for (const QString& v : values) {
+        m_text += QStringView(v).trimmed();
+        m_ends.push_back(m_text.size());
+    }
+}
+
+QString ImportValues::operator[](qsizetype i) const
+{
+    const qsizetype start = i > 0 ? m_ends.at(static_cast<std::size_t>(i - 1)) : 0;
+    return m_text.mid(start, m_ends.at(static_cast<std::size_t>(i)) - start);
+}
+
+namespace {
+
 bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
 {
     if (plan.request.type != DataType::Vehicles)
@@ -270,9 +294,11 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         ui().tell("Please select a file to import data from.", "", Icon::Information);
         return std::nullopt;
     }
+    // The file's text is held once; its records are made as they are
+    // checked, and only the values of those that pass are kept.
     QString why;
-    auto document = csv::readFile(request.path, &why);
-    if (!document) {
+    const auto text = csv::readText(request.path, &why);
+    if (!text) {
         errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, why.toStdString()});
         return std::nullopt;
     }
@@ -282,8 +308,10 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
 
     // 1. Headings, in order; the first refused ends the check.
     QStringList headings{QString()};
-    if (!document->records.empty())
-        headings = document->records.front().values;
+    csv::forEachRecord(*text, [&](csv::Record& r) {
+        headings = std::move(r.values);
+        return false;
+    });
     for (const QString& raw : headings) {
         ImportColumn column;
         if (!testHeading(raw.trimmed().toUpper(), type, column))
@@ -319,10 +347,11 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     // 5. Shape: every record holds as many values as there are headings. A
     // line end ends a value, so a quote left open there spoils its line too.
     const qsizetype n = plan.columns.size();
-    for (std::size_t i = 0; i < document->records.size(); ++i) {
-        const csv::Record& r = document->records[i];
+    bool ragged = false;
+    csv::forEachRecord(*text, [&](const csv::Record& r) {
         if (r.values.size() == n && !r.unclosedQuote)
-            continue;
+            return true;
+        ragged = true;
         const std::string line = "Line " + strNum(r.line).substr(1);
         stop("The number of comma-separated values in each"
              " line must be the same as the number of header values"
@@ -331,18 +360,19 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
                                   : line + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
                                         std::to_string(n) + "."),
              "Fields per Row Error");
+        return false;
+    });
+    if (ragged)
         return std::nullopt;
-    }
 
-    // 6. Every value, record after record. The values move from the file's
-    // records to the plan's, so a large file is held once.
-    document->lines.clear();
+    // 6. Every value, record after record.
     const QSet<QString> keys = companyKeys(db, company, plan);
-    plan.records.reserve(document->records.size());
-    for (std::size_t i = 1; i < document->records.size(); ++i) {
-        ImportRecord record{document->records[i].line, std::move(document->records[i].values)};
-        for (QString& v : record.values)
-            v = std::move(v).trimmed();
+    bool heading = true, refused = false;
+    csv::forEachRecord(*text, [&](const csv::Record& r) {
+        if (std::exchange(heading, false))
+            return true;
+        ImportRecord record{r.line, ImportValues(r.values)};
+        refused = true; // until the record passes
         for (qsizetype j = 0; j < n; ++j) {
             const ImportColumn& c = plan.columns[static_cast<std::size_t>(j)];
             if (c.role == ImportColumn::Role::Ignored)
@@ -355,7 +385,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
                     stop("The key field (" + c.heading.toStdString() + ") is missing on line " + strNum(record.line) +
                              ". It is required and must be unique.",
                          "Key Field Missing--Import Stopped");
-                    return std::nullopt;
+                    return false;
                 }
                 if (keys.contains(v.toUpper()))
                     ++plan.matchCount;
@@ -365,34 +395,38 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             const int ftype = c.field->type;
             if (isNumberType(ftype) && !isNumericText(v.toStdString(), session().numbers)) {
                 stop(where + " must be numeric.", "Import Stopped");
-                return std::nullopt;
+                return false;
             }
             if (isNumberType(ftype) && !storedImportValue(*c.field, v)) {
                 stop(where + " is out of range. Value must be in the range " + rangeText(ftype) + ".",
                      "Import Stopped");
-                return std::nullopt;
+                return false;
             }
             if ((ftype == store::kText) && v.size() > c.field->size) {
                 stop(where + " is too long. Maximum length is " + strNum(c.field->size) + " characters.", "Import Stopped");
-                return std::nullopt;
+                return false;
             }
             if (ftype == store::kText) {
                 if (const auto code = controlCharacter(v)) {
                     stop(where + " contains a control character (code" + strNum(*code) +
                              "), which a text field cannot hold.",
                          "Import Stopped");
-                    return std::nullopt;
+                    return false;
                 }
             }
             if (ftype == store::kDate && !v.isEmpty() && !parseDate(v.toStdString())) {
                 stop(where + " is not a valid date.", "Import Stopped");
-                return std::nullopt;
+                return false;
             }
         }
         if (!validateRecord(plan, record))
-            return std::nullopt;
+            return false;
         plan.records.push_back(std::move(record));
-    }
+        refused = false;
+        return true;
+    });
+    if (refused)
+        return std::nullopt;
     return plan;
 }
 

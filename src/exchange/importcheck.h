@@ -58,9 +58,23 @@ struct ImportColumn {
     const store::FieldDef* field = nullptr; // for Role::Field
 };
 
+// The values of one record, trimmed, kept in one text: a large file's
+// values are held without a text of their own each.
+class ImportValues {
+public:
+    ImportValues() = default;
+    explicit ImportValues(const QStringList& values);
+    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+    QString operator[](qsizetype i) const;
+
+private:
+    QString m_text;
+    std::vector<qsizetype> m_ends; // where each value ends in m_text
+};
+
 struct ImportRecord {
-    int line = 0;       // line of the file where the record starts
-    QStringList values; // trimmed
+    int line = 0; // line of the file where the record starts
+    ImportValues values;
 };
 
 struct ImportPlan {
