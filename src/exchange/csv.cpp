@@ -120,7 +120,7 @@ namespace {
 // The physical lines of a text: CR LF, LF and a lone CR each end a line. A
 // line end at the very end of the text does not start another line.
 // Each physical line of the text, line end removed, with its number (from 1).
-void forEachLine(const QString& text, const std::function<bool(int, const QString&)>& each)
+void forEachLine(const QString& text, const std::function<bool(int, qsizetype, qsizetype)>& each)
 {
     qsizetype start = 0;
     int number = 0;
@@ -128,14 +128,14 @@ void forEachLine(const QString& text, const std::function<bool(int, const QStrin
         const QChar c = text[i];
         if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
             continue;
-        if (!each(++number, text.mid(start, i - start)))
+        if (!each(++number, start, i - start))
             return;
         if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
     if (start < text.size())
-        each(++number, text.mid(start));
+        each(++number, start, text.size() - start);
 }
 
 // A control character (a tab, a form feed, a C1 code of Windows-1252) is
@@ -199,12 +199,20 @@ Record parseLine(const QString& line, bool* hasContent)
 
 } // namespace
 
+QStringList lineValues(const QString& line)
+{
+    bool hasContent = false;
+    return parseLine(line, &hasContent).values;
+}
+
 void forEachRecord(const QString& text, const std::function<bool(Record&)>& each)
 {
-    forEachLine(text, [&](int number, const QString& line) {
+    forEachLine(text, [&](int number, qsizetype start, qsizetype length) {
         bool hasContent = false;
-        Record rec = parseLine(line, &hasContent);
+        Record rec = parseLine(text.mid(start, length), &hasContent);
         rec.line = number;
+        rec.start = start;
+        rec.length = length;
         return !hasContent || each(rec);
     });
 }
@@ -212,8 +220,8 @@ void forEachRecord(const QString& text, const std::function<bool(Record&)>& each
 Document parse(const QString& text)
 {
     Document doc;
-    forEachLine(text, [&](int, const QString& line) {
-        doc.lines << line;
+    forEachLine(text, [&](int, qsizetype start, qsizetype length) {
+        doc.lines << text.mid(start, length);
         return true;
     });
     forEachRecord(text, [&](Record& rec) {

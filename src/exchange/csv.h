@@ -41,6 +41,8 @@ struct Record {
     int line = 0;        // line number (from 1)
     QStringList values;  // quotes removed, doubled quotes undone
     bool unclosedQuote = false; // a quoted value was still open at the line end
+    qsizetype start = 0;        // where its line lies in the text
+    qsizetype length = 0;
 };
 
 struct Document {
@@ -56,6 +58,9 @@ Document parse(const QString& text);
 // The records of decoded text one at a time, as parse() makes them, without
 // holding them: `each` returns false to stop.
 void forEachRecord(const QString& text, const std::function<bool(Record&)>& each);
+
+// The values of one line (line end removed), as its record holds them.
+QStringList lineValues(const QString& line);
 
 // Reads a file; nullopt (with the reason in *error) when it cannot be read.
 std::optional<Document> readFile(const QString& path, QString* error = nullptr);

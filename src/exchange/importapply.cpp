@@ -50,9 +50,10 @@ struct PreparedLine {
 PreparedLine prepare(const ImportPlan& plan, const ImportRecord& record)
 {
     PreparedLine p;
+    const QStringList values = record.values.all();
     for (std::size_t j = 0; j < plan.columns.size(); ++j) {
         const ImportColumn& c = plan.columns[j];
-        const QString& v = record.values[static_cast<qsizetype>(j)];
+        const QString& v = values[static_cast<qsizetype>(j)];
         if (c.role == ImportColumn::Role::Ignored || v.isEmpty())
             continue;
         if (c.role == ImportColumn::Role::LinkName) {

@@ -126,30 +126,23 @@ bool fitsLong(const QString& value)
 
 // The record test of vehicle files: whole numbers in the day and km columns,
 // and a cost type that agrees with the leasing.
-} // namespace
-
-ImportValues::ImportValues(const QStringList& values)
+QStringList trimmedValues(QStringList values)
 {
-    qsizetype length = 0;
-    for (const QString& v : values)
-        length += v.size();
-    m_text.reserve(length);
-    m_ends.reserve(static_cast<std::size_t>(values.size()));
-    for (const QString& v : values) {
-        m_text += QStringView(v).trimmed();
-        m_ends.push_back(m_text.size());
-    }
+    for (QString& v : values)
+        v = std::move(v).trimmed();
+    return values;
 }
 
-QString ImportValues::operator[](qsizetype i) const
+} // namespace
+
+QStringList ImportValues::all() const
 {
-    const qsizetype start = i > 0 ? m_ends.at(static_cast<std::size_t>(i - 1)) : 0;
-    return m_text.mid(start, m_ends.at(static_cast<std::size_t>(i)) - start);
+    return m_text ? trimmedValues(csv::lineValues(m_text->mid(m_start, m_length))) : QStringList();
 }
 
 namespace {
 
-bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
+bool validateRecord(const ImportPlan& plan, int line, const QStringList& values)
 {
     if (plan.request.type != DataType::Vehicles)
         return true;
@@ -159,7 +152,7 @@ bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
     std::optional<QString> leased, costType;
     for (std::size_t j = 0; j < plan.columns.size(); ++j) {
         const QString& h = plan.columns[j].heading;
-        const QString& v = record.values[static_cast<qsizetype>(j)];
+        const QString& v = values[static_cast<qsizetype>(j)];
         if (h == QLatin1String("LEASED") && !v.isEmpty())
             leased = v;
         else if (h == QLatin1String("COSTTYPE") && !v.isEmpty())
@@ -172,13 +165,13 @@ bool validateRecord(const ImportPlan& plan, const ImportRecord& record)
     if (!leased || !costType)
         return true;
     if (isTrueWord(*leased) && *costType != QLatin1String("M") && *costType != QLatin1String("P")) {
-        stop("Error on line " + strNum(record.line) +
+        stop("Error on line " + strNum(line) +
                  ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).",
              "Import Stopped");
         return false;
     }
     if (!isTrueWord(*leased) && *costType != QLatin1String("C")) {
-        stop("Error on line " + strNum(record.line) + ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
+        stop("Error on line " + strNum(line) + ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
              "Import Stopped");
         return false;
     }
@@ -297,7 +290,9 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     // The file's text is held once; its records are made as they are
     // checked, and only the values of those that pass are kept.
     QString why;
-    const auto text = csv::readText(request.path, &why);
+    std::shared_ptr<const QString> text;
+    if (auto read = csv::readText(request.path, &why))
+        text = std::make_shared<const QString>(std::move(*read));
     if (!text) {
         errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, why.toStdString()});
         return std::nullopt;
@@ -371,13 +366,14 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     csv::forEachRecord(*text, [&](const csv::Record& r) {
         if (std::exchange(heading, false))
             return true;
-        ImportRecord record{r.line, ImportValues(r.values)};
+        const ImportRecord record{r.line, ImportValues(text, r.start, r.length)};
+        const QStringList values = trimmedValues(r.values);
         refused = true; // until the record passes
         for (qsizetype j = 0; j < n; ++j) {
             const ImportColumn& c = plan.columns[static_cast<std::size_t>(j)];
             if (c.role == ImportColumn::Role::Ignored)
                 continue;
-            const QString& v = record.values[j];
+            const QString& v = values[j];
             const std::string where =
                 "Line " + strNum(record.line) + ", column " + strNum(j + 1) + " (" + c.heading.toStdString() + ")";
             if (c.heading == plan.keyField && c.role == ImportColumn::Role::Field) {
@@ -419,9 +415,9 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
                 return false;
             }
         }
-        if (!validateRecord(plan, record))
+        if (!validateRecord(plan, record.line, values))
             return false;
-        plan.records.push_back(std::move(record));
+        plan.records.push_back(record);
         refused = false;
         return true;
     });

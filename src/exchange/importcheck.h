@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -58,18 +59,24 @@ struct ImportColumn {
     const store::FieldDef* field = nullptr; // for Role::Field
 };
 
-// The values of one record, trimmed, kept in one text: a large file's
-// values are held without a text of their own each.
+// The values of one record, trimmed. A record keeps only where its line
+// lies in the file's text, which the plan holds once; its values are read
+// from the line again when they are asked for, so a large file is held as
+// its text and not as a text per value.
 class ImportValues {
 public:
     ImportValues() = default;
-    explicit ImportValues(const QStringList& values);
-    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
-    QString operator[](qsizetype i) const;
+    ImportValues(std::shared_ptr<const QString> text, qsizetype start, qsizetype length)
+        : m_text(std::move(text)), m_start(start), m_length(length)
+    {
+    }
+    QStringList all() const;
+    QString operator[](qsizetype i) const { return all().at(i); }
 
 private:
-    QString m_text;
-    std::vector<qsizetype> m_ends; // where each value ends in m_text
+    std::shared_ptr<const QString> m_text;
+    qsizetype m_start = 0;
+    qsizetype m_length = 0;
 };
 
 struct ImportRecord {
