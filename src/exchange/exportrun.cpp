@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 
 namespace kilvara::exchange {
 
@@ -97,10 +98,17 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             bool fileFailed = false;
             try {
                 exportTable(table, model, [&](const QStringList& line) {
-                    QStringList cells = line;
-                    for (QString& cell : cells)
-                        cell = csv::spreadsheetText(cell);
-                    fileFailed = !out.addLine(cells, &fileError);
+                    // A copy of the line only when a cell is marked as text.
+                    QStringList marked;
+                    for (qsizetype i = 0; i < line.size(); ++i) {
+                        QString cell = csv::spreadsheetText(line[i]);
+                        if (cell.size() == line[i].size())
+                            continue;
+                        if (marked.isEmpty())
+                            marked = line;
+                        marked[i] = std::move(cell);
+                    }
+                    fileFailed = !out.addLine(marked.isEmpty() ? line : marked, &fileError);
                     ++lines;
                     return !fileFailed;
                 });

@@ -1,5 +1,8 @@
 #include "exporttables.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "settings/functions.h"
@@ -11,27 +14,88 @@ using namespace reportmodel;
 
 namespace {
 
-// The value formats of the data lines.
+// The value formats of the data lines, written straight into the text: the
+// same text as formatCur0, formatInt and formatDate give, without their
+// conversions of every value on the way.
+
+// Digits in groups of three: a space groups as a no-break space, as French
+// locales write.
+void appendGrouped(QString& out, std::uint64_t n, char group)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    const QChar separator = group == ' ' ? QChar(0x00A0) : QChar(QLatin1Char(group));
+    for (int i = count - 1; i >= 0; --i) {
+        out += QLatin1Char(digits[i]);
+        if (i > 0 && i % 3 == 0)
+            out += separator;
+    }
+}
+
+bool plainGroup(const NumberFormat& f)
+{
+    return static_cast<unsigned char>(f.group) < 0x80;
+}
+
+constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+
+// Whole dollars: "1,235", negatives in brackets "(1,235)".
 QString dollars(Money m)
 {
-    return toQString(formatCur0(Value(m), session().numbers));
+    const NumberFormat& f = session().numbers;
+    if (!plainGroup(f))
+        return toQString(formatCur0(Value(m), f));
+    const Money limit = Money::fromInt(kCurXLimit);
+    const Money whole = (m > limit ? limit : m).roundTo(0);
+    const std::int64_t units = whole.units() / Money::kScale;
+    const bool negative = units < 0;
+    QString text;
+    text.reserve(24);
+    if (negative)
+        text += QLatin1Char('(');
+    appendGrouped(text, negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units), f.group);
+    if (negative)
+        text += QLatin1Char(')');
+    return text;
 }
 QString dollars(std::int64_t n)
 {
-    return toQString(formatCur0(Value(n), session().numbers));
+    if (n < kInt32Min || n > kInt32Max || !plainGroup(session().numbers))
+        return toQString(formatCur0(Value(n), session().numbers));
+    return dollars(Money::fromInt(n));
 }
+// A count, as a long integer: "-1,234" below zero.
 QString count(std::int64_t n)
 {
-    return toQString(formatInt(Value(n), session().numbers));
+    const NumberFormat& f = session().numbers;
+    if (!plainGroup(f))
+        return toQString(formatInt(Value(n), f));
+    n = std::clamp(n, kInt32Min, kInt32Max);
+    QString text;
+    text.reserve(16);
+    if (n < 0)
+        text += QLatin1Char('-');
+    appendGrouped(text, static_cast<std::uint64_t>(n < 0 ? -n : n), f.group);
+    return text;
 }
 QString yesNo(bool b)
 {
     return b ? QStringLiteral("Yes") : QStringLiteral("No");
 }
-QString date(Date d)
-{
-    return formatDate(d);
-}
+
+// Dates in the user's medium format, the locale read once per table.
+class DateText {
+public:
+    QString operator()(Date d) const { return formatDate(d, m_locale); }
+
+private:
+    QLocale m_locale;
+};
 
 // Texts in the company's language.
 struct Texts {
@@ -98,6 +162,7 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
               t("Pers. Km", "Km Pers."), t("Reimb. S.C.", "Remb. D.U."), t("Reimb. O.C.", "Remb. F.F."),
               t("Actual O.C.", "F.F. Réels")}))
         return false;
+    const DateText date;
     return model.forEachRow([&](const JoinedRow& r) {
                const Employee& e = r.employee;
                const Vehicle& v = r.vehicle;
@@ -228,6 +293,7 @@ bool exportVehicleList(const ReportModel& model, const LineSink& out)
         heading << QLatin1String(name) + suffix;
     if (!opening(out, company, y, t, t("Vehicle List", "Véhicules")) || !out(heading))
         return false;
+    const DateText date;
     return model.forEachRow([&](const JoinedRow& r) {
                const Employee& e = r.employee;
                const Vehicle& v = r.vehicle;
