@@ -208,6 +208,9 @@ T clampedRound(const Value& v, const NumberFormat& fmt)
         const std::int64_t whole = m->toInt64();
         return whole > hi ? hi : whole < lo ? lo : static_cast<T>(whole);
     }
+    static_assert(sizeof(T) <= 4); // whole numbers beyond 2^53 would round on the way through double
+    if (const auto* i = std::get_if<std::int64_t>(&v))
+        return *i > hi ? hi : *i < lo ? lo : static_cast<T>(*i);
     const auto d = numberOf(v, fmt);
     if (!d || std::isnan(*d))
         return 0;

@@ -299,16 +299,20 @@ FileError fileError(int osError, const QString& path)
     }
 }
 
-QString spreadsheetText(const QString& cell)
+bool needsTextMark(const QString& cell)
 {
     if (cell.isEmpty())
-        return cell;
+        return false;
     const QChar c = cell.front();
     const bool formula = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
                          c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
-    if (!formula || (c != QLatin1Char('=') && c != QLatin1Char('@') && isNumericText(cell.toStdString(), session().numbers)))
-        return cell;
-    return QLatin1Char('\'') + cell;
+    return formula &&
+           (c == QLatin1Char('=') || c == QLatin1Char('@') || !isNumericText(cell.toStdString(), session().numbers));
+}
+
+QString spreadsheetText(const QString& cell)
+{
+    return needsTextMark(cell) ? QLatin1Char('\'') + cell : cell;
 }
 
 FileWriter::FileWriter(const QString& path) : m_path(path), m_file(std::make_unique<QSaveFile>(path)) {}

@@ -84,6 +84,8 @@ FileError fileError(int osError, const QString& path);
 // an apostrophe instead, as spreadsheets themselves mark text. Numbers
 // ("-5", "+12") stay as they are.
 QString spreadsheetText(const QString& cell);
+// Whether spreadsheetText marks the cell.
+bool needsTextMark(const QString& cell);
 
 // Writes a whole file in Windows-1252 under a passing name in the same
 // folder, which takes the file's name only when everything was written: a

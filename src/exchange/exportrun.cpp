@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 
 namespace kilvara::exchange {
 
@@ -101,12 +100,11 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
                     // A copy of the line only when a cell is marked as text.
                     QStringList marked;
                     for (qsizetype i = 0; i < line.size(); ++i) {
-                        QString cell = csv::spreadsheetText(line[i]);
-                        if (cell.size() == line[i].size())
+                        if (!csv::needsTextMark(line[i]))
                             continue;
                         if (marked.isEmpty())
                             marked = line;
-                        marked[i] = std::move(cell);
+                        marked[i] = csv::spreadsheetText(line[i]);
                     }
                     fileFailed = !out.addLine(marked.isEmpty() ? line : marked, &fileError);
                     ++lines;

@@ -173,7 +173,8 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
                            dollars(v.PST), date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
                            count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
                            dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
-           }) &&
+           },
+                            store::RowDetail::Listed) &&
            closing(out);
 }
 
@@ -303,7 +304,8 @@ bool exportVehicleList(const ReportModel& model, const LineSink& out)
                            date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
                            count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
                            dollars(v.actualCost(y))});
-           }) &&
+           },
+                            store::RowDetail::Listed) &&
            closing(out);
 }
 

@@ -67,7 +67,7 @@ Money ReportModel::listCost(const JoinedRow& r) const
     return r.employee.Salesperson ? salespersonAveCost(m_company, m_year) : r.vehicle.Cost;
 }
 
-bool ReportModel::forEachRow(const RowVisitor& visit) const
+bool ReportModel::forEachRow(const RowVisitor& visit, store::RowDetail detail) const
 {
     bool stopped = false;
     const auto each = [&](const JoinedRow& r) {
@@ -75,7 +75,7 @@ bool ReportModel::forEachRow(const RowVisitor& visit) const
         return !stopped;
     };
     if (m_source.walk)
-        m_source.walk(each, store::RowDetail::Whole);
+        m_source.walk(each, detail);
     else
         std::all_of(m_rows.begin(), m_rows.end(), each);
     return !stopped;

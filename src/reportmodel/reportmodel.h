@@ -116,8 +116,9 @@ public:
     // average cost of the year.
     Money listCost(const JoinedRow& row) const;
 
-    // Each row in order; false when a visitor stopped the walk.
-    bool forEachRow(const RowVisitor& visit) const;
+    // Each row in order, with what `detail` says of each vehicle; false when
+    // a visitor stopped the walk.
+    bool forEachRow(const RowVisitor& visit, store::RowDetail detail = store::RowDetail::Whole) const;
     // Each run of consecutive rows of one employee, with what `detail` says
     // of each vehicle (the per-employee tables need no vehicle texts).
     bool forEachEmployee(const std::function<bool(const RowGroup&)>& visit,

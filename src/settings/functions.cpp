@@ -134,17 +134,36 @@ QString formatDate(Date d, const QLocale& locale)
 {
     if (d.isNoDate())
         return {};
-    const QDate qd = toQDate(d);
-    if (locale.language() == QLocale::French)
-        return QString::number(qd.day()) + QLatin1Char(' ') + toQString(monthAbbrev(qd.month(), true))
-               + QLatin1Char(' ') + QString::number(qd.year());
+    int year = d.year();
+    int month = d.month();
+    int day = d.day();
+    if (year < 1) {
+        // Before the common era, as the calendar of QDate counts the years.
+        const QDate qd = toQDate(d);
+        year = qd.year();
+        month = qd.month();
+        day = qd.day();
+    }
+    const bool french = locale.language() == QLocale::French;
     const auto territory = locale.territory();
-    const QString month = toQString(monthAbbrev(qd.month(), false));
-    if (locale.language() == QLocale::English
-        && (territory == QLocale::Canada || territory == QLocale::UnitedStates))
-        return month + QLatin1Char(' ') + QString::number(qd.day()) + QStringLiteral(", ")
-               + QString::number(qd.year());
-    return QString::number(qd.day()) + QLatin1Char(' ') + month + QLatin1Char(' ') + QString::number(qd.year());
+    const bool monthFirst = !french && locale.language() == QLocale::English &&
+                            (territory == QLocale::Canada || territory == QLocale::UnitedStates);
+    const QString name = toQString(monthAbbrev(month, french));
+    QString text;
+    text.reserve(name.size() + 12);
+    if (monthFirst) {
+        text += name;
+        text += QLatin1Char(' ');
+        text += QString::number(day);
+        text += QLatin1String(", ");
+    } else {
+        text += QString::number(day);
+        text += QLatin1Char(' ');
+        text += name;
+        text += QLatin1Char(' ');
+    }
+    text += QString::number(year);
+    return text;
 }
 
 QString formatDate(const QVariant& v, const QLocale& locale)

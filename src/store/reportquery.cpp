@@ -151,6 +151,25 @@ void placeEmployees(Connection& db, const JoinedRowFilter& filter)
                {filter.companyNumber});
 }
 
+// Whether a vehicle column (table."Name") is one the lists show for the year.
+bool listed(const QString& column, Year year)
+{
+    static const QStringList shown{QStringLiteral("EmployeeNumber"), QStringLiteral("Description"),
+                                   QStringLiteral("SerialNumber"),   QStringLiteral("DateAvailable"),
+                                   QStringLiteral("DateReturned"),   QStringLiteral("Leased"),
+                                   QStringLiteral("CostType"),       QStringLiteral("Cost"),
+                                   QStringLiteral("PST"),            QStringLiteral("GST")};
+    static const QStringList figures{QStringLiteral("DaysAvailable"), QStringLiteral("TotalKm"),
+                                     QStringLiteral("PersonalKm"),    QStringLiteral("SBCReimb"),
+                                     QStringLiteral("OpCostReimb"),   QStringLiteral("ActualCost")};
+    QString name = column.mid(column.lastIndexOf(QLatin1Char('.')) + 1);
+    name.remove(QLatin1Char('"'));
+    if (shown.contains(name))
+        return true;
+    const QLatin1String suffix = isCur(year) ? QLatin1String("Cur") : QLatin1String("Plan");
+    return name.endsWith(suffix) && figures.contains(name.chopped(suffix.size()));
+}
+
 } // namespace
 
 void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedRowVisitor& visit)
@@ -165,7 +184,8 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
         const bool text = column.endsWith(QLatin1String(".\"Description\"")) ||
                           column.endsWith(QLatin1String(".\"SerialNumber\""));
         if ((filter.detail == RowDetail::Figures && text) ||
-            (filter.detail == RowDetail::Employee && !column.endsWith(QLatin1String(".\"EmployeeNumber\""))))
+            (filter.detail == RowDetail::Employee && !column.endsWith(QLatin1String(".\"EmployeeNumber\""))) ||
+            (filter.detail == RowDetail::Listed && !listed(column, filter.year)))
             column = QStringLiteral("NULL");
     }
     const QString columns =

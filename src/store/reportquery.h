@@ -67,6 +67,9 @@ enum class RowDetail {
     Whole,    // every field
     Figures,  // every field the figures need: the description and serial number are left empty
     Employee, // the employee's fields only: of the vehicle, its employee number
+    Listed,   // what the employee and vehicle lists show: the vehicle's texts, dates, cost and
+              // taxes and the figures of the walk's year; the other year's figures and the rates
+              // are left empty
 };
 
 struct JoinedRowFilter {
