@@ -173,6 +173,49 @@ TEST(Export, FrenchCompanyFromAnEnglishInterface)
     EXPECT_TRUE(out.bytes.contains("Employ\xe9s et V\xe9hicules")); // Windows-1252
 }
 
+TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
+{
+    ExchangeFixture f;
+    Vehicle v = car("BIG", 0, -1234, 999);
+    v.EmployeeNumber = employee(f, "Ann", "ON");
+    v.Cost = Money::fromUnits(12345675000); // an exact half goes to the even dollar
+    v.GST = Money::fromUnits(-15005000);
+    v.PST = Money::fromInt(500'000'000'000'000); // beyond what an amount shows
+    v.SBCReimbCur = Money::fromUnits(-4000);
+    v.OpCostReimbCur = Money::fromUnits(-15000);
+    v.ActualCostCur = Money::fromInt(1000);
+    v.DateReturned = *Date::fromYmd(2012, 2, 29);
+    f.addVehicle(v);
+    const NumberFormat numbers = session().numbers;
+    const QLocale locale;
+    struct Case {
+        NumberFormat numbers;
+        QLocale locale;
+        QStringList cells; // from the cost on
+    };
+    const QString nbsp(QChar(0x00A0));
+    const Case cases[] = {
+        {NumberFormat::english(), QLocale(QLocale::English, QLocale::Canada),
+         {"1,234,568", "(1,500)", "100,000,000,000,000", "Jan 1, 2011", "Feb 29, 2012", "365", "-1,234", "999", "0",
+          "(2)", "1,000"}},
+        {NumberFormat::french(), QLocale(QLocale::French, QLocale::Canada),
+         {"1" + nbsp + "234" + nbsp + "568", "(1" + nbsp + "500)",
+          "100" + nbsp + "000" + nbsp + "000" + nbsp + "000" + nbsp + "000", "1 janv. 2011", "29 févr. 2012", "365",
+          "-1" + nbsp + "234", "999", "0", "(2)", "1" + nbsp + "000"}},
+    };
+    for (const Case& c : cases) {
+        session().numbers = c.numbers;
+        QLocale::setDefault(c.locale);
+        const Exported out = exportTables(f, {ExportTable::EmployeeVehicleList, ExportTable::VehicleList});
+        ASSERT_EQ(out.lines.size(), 10u);
+        EXPECT_EQ(out.lines[3].mid(12), c.cells); // the employee and vehicle list
+        EXPECT_EQ(out.lines[3][6], QStringLiteral("26")); // pay periods
+        EXPECT_EQ(out.lines[8].mid(6), c.cells);  // the vehicle list
+    }
+    session().numbers = numbers;
+    QLocale::setDefault(locale);
+}
+
 TEST(Export, SalespersonAtAverageCostAndNoPeriodLeft)
 {
     Company c = ExchangeFixture::defaultCompany();
