@@ -163,18 +163,19 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
               t("Actual O.C.", "F.F. Réels")}))
         return false;
     const DateText date;
-    return model.forEachRow([&](const JoinedRow& r) {
-               const Employee& e = r.employee;
-               const Vehicle& v = r.vehicle;
-               return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                           yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods),
-                           yesNo(e.UseOptionalCalc), toQString(v.Description), toQString(v.SerialNumber),
-                           yesNo(v.Leased), toQString(v.CostType), dollars(model.listCost(r)), dollars(v.GST),
-                           dollars(v.PST), date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
-                           count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
-                           dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
-           },
-                            store::RowDetail::Listed) &&
+    return model.forEachRow(
+               [&](const JoinedRow& r) {
+                   const Employee& e = r.employee;
+                   const Vehicle& v = r.vehicle;
+                   return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
+                               yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods),
+                               yesNo(e.UseOptionalCalc), toQString(v.Description), toQString(v.SerialNumber),
+                               yesNo(v.Leased), toQString(v.CostType), dollars(model.listCost(r)), dollars(v.GST),
+                               dollars(v.PST), date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
+                               count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
+                               dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
+               },
+               store::RowDetail::Listed) &&
            closing(out);
 }
 
@@ -295,17 +296,18 @@ bool exportVehicleList(const ReportModel& model, const LineSink& out)
     if (!opening(out, company, y, t, t("Vehicle List", "Véhicules")) || !out(heading))
         return false;
     const DateText date;
-    return model.forEachRow([&](const JoinedRow& r) {
-               const Employee& e = r.employee;
-               const Vehicle& v = r.vehicle;
-               return out({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description),
-                           toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
-                           dollars(model.listCost(r)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
-                           date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
-                           count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
-                           dollars(v.actualCost(y))});
-           },
-                            store::RowDetail::Listed) &&
+    return model.forEachRow(
+               [&](const JoinedRow& r) {
+                   const Employee& e = r.employee;
+                   const Vehicle& v = r.vehicle;
+                   return out({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description),
+                               toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
+                               dollars(model.listCost(r)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
+                               date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
+                               count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
+                               dollars(v.actualCost(y))});
+               },
+               store::RowDetail::Listed) &&
            closing(out);
 }
 
