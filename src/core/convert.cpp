@@ -221,19 +221,37 @@ T clampedRound(const Value& v, const NumberFormat& fmt)
     return static_cast<T>(roundHalfEven(*d));
 }
 
-std::string groupDigits(const std::string& whole, char group)
+// The digits of n in groups of three; a space groups as a no-break space,
+// as French locales write.
+void appendGroupedDigits(std::string& out, std::uint64_t n, char group)
 {
-    std::string out;
-    const int n = static_cast<int>(whole.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) {
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = count - 1; i >= 0; --i) {
+        out += digits[i];
+        if (i > 0 && i % 3 == 0) {
             if (group == ' ')
-                out += "\xC2\xA0"; // no-break space, as French locales write
+                out += "\xC2\xA0";
             else
                 out += group;
         }
-        out += whole[i];
     }
+}
+
+// A whole number grouped, its sign as "-" or in parentheses.
+std::string formatWhole(std::int64_t n, const NumberFormat& fmt, bool parentheses)
+{
+    std::string out;
+    out.reserve(24);
+    if (n < 0)
+        out += parentheses ? '(' : '-';
+    appendGroupedDigits(out, n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n), fmt.group);
+    if (n < 0 && parentheses)
+        out += ')';
     return out;
 }
 
@@ -367,13 +385,24 @@ Money roundCur(const Value& v, const NumberFormat& fmt)
 
 std::string formatAmount(Money m, int decimals, const NumberFormat& fmt)
 {
-    const Money r = m.roundTo(decimals);
-    const std::string plain = r.abs().toString(); // "1234.5000"
-    const auto dot = plain.find('.');
-    std::string out = groupDigits(plain.substr(0, dot), fmt.group);
-    if (decimals > 0)
-        out += fmt.decimal + plain.substr(dot + 1, static_cast<std::size_t>(decimals));
-    return r.isNegative() ? "(" + out + ")" : out;
+    const std::int64_t units = m.roundTo(decimals).units();
+    const bool negative = units < 0;
+    const std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units);
+    std::string out;
+    out.reserve(32);
+    if (negative)
+        out += '(';
+    appendGroupedDigits(out, magnitude / Money::kScale, fmt.group);
+    if (decimals > 0) {
+        out += fmt.decimal;
+        const auto fraction = static_cast<unsigned>(magnitude % Money::kScale);
+        const char digits[4] = {static_cast<char>('0' + fraction / 1000), static_cast<char>('0' + fraction / 100 % 10),
+                                static_cast<char>('0' + fraction / 10 % 10), static_cast<char>('0' + fraction % 10)};
+        out.append(digits, static_cast<std::size_t>(std::min(decimals, 4)));
+    }
+    if (negative)
+        out += ')';
+    return out;
 }
 
 namespace {
@@ -402,18 +431,25 @@ std::string formatCur4(const Value& v, const NumberFormat& fmt)
     return formatAmount(amountForFormat(v, fmt), 4, fmt);
 }
 
+std::string formatCur0(Money m, const NumberFormat& fmt)
+{
+    const Money limit = Money::fromInt(kCurXLimit);
+    return formatAmount(m > limit ? limit : m, 0, fmt);
+}
+
 std::string formatInt(const Value& v, const NumberFormat& fmt)
 {
-    const std::int32_t n = cLngX(v, fmt);
-    const std::string grouped = groupDigits(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n), fmt.group);
-    return n < 0 ? "-" + grouped : grouped;
+    return formatWhole(cLngX(v, fmt), fmt, false);
+}
+
+std::string formatInt(std::int64_t n, const NumberFormat& fmt)
+{
+    return formatInt(Value(n), fmt);
 }
 
 std::string formatLong(const Value& v, const NumberFormat& fmt)
 {
-    const std::int32_t n = cLngX(v, fmt);
-    const std::string grouped = groupDigits(std::to_string(n < 0 ? -static_cast<std::int64_t>(n) : n), fmt.group);
-    return n < 0 ? "(" + grouped + ")" : grouped;
+    return formatWhole(cLngX(v, fmt), fmt, true);
 }
 
 std::string formatDateDMY(const Value& v)

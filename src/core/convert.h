@@ -66,9 +66,13 @@ std::string formatAmount(Money m, int decimals, const NumberFormat& fmt);
 
 std::string formatCur(const Value& v, const NumberFormat& fmt = {});
 std::string formatCur0(const Value& v, const NumberFormat& fmt = {});
+// The same for an amount held as such (above 10^14 shown as 10^14).
+std::string formatCur0(Money m, const NumberFormat& fmt = {});
 std::string formatCur4(const Value& v, const NumberFormat& fmt = {});
 // "##,##0": grouped, a minus sign for negatives.
 std::string formatInt(const Value& v, const NumberFormat& fmt = {});
+// The same for a whole number held as such (clamped to the 32-bit range).
+std::string formatInt(std::int64_t n, const NumberFormat& fmt = {});
 // "#,###,###,##0;(#,###,###,##0)": grouped, negatives in parentheses.
 std::string formatLong(const Value& v, const NumberFormat& fmt = {});
 std::string formatDateDMY(const Value& v);

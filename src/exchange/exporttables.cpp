@@ -1,6 +1,5 @@
 #include "exporttables.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <utility>
@@ -14,74 +13,26 @@ using namespace reportmodel;
 
 namespace {
 
-// The value formats of the data lines, written straight into the text: the
-// same text as formatCur0, formatInt and formatDate give, without their
-// conversions of every value on the way.
-
-// Digits in groups of three: a space groups as a no-break space, as French
-// locales write.
-void appendGrouped(QString& out, std::uint64_t n, char group)
-{
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + n % 10);
-        n /= 10;
-    } while (n != 0);
-    const QChar separator = group == ' ' ? QChar(0x00A0) : QChar(QLatin1Char(group));
-    for (int i = count - 1; i >= 0; --i) {
-        out += QLatin1Char(digits[i]);
-        if (i > 0 && i % 3 == 0)
-            out += separator;
-    }
-}
-
-bool plainGroup(const NumberFormat& f)
-{
-    return static_cast<unsigned char>(f.group) < 0x80;
-}
-
+// The value formats of the data lines. Amounts and counts go to the
+// formats as they are held, without a conversion on the way.
 constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // Whole dollars: "1,235", negatives in brackets "(1,235)".
 QString dollars(Money m)
 {
-    const NumberFormat& f = session().numbers;
-    if (!plainGroup(f))
-        return toQString(formatCur0(Value(m), f));
-    const Money limit = Money::fromInt(kCurXLimit);
-    const Money whole = (m > limit ? limit : m).roundTo(0);
-    const std::int64_t units = whole.units() / Money::kScale;
-    const bool negative = units < 0;
-    QString text;
-    text.reserve(24);
-    if (negative)
-        text += QLatin1Char('(');
-    appendGrouped(text, negative ? 0 - static_cast<std::uint64_t>(units) : static_cast<std::uint64_t>(units), f.group);
-    if (negative)
-        text += QLatin1Char(')');
-    return text;
+    return toQString(formatCur0(m, session().numbers));
 }
 QString dollars(std::int64_t n)
 {
-    if (n < kInt32Min || n > kInt32Max || !plainGroup(session().numbers))
+    if (n < kInt32Min || n > kInt32Max)
         return toQString(formatCur0(Value(n), session().numbers));
     return dollars(Money::fromInt(n));
 }
 // A count, as a long integer: "-1,234" below zero.
 QString count(std::int64_t n)
 {
-    const NumberFormat& f = session().numbers;
-    if (!plainGroup(f))
-        return toQString(formatInt(Value(n), f));
-    n = std::clamp(n, kInt32Min, kInt32Max);
-    QString text;
-    text.reserve(16);
-    if (n < 0)
-        text += QLatin1Char('-');
-    appendGrouped(text, static_cast<std::uint64_t>(n < 0 ? -n : n), f.group);
-    return text;
+    return toQString(formatInt(n, session().numbers));
 }
 QString yesNo(bool b)
 {

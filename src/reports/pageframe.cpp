@@ -40,7 +40,7 @@ QString taxationYearText(const Texts& t, Year y)
 
 QString dollars(Money m)
 {
-    return toQString(formatCur0(Value(m), session().numbers));
+    return toQString(formatCur0(m, session().numbers));
 }
 
 QString dollars(std::int64_t n)
@@ -50,7 +50,7 @@ QString dollars(std::int64_t n)
 
 QString wholeNumber(std::int64_t n)
 {
-    return toQString(formatInt(Value(n), session().numbers));
+    return toQString(formatInt(n, session().numbers));
 }
 
 bool cancelRequestStands()
