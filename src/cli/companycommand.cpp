@@ -73,7 +73,7 @@ public:
     }
     std::vector<Form> forms() const override
     {
-        return {Form{"add"}, Form{"list", {}, "", false}};
+        return {Form{"add", {}, ""}, Form{"list", {}, "", false}};
     }
     QString description() const override
     {

@@ -59,7 +59,8 @@ TEST(Dialect, TheLayoutsTypesOnTheServer)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(declaredType(c.field, Engine::PostgreSQL).toStdString(), c.type);
-        if (!c.field.autoIncrement)
+        if (!c.field.autoIncrement) {
             EXPECT_EQ(storedTypeOf(declaredType(c.field, Engine::SQLite)).type, c.field.type) << "the file's type";
+        }
     }
 }
