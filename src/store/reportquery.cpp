@@ -206,8 +206,7 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
     // of a large fleet pass without the driver's copy of each of them.
     if (const auto cursor = EngineStatement::open(db, sql); cursor && cursor->bind(params)) {
         while (cursor->next())
-            if (!take([&] { return readEmployeeFrom(cursor->values(0, vehicleAt)); },
-                      readVehicleFrom(cursor->values(vehicleAt, columnCount("Vehicle")))))
+            if (!take([&] { return readEmployeeFrom(*cursor, 0); }, readVehicleFrom(*cursor, vehicleAt)))
                 break;
         return;
     }

@@ -2,9 +2,14 @@
 
 #include "layouts.h"
 #include "schema.h"
+#include "statements.h"
 #include "storedvalue.h"
 
+#include <sqlite3.h>
+
 #include <cstring>
+#include <optional>
+#include <string>
 #include <type_traits>
 
 namespace kilvara::store {
@@ -114,6 +119,78 @@ R readAt(const Values& values, int first)
     return r;
 }
 
+// A column held as a whole number or as plain ASCII text, read as
+// fromStored reads it, without the driver's form of the value on the way:
+// the rows of a large fleet are mostly such columns. Anything else (null,
+// a real, accented or malformed text, a number kept as text) is not read
+// here, and goes through fromStored itself.
+std::optional<Value> plainStored(int type, const EngineStatement& row, int column)
+{
+    switch (row.columnType(column)) {
+    case SQLITE_INTEGER: {
+        const std::int64_t n = row.integer(column);
+        switch (type) {
+        case kBoolean:
+            return Value(n != 0);
+        case kInteger:
+        case kLong:
+            return Value(n);
+        case kCurrency:
+            return Value(Money::fromUnits(n));
+        case kDate:
+            return Value(Date::fromSerial(static_cast<std::int32_t>(n)));
+        default:
+            return Value(std::to_string(n));
+        }
+    }
+    case SQLITE_TEXT: {
+        const std::string_view t = row.utf8(column);
+        for (const char c : t)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return std::nullopt;
+        if (type == kText || type == kMemo)
+            return Value(std::string(t));
+        if (type != kDate || t.size() != 10 || t[4] != '-' || t[7] != '-')
+            return std::nullopt;
+        // The form the program writes: YYYY-MM-DD.
+        const auto digits = [&](std::size_t from, std::size_t count) {
+            int n = 0;
+            for (std::size_t i = from; i < from + count; ++i) {
+                if (t[i] < '0' || t[i] > '9')
+                    return -1;
+                n = n * 10 + (t[i] - '0');
+            }
+            return n;
+        };
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y < 0 || m < 0 || d < 0)
+            return std::nullopt;
+        const auto date = Date::fromYmd(y, m, d);
+        return date ? std::optional<Value>(Value(*date)) : std::nullopt;
+    }
+    case SQLITE_NULL:
+        return Value(std::monostate{});
+    default:
+        return std::nullopt;
+    }
+}
+
+template <class R>
+R readRow(EngineStatement& row, int first)
+{
+    R r;
+    int i = first;
+    for (const auto& c : columnsOf<R>()) {
+        const int type = typeCodeOf(c.member);
+        if (auto v = plainStored(type, row, i))
+            assign(r, c.member, *v);
+        else
+            assign(r, c.member, fromStored(type, *row.values(i, 1)));
+        ++i;
+    }
+    return r;
+}
+
 template <class R>
 QVariantList valuesOf(const R& r, bool skipNumbered)
 {
@@ -189,8 +266,8 @@ QString insertColumns(const char* record, bool skipNumbered)
 Company readCompanyAt(const QSqlQuery& q, int first) { return readAt<Company>(q, first); }
 Employee readEmployeeAt(const QSqlQuery& q, int first) { return readAt<Employee>(q, first); }
 Vehicle readVehicleAt(const QSqlQuery& q, int first) { return readAt<Vehicle>(q, first); }
-Employee readEmployeeFrom(const QVariant* values) { return readAt<Employee>(values, 0); }
-Vehicle readVehicleFrom(const QVariant* values) { return readAt<Vehicle>(values, 0); }
+Employee readEmployeeFrom(EngineStatement& row, int first) { return readRow<Employee>(row, first); }
+Vehicle readVehicleFrom(EngineStatement& row, int first) { return readRow<Vehicle>(row, first); }
 
 QVariantList storedValues(const Employee& e, bool skipNumbered) { return valuesOf(e, skipNumbered); }
 QVariantList storedValues(const Vehicle& v, bool skipNumbered) { return valuesOf(v, skipNumbered); }

@@ -16,6 +16,8 @@
 
 namespace kilvara::store {
 
+class EngineStatement;
+
 // Reads the current row (or the row being edited). Nulls read as 0, false,
 // empty text or the no-date value; fields the cursor lacks keep their defaults.
 Company readCompany(const Recordset& rs);
@@ -41,9 +43,9 @@ int columnCount(const char* record);
 Company readCompanyAt(const QSqlQuery& q, int first = 0);
 Employee readEmployeeAt(const QSqlQuery& q, int first = 0);
 Vehicle readVehicleAt(const QSqlQuery& q, int first = 0);
-// The same from a row's values as the engine's driver gives them.
-Employee readEmployeeFrom(const QVariant* values);
-Vehicle readVehicleFrom(const QVariant* values);
+// The same from the current row of a statement on SQLite's own handle.
+Employee readEmployeeFrom(EngineStatement& row, int first = 0);
+Vehicle readVehicleFrom(EngineStatement& row, int first = 0);
 
 // The stored values of every column in stored order; with `skipNumbered`
 // the engine-numbered column is left out (for an INSERT into a table that

@@ -124,6 +124,23 @@ const QVariant* EngineStatement::values(int first, int count)
     return m_values.data() + first;
 }
 
+int EngineStatement::columnType(int column) const
+{
+    return sqlite3_column_type(m_statement, column);
+}
+
+qint64 EngineStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
+std::string_view EngineStatement::utf8(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_statement, column));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(m_statement, column)))
+                : std::string_view();
+}
+
 qint64 EngineStatement::insert()
 {
     const int rc = sqlite3_step(m_statement);

@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -40,6 +41,12 @@ public:
     // values are made when asked for.
     bool next();
     const QVariant* values(int first, int count);
+    // One column of the current row as it is held: its SQLite type
+    // (SQLITE_INTEGER, SQLITE_TEXT, ...), and its value read as a whole
+    // number or as the stored UTF-8 bytes.
+    int columnType(int column) const;
+    qint64 integer(int column) const;
+    std::string_view utf8(int column) const;
     // Runs the bound action statement; returns the id SQLite gave the row
     // it added.
     qint64 insert();

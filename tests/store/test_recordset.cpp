@@ -1,6 +1,7 @@
 #include "storefixture.h"
 
 #include "store/recordset.h"
+#include "store/reportquery.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 #include "store/structure.h"
@@ -176,4 +177,45 @@ TEST(Recordset, TheWorkTableKeepsTheVehicleNumbersItIsGiven)
     EXPECT_EQ(back.VehicleNumber, 77);
     EXPECT_EQ(back.DateReturned, v.DateReturned);
     EXPECT_EQ(back.PSTRate, v.PSTRate);
+}
+
+// The selection reads its rows from the engine's own cursor; every form a
+// value may be stored in (another program may have written the file) must
+// read as the driver's reading of the same row gives it.
+TEST(Recordset, TheSelectionReadsEveryStoredFormAsTheDriverDoes)
+{
+    if (test::onServer())
+        GTEST_SKIP() << "the server keeps each column in its declared type";
+    Cursors f;
+    Connection& db = f.store.db();
+    db.execute("INSERT INTO Employee (CompanyNumber, EmployeeNumber, Name, Prov, Salesperson, PayPeriods, TBIncludedCur) "
+               "VALUES (1, 1, 'Zoë Brûlé', 'qc', 'true', '26.0', 12.34567), "
+               "(1, 2, 'Plain', NULL, 1, 100000, '1,234.50')");
+    db.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description, SerialNumber, DateAvailable, "
+               "DateReturned, Leased, Cost, PST, DaysAvailableCur, TotalKmCur, PersonalKmCur, SBCReimbCur) VALUES "
+               "(1, 1, 'Véhicule nº 5', 'S1', 40725, NULL, -1, 30000.5, 'abc', 365, 12.7, 'x', 5), "
+               "(1, 1, 'Car', 123, '2011-7-1', '2011-02-30', 'No', '250.25', NULL, 40, 1e12, -5, 1.00005), "
+               "(1, 2, 'Van', 'S3', '2011-01-01', '2012-12-31', 0, 4000000, 1, 366, 0, 3, 99999999999)");
+    JoinedRowFilter filter;
+    filter.fromWorkTable = false;
+    filter.companyNumber = 1;
+    std::vector<JoinedRow> rows;
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        rows.push_back(r);
+        return true;
+    });
+    QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
+                            " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
+                            "ORDER BY Employee.Name, Vehicle.VehicleNumber");
+    std::size_t at = 0;
+    for (; q.next(); ++at) {
+        ASSERT_LT(at, rows.size());
+        EXPECT_EQ(storedValues(rows[at].employee, false), storedValues(readEmployeeAt(q), false)) << at;
+        EXPECT_EQ(storedValues(rows[at].vehicle, false),
+                  storedValues(readVehicleAt(q, columnCount("Employee")), false))
+            << at;
+    }
+    EXPECT_EQ(at, rows.size());
+    EXPECT_EQ(rows.at(0).employee.Name, "Plain");
+    EXPECT_EQ(rows.at(1).vehicle.Description, "Véhicule nº 5");
 }

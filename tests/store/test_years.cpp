@@ -91,8 +91,9 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
     const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
     EXPECT_THROW(bringFileForward(last, current), UnscriptedQuestion);
     EXPECT_FALSE(Connection::exists(current));
-    if (!test::onServer())
+    if (!test::onServer()) {
         EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
+    }
     f.user.no();
     ASSERT_TRUE(bringFileForward(last, current));
     Connection c;
