@@ -6,7 +6,8 @@
 #   bench/compare.sh [BUILD_DIR]      (default: build; run from the source folder)
 #
 # KILVARA_COMPARE_DIR keeps the fleet and the files in that folder instead
-# of a temporary one. Run by hand, never by the test suite.
+# of a temporary one; KILVARA_COMPARE_RUNS (default 3) is how many times each
+# command runs, its best time counting. Run by hand, never by the test suite.
 set -euo pipefail
 
 build=${1:-build}
@@ -46,6 +47,22 @@ measure() {
   cpu=$(echo "$user + $sys" | bc -l)
 }
 
+# The machine's speed moves from run to run: each command runs this many
+# times and keeps its best time (and its largest peak memory).
+runs=${KILVARA_COMPARE_RUNS:-3}
+prepare=: # run before each repetition (restores what the command changes)
+best() {
+  local s=999999 c=999999 p=0 i
+  for ((i = 0; i < runs; i++)); do
+    eval "$prepare"
+    measure "$@"
+    s=$(echo "if ($seconds < $s) $seconds else $s" | bc -l)
+    c=$(echo "if ($cpu < $c) $cpu else $c" | bc -l)
+    if ((peak > p)); then p=$peak; fi
+  done
+  seconds=$s cpu=$c peak=$p
+}
+
 K=("$program" --data-dir "$fleet" --settings-dir "$fleet/settings")
 
 printf '%-30s %8s %8s %6s %8s %6s %5s %7s\n' operation seconds baseline ratio cpu_s cpu_r goal peak_MB
@@ -62,13 +79,16 @@ rm -rf "$fleet"
 
 # Import: the vehicle file with days and taxes, against the same rows
 # inserted with one prepared statement in one transaction.
-cp "$fleet/Klv2011.mdb" "$work/raw.mdb"
-measure "$tool" raw-insert "$work/raw.mdb" "$fleet/vehicles.csv"
+cp "$fleet/Klv2011.mdb" "$work/before-import.mdb"
+prepare='cp "$work/before-import.mdb" "$work/raw.mdb"'
+best "$tool" raw-insert "$work/raw.mdb" "$fleet/vehicles.csv"
 raw_insert=$seconds
 raw_insert_cpu=$cpu
-measure "${K[@]}" import --company "$company" --type vehicles --key serial --missing add \
+prepare='cp "$work/before-import.mdb" "$fleet/Klv2011.mdb"'
+best "${K[@]}" import --company "$company" --type vehicles --key serial --missing add \
   --calc-days-cur --calc-days-plan --calc-taxes --yes "$fleet/vehicles.csv"
 row "import vehicles" "$seconds" "$raw_insert" "$cpu" "$raw_insert_cpu" "3" "$peak"
+prepare=:
 
 # Export, both years: the join of the company's employees and vehicles,
 # sorted by name, as the database's own shell writes it, is every table's
@@ -76,13 +96,13 @@ row "import vehicles" "$seconds" "$raw_insert" "$cpu" "$raw_insert_cpu" "3" "$pe
 dump="SELECT * FROM Employee JOIN Vehicle ON Employee.EmployeeNumber = Vehicle.EmployeeNumber
       WHERE Employee.CompanyNumber = 1 AND Vehicle.DaysAvailable%s > 0
       ORDER BY Employee.Name COLLATE NOCASE, Employee.EmployeeNumber, Vehicle.VehicleNumber;"
-measure sqlite3 -csv "$fleet/Klv2011.mdb" "$(printf "$dump" Cur)" "$(printf "$dump" Plan)"
+best sqlite3 -csv "$fleet/Klv2011.mdb" "$(printf "$dump" Cur)" "$(printf "$dump" Plan)"
 [[ $(wc -l <"$work/out") -gt 100000 ]] || { echo "compare.sh: the raw dump is short" >&2; exit 1; }
 raw_dump=$seconds
 raw_dump_cpu=$cpu
 declare -A exported exported_cpu
 for table in summary list payperiod gst qst employees vehicles; do
-  measure "${K[@]}" export --company "$company" --out "$work/$table.csv" --tables "$table" --year both --overwrite
+  best "${K[@]}" export --company "$company" --out "$work/$table.csv" --tables "$table" --year both --overwrite
   exported[$table]=$seconds
   exported_cpu[$table]=$cpu
   row "export $table (both years)" "$seconds" "$raw_dump" "$cpu" "$raw_dump_cpu" "1" "$peak"
@@ -90,7 +110,7 @@ done
 
 # Each company report to PDF, both years, against the export of its table.
 for report in summary list payperiod gst qst; do
-  measure "${K[@]}" report --company "$company" --report "$report" --year both --pdf "$work/$report.pdf" --overwrite
+  best "${K[@]}" report --company "$company" --report "$report" --year both --pdf "$work/$report.pdf" --overwrite
   row "report $report (both years)" "$seconds" "${exported[$report]}" "$cpu" "${exported_cpu[$report]}" "3" "$peak"
 done
 
