@@ -4,6 +4,7 @@
 #include "core/session.h"
 
 #include <QFont>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
@@ -18,25 +19,11 @@ namespace {
 
 constexpr double kMeasureDpi = 1200.0;
 
-// A paint device at the measuring resolution; fonts are sized in points on
-// it exactly as on a PDF page of the same resolution.
-const QImage& measuringDevice()
-{
-    static const QImage image = [] {
-        QImage i(1, 1, QImage::Format_Mono);
-        const int dotsPerMeter = static_cast<int>(kMeasureDpi / 0.0254 + 0.5);
-        i.setDotsPerMeterX(dotsPerMeter);
-        i.setDotsPerMeterY(dotsPerMeter);
-        return i;
-    }();
-    return image;
-}
-
 // The metrics of a font with the widths of the texts measured in it: a
 // report measures the same few texts (column samples, ")", "A", repeated
 // amounts) over and over, and shaping a text is the costly part.
 struct MeasuredFont {
-    explicit MeasuredFont(const FontState& f) : metrics(toQFont(f), &measuringDevice()) {}
+    explicit MeasuredFont(const FontState& f) : metrics(toQFont(f), measuringDevice()) {}
     QFontMetricsF metrics;
     QHash<QString, double> widths;
 };
@@ -60,6 +47,20 @@ MeasuredFont& measuredFont(const FontState& f)
 }
 
 } // namespace
+
+// Fonts are sized in points on it exactly as on a PDF page of the same
+// resolution.
+QPaintDevice* measuringDevice()
+{
+    static QImage image = [] {
+        QImage i(1, 1, QImage::Format_Mono);
+        const int dotsPerMeter = static_cast<int>(kMeasureDpi / 0.0254 + 0.5);
+        i.setDotsPerMeterX(dotsPerMeter);
+        i.setDotsPerMeterY(dotsPerMeter);
+        return i;
+    }();
+    return &image;
+}
 
 QFont toQFont(const FontState& f)
 {
@@ -97,6 +98,13 @@ double measureTextHeight(const FontState& font, const QString&)
 {
     // One line of the font, whatever the text: the height of a text cell.
     return measuredFont(font).metrics.height() / kMeasureDpi;
+}
+
+FontLines measureFontLines(const FontState& font)
+{
+    const QFontMetricsF& m = measuredFont(font).metrics;
+    const double dots = QFontInfo(QFont(toQFont(font), measuringDevice())).pixelSize();
+    return {dots * 72.0 / kMeasureDpi, m.ascent() / kMeasureDpi, m.underlinePos() / kMeasureDpi, m.lineWidth() / kMeasureDpi};
 }
 
 void Canvas::setupPrintObj(PaperSize paper, Orientation orientation)

@@ -11,6 +11,7 @@
 #include <QString>
 
 class QFont;
+class QPaintDevice;
 
 namespace kilvara::reports {
 
@@ -46,6 +47,21 @@ QFont toQFont(const FontState& font);
 double measureTextWidth(const FontState& font, const QString& text);
 double measureTextHeight(const FontState& font, const QString& text);
 
+// How a font is drawn on paper: at `points` (Qt sizes fonts in whole dots
+// of the device, so 8 points are drawn at 133 dots of 1,200 dpi, 7.98
+// points); a text's baseline `ascent` below its top and its underline
+// `underlinePos` below the baseline, `lineWidth` thick (inches).
+struct FontLines {
+    double points = 0.0;
+    double ascent = 0.0;
+    double underlinePos = 0.0;
+    double lineWidth = 0.0;
+};
+FontLines measureFontLines(const FontState& font);
+
+// The 1,200-dpi paint device texts are measured and laid out on.
+QPaintDevice* measuringDevice();
+
 enum class Align { Left, Centre, Right };
 
 // One text as it is placed: its anchor and alignment as the report asked,
@@ -62,6 +78,7 @@ struct PlacedText {
 struct PlacedLine {
     double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
     int penWidth = 1; // in dots of a 300-dpi printer
+    double penInches() const { return penWidth / 300.0; }
 };
 
 class Canvas {

@@ -4,17 +4,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 namespace kilvara::reports {
 
 namespace {
-
-constexpr double kPdfDpi = 1200.0;
-// Pen widths are counted in dots of a 300-dpi printer.
-constexpr double kDotInches = 1.0 / 300.0;
 
 QPageLayout layoutFor(PaperSize paper, Orientation orientation)
 {
@@ -24,10 +19,6 @@ QPageLayout layoutFor(PaperSize paper, Orientation orientation)
 }
 
 } // namespace
-
-PaperCanvas::PaperCanvas(QPagedPaintDevice& device, double dpi) : m_device(device), m_dpi(dpi) {}
-
-PaperCanvas::~PaperCanvas() = default;
 
 void PaperCanvas::beginReport(PaperSize paper, Orientation orientation)
 {
@@ -42,20 +33,10 @@ bool PaperCanvas::startPageIfNeeded()
     if (m_pageOpen)
         return true;
     // The paper of the report being drawn applies from its next page on.
-    m_device.setPageLayout(layoutFor(m_paper, m_orientation));
-    if (!m_painter) {
-        m_painter = std::make_unique<QPainter>();
-        if (!m_painter->begin(&m_device)) {
-            m_failed = true;
-            m_painter.reset();
-            return false;
-        }
-    } else if (!m_device.newPage()) {
+    if (!startSheet(m_paper, m_orientation)) {
         m_failed = true;
         return false;
     }
-    m_painter->setRenderHint(QPainter::Antialiasing);
-    m_fontSet = false; // a new sheet: the font is set again on it
     m_pageOpen = true;
     ++m_pages;
     return true;
@@ -63,30 +44,14 @@ bool PaperCanvas::startPageIfNeeded()
 
 void PaperCanvas::drawText(const PlacedText& t)
 {
-    if (!startPageIfNeeded())
-        return;
-    // Most texts keep the font of the one before: the painter's font and
-    // its ascent change only when the font does.
-    if (!m_fontSet || !(t.font == m_font)) {
-        const QFont font = toQFont(t.font);
-        m_painter->setFont(font);
-        m_ascent = QFontMetricsF(font, &m_device).ascent();
-        m_font = t.font;
-        m_fontSet = true;
-    }
-    m_painter->setPen(Qt::black);
-    m_painter->drawText(QPointF(t.left * m_dpi, t.top * m_dpi + m_ascent), t.text);
+    if (startPageIfNeeded())
+        paintText(t);
 }
 
 void PaperCanvas::drawLine(const PlacedLine& l)
 {
-    if (!startPageIfNeeded())
-        return;
-    QPen pen(Qt::black);
-    pen.setWidthF(l.penWidth * kDotInches * m_dpi);
-    pen.setCapStyle(Qt::FlatCap);
-    m_painter->setPen(pen);
-    m_painter->drawLine(QPointF(l.x1 * m_dpi, l.y1 * m_dpi), QPointF(l.x2 * m_dpi, l.y2 * m_dpi));
+    if (startPageIfNeeded())
+        paintLine(l);
 }
 
 void PaperCanvas::printerNewPage()
@@ -98,25 +63,12 @@ void PaperCanvas::printerNewPage()
 
 void PaperCanvas::printerEndDoc()
 {
-    if (m_painter && m_painter->isActive())
-        m_painter->end();
-    m_painter.reset();
+    if (m_ended)
+        return;
     m_pageOpen = false;
     m_ended = true;
-}
-
-PdfCanvas::PdfCanvas(const QString& path) : PdfCanvas(std::make_unique<QPdfWriter>(path)) {}
-
-PdfCanvas::PdfCanvas(std::unique_ptr<QPdfWriter> writer) : PaperCanvas(*writer, kPdfDpi), m_writer(std::move(writer))
-{
-    m_writer->setResolution(static_cast<int>(kPdfDpi));
-    m_writer->setCreator(QStringLiteral("Kilvara Auto"));
-    m_writer->setPageLayout(layoutFor(PaperSize::Letter, Orientation::Portrait));
-}
-
-PdfCanvas::~PdfCanvas()
-{
-    printerEndDoc();
+    if (!endDocument())
+        m_failed = true;
 }
 
 PrinterCanvas::PrinterCanvas(const QString& printerName)
@@ -132,13 +84,62 @@ PrinterCanvas::PrinterCanvas(const QString& printerName)
 }
 
 PrinterCanvas::PrinterCanvas(std::unique_ptr<QPrinter> printer)
-    : PaperCanvas(*printer, printer->resolution()), m_printer(std::move(printer))
+    : m_printer(std::move(printer)), m_dpi(m_printer->resolution())
 {
 }
 
 PrinterCanvas::~PrinterCanvas()
 {
     printerEndDoc();
+}
+
+bool PrinterCanvas::startSheet(PaperSize paper, Orientation orientation)
+{
+    m_printer->setPageLayout(layoutFor(paper, orientation));
+    if (!m_painter) {
+        m_painter = std::make_unique<QPainter>();
+        if (!m_painter->begin(m_printer.get())) {
+            m_painter.reset();
+            return false;
+        }
+    } else if (!m_printer->newPage()) {
+        return false;
+    }
+    m_painter->setRenderHint(QPainter::Antialiasing);
+    m_fontSet = false; // a new sheet: the font is set again on it
+    return true;
+}
+
+void PrinterCanvas::paintText(const PlacedText& t)
+{
+    // Most texts keep the font of the one before: the painter's font and
+    // its ascent change only when the font does.
+    if (!m_fontSet || !(t.font == m_font)) {
+        const QFont font = toQFont(t.font);
+        m_painter->setFont(font);
+        m_ascent = QFontMetricsF(font, m_printer.get()).ascent();
+        m_font = t.font;
+        m_fontSet = true;
+    }
+    m_painter->setPen(Qt::black);
+    m_painter->drawText(QPointF(t.left * m_dpi, t.top * m_dpi + m_ascent), t.text);
+}
+
+void PrinterCanvas::paintLine(const PlacedLine& l)
+{
+    QPen pen(Qt::black);
+    pen.setWidthF(l.penInches() * m_dpi);
+    pen.setCapStyle(Qt::FlatCap);
+    m_painter->setPen(pen);
+    m_painter->drawLine(QPointF(l.x1 * m_dpi, l.y1 * m_dpi), QPointF(l.x2 * m_dpi, l.y2 * m_dpi));
+}
+
+bool PrinterCanvas::endDocument()
+{
+    if (m_painter && m_painter->isActive())
+        m_painter->end();
+    m_painter.reset();
+    return true;
 }
 
 QString PrinterCanvas::description() const

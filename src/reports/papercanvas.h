@@ -1,64 +1,85 @@
 #pragma once
 // The canvases that put reports on paper: a PDF file, and the printer
-// (Qt Print Support, through CUPS on Linux). Both paint with the fonts and
-// measurements of measureTextWidth, so a page looks the same on either.
+// (Qt Print Support, through CUPS on Linux). Both place texts with the
+// fonts and measurements of measureTextWidth, so a page looks the same on
+// either.
 
 #include "canvas.h"
 
 #include <QString>
 
 #include <memory>
+#include <vector>
 
-class QPagedPaintDevice;
 class QPainter;
-class QPdfWriter;
 class QPrinter;
 
 namespace kilvara::reports {
 
+// What the paper canvases share: a sheet is started at the first drawing
+// after a page end, on the paper of the report being drawn.
 class PaperCanvas : public Canvas {
 public:
-    ~PaperCanvas() override;
     void printerNewPage() override;
     void printerEndDoc() override;
 
     int pagesStarted() const { return m_pages; }
-    // False when the device could not be opened for painting (the file or
-    // the printer refused).
+    // False when the device could not be opened for painting or the file
+    // could not be written (the file or the printer refused).
     bool ok() const override { return !m_failed; }
 
 protected:
-    explicit PaperCanvas(QPagedPaintDevice& device, double dpi);
+    PaperCanvas() = default;
     void beginReport(PaperSize paper, Orientation orientation) override;
-    void drawText(const PlacedText& text) override;
-    void drawLine(const PlacedLine& line) override;
+    void drawText(const PlacedText& text) final;
+    void drawLine(const PlacedLine& line) final;
+
+    // Starts a sheet of that paper (the first one opens the device); false
+    // when the device refuses it.
+    virtual bool startSheet(PaperSize paper, Orientation orientation) = 0;
+    virtual void paintText(const PlacedText& text) = 0;
+    virtual void paintLine(const PlacedLine& line) = 0;
+    // Ends the document; false when it could not be written.
+    virtual bool endDocument() = 0;
 
 private:
     bool startPageIfNeeded();
 
-    QPagedPaintDevice& m_device;
-    double m_dpi;
-    std::unique_ptr<QPainter> m_painter;
     bool m_pageOpen = false;
     bool m_failed = false;
     bool m_ended = false;
     int m_pages = 0;
-    FontState m_font;       // the painter's font while m_fontSet
-    double m_ascent = 0.0;  // its ascent on the device
-    bool m_fontSet = false;
     PaperSize m_paper = PaperSize::Letter;
     Orientation m_orientation = Orientation::Portrait;
 };
 
-// Writes the pages to a PDF file (replaced when it exists).
+namespace pdf {
+class Writer;
+}
+
+// Writes the pages to a PDF file (replaced when it exists), with the
+// report fonts embedded.
 class PdfCanvas : public PaperCanvas {
 public:
     explicit PdfCanvas(const QString& path);
     ~PdfCanvas() override;
 
+protected:
+    bool startSheet(PaperSize paper, Orientation orientation) override;
+    void paintText(const PlacedText& text) override;
+    void paintLine(const PlacedLine& line) override;
+    bool endDocument() override;
+
 private:
-    std::unique_ptr<QPdfWriter> m_writer;
-    explicit PdfCanvas(std::unique_ptr<QPdfWriter> writer);
+    struct TextFont;
+    TextFont& textFont(const FontState& font);
+    bool showSimpleText(TextFont& font, const PlacedText& text, double baseline);
+    void showLaidOutText(const PlacedText& text, double baseline);
+
+    std::unique_ptr<pdf::Writer> m_writer;
+    std::vector<std::unique_ptr<TextFont>> m_fonts;
+    TextFont* m_lastFont = nullptr;
+    std::vector<quint32> m_glyphs;
 };
 
 // Sends the pages to a printer: the system's default printer, or the one
@@ -70,9 +91,21 @@ public:
     // The printer's name and its port (device) as the report window shows it.
     QString description() const;
 
+protected:
+    bool startSheet(PaperSize paper, Orientation orientation) override;
+    void paintText(const PlacedText& text) override;
+    void paintLine(const PlacedLine& line) override;
+    bool endDocument() override;
+
 private:
-    std::unique_ptr<QPrinter> m_printer;
     explicit PrinterCanvas(std::unique_ptr<QPrinter> printer);
+
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_painter;
+    double m_dpi;
+    FontState m_font;      // the painter's font while m_fontSet
+    double m_ascent = 0.0; // its ascent on the printer
+    bool m_fontSet = false;
 };
 
 } // namespace kilvara::reports

@@ -1,0 +1,165 @@
+// The PDF canvas: texts in the report font go straight to the file as the
+// glyph ids of its characters (the font's widths place them, as kerning and
+// hinting are off); a text with characters the font lacks, or that needs
+// shaping, is laid out by Qt with its fallback fonts.
+
+#include "papercanvas.h"
+#include "pdfwriter.h"
+
+#include <QGlyphRun>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <limits>
+
+namespace kilvara::reports {
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+// The resolution texts are laid out at (that of measuringDevice()).
+constexpr double kLayoutDpi = 1200.0;
+constexpr quint32 kUnknownGlyph = std::numeric_limits<quint32>::max();
+
+// Characters that are drawn one glyph each, with no shaping: Latin, Greek
+// and Cyrillic letters without combining marks, and common punctuation.
+bool drawnAlone(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c < 0x300 && c != 0xAD) || (c >= 0x370 && c < 0x483) ||
+           (c >= 0x48A && c < 0x530) || (c >= 0x2010 && c < 0x2028) || (c >= 0x2030 && c < 0x205F) || c == 0x20AC;
+}
+
+} // namespace
+
+struct PdfCanvas::TextFont {
+    FontState state;
+    QRawFont raw;
+    pdf::EmbeddedFont* embedded = nullptr; // nullptr: laid out by Qt
+    FontLines lines;
+    std::vector<quint32> glyphs = std::vector<quint32>(0x10000, kUnknownGlyph); // by UTF-16 code
+};
+
+PdfCanvas::PdfCanvas(const QString& path)
+    : m_writer(std::make_unique<pdf::Writer>(path, QStringLiteral("Kilvara Auto")))
+{
+}
+
+PdfCanvas::~PdfCanvas()
+{
+    printerEndDoc();
+}
+
+bool PdfCanvas::startSheet(PaperSize paper, Orientation orientation)
+{
+    const PaperInches inches = paperInches(paper, orientation);
+    return m_writer->beginPage(inches.width * kPointsPerInch, inches.height * kPointsPerInch);
+}
+
+bool PdfCanvas::endDocument()
+{
+    return m_writer->finish();
+}
+
+PdfCanvas::TextFont& PdfCanvas::textFont(const FontState& state)
+{
+    if (m_lastFont && m_lastFont->state == state)
+        return *m_lastFont;
+    for (const auto& f : m_fonts)
+        if (f->state == state)
+            return *(m_lastFont = f.get());
+    auto f = std::make_unique<TextFont>();
+    f->state = state;
+    f->raw = QRawFont::fromFont(toQFont(state));
+    f->embedded = m_writer->font(f->raw);
+    f->lines = measureFontLines(state);
+    m_fonts.push_back(std::move(f));
+    return *(m_lastFont = m_fonts.back().get());
+}
+
+void PdfCanvas::paintText(const PlacedText& t)
+{
+    TextFont& font = textFont(t.font);
+    const double baseline = t.top + font.lines.ascent;
+    if (!showSimpleText(font, t, baseline))
+        showLaidOutText(t, baseline);
+    if (t.font.underline) {
+        const double y = (baseline + font.lines.underlinePos) * kPointsPerInch;
+        m_writer->strokeLine(t.left * kPointsPerInch, y, (t.left + measureTextWidth(t.font, t.text)) * kPointsPerInch,
+                             y, font.lines.lineWidth * kPointsPerInch);
+    }
+}
+
+bool PdfCanvas::showSimpleText(TextFont& font, const PlacedText& t, double baseline)
+{
+    if (!font.embedded)
+        return false;
+    m_glyphs.clear();
+    for (const QChar c : t.text) {
+        const char16_t code = c.unicode();
+        if (!drawnAlone(code))
+            return false;
+        quint32& glyph = font.glyphs[code];
+        if (glyph == kUnknownGlyph) {
+            int count = 1;
+            if (!font.raw.glyphIndexesForChars(&c, 1, &glyph, &count) || count != 1)
+                glyph = 0;
+        }
+        if (glyph == 0)
+            return false; // not in the font
+        m_glyphs.push_back(glyph);
+    }
+    for (qsizetype i = 0; i < t.text.size(); ++i)
+        font.embedded->use(m_glyphs[i], QStringView(t.text).mid(i, 1));
+    m_writer->showGlyphs(*font.embedded, font.lines.points, t.left * kPointsPerInch, baseline * kPointsPerInch,
+                         m_glyphs.data(), static_cast<qsizetype>(m_glyphs.size()));
+    return true;
+}
+
+void PdfCanvas::showLaidOutText(const PlacedText& t, double baseline)
+{
+    QTextLayout layout(t.text, toQFont(t.font), measuringDevice());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
+    constexpr double toPoints = kPointsPerInch / kLayoutDpi;
+    const QPointF origin(t.left * kPointsPerInch, baseline * kPointsPerInch - line.ascent() * toPoints);
+    // Cluster by cluster, so that each glyph copies as the characters it
+    // stands for.
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, t.text);
+    for (qsizetype from = 0, to = clusters.toNextBoundary(); to > from; from = to, to = clusters.toNextBoundary()) {
+        const QStringView cluster = QStringView(t.text).mid(from, to - from);
+        bool first = true;
+        for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(from), static_cast<int>(to - from))) {
+            const QRawFont raw = run.rawFont();
+            pdf::EmbeddedFont* font = m_writer->font(raw);
+            const QList<quint32> ids = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < ids.size(); ++i) {
+                const QPointF at = origin + positions[i] * toPoints;
+                if (font) {
+                    font->use(ids[i], first ? cluster : QStringView());
+                    m_writer->showGlyphs(*font, raw.pixelSize() * toPoints, at.x(), at.y(), &ids[i], 1);
+                } else {
+                    // A font that cannot be embedded: its outlines.
+                    QTransform toPage;
+                    toPage.translate(at.x(), at.y());
+                    toPage.scale(toPoints, toPoints);
+                    m_writer->fillPath(toPage.map(raw.pathForGlyph(ids[i])));
+                }
+                first = false;
+            }
+        }
+    }
+}
+
+void PdfCanvas::paintLine(const PlacedLine& l)
+{
+    m_writer->strokeLine(l.x1 * kPointsPerInch, l.y1 * kPointsPerInch, l.x2 * kPointsPerInch, l.y2 * kPointsPerInch,
+                         l.penInches() * kPointsPerInch);
+}
+
+} // namespace kilvara::reports

@@ -1,0 +1,63 @@
+#pragma once
+// A TrueType font embedded in a PDF file: a composite font (Type0 over a
+// CIDFontType2) whose character codes are the font's own glyph ids, with
+// the widths of the glyphs used, a subset of the font file that keeps the
+// glyph ids, and a map back to Unicode so that the text can be searched
+// and copied.
+
+#include <QByteArray>
+#include <QHash>
+#include <QRawFont>
+#include <QString>
+
+#include <vector>
+
+namespace kilvara::reports::pdf {
+
+class ObjectFile;
+
+class EmbeddedFont {
+public:
+    // `tag` tells this font's subset apart from the others of the file.
+    EmbeddedFont(const QRawFont& font, int objectNumber, int tag);
+
+    // Whether the font has TrueType outlines (others are not embedded).
+    static bool canEmbed(const QRawFont& font);
+
+    // The object number of the font dictionary, for the page resources.
+    int objectNumber() const { return m_object; }
+    // Its name in the page resources.
+    QByteArray resourceName() const { return "/F" + QByteArray::number(m_tag + 1); }
+    // Marks a glyph as used; `text` is what it stands for (the first text
+    // given for a glyph is the one it copies as).
+    void use(quint32 glyph, QStringView text)
+    {
+        if (glyph < m_used.size() && !m_used[glyph])
+            markUsed(glyph, text);
+    }
+    // The advance of a glyph in thousandths of the font size.
+    double advance(quint32 glyph) const;
+
+    // Writes the font with its descendant, descriptor, file and Unicode map.
+    void write(ObjectFile& file) const;
+
+private:
+    void markUsed(quint32 glyph, QStringView text);
+    QByteArray baseFont() const;
+    QByteArray widths() const;
+    QByteArray descriptor(int fontFile) const;
+    QByteArray toUnicode() const;
+    QByteArray subset() const;
+
+    QRawFont m_font;
+    int m_object;
+    int m_tag;
+    QByteArray m_head, m_hhea, m_hmtx, m_maxp, m_loca, m_glyf;
+    int m_glyphs = 0;  // in the font
+    int m_hMetrics = 0; // advances in hmtx
+    double m_unitsPerEm = 1000;
+    std::vector<bool> m_used;
+    QHash<quint32, QString> m_text;
+};
+
+} // namespace kilvara::reports::pdf

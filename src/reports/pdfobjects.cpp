@@ -1,0 +1,129 @@
+#include "pdfobjects.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+#include <cstdio>
+
+namespace kilvara::reports::pdf {
+
+void appendNumber(QByteArray& out, double value, int decimals)
+{
+    static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
+    const long long scale = kScale[decimals];
+    long long n = std::llround(value * static_cast<double>(scale));
+    if (n < 0) {
+        out += '-';
+        n = -n;
+    }
+    out += QByteArray::number(n / scale);
+    long long fraction = n % scale;
+    if (fraction == 0)
+        return;
+    int digits = decimals;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, ".%0*lld", digits, fraction);
+    out += buffer;
+}
+
+void appendHex4(QByteArray& out, unsigned value)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    const char hex[4] = {kDigits[(value >> 12) & 15], kDigits[(value >> 8) & 15], kDigits[(value >> 4) & 15],
+                         kDigits[value & 15]};
+    out.append(hex, 4);
+}
+
+ObjectFile::ObjectFile(const QString& path) : m_path(path) {}
+
+ObjectFile::~ObjectFile() = default; // an unfinished file is discarded
+
+bool ObjectFile::open()
+{
+    m_file = std::make_unique<QSaveFile>(m_path);
+    // Where no temporary file may be made beside it, the file is written in place.
+    m_file->setDirectWriteFallback(true);
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        m_failed = true;
+        return false;
+    }
+    m_open = true;
+    // The binary comment tells transfer programs that the file is not text.
+    write(QByteArrayLiteral("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n"));
+    return !m_failed;
+}
+
+int ObjectFile::reserve()
+{
+    m_offsets.push_back(-1);
+    return static_cast<int>(m_offsets.size());
+}
+
+void ObjectFile::write(const QByteArray& bytes)
+{
+    if (m_failed)
+        return;
+    if (m_file->write(bytes) != bytes.size())
+        m_failed = true;
+    m_written += bytes.size();
+}
+
+void ObjectFile::startObject(int number)
+{
+    m_offsets[number - 1] = m_written;
+    write(QByteArray::number(number) + " 0 obj\n");
+}
+
+void ObjectFile::writeObject(int number, const QByteArray& body)
+{
+    startObject(number);
+    write(body);
+    write(QByteArrayLiteral("\nendobj\n"));
+}
+
+void ObjectFile::writeStream(int number, const QByteArray& data, const QByteArray& dictionary)
+{
+    // qCompress gives a zlib stream behind a 4-byte length of the data.
+    const QByteArray compressed = qCompress(data, 6);
+    const QByteArray deflated = QByteArray::fromRawData(compressed.constData() + 4, compressed.size() - 4);
+    startObject(number);
+    write("<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode " + dictionary +
+          ">>\nstream\n");
+    write(deflated);
+    write(QByteArrayLiteral("\nendstream\nendobj\n"));
+}
+
+bool ObjectFile::finish(int catalog, int info)
+{
+    if (!m_open)
+        return !m_failed;
+    const qint64 xref = m_written;
+    QByteArray table = "xref\n0 " + QByteArray::number(m_offsets.size() + 1) + "\n0000000000 65535 f \n";
+    for (qint64 offset : m_offsets) {
+        char entry[32];
+        if (offset < 0)
+            std::snprintf(entry, sizeof entry, "0000000000 65535 f \n");
+        else
+            std::snprintf(entry, sizeof entry, "%010lld 00000 n \n", static_cast<long long>(offset));
+        table += entry;
+    }
+    table += "trailer\n<< /Size " + QByteArray::number(m_offsets.size() + 1) + " /Root " +
+             QByteArray::number(catalog) + " 0 R /Info " + QByteArray::number(info) + " 0 R >>\nstartxref\n" +
+             QByteArray::number(xref) + "\n%%EOF\n";
+    write(table);
+    m_open = false;
+    if (m_failed) {
+        m_file->cancelWriting();
+        m_file->commit();
+        return false;
+    }
+    if (!m_file->commit())
+        m_failed = true;
+    return !m_failed;
+}
+
+} // namespace kilvara::reports::pdf

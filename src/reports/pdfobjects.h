@@ -1,0 +1,58 @@
+#pragma once
+// The object layer of a PDF file: numbered objects and streams written one
+// after the other as they are ready, then the cross-reference table and the
+// trailer. Nothing is kept in memory but the offsets of the objects.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QSaveFile;
+
+namespace kilvara::reports::pdf {
+
+// Appends a number with at most `decimals` decimals, without trailing zeros
+// ("12", "0.5", "-3.25").
+void appendNumber(QByteArray& out, double value, int decimals = 2);
+// Appends a glyph id or a UTF-16 code unit as four hex digits.
+void appendHex4(QByteArray& out, unsigned value);
+
+class ObjectFile {
+public:
+    // Replaces the file at `path` when the document is finished; until then
+    // an existing file is left as it was.
+    explicit ObjectFile(const QString& path);
+    ~ObjectFile();
+
+    // Opens the file and writes the header; false when it cannot be created.
+    bool open();
+    bool isOpen() const { return m_open; }
+    // False once the file could not be created or written.
+    bool ok() const { return !m_failed; }
+
+    // A number for an object written later.
+    int reserve();
+    void writeObject(int number, const QByteArray& body);
+    // A Flate-compressed stream; `dictionary` holds the entries besides
+    // /Length and /Filter.
+    void writeStream(int number, const QByteArray& data, const QByteArray& dictionary = {});
+
+    // Writes the cross-reference table and the trailer and replaces the
+    // file; false when anything could not be written.
+    bool finish(int catalog, int info);
+
+private:
+    void write(const QByteArray& bytes);
+    void startObject(int number);
+
+    QString m_path;
+    std::unique_ptr<QSaveFile> m_file;
+    std::vector<qint64> m_offsets; // by object number - 1; -1 until written
+    qint64 m_written = 0;
+    bool m_open = false;
+    bool m_failed = false;
+};
+
+} // namespace kilvara::reports::pdf
