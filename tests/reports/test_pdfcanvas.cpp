@@ -1,0 +1,160 @@
+// The PDF canvas's files, read back with the poppler tools: pages, paper,
+// text, fonts, and the files it cannot write.
+
+#include "reportsfixture.h"
+
+#include "reports/papercanvas.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+namespace kilvara::reports::testing {
+namespace {
+
+[[maybe_unused]] const auto* const kFonts = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
+
+QByteArray runTool(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished()) << program.toStdString() << " (poppler-utils) is needed";
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return p.readAllStandardOutput();
+}
+
+// The text of each page, line by line, without the spaces that lay it out.
+std::vector<QStringList> pageLines(const QString& pdf)
+{
+    std::vector<QStringList> pages;
+    const QString text = QString::fromUtf8(runTool(QStringLiteral("pdftotext"), {"-layout", pdf, "-"}));
+    for (const QString& page : text.split(QLatin1Char('\f'), Qt::SkipEmptyParts)) {
+        QStringList lines;
+        for (const QString& line : page.split(QLatin1Char('\n')))
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
+        pages.push_back(lines);
+    }
+    return pages;
+}
+
+struct PdfFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("out.pdf"));
+};
+
+TEST(PdfCanvas, PagesKeepTheirPaperAndTheTextDrawn)
+{
+    PdfFile f;
+    {
+        QFile old(f.path); // replaced
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("not a report");
+    }
+    const QString french = QStringLiteral("Kilométrage à l'été : Ça coûte 1 234,56 $ — Noël, Œuvre");
+    PdfCanvas c(f.path);
+    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+    c.printText(1.0, 1.0, QStringLiteral("Employee and Vehicle List"));
+    c.printText(1.0, 2.0, french);
+    c.printerNewPage();
+    // The next report's paper applies from its first page on.
+    c.setupPrintObj(PaperSize::Legal, Orientation::Landscape);
+    c.setBold(true);
+    c.setUnderline(true);
+    c.printTextR(13.0, 1.0, QStringLiteral("Département"));
+    c.setUnderline(false);
+    c.setFontSize(8);
+    c.printText(1.0, 7.0, QStringLiteral("(1,234)"));
+    c.printStandardLine(1.0, 3.0, 13.0, 3.0);
+    c.printerNewPage(); // nothing drawn after it: no empty page
+    c.printerEndDoc();
+    EXPECT_TRUE(c.ok());
+    EXPECT_EQ(c.pagesStarted(), 2);
+
+    const QString info =
+        QString::fromUtf8(runTool(QStringLiteral("pdfinfo"), {"-f", "1", "-l", "2", f.path})).simplified();
+    EXPECT_TRUE(info.contains(QStringLiteral("Pages: 2"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Page 1 size: 612 x 792 pts (letter)"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Page 2 size: 1008 x 612 pts"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Creator: Kilvara Auto"))) << info.toStdString();
+    const auto pages = pageLines(f.path);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0], QStringList({QStringLiteral("Employee and Vehicle List"), french}));
+    EXPECT_EQ(pages[1], QStringList({QStringLiteral("Département"), QStringLiteral("(1,234)")}));
+    // Regular and bold, embedded as subsets with their Unicode maps.
+    const QString fonts = QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {f.path}));
+    EXPECT_EQ(fonts.simplified().count(QStringLiteral("CID TrueType Identity-H yes yes yes")), 2)
+        << fonts.toStdString();
+}
+
+TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
+{
+    // Armenian and Georgian letters come from another font of the system
+    // (DejaVu Sans); the Greek ones are in the report font.
+    const QStringList texts = {QStringLiteral("Petrosyan, Արամ"), QStringLiteral("Beridze, ნინო (Tbilisi)"),
+                               QStringLiteral("Παπαδόπουλος, Ελένη")};
+    PdfFile f;
+    PdfCanvas c(f.path);
+    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+    double y = 1.0;
+    for (const QString& text : texts) {
+        c.printText(1.0, y, text);
+        y += 0.5;
+    }
+    c.printerEndDoc();
+    ASSERT_TRUE(c.ok());
+    const auto pages = pageLines(f.path);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0], texts);
+}
+
+// The share of dark pixels of the first page rendered in grey.
+double inkOfFirstPage(const QString& pdf)
+{
+    const QByteArray pgm = runTool(QStringLiteral("pdftoppm"), {"-r", "30", "-gray", "-singlefile", pdf});
+    // Header: "P5\n<width> <height>\n255\n", then one byte a pixel.
+    const QList<QByteArray> header = pgm.left(40).split('\n');
+    if (header.size() < 4)
+        return 0.0;
+    const qsizetype start = header[0].size() + header[1].size() + header[2].size() + 3;
+    const QByteArray pixels = pgm.mid(start);
+    const auto dark = std::count_if(pixels.begin(), pixels.end(), [](char p) { return static_cast<uchar>(p) < 128; });
+    return pixels.isEmpty() ? 0.0 : double(dark) / double(pixels.size());
+}
+
+TEST(PdfCanvas, AFontWithoutTrueTypeOutlinesIsDrawnAsOutlines)
+{
+    // Nimbus Sans (fonts-urw-base35) has PostScript outlines, which are not
+    // embedded: its glyphs are painted as filled shapes.
+    PdfFile f;
+    PdfCanvas c(f.path);
+    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+    c.setFontName(QStringLiteral("Nimbus Sans"));
+    c.setFontSize(72);
+    c.printText(0.5, 1.0, QStringLiteral("MWMWMW"));
+    c.printerEndDoc();
+    ASSERT_TRUE(c.ok());
+    EXPECT_GT(inkOfFirstPage(f.path), 0.005);
+}
+
+TEST(PdfCanvas, AFileThatCannotBeWrittenIsReported)
+{
+    QTemporaryDir dir;
+    const QString cases[] = {dir.filePath(QStringLiteral("no-such-folder/out.pdf")), dir.path()};
+    for (const QString& path : cases) {
+        PdfCanvas c(path);
+        c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+        c.printText(1.0, 1.0, QStringLiteral("Summary"));
+        c.printerEndDoc();
+        EXPECT_FALSE(c.ok()) << path.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+} // namespace
+} // namespace kilvara::reports::testing
