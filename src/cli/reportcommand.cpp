@@ -278,6 +278,7 @@ public:
             pages = canvas.pagesStarted();
             if (!canvas.ok()) {
                 ctx.err << "report: " << path << " could not be written" << Qt::endl;
+                QFile::remove(path);
                 return kExitFailure;
             }
         } catch (const UnscriptedQuestion& q) {

@@ -239,6 +239,8 @@ std::optional<bool> Run::selectAndDraw(const std::vector<Year>& years)
 
 void Run::finish()
 {
+    // A file is whole, or refused (a full disk), only once it is closed.
+    m_ctx.canvas.printerEndDoc();
     if (!m_ctx.canvas.ok()) {
         // The printer or the file refused the pages: never told as sent.
         const std::string where = m_request.output == RunOutput::File
@@ -247,7 +249,6 @@ void Run::finish()
                                       : tr("The report could not be sent to the printer.",
                                            "Le rapport n'a pas pu être envoyé à l'imprimante.");
         ui().tell(where, "", Icon::Warning);
-        m_ctx.canvas.printerEndDoc();
         m_result.failed = true;
         return;
     }
@@ -262,7 +263,6 @@ void Run::finish()
                   Icon::Information);
         break;
     }
-    m_ctx.canvas.printerEndDoc();
     m_result.finished = true;
 }
 

@@ -251,6 +251,32 @@ TEST_P(ReportRunCase, MessagesDrawingAndResult)
 INSTANTIATE_TEST_SUITE_P(ReportRun, ReportRunCase, ::testing::ValuesIn(cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file that is refused when its document ends (a full disk).
+class RefusedAtEndCanvas : public RecordingCanvas {
+public:
+    void printerEndDoc() override
+    {
+        RecordingCanvas::printerEndDoc();
+        m_refused = true;
+    }
+    bool ok() const override { return !m_refused; }
+
+private:
+    bool m_refused = false;
+};
+
+TEST(ReportRun, AFileRefusedWhenItsDocumentEndsIsNotToldSaved)
+{
+    RunFixture f;
+    f.employees(1);
+    RefusedAtEndCanvas canvas;
+    const RunResult result = runReports(f.workspace, companyReports({CompanyReport::Summary}), canvas);
+    EXPECT_EQ(f.shown(), std::vector<std::string>{"tell: The report could not be saved in out.pdf"});
+    EXPECT_TRUE(result.failed);
+    EXPECT_FALSE(result.finished);
+    EXPECT_EQ(canvas.endDocs(), 1);
+}
+
 // The titles and years of the company reports as drawn, page by page.
 std::vector<QString> titlesDrawn(const RecordingCanvas& canvas)
 {
