@@ -10,24 +10,32 @@ namespace kilvara::reports::pdf {
 void appendNumber(QByteArray& out, double value, int decimals)
 {
     static constexpr long long kScale[] = {1, 10, 100, 1000, 10000};
-    const long long scale = kScale[decimals];
-    long long n = std::llround(value * static_cast<double>(scale));
-    if (n < 0) {
-        out += '-';
+    long long n = std::llround(value * static_cast<double>(kScale[decimals]));
+    // Digits from the last one: the decimals without trailing zeros, then
+    // the whole part.
+    char digits[32];
+    char* end = digits + sizeof digits;
+    char* at = end;
+    const bool negative = n < 0;
+    if (negative)
         n = -n;
+    bool fraction = false;
+    for (int i = 0; i < decimals; ++i, n /= 10) {
+        const int digit = static_cast<int>(n % 10);
+        if (digit != 0 || fraction) {
+            *--at = static_cast<char>('0' + digit);
+            fraction = true;
+        }
     }
-    out += QByteArray::number(n / scale);
-    long long fraction = n % scale;
-    if (fraction == 0)
-        return;
-    int digits = decimals;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
-    }
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, ".%0*lld", digits, fraction);
-    out += buffer;
+    if (fraction)
+        *--at = '.';
+    do {
+        *--at = static_cast<char>('0' + n % 10);
+        n /= 10;
+    } while (n > 0);
+    if (negative)
+        *--at = '-';
+    out.append(at, end - at);
 }
 
 void appendHex4(QByteArray& out, unsigned value)
