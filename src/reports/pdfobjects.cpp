@@ -96,7 +96,7 @@ void ObjectFile::writeObject(int number, const QByteArray& body)
 void ObjectFile::writeStream(int number, const QByteArray& data, const QByteArray& dictionary)
 {
     // qCompress gives a zlib stream behind a 4-byte length of the data.
-    const QByteArray compressed = qCompress(data, 6);
+    const QByteArray compressed = qCompress(data, 1);
     const QByteArray deflated = QByteArray::fromRawData(compressed.constData() + 4, compressed.size() - 4);
     startObject(number);
     write("<< /Length " + QByteArray::number(deflated.size()) + " /Filter /FlateDecode " + dictionary +

@@ -137,10 +137,20 @@ void Writer::showGlyphs(EmbeddedFont& font, double size, double x, double y, con
     appendNumber(m_content, dx, kDecimals);
     m_content += ' ';
     appendNumber(m_content, dy, kDecimals);
-    m_content += " Td <";
+    m_content += " Td (";
+    // Two bytes a glyph id, in a literal string: half the bytes of hex
+    // digits for the page to compress.
     for (qsizetype i = 0; i < count; ++i)
-        appendHex4(m_content, glyphs[i]);
-    m_content += "> Tj\n";
+        for (const unsigned byte : {glyphs[i] >> 8 & 0xFF, glyphs[i] & 0xFF}) {
+            if (byte == '(' || byte == ')' || byte == '\\')
+                m_content += '\\';
+            else if (byte == '\r') {
+                m_content += "\\r";
+                continue;
+            }
+            m_content += static_cast<char>(byte);
+        }
+    m_content += ") Tj\n";
 }
 
 void Writer::strokeLine(double x1, double y1, double x2, double y2, double width)
