@@ -140,16 +140,16 @@ void Writer::showGlyphs(EmbeddedFont& font, double size, double x, double y, con
     m_content += " Td (";
     // Two bytes a glyph id, in a literal string: half the bytes of hex
     // digits for the page to compress.
+    const qsizetype start = m_content.size();
+    m_content.resize(start + 4 * count); // room for every byte escaped
+    char* out = m_content.data() + start;
     for (qsizetype i = 0; i < count; ++i)
         for (const unsigned byte : {glyphs[i] >> 8 & 0xFF, glyphs[i] & 0xFF}) {
-            if (byte == '(' || byte == ')' || byte == '\\')
-                m_content += '\\';
-            else if (byte == '\r') {
-                m_content += "\\r";
-                continue;
-            }
-            m_content += static_cast<char>(byte);
+            if (byte == '(' || byte == ')' || byte == '\\' || byte == '\r')
+                *out++ = '\\';
+            *out++ = byte == '\r' ? 'r' : static_cast<char>(byte);
         }
+    m_content.truncate(out - m_content.data());
     m_content += ") Tj\n";
 }
 
