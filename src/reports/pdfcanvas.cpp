@@ -80,6 +80,8 @@ PdfCanvas::TextFont& PdfCanvas::textFont(const FontState& state)
 
 void PdfCanvas::paintText(const PlacedText& t)
 {
+    if (t.text.isEmpty())
+        return;
     TextFont& font = textFont(t.font);
     const double baseline = t.top + font.lines.ascent;
     if (!showSimpleText(font, t, baseline))
