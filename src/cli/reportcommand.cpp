@@ -237,13 +237,20 @@ public:
         answers.answer("Click Yes to cancel printing", true, "");
         SessionScope scope(answers);
         const QString path = parsed.request.fileName;
-        if (QFileInfo::exists(path) && !a.flag("--overwrite")) {
+        const bool existed = QFileInfo::exists(path);
+        if (existed && !a.flag("--overwrite")) {
             ctx.err << "report: " << path << " exists; add --overwrite to replace it" << Qt::endl;
             return kExitFailure;
         }
+        // A file that was there is replaced only by a whole new document:
+        // a run that writes nothing leaves it as it was.
+        const auto discard = [&] {
+            if (!existed)
+                QFile::remove(path);
+        };
         {
             QFile probe(path);
-            if (!probe.open(QIODevice::WriteOnly)) {
+            if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
                 ctx.err << "report: " << path << " cannot be written: " << probe.errorString() << Qt::endl;
                 return kExitFailure;
             }
@@ -258,14 +265,14 @@ public:
         try {
             store::Store& s = ctx.ws.store();
             if (!ctx.ws.openDatabase() || !chooseCompany(s, a.value("--company"), ctx, name())) {
-                QFile::remove(path);
+                discard();
                 return kExitFailure;
             }
             if (!parsed.employee.isEmpty()) {
                 const auto employee = findEmployee(ctx.ws, parsed.employee);
                 if (!employee) {
                     ctx.err << "report: the company has no employee \"" << parsed.employee << "\"" << Qt::endl;
-                    QFile::remove(path);
+                    discard();
                     return kExitFailure;
                 }
                 parsed.request.choices.singleEmployee = static_cast<qint32>(*employee);
@@ -278,18 +285,18 @@ public:
             pages = canvas.pagesStarted();
             if (!canvas.ok()) {
                 ctx.err << "report: " << path << " could not be written" << Qt::endl;
-                QFile::remove(path);
+                discard();
                 return kExitFailure;
             }
         } catch (const UnscriptedQuestion& q) {
             ctx.err << "report: " << q.what() << Qt::endl;
-            QFile::remove(path);
+            discard();
             return kExitFailure;
         } catch (const ProgramEnded&) {
             return kExitFailure;
         }
         if (pages == 0) {
-            QFile::remove(path);
+            discard();
             return kExitFailure;
         }
         ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;

@@ -112,6 +112,27 @@ TEST(ReportCommand, NoRowsQuestionsAndBadOptions)
     EXPECT_EQ(d.report(QStringLiteral("cheque")).exitCode, 2);
 }
 
+TEST(ReportCommand, ARunThatWritesNothingKeepsTheFileItWouldReplace)
+{
+    Demo d;
+    const QString pdf = d.ws.file(QStringLiteral("out.pdf"));
+    const auto keepsOld = [&](const QString& reports, const QStringList& more) {
+        {
+            QFile old(pdf);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("last month's report");
+        }
+        EXPECT_EQ(d.report(reports, more).exitCode, 1) << more.join(u' ').toStdString();
+        QFile old(pdf);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "last month's report") << more.join(u' ').toStdString();
+    };
+    keepsOld(QStringLiteral("summary"), {"--prov", "NS"});            // no rows
+    keepsOld(QStringLiteral("detail"), {"--employee", "Nobody, No"}); // no such employee
+    ASSERT_EQ(d.report(QStringLiteral("summary")).exitCode, 0);
+    EXPECT_EQ(d.pdfPages(pdf).size(), 1);
+}
+
 TEST(ReportCommand, CompanyReportsAgreeWithTheCsvExport)
 {
     Demo d;
