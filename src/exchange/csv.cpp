@@ -4,6 +4,7 @@
 #include "core/session.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <array>
 #include <cerrno>
@@ -21,9 +22,9 @@ constexpr std::array<char16_t, 32> kHigh = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-bool isValidUtf8(const QByteArray& bytes)
+bool isValidUtf8(QByteArrayView bytes)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
     for (qsizetype i = 0; i < n;) {
         const unsigned char b = p[i];
@@ -62,7 +63,7 @@ bool isValidUtf8(const QByteArray& bytes)
 
 } // namespace
 
-QString decodeWindows1252(const QByteArray& bytes)
+QString decodeWindows1252(QByteArrayView bytes)
 {
     QString out;
     out.reserve(bytes.size());
@@ -146,28 +147,30 @@ QChar withoutControl(QChar c)
     return (u < 0x20 || (u >= 0x7F && u <= 0x9F)) ? QLatin1Char(' ') : c;
 }
 
+} // namespace
+
 // One line's values. A line end ends the value: a quote still open there is
 // noted, and the values stand as they were read up to it.
-Record parseLine(const QString& line, bool* hasContent)
+void LineValues::split(QStringView line)
 {
-    Record rec;
-    rec.values.reserve(line.count(QLatin1Char(',')) + 1);
-    // The value being read, in a buffer kept for the whole line; each value
-    // is stored at its own length (a large file is held once, compactly).
-    QString value;
-    value.reserve(line.size());
-    bool read = false; // a character of the value was read (else it is a null text)
+    m_text.resize(0);
+    m_spans.clear();
+    qsizetype start = 0; // where the value being read starts in m_text
+    bool read = false;   // a character of the value was read (else it is a null text)
+    bool blank = true;   // nothing but blanks read in the value so far
     bool inQuotes = false;
     bool wasQuoted = false;
-    *hasContent = false;
+    m_hasContent = false;
     const auto add = [&](QChar c) {
-        value += c;
+        m_text += c;
         read = true;
+        blank = blank && c.isSpace();
     };
     const auto endValue = [&] {
-        rec.values << (read ? QString(value.constData(), value.size()) : QString());
-        value.resize(0);
+        m_spans.push_back({start, m_text.size() - start, read});
+        start = m_text.size();
         read = wasQuoted = false;
+        blank = true;
     };
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
@@ -178,22 +181,41 @@ Record parseLine(const QString& line, bool* hasContent)
                 add(line[++i]);
             else
                 inQuotes = false;
-        } else if (c == QLatin1Char('"') && value.trimmed().isEmpty() && !wasQuoted) {
+        } else if (c == QLatin1Char('"') && blank && !wasQuoted) {
             // A quote opens a quoted value when nothing but blanks precede it.
-            value.resize(0);
+            m_text.resize(start);
             read = false;
-            inQuotes = wasQuoted = *hasContent = true;
+            inQuotes = wasQuoted = m_hasContent = true;
         } else if (c == QLatin1Char(',')) {
             endValue();
-            *hasContent = true;
+            m_hasContent = true;
         } else {
             add(c);
             if (!c.isSpace())
-                *hasContent = true;
+                m_hasContent = true;
         }
     }
     endValue();
-    rec.unclosedQuote = inQuotes;
+    m_unclosedQuote = inQuotes;
+}
+
+QString LineValues::value(qsizetype i) const
+{
+    return m_spans[static_cast<std::size_t>(i)].read ? (*this)[i].toString() : QString();
+}
+
+namespace {
+
+Record parseLine(QStringView line, bool* hasContent)
+{
+    LineValues split;
+    split.split(line);
+    Record rec;
+    rec.values.reserve(split.size());
+    for (qsizetype i = 0; i < split.size(); ++i)
+        rec.values << split.value(i);
+    rec.unclosedQuote = split.unclosedQuote();
+    *hasContent = split.hasContent();
     return rec;
 }
 
@@ -209,7 +231,7 @@ void forEachRecord(const QString& text, const std::function<bool(Record&)>& each
 {
     forEachLine(text, [&](int number, qsizetype start, qsizetype length) {
         bool hasContent = false;
-        Record rec = parseLine(text.mid(start, length), &hasContent);
+        Record rec = parseLine(QStringView(text).sliced(start, length), &hasContent);
         rec.line = number;
         rec.start = start;
         rec.length = length;
@@ -251,6 +273,155 @@ std::optional<Document> readFile(const QString& path, QString* error)
     Document doc = parse(*text);
     doc.encoding = e;
     return doc;
+}
+
+namespace {
+
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+} // namespace
+
+RecordReader::RecordReader(const QString& path, Encoding encoding)
+    : m_path(path), m_encoding(encoding), m_file(std::make_unique<QFile>(path)),
+      m_digest(std::make_unique<QCryptographicHash>(QCryptographicHash::Blake2b_256))
+{
+}
+
+RecordReader::~RecordReader() = default;
+
+bool RecordReader::open(QString* error)
+{
+    if (!m_file->open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = m_file->errorString();
+        m_failed = m_atEnd = true;
+        return false;
+    }
+    fill();
+    // The byte-order mark is no part of the first line.
+    if (m_encoding == Encoding::Utf8WithBom && m_buffer.startsWith(kBom))
+        m_pos = 3;
+    return !m_failed;
+}
+
+bool RecordReader::fill()
+{
+    constexpr qsizetype kPiece = 1 << 16;
+    m_buffer.remove(0, m_pos);
+    m_bufferAt += m_pos;
+    m_pos = 0;
+    const qsizetype had = m_buffer.size();
+    m_buffer.resize(had + kPiece);
+    const qint64 n = m_file->read(m_buffer.data() + had, kPiece);
+    m_buffer.resize(had + std::max<qint64>(n, 0));
+    if (n <= 0) {
+        m_failed = n < 0;
+        m_atEnd = true;
+        return false;
+    }
+    m_digest->addData(QByteArrayView(m_buffer.constData() + had, n));
+    m_size += n;
+    return true;
+}
+
+bool RecordReader::nextLine(QByteArrayView* bytes)
+{
+    qsizetype scanned = 0; // bytes of the line looked at so far
+    qsizetype end = 0;     // where the line ends in m_buffer
+    for (;;) {
+        const char* d = m_buffer.constData();
+        const qsizetype n = m_buffer.size();
+        end = m_pos + scanned;
+        while (end < n && d[end] != '\n' && d[end] != '\r')
+            ++end;
+        scanned = end - m_pos;
+        // A CR at the end of what was read may start a CR LF.
+        const bool more = end == n || (d[end] == '\r' && end + 1 == n);
+        if (!more || m_atEnd)
+            break;
+        fill();
+    }
+    const char* d = m_buffer.constData();
+    const qsizetype n = m_buffer.size();
+    if (m_failed || (end == n && m_pos == n))
+        return false;
+    *bytes = QByteArrayView(d + m_pos, end - m_pos);
+    m_offset = m_bufferAt + m_pos;
+    m_length = end - m_pos;
+    ++m_line;
+    if (end < n)
+        end += (d[end] == '\r' && end + 1 < n && d[end + 1] == '\n') ? 2 : 1;
+    m_pos = end;
+    return true;
+}
+
+QString decodeLine(QByteArrayView bytes, Encoding encoding)
+{
+    if (encoding == Encoding::Windows1252)
+        return decodeWindows1252(bytes);
+    // Stateless, as the whole text is decoded, and a byte-order mark at the
+    // start of a line is a character of the line.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return utf8.decode(bytes);
+}
+
+bool RecordReader::next()
+{
+    QByteArrayView bytes;
+    while (nextLine(&bytes)) {
+        if (m_line == 1 && m_encoding == Encoding::Utf8WithBom)
+            m_values.split(QString::fromUtf8(bytes)); // a second mark goes too, as in decode()
+        else
+            m_values.split(decodeLine(bytes, m_encoding));
+        if (m_values.hasContent())
+            return true;
+    }
+    return false;
+}
+
+QString RecordReader::errorString() const
+{
+    return m_file->errorString();
+}
+
+std::optional<FileFingerprint> RecordReader::finish()
+{
+    while (!m_atEnd) {
+        m_pos = m_buffer.size();
+        fill();
+    }
+    if (m_failed)
+        return std::nullopt;
+    return FileFingerprint{m_encoding, m_size, m_digest->result()};
+}
+
+std::optional<FileFingerprint> scanFile(const QString& path, QString* error)
+{
+    RecordReader reader(path, Encoding::Windows1252);
+    if (!reader.open(error))
+        return std::nullopt;
+    Encoding encoding = Encoding::Utf8;
+    if (reader.m_buffer.startsWith(kBom)) {
+        encoding = Encoding::Utf8WithBom;
+    } else {
+        // A line end is no part of a UTF-8 sequence: the file is UTF-8 when
+        // each of its lines is.
+        QByteArrayView line;
+        while (reader.nextLine(&line)) {
+            if (!isValidUtf8(line)) {
+                encoding = Encoding::Windows1252;
+                break;
+            }
+        }
+    }
+    auto fingerprint = reader.finish();
+    if (!fingerprint) {
+        if (error)
+            *error = reader.errorString();
+        return std::nullopt;
+    }
+    fingerprint->encoding = encoding;
+    return fingerprint;
 }
 
 QString formatLine(const QStringList& fields)

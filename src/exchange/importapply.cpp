@@ -20,8 +20,6 @@
 
 namespace kilvara::exchange {
 
-using store::setField;
-
 namespace {
 
 // How long an import waits for another user's write (another import of a
@@ -35,8 +33,8 @@ struct LineError {
 };
 
 struct Assignment {
-    QString field; // a field name of the layout
-    QVariant value;
+    std::size_t column; // of the plan
+    Value value;
 };
 
 // One line of the file, ready to be written.
@@ -47,31 +45,34 @@ struct PreparedLine {
     std::vector<Assignment> assignments;
 };
 
-PreparedLine prepare(const ImportPlan& plan, const ImportRecord& record)
+// The line's values by column: the link values, the key and the program's
+// value of every field the line gives.
+void prepare(const ImportPlan& plan, const csv::LineValues& values, PreparedLine& p)
 {
-    PreparedLine p;
-    const QStringList values = record.values.all();
+    p.key.clear();
+    p.linkName.clear();
+    p.linkFileNumber.clear();
+    p.assignments.clear();
     for (std::size_t j = 0; j < plan.columns.size(); ++j) {
         const ImportColumn& c = plan.columns[j];
-        const QString& v = values[static_cast<qsizetype>(j)];
+        const QStringView v = values[static_cast<qsizetype>(j)].trimmed();
         if (c.role == ImportColumn::Role::Ignored || v.isEmpty())
             continue;
         if (c.role == ImportColumn::Role::LinkName) {
-            p.linkName = v;
+            p.linkName = v.toString();
             continue;
         }
         if (c.role == ImportColumn::Role::LinkFileNumber) {
-            p.linkFileNumber = v;
+            p.linkFileNumber = v.toString();
             continue;
         }
         if (c.heading == plan.keyField)
-            p.key = v;
-        const auto stored = storedImportValue(*c.field, v);
-        if (!stored)
+            p.key = v.toString();
+        auto value = importValue(*c.field, v);
+        if (!value)
             throw LineError{6, "Overflow"}; // the check lets no such value through
-        p.assignments.push_back({c.field->name, *stored});
+        p.assignments.push_back({j, std::move(*value)});
     }
-    return p;
 }
 
 // The company's records by key value (upper case), and for vehicles by
@@ -101,54 +102,15 @@ public:
           m_vehicles(plan.request.type == DataType::Vehicles),
           m_layout(*store::layoutOf(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")))
     {
+        for (const ImportColumn& c : plan.columns)
+            m_positions.push_back(c.field ? store::fieldPosition(m_vehicles ? "Vehicle" : "Employee", c.field->name) : -1);
     }
 
     ImportCounts run()
     {
         try {
-            // One write transaction from reading the company's keys to the
-            // last line: another user's import of the same file waits, then
-            // finds these records and updates them instead of adding them
-            // again. A line that fails leaves nothing of itself; the lines
-            // before it stay written.
-            store::UnitOfWork work(m_db, store::Connection::Intent::Write, kWaitForOtherWriters);
-            loadCompany();
-            for (const ImportRecord& record : m_plan.records) {
-                const ImportCounts before = m_counts;
-                std::optional<ErrorInfo> failed;
-                {
-                    // Opened by a line that writes more than once.
-                    std::optional<store::UnitOfWork> line;
-                    try {
-                        applyLine(record, line);
-                    } catch (const ProgramEnded&) {
-                        keepWritten(line, work); // the user ended the program from a message of this line
-                        throw;
-                    } catch (const UnscriptedQuestion&) {
-                        keepWritten(line, work);
-                        throw;
-                    } catch (const LineError& e) {
-                        failed = ErrorInfo{e.number, e.description};
-                    } catch (const store::EngineError& e) {
-                        failed = e.info();
-                    } catch (const std::exception& e) {
-                        failed = errorInfoOf(e);
-                    }
-                    if (!failed && line)
-                        line->commit();
-                }
-                if (!failed && m_progress)
-                    m_progress(++m_done, m_plan.recordCount());
-                if (failed) {
-                    m_counts = before;
-                    work.commit();
-                    errorMsg("Import.ImportFile", {}, *failed);
-                    return m_counts;
-                }
-            }
-            work.commit();
-            m_counts.reachedEnd = true;
-            return m_counts;
+            if (const auto counts = applyFile())
+                return *counts;
         } catch (const store::EngineError& e) {
             // The write lock was not had, or the file could not take the
             // lines (a full disk): nothing of the import was written.
@@ -156,9 +118,85 @@ public:
             errorMsg("Import.ImportFile", {}, e.info());
             return m_counts;
         }
+        m_counts = ImportCounts{};
+        tellFileChanged();
+        return m_counts;
     }
 
 private:
+    // Applies the file in one transaction; nullopt when the file is no
+    // longer the one that was checked (then nothing of it is kept).
+    std::optional<ImportCounts> applyFile()
+    {
+        // One write transaction from reading the company's keys to the
+        // last line: another user's import of the same file waits, then
+        // finds these records and updates them instead of adding them
+        // again. A line that fails leaves nothing of itself; the lines
+        // before it stay written. The file is read again, line by line:
+        // when its bytes are no longer those that were checked, nothing
+        // of it is kept.
+        store::UnitOfWork work(m_db, store::Connection::Intent::Write, kWaitForOtherWriters);
+        loadCompany();
+        csv::RecordReader reader(m_plan.request.path, m_plan.fingerprint.encoding);
+        bool same = reader.open() && reader.next(); // the headings
+        qsizetype done = 0;
+        while (same && reader.next()) {
+            const csv::LineValues& values = reader.values();
+            same = done < m_plan.records.size() && m_plan.records.offset(done) == reader.offset() &&
+                   values.size() == static_cast<qsizetype>(m_plan.columns.size()) && !values.unclosedQuote();
+            if (!same)
+                break;
+            ++done;
+            const ImportCounts before = m_counts;
+            std::optional<ErrorInfo> failed;
+            {
+                // Opened by a line that writes more than once.
+                std::optional<store::UnitOfWork> line;
+                try {
+                    applyLine(values, line);
+                } catch (const ProgramEnded&) {
+                    // The user ended the program from a message of this line.
+                    if (unchanged(reader))
+                        keepWritten(line, work);
+                    throw;
+                } catch (const UnscriptedQuestion&) {
+                    if (unchanged(reader))
+                        keepWritten(line, work);
+                    throw;
+                } catch (const LineError& e) {
+                    failed = ErrorInfo{e.number, e.description};
+                } catch (const store::EngineError& e) {
+                    failed = e.info();
+                } catch (const std::exception& e) {
+                    failed = errorInfoOf(e);
+                }
+                if (!failed && line)
+                    line->commit();
+            }
+            if (!failed && m_progress)
+                m_progress(++m_done, m_plan.recordCount());
+            if (failed) {
+                if (!unchanged(reader))
+                    return std::nullopt;
+                m_counts = before;
+                work.commit();
+                errorMsg("Import.ImportFile", {}, *failed);
+                return m_counts;
+            }
+        }
+        if (!same || done != m_plan.records.size() || !unchanged(reader))
+            return std::nullopt;
+        work.commit();
+        m_counts.reachedEnd = true;
+        return m_counts;
+    }
+
+    // Whether the file read to its end holds the bytes that were checked.
+    bool unchanged(csv::RecordReader& reader) const
+    {
+        return !reader.failed() && reader.finish() == m_plan.fingerprint;
+    }
+
     static void keepWritten(std::optional<store::UnitOfWork>& line, store::UnitOfWork& work)
     {
         try {
@@ -207,9 +245,10 @@ private:
     // A line that adds a record writes it in one statement, which fails
     // whole; a line that updates records and completes a vehicle writes in
     // `line`, so that a failure leaves nothing of it.
-    void applyLine(const ImportRecord& record, std::optional<store::UnitOfWork>& line)
+    void applyLine(const csv::LineValues& values, std::optional<store::UnitOfWork>& line)
     {
-        const PreparedLine p = prepare(m_plan, record);
+        PreparedLine& p = m_line;
+        prepare(m_plan, values, p);
         const Employee* owner = nullptr;
         if (m_vehicles) {
             owner = linkedEmployee(p);
@@ -245,7 +284,7 @@ private:
         Employee e = newEmployeeDefaults(m_company);
         (m_plan.keyField == QLatin1String("NAME") ? e.Name : e.FileNumber) = p.key.toStdString();
         for (const Assignment& a : p.assignments)
-            setField(e, a.field, a.value);
+            store::setFieldAt(e, m_positions[a.column], a.value);
         return m_writer.insert(e);
     }
 
@@ -267,7 +306,7 @@ private:
                 v.Description = tr("Vehicle at average cost", "Véhicule au coût moyen");
         }
         for (const Assignment& a : p.assignments)
-            setField(v, a.field, a.value);
+            store::setFieldAt(v, m_positions[a.column], a.value);
         complete(v, owner);
         const qint32 number = m_writer.insert(v);
         if (QString::fromStdString(v.Description).trimmed().isEmpty()) {
@@ -284,8 +323,10 @@ private:
     void update(const std::vector<Assignment>& assignments, const std::vector<qint32>& matches)
     {
         std::vector<store::FieldValue> values;
-        for (const Assignment& a : assignments)
-            values.push_back({a.field, a.value});
+        for (const Assignment& a : assignments) {
+            const store::FieldDef& field = *m_plan.columns[a.column].field;
+            values.push_back({field.name, store::toStored(field.type, a.value)});
+        }
         m_writer.update(m_layout, values, matches);
     }
 
@@ -357,6 +398,8 @@ private:
     QHash<QString, Employee> m_byFileNumber;
     QHash<QString, Employee> m_byName;
     KeyIndex m_index;
+    std::vector<int> m_positions; // of each column's field in the record's layout
+    PreparedLine m_line;          // the line being applied
     QHash<QString, ProvinceRates> m_rates;
     ImportCounts m_counts;
 };

@@ -9,10 +9,12 @@
 #include "core/text.h"
 #include "store/storedvalue.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -93,7 +95,7 @@ std::string rangeText(int type)
 
 // A character no text field holds: the controls (a tab, a line break, a
 // NUL byte) of the file's text.
-std::optional<int> controlCharacter(const QString& value)
+std::optional<int> controlCharacter(QStringView value)
 {
     for (QChar c : value)
         if (c.category() == QChar::Other_Control)
@@ -101,81 +103,93 @@ std::optional<int> controlCharacter(const QString& value)
     return std::nullopt;
 }
 
-// A number of the file without its thousands separators.
-QString withoutGroups(const QString& value)
+// A value as the number and date readers take it (UTF-8), in `buffer`;
+// with `withoutGroups` the thousands separators are left out.
+std::string_view utf8(QStringView value, std::string& buffer, bool withoutGroups = false)
 {
-    QString v = value;
     const QChar group = QLatin1Char(session().numbers.group);
-    v.remove(group);
-    if (group == QLatin1Char(' ')) {
-        v.remove(QChar(0x00A0));
-        v.remove(QChar(0x202F));
+    const auto isGroup = [&](QChar c) {
+        return withoutGroups &&
+               (c == group || (group == QLatin1Char(' ') && (c == QChar(0x00A0) || c == QChar(0x202F))));
+    };
+    buffer.clear();
+    for (QChar c : value) {
+        if (isGroup(c))
+            continue;
+        if (c.unicode() >= 0x80) {
+            QString v;
+            for (QChar d : value)
+                if (!isGroup(d))
+                    v += d;
+            buffer = v.toStdString();
+            break;
+        }
+        buffer += static_cast<char>(c.unicode());
     }
-    return v;
+    return buffer;
 }
 
 // A whole number of 32 bits, as the day and km columns must hold.
-bool fitsLong(const QString& value)
+bool fitsLong(QStringView value, std::string& buffer)
 {
-    const auto d = parseNumberText(value.toStdString(), session().numbers);
+    const auto d = parseNumberText(utf8(value, buffer), session().numbers);
     if (!d)
         return false;
     const double r = std::nearbyint(*d);
     return r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max();
 }
 
-// The record test of vehicle files: whole numbers in the day and km columns,
-// and a cost type that agrees with the leasing.
-QStringList trimmedValues(QStringList values)
+// The columns the record test of vehicle files looks at.
+enum class RecordRule { None, Leased, CostType, WholeNumber };
+
+std::vector<RecordRule> recordRules(const ImportPlan& plan)
 {
-    for (QString& v : values)
-        v = std::move(v).trimmed();
-    return values;
-}
-
-} // namespace
-
-QStringList ImportValues::all() const
-{
-    return m_text ? trimmedValues(csv::lineValues(m_text->mid(m_start, m_length))) : QStringList();
-}
-
-namespace {
-
-bool validateRecord(const ImportPlan& plan, int line, const QStringList& values)
-{
-    if (plan.request.type != DataType::Vehicles)
-        return true;
     static const QStringList whole{QStringLiteral("DAYSAVAILABLECUR"), QStringLiteral("DAYSAVAILABLEPLAN"),
                                    QStringLiteral("TOTALKMCUR"),       QStringLiteral("TOTALKMPLAN"),
                                    QStringLiteral("PERSONALKMCUR"),    QStringLiteral("PERSONALKMPLAN")};
-    std::optional<QString> leased, costType;
-    for (std::size_t j = 0; j < plan.columns.size(); ++j) {
-        const QString& h = plan.columns[j].heading;
-        const QString& v = values[static_cast<qsizetype>(j)];
-        if (h == QLatin1String("LEASED") && !v.isEmpty())
+    std::vector<RecordRule> rules;
+    for (const ImportColumn& c : plan.columns)
+        rules.push_back(plan.request.type != DataType::Vehicles   ? RecordRule::None
+                        : c.heading == QLatin1String("LEASED")   ? RecordRule::Leased
+                        : c.heading == QLatin1String("COSTTYPE") ? RecordRule::CostType
+                        : whole.contains(c.heading)              ? RecordRule::WholeNumber
+                                                                 : RecordRule::None);
+    return rules;
+}
+
+// A refusal, told when the whole file has been read: the shape of every
+// line is checked first.
+using Refusal = std::function<void()>;
+
+Refusal refusal(std::string text, const char* title = "Import Stopped")
+{
+    return [text = std::move(text), title] { stop(text, title); };
+}
+
+// The record test of vehicle files: whole numbers in the day and km columns,
+// and a cost type that agrees with the leasing.
+Refusal validateRecord(const std::vector<RecordRule>& rules, int line, const csv::LineValues& values,
+                       std::string& buffer)
+{
+    std::optional<QStringView> leased, costType;
+    for (std::size_t j = 0; j < rules.size(); ++j) {
+        const QStringView v = values[static_cast<qsizetype>(j)].trimmed();
+        if (rules[j] == RecordRule::Leased && !v.isEmpty())
             leased = v;
-        else if (h == QLatin1String("COSTTYPE") && !v.isEmpty())
+        else if (rules[j] == RecordRule::CostType && !v.isEmpty())
             costType = v;
-        else if (whole.contains(h) && !fitsLong(v)) {
-            errorMsg("Import.ValidateRecord", {}, ErrorInfo{6, "Overflow"});
-            return false;
-        }
+        else if (rules[j] == RecordRule::WholeNumber && !fitsLong(v, buffer))
+            return [] { errorMsg("Import.ValidateRecord", {}, ErrorInfo{6, "Overflow"}); };
     }
     if (!leased || !costType)
-        return true;
-    if (isTrueWord(*leased) && *costType != QLatin1String("M") && *costType != QLatin1String("P")) {
-        stop("Error on line " + strNum(line) +
-                 ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).",
-             "Import Stopped");
-        return false;
-    }
-    if (!isTrueWord(*leased) && *costType != QLatin1String("C")) {
-        stop("Error on line " + strNum(line) + ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
-             "Import Stopped");
-        return false;
-    }
-    return true;
+        return {};
+    if (isTrueWord(*leased) && *costType != QLatin1String("M") && *costType != QLatin1String("P"))
+        return refusal("Error on line " + strNum(line) +
+                       ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).");
+    if (!isTrueWord(*leased) && *costType != QLatin1String("C"))
+        return refusal("Error on line " + strNum(line) +
+                       ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.");
+    return {};
 }
 
 // The key values of the company's records, in upper case.
@@ -189,16 +203,93 @@ QSet<QString> companyKeys(store::Connection& db, const Company& company, const I
     return keys;
 }
 
+// The value checks of one record, column by column; counts the key values
+// that match a record of the company.
+Refusal checkRecord(ImportPlan& plan, const QSet<QString>& keys, int line, const csv::LineValues& values,
+                    std::string& buffer)
+{
+    for (qsizetype j = 0; j < values.size(); ++j) {
+        const ImportColumn& c = plan.columns[static_cast<std::size_t>(j)];
+        if (c.role == ImportColumn::Role::Ignored)
+            continue;
+        const QStringView v = values[j].trimmed();
+        const auto where = [&] {
+            return "Line " + strNum(line) + ", column " + strNum(j + 1) + " (" + c.heading.toStdString() + ")";
+        };
+        if (c.heading == plan.keyField && c.role == ImportColumn::Role::Field) {
+            if (v.isEmpty())
+                return refusal("The key field (" + c.heading.toStdString() + ") is missing on line " + strNum(line) +
+                                   ". It is required and must be unique.",
+                               "Key Field Missing--Import Stopped");
+            if (keys.contains(v.toString().toUpper()))
+                ++plan.matchCount;
+        }
+        if (c.role != ImportColumn::Role::Field)
+            continue;
+        const int ftype = c.field->type;
+        if (isNumberType(ftype) && !isNumericText(utf8(v, buffer), session().numbers))
+            return refusal(where() + " must be numeric.");
+        if (isNumberType(ftype) && !importValue(*c.field, v))
+            return refusal(where() + " is out of range. Value must be in the range " + rangeText(ftype) + ".");
+        if (ftype == store::kText && v.size() > c.field->size)
+            return refusal(where() + " is too long. Maximum length is " + strNum(c.field->size) + " characters.");
+        if (ftype == store::kText) {
+            if (const auto code = controlCharacter(v))
+                return refusal(where() + " contains a control character (code" + strNum(*code) +
+                               "), which a text field cannot hold.");
+        }
+        if (ftype == store::kDate && !v.isEmpty() && !parseDate(utf8(v, buffer)))
+            return refusal(where() + " is not a valid date.");
+    }
+    return {};
+}
+
 } // namespace
 
-std::optional<QVariant> storedImportValue(const store::FieldDef& f, const QString& value)
+QStringList ImportValues::all() const
 {
+    if (!m_source)
+        return {};
+    QFile file(m_source->path);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_offset))
+        return {};
+    csv::LineValues values;
+    values.split(csv::decodeLine(file.read(m_length), m_source->encoding));
+    QStringList all;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        all << values.value(i).trimmed();
+    return all;
+}
+
+void ImportRecords::add(int line, qint64 offset, qint64 length)
+{
+    m_entries.push_back({offset, static_cast<qint32>(length), line});
+}
+
+ImportRecord ImportRecords::operator[](qsizetype i) const
+{
+    const Entry& e = m_entries[static_cast<std::size_t>(i)];
+    return {e.line, ImportValues(m_source, e.offset, e.length)};
+}
+
+void tellFileChanged()
+{
+    ui().tell(tr("The file changed while it was being imported, so nothing of it was imported. "
+                 "Check the file and import it again.",
+                 "Le fichier a changé pendant son importation : rien n'en a été importé. "
+                 "Vérifiez le fichier et importez-le de nouveau."),
+              tr("Import Data", "Importer les données"), Icon::Warning);
+}
+
+std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
+{
+    thread_local std::string buffer;
     switch (f.type) {
     case store::kBoolean:
-        return store::storedBool(isTrueWord(value));
+        return isTrueWord(value);
     case store::kInteger:
     case store::kLong: {
-        const auto d = parseNumberText(withoutGroups(value).toStdString(), session().numbers);
+        const auto d = parseNumberText(utf8(value, buffer, true), session().numbers);
         if (!d)
             return std::nullopt;
         const double r = std::nearbyint(*d);
@@ -208,19 +299,18 @@ std::optional<QVariant> storedImportValue(const store::FieldDef& f, const QStrin
                                                     : std::numeric_limits<std::int32_t>::max();
         if (r < lo || r > hi)
             return std::nullopt;
-        return QVariant(static_cast<int>(r));
+        return static_cast<std::int64_t>(r);
     }
     case store::kCurrency: {
-        const std::string text = withoutGroups(value).toStdString();
-        const auto m = parseMoneyText(text, session().numbers);
+        const auto m = parseMoneyText(utf8(value, buffer, true), session().numbers);
         if (!m || !isCurInRange(Value(*m), session().numbers))
             return std::nullopt;
-        return store::storedMoney(*m);
+        return *m;
     }
     case store::kDate:
-        return store::storedDate(parseDate(value.toStdString()).value_or(kNoDate));
+        return parseDate(utf8(value, buffer)).value_or(kNoDate);
     default:
-        return value;
+        return value.toString().toStdString();
     }
 }
 
@@ -266,9 +356,9 @@ QString linkCaption(DataType type)
                                  : tr("Update vehicles with matching", "Mettre à jour les véhicules avec le même"));
 }
 
-bool isTrueWord(const QString& value)
+bool isTrueWord(QStringView value)
 {
-    const QString v = value.trimmed().toUpper();
+    const QString v = value.trimmed().toString().toUpper();
     return v == QLatin1String("Y") || v == QLatin1String("YES") || v == QLatin1String("OUI") ||
            v == QLatin1String("TRUE");
 }
@@ -287,26 +377,36 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         ui().tell("Please select a file to import data from.", "", Icon::Information);
         return std::nullopt;
     }
-    // The file's text is held once; its records are made as they are
-    // checked, and only the values of those that pass are kept.
+    // The file is read piece by piece, never held: once through for its
+    // encoding and fingerprint, once more for the checks. A record that
+    // passes keeps only where its line lies.
     QString why;
-    std::shared_ptr<const QString> text;
-    if (auto read = csv::readText(request.path, &why))
-        text = std::make_shared<const QString>(std::move(*read));
-    if (!text) {
+    const auto fingerprint = csv::scanFile(request.path, &why);
+    csv::RecordReader reader(request.path, fingerprint ? fingerprint->encoding : csv::Encoding::Utf8);
+    if (!fingerprint || !reader.open(&why)) {
         errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, why.toStdString()});
         return std::nullopt;
     }
     ImportPlan plan;
     plan.request = request;
+    plan.fingerprint = *fingerprint;
+    plan.records = ImportRecords({request.path, fingerprint->encoding});
     const DataType type = request.type;
 
     // 1. Headings, in order; the first refused ends the check.
     QStringList headings{QString()};
-    csv::forEachRecord(*text, [&](csv::Record& r) {
-        headings = std::move(r.values);
-        return false;
-    });
+    bool headingsUnclosed = false;
+    const int headingLine = reader.next() ? reader.line() : 0;
+    if (reader.failed()) {
+        errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, reader.errorString().toStdString()});
+        return std::nullopt;
+    }
+    if (headingLine > 0) {
+        headings.clear();
+        for (qsizetype j = 0; j < reader.values().size(); ++j)
+            headings << reader.values().value(j);
+        headingsUnclosed = reader.values().unclosedQuote();
+    }
     for (const QString& raw : headings) {
         ImportColumn column;
         if (!testHeading(raw.trimmed().toUpper(), type, column))
@@ -339,90 +439,52 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         return std::nullopt;
     }
 
-    // 5. Shape: every record holds as many values as there are headings. A
-    // line end ends a value, so a quote left open there spoils its line too.
+    // 5-6. Shape: every record holds as many values as there are headings
+    // (a line end ends a value, so a quote left open there spoils its line
+    // too), checked to the end of the file before any value is refused.
+    // Every value, record after record: the first refused is told once the
+    // whole file has its shape.
     const qsizetype n = plan.columns.size();
-    bool ragged = false;
-    csv::forEachRecord(*text, [&](const csv::Record& r) {
-        if (r.values.size() == n && !r.unclosedQuote)
-            return true;
-        ragged = true;
-        const std::string line = "Line " + strNum(r.line).substr(1);
+    const auto ragged = [&](int line, const csv::LineValues& values) {
+        const std::string where = "Line " + strNum(line).substr(1);
         stop("The number of comma-separated values in each"
              " line must be the same as the number of header values"
              " in row 1. (The file is 'ragged'.) " +
-                 (r.unclosedQuote ? line + " has a double quote that is not closed on that line."
-                                  : line + " has " + std::to_string(r.values.size()) + " values; row 1 has " +
-                                        std::to_string(n) + "."),
+                 (values.unclosedQuote() ? where + " has a double quote that is not closed on that line."
+                                         : where + " has " + std::to_string(values.size()) + " values; row 1 has " +
+                                               std::to_string(n) + "."),
              "Fields per Row Error");
-        return false;
-    });
-    if (ragged)
+    };
+    if (headingsUnclosed) {
+        ragged(headingLine, reader.values());
         return std::nullopt;
-
-    // 6. Every value, record after record.
+    }
     const QSet<QString> keys = companyKeys(db, company, plan);
-    bool heading = true, refused = false;
-    csv::forEachRecord(*text, [&](const csv::Record& r) {
-        if (std::exchange(heading, false))
-            return true;
-        const ImportRecord record{r.line, ImportValues(text, r.start, r.length)};
-        const QStringList values = trimmedValues(r.values);
-        refused = true; // until the record passes
-        for (qsizetype j = 0; j < n; ++j) {
-            const ImportColumn& c = plan.columns[static_cast<std::size_t>(j)];
-            if (c.role == ImportColumn::Role::Ignored)
-                continue;
-            const QString& v = values[j];
-            const std::string where =
-                "Line " + strNum(record.line) + ", column " + strNum(j + 1) + " (" + c.heading.toStdString() + ")";
-            if (c.heading == plan.keyField && c.role == ImportColumn::Role::Field) {
-                if (v.isEmpty()) {
-                    stop("The key field (" + c.heading.toStdString() + ") is missing on line " + strNum(record.line) +
-                             ". It is required and must be unique.",
-                         "Key Field Missing--Import Stopped");
-                    return false;
-                }
-                if (keys.contains(v.toUpper()))
-                    ++plan.matchCount;
-            }
-            if (c.role != ImportColumn::Role::Field)
-                continue;
-            const int ftype = c.field->type;
-            if (isNumberType(ftype) && !isNumericText(v.toStdString(), session().numbers)) {
-                stop(where + " must be numeric.", "Import Stopped");
-                return false;
-            }
-            if (isNumberType(ftype) && !storedImportValue(*c.field, v)) {
-                stop(where + " is out of range. Value must be in the range " + rangeText(ftype) + ".",
-                     "Import Stopped");
-                return false;
-            }
-            if ((ftype == store::kText) && v.size() > c.field->size) {
-                stop(where + " is too long. Maximum length is " + strNum(c.field->size) + " characters.", "Import Stopped");
-                return false;
-            }
-            if (ftype == store::kText) {
-                if (const auto code = controlCharacter(v)) {
-                    stop(where + " contains a control character (code" + strNum(*code) +
-                             "), which a text field cannot hold.",
-                         "Import Stopped");
-                    return false;
-                }
-            }
-            if (ftype == store::kDate && !v.isEmpty() && !parseDate(v.toStdString())) {
-                stop(where + " is not a valid date.", "Import Stopped");
-                return false;
-            }
+    const std::vector<RecordRule> rules = recordRules(plan);
+    std::string buffer;
+    Refusal refused;
+    while (reader.next()) {
+        const csv::LineValues& values = reader.values();
+        if (values.size() != n || values.unclosedQuote()) {
+            ragged(reader.line(), values);
+            return std::nullopt;
         }
-        if (!validateRecord(plan, record.line, values))
-            return false;
-        plan.records.push_back(record);
-        refused = false;
-        return true;
-    });
-    if (refused)
+        if (refused)
+            continue;
+        refused = checkRecord(plan, keys, reader.line(), values, buffer);
+        if (!refused)
+            refused = validateRecord(rules, reader.line(), values, buffer);
+        if (!refused)
+            plan.records.add(reader.line(), reader.offset(), reader.length());
+    }
+    if (reader.failed() || reader.finish() != plan.fingerprint) {
+        tellFileChanged();
         return std::nullopt;
+    }
+    if (refused) {
+        refused();
+        return std::nullopt;
+    }
     return plan;
 }
 

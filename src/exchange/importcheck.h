@@ -5,6 +5,9 @@
 // counts for the confirmation. Every refusal is told to the user in the
 // program's words and leaves the database untouched.
 
+#include "csv.h"
+
+#include "core/convert.h"
 #include "engine/records.h"
 #include "store/connection.h"
 #include "store/schema.h"
@@ -43,14 +46,15 @@ QString keyDescription(KeyChoice key);
 QString linkCaption(DataType type);
 
 // Yes/no values: "Y", "YES", "OUI" or "TRUE" in any case are true.
-bool isTrueWord(const QString& value);
+bool isTrueWord(QStringView value);
 
-// The stored value of one file value for its field (numbers without their
-// thousands separators, dates as dates); nullopt when the field cannot hold
-// it: a number that is no number, or beyond the field's range (16 and
-// 32-bit whole numbers, amounts of at most 999,999,999.99 either way). The
-// check refuses what this refuses, so a checked file never fails half-way.
-std::optional<QVariant> storedImportValue(const store::FieldDef& field, const QString& value);
+// The program's value of one file value for its field (numbers without
+// their thousands separators, dates as dates, yes/no as true or false);
+// nullopt when the field cannot hold it: a number that is no number, or
+// beyond the field's range (16 and 32-bit whole numbers, amounts of at most
+// 999,999,999.99 either way). The check refuses what this refuses, so a
+// checked file never fails half-way.
+std::optional<Value> importValue(const store::FieldDef& field, QStringView value);
 
 struct ImportColumn {
     enum class Role { Ignored, Field, LinkName, LinkFileNumber };
@@ -59,24 +63,28 @@ struct ImportColumn {
     const store::FieldDef* field = nullptr; // for Role::Field
 };
 
-// The values of one record, trimmed. A record keeps only where its line
-// lies in the file's text, which the plan holds once; its values are read
-// from the line again when they are asked for, so a large file is held as
-// its text and not as a text per value.
+// Where a checked file is and how its bytes are decoded.
+struct ImportSource {
+    QString path;
+    csv::Encoding encoding = csv::Encoding::Utf8;
+};
+
+// The values of one record, trimmed, read again from the file when they are
+// asked for: a record keeps only where its line lies.
 class ImportValues {
 public:
     ImportValues() = default;
-    ImportValues(std::shared_ptr<const QString> text, qsizetype start, qsizetype length)
-        : m_text(std::move(text)), m_start(start), m_length(length)
+    ImportValues(std::shared_ptr<const ImportSource> source, qint64 offset, qint64 length)
+        : m_source(std::move(source)), m_offset(offset), m_length(length)
     {
     }
     QStringList all() const;
     QString operator[](qsizetype i) const { return all().at(i); }
 
 private:
-    std::shared_ptr<const QString> m_text;
-    qsizetype m_start = 0;
-    qsizetype m_length = 0;
+    std::shared_ptr<const ImportSource> m_source;
+    qint64 m_offset = 0;
+    qint64 m_length = 0;
 };
 
 struct ImportRecord {
@@ -84,17 +92,46 @@ struct ImportRecord {
     ImportValues values;
 };
 
+// The records that passed, by where their lines lie in the file: a few
+// bytes a record, whatever the length of its line.
+class ImportRecords {
+public:
+    ImportRecords() = default;
+    explicit ImportRecords(ImportSource source) : m_source(std::make_shared<const ImportSource>(std::move(source))) {}
+    void add(int line, qint64 offset, qint64 length);
+    qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
+    bool empty() const { return m_entries.empty(); }
+    ImportRecord operator[](qsizetype i) const;
+    qint64 offset(qsizetype i) const { return m_entries[static_cast<std::size_t>(i)].offset; }
+    const ImportSource& source() const { return *m_source; }
+
+private:
+    struct Entry {
+        qint64 offset;
+        qint32 length;
+        qint32 line;
+    };
+    std::shared_ptr<const ImportSource> m_source = std::make_shared<const ImportSource>();
+    std::vector<Entry> m_entries;
+};
+
 struct ImportPlan {
     ImportRequest request;
     std::vector<ImportColumn> columns;
     QString keyField;       // FILENUMBER, NAME, SERIALNUMBER or DESCRIPTION
     QString keyFieldDesc;   // its name in the messages
-    std::vector<ImportRecord> records;
+    ImportRecords records;
     int matchCount = 0;     // key values that match a record of the company
+    // The bytes that were checked: the import applies these or nothing.
+    csv::FileFingerprint fingerprint;
 
     int recordCount() const { return static_cast<int>(records.size()); }
     bool hasHeading(const char* heading) const;
 };
+
+// Tells the user that the file is no longer the one that was checked
+// (changed or removed while it was imported).
+void tellFileChanged();
 
 // Runs every check. A refusal shows its message and gives nullopt.
 std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request);

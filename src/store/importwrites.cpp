@@ -1,9 +1,12 @@
 #include "importwrites.h"
 
+#include "layouts.h"
 #include "rowmapping.h"
 #include "storedvalue.h"
 
 #include <QStringList>
+
+#include <type_traits>
 
 namespace kilvara::store {
 
@@ -16,7 +19,50 @@ QString insertStatement(const char* record)
            QStringLiteral(" VALUES (?") + QStringLiteral(", ?").repeated(n - 1) + QLatin1Char(')');
 }
 
+// Binds the stored value of every column but the numbered one, as
+// storedValues gives them, straight to SQLite: no variant and no UTF-16
+// copy of each value.
+template <class R>
+bool bindStored(EngineStatement& statement, const R& r, const std::vector<Column<R>>& columns)
+{
+    statement.reset();
+    int at = 0;
+    for (const Column<R>& c : columns) {
+        if (c.autoIncrement)
+            continue;
+        ++at;
+        const bool bound = std::visit(
+            [&](auto member) {
+                const auto& field = r.*member;
+                using T = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    return statement.bind(at, qint64(field ? -1 : 0));
+                else if constexpr (std::is_same_v<T, Money>)
+                    return statement.bind(at, qint64(cCurX(Value(field)).units()));
+                else if constexpr (std::is_same_v<T, Date>)
+                    return statement.bind(at, std::string_view(field.toIso()));
+                else if constexpr (std::is_same_v<T, std::string>)
+                    return statement.bind(at, std::string_view(field));
+                else
+                    return statement.bind(at, qint64(field));
+            },
+            c.member);
+        if (!bound)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+template <class R>
+qint32 ImportWriter::insertRecord(const QString& sql, const R& r, const std::vector<Column<R>>& columns)
+{
+    EngineStatement* statement = m_statements.engine(sql);
+    if (statement && bindStored(*statement, r, columns))
+        return static_cast<qint32>(statement->insert());
+    return static_cast<qint32>(m_statements.insert(sql, storedValues(r, true)));
+}
 
 std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& table, const QString& keyField,
                                          qint32 companyNumber)
@@ -35,13 +81,13 @@ std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& tabl
 qint32 ImportWriter::insert(const Employee& e)
 {
     static const QString sql = insertStatement("Employee");
-    return static_cast<qint32>(m_statements.insert(sql, storedValues(e, true)));
+    return insertRecord(sql, e, employeeColumns());
 }
 
 qint32 ImportWriter::insert(const Vehicle& v)
 {
     static const QString sql = insertStatement("Vehicle");
-    return static_cast<qint32>(m_statements.insert(sql, storedValues(v, true)));
+    return insertRecord(sql, v, vehicleColumns());
 }
 
 void ImportWriter::update(const TableLayout& table, const std::vector<FieldValue>& values,

@@ -5,6 +5,7 @@
 // description). Every value is bound; the statements are prepared once.
 
 #include "connection.h"
+#include "layouts.h"
 #include "schema.h"
 #include "statements.h"
 
@@ -50,6 +51,9 @@ public:
     void writeWorkedOutFields(const Vehicle& v);
 
 private:
+    template <class R>
+    qint32 insertRecord(const QString& sql, const R& r, const std::vector<Column<R>>& columns);
+
     StatementCache m_statements;
 };
 

@@ -213,15 +213,23 @@ QVariantList valuesOf(const R& r, bool skipNumbered)
 }
 
 template <class R>
+int positionIn(const std::vector<Column<R>>& columns, const QString& field)
+{
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (field.compare(QLatin1String(columns[i].name), Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+template <class R>
 bool setFieldOf(R& r, const QString& field, const QVariant& stored)
 {
-    for (const auto& c : columnsOf<R>()) {
-        if (field.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0) {
-            assign(r, c.member, fromStored(typeCodeOf(c.member), stored));
-            return true;
-        }
-    }
-    return false;
+    const int at = positionIn(columnsOf<R>(), field);
+    if (at < 0)
+        return false;
+    const auto& member = columnsOf<R>()[static_cast<std::size_t>(at)].member;
+    assign(r, member, fromStored(typeCodeOf(member), stored));
+    return true;
 }
 
 } // namespace
@@ -236,6 +244,21 @@ void writeRecord(Recordset& rs, const Vehicle& v) { writeRecordImpl(rs, v, vehic
 
 bool setField(Employee& e, const QString& field, const QVariant& stored) { return setFieldOf(e, field, stored); }
 bool setField(Vehicle& v, const QString& field, const QVariant& stored) { return setFieldOf(v, field, stored); }
+
+int fieldPosition(const char* record, const QString& field)
+{
+    return withColumns(record, [&](const auto& columns) { return positionIn(columns, field); });
+}
+
+void setFieldAt(Employee& e, int position, const Value& value)
+{
+    assign(e, employeeColumns()[static_cast<std::size_t>(position)].member, value);
+}
+
+void setFieldAt(Vehicle& v, int position, const Value& value)
+{
+    assign(v, vehicleColumns()[static_cast<std::size_t>(position)].member, value);
+}
 
 QString columnList(const QString& table, const char* record)
 {

@@ -58,6 +58,14 @@ QVariantList storedValues(const Vehicle& v, bool skipNumbered);
 bool setField(Employee& e, const QString& field, const QVariant& stored);
 bool setField(Vehicle& v, const QString& field, const QVariant& stored);
 
+// The position of a field (named as in its layout, any case) among the
+// columns of a record's layout; -1 when the record has no such field.
+int fieldPosition(const char* record, const QString& field);
+// Sets the field at that position from the program's value, by the rule
+// by which a row is read.
+void setFieldAt(Employee& e, int position, const Value& value);
+void setFieldAt(Vehicle& v, int position, const Value& value);
+
 // "(a, b, c)" column names of a layout for an INSERT, without the numbered
 // column when `skipNumbered`.
 QString insertColumns(const char* record, bool skipNumbered);

@@ -75,6 +75,22 @@ bool EngineStatement::bind(const QVariantList& params)
     return true;
 }
 
+void EngineStatement::reset()
+{
+    sqlite3_reset(m_statement);
+}
+
+bool EngineStatement::bind(int at, qint64 value)
+{
+    return sqlite3_bind_int64(m_statement, at, value) == SQLITE_OK;
+}
+
+bool EngineStatement::bind(int at, std::string_view text)
+{
+    return sqlite3_bind_text(m_statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
+           SQLITE_OK;
+}
+
 void EngineStatement::fail(int rc)
 {
     // As the driver tells it: a generic error is made specific by the reset.
@@ -164,13 +180,19 @@ QSqlQuery& StatementCache::run(const QString& sql, const QVariantList& params)
     return q;
 }
 
-qint64 StatementCache::insert(const QString& sql, const QVariantList& params)
+EngineStatement* StatementCache::engine(const QString& sql)
 {
     auto it = m_engine.find(sql);
     if (it == m_engine.end())
         it = m_engine.insert(sql, std::shared_ptr<EngineStatement>(EngineStatement::open(m_db, sql)));
-    if (*it && (*it)->bind(params))
-        return (*it)->insert();
+    return it->get();
+}
+
+qint64 StatementCache::insert(const QString& sql, const QVariantList& params)
+{
+    EngineStatement* statement = engine(sql);
+    if (statement && statement->bind(params))
+        return statement->insert();
     return run(sql, params).lastInsertId().toLongLong();
 }
 

@@ -37,6 +37,12 @@ public:
     // Binds the values in order, from the start; false for a value the
     // driver would bind otherwise (the statement is then not to be run).
     bool bind(const QVariantList& params);
+    // Binds values one at a time, after reset(), at their position (from
+    // 1): a whole number, or a text in UTF-8 (stored as the driver stores
+    // the same text). False when SQLite refuses it.
+    void reset();
+    bool bind(int at, qint64 value);
+    bool bind(int at, std::string_view text);
     // The next row; false after the last. Throws EngineError. The row's
     // values are made when asked for.
     bool next();
@@ -70,6 +76,9 @@ public:
     QSqlQuery& run(const QString& sql, const QVariantList& params);
     // Runs an INSERT; returns the id the engine gave the new row.
     qint64 insert(const QString& sql, const QVariantList& params);
+    // The statement on SQLite's own handle, made once; null when it runs
+    // through the driver.
+    EngineStatement* engine(const QString& sql);
 
 private:
     store::Connection& m_db;
