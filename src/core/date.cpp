@@ -146,9 +146,15 @@ std::string Date::toIso() const
 {
     int y, m, d;
     civilFromDays(m_serial + kEpochOffset, y, m, d);
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
-    return buf;
+    if (y < 0 || y > 9999) {
+        char buf[24];
+        std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
+        return buf;
+    }
+    // Written digit by digit: large files write a date per field.
+    const auto digit = [](int v) { return static_cast<char>('0' + v); };
+    return {digit(y / 1000), digit(y / 100 % 10), digit(y / 10 % 10), digit(y % 10), '-', digit(m / 10),
+            digit(m % 10),   '-',                 digit(d / 10),       digit(d % 10)};
 }
 
 std::string monthAbbrev(int month, bool french)

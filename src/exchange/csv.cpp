@@ -153,22 +153,25 @@ QChar withoutControl(QChar c)
 // noted, and the values stand as they were read up to it.
 void LineValues::split(QStringView line)
 {
-    m_text.resize(0);
+    // The values are never longer than the line: they are written in place.
+    m_text.resize(line.size());
+    QChar* out = m_text.data();
+    qsizetype length = 0; // of what is written
     m_spans.clear();
-    qsizetype start = 0; // where the value being read starts in m_text
+    qsizetype start = 0; // where the value being read starts
     bool read = false;   // a character of the value was read (else it is a null text)
     bool blank = true;   // nothing but blanks read in the value so far
     bool inQuotes = false;
     bool wasQuoted = false;
     m_hasContent = false;
     const auto add = [&](QChar c) {
-        m_text += c;
+        out[length++] = c;
         read = true;
         blank = blank && c.isSpace();
     };
     const auto endValue = [&] {
-        m_spans.push_back({start, m_text.size() - start, read});
-        start = m_text.size();
+        m_spans.push_back({start, length - start, read});
+        start = length;
         read = wasQuoted = false;
         blank = true;
     };
@@ -183,7 +186,7 @@ void LineValues::split(QStringView line)
                 inQuotes = false;
         } else if (c == QLatin1Char('"') && blank && !wasQuoted) {
             // A quote opens a quoted value when nothing but blanks precede it.
-            m_text.resize(start);
+            length = start;
             read = false;
             inQuotes = wasQuoted = m_hasContent = true;
         } else if (c == QLatin1Char(',')) {

@@ -75,23 +75,77 @@ void prepare(const ImportPlan& plan, const csv::LineValues& values, PreparedLine
     }
 }
 
-// The company's records by key value (upper case), and for vehicles by
-// employee too, in the order the file keeps them.
+// The company's records by key value without regard to case, and for
+// vehicles by employee too. The index holds a digest of each key and the
+// record's number, a few bytes a record whatever the length of the keys: a
+// record found by its digest is read back to confirm its key.
 class KeyIndex {
 public:
-    void add(const QString& key, qint32 employee, qint32 number) { m_index[slot(key, employee)].push_back(number); }
-    const std::vector<qint32>* find(const QString& key, qint32 employee) const
+    // The key in the form it is compared in.
+    static QString form(const QString& key) { return key.toUpper(); }
+    static quint32 digest(const QString& formed, qint32 employee)
     {
-        const auto it = m_index.constFind(slot(key, employee));
-        return it == m_index.cend() ? nullptr : &*it;
+        return quint32(qHashMulti(0x4b494c56, employee, formed)) | kUsed; // never 0, the mark of a free slot
+    }
+    void reserve(qsizetype records)
+    {
+        std::size_t size = m_slots.size();
+        while (size < static_cast<std::size_t>(2 * records))
+            size *= 2;
+        if (size > m_slots.size())
+            rehash(size);
+    }
+    void add(quint32 digest, qint32 number)
+    {
+        if (2 * (m_used + 1) > static_cast<qsizetype>(m_slots.size()))
+            rehash(2 * m_slots.size());
+        place(m_slots, {digest, number});
+        ++m_used;
+    }
+    // The records of that digest, in the order they were added.
+    std::vector<qint32> candidates(quint32 digest) const
+    {
+        std::vector<qint32> numbers;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = digest & mask; m_slots[i].digest != 0; i = (i + 1) & mask)
+            if (m_slots[i].digest == digest)
+                numbers.push_back(m_slots[i].number);
+        return numbers;
     }
 
 private:
-    static QString slot(const QString& key, qint32 employee)
+    static constexpr quint32 kUsed = quint32(1) << 31;
+    struct Slot {
+        quint32 digest = 0;
+        qint32 number = 0;
+    };
+    // Open addressing: a digest's records lie in the order they were added
+    // along the probe from its slot.
+    static void place(std::vector<Slot>& table, Slot slot)
     {
-        return QString::number(employee) + QChar(0x1F) + key.toUpper();
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = slot.digest & mask;
+        while (table[i].digest != 0)
+            i = (i + 1) & mask;
+        table[i] = slot;
     }
-    QHash<QString, std::vector<qint32>> m_index;
+    void rehash(std::size_t size)
+    {
+        std::vector<Slot> bigger(size);
+        // From a free slot on, every run of used slots is met from its start,
+        // so the records of one digest keep their order.
+        std::size_t start = 0;
+        while (start < m_slots.size() && m_slots[start].digest != 0)
+            ++start;
+        for (std::size_t k = 0; k < m_slots.size(); ++k) {
+            const Slot& slot = m_slots[(start + k) % m_slots.size()];
+            if (slot.digest != 0)
+                place(bigger, slot);
+        }
+        m_slots = std::move(bigger);
+    }
+    std::vector<Slot> m_slots = std::vector<Slot>(16);
+    qsizetype m_used = 0;
 };
 
 class Importer {
@@ -209,35 +263,44 @@ private:
 
     void loadCompany()
     {
-        for (Employee& e : store::readCompanyEmployees(m_db, m_company.CompanyNumber)) {
-            if (m_vehicles) {
-                // The first employee in name order wins, as a search of the
-                // employee list finds it.
-                const QString fileNumber = QString::fromStdString(e.FileNumber).toUpper();
-                const QString name = QString::fromStdString(e.Name).toUpper();
-                if (!m_byFileNumber.contains(fileNumber))
-                    m_byFileNumber.insert(fileNumber, e);
-                if (!m_byName.contains(name))
-                    m_byName.insert(name, e);
+        m_staff = store::readCompanyEmployees(m_db, m_company.CompanyNumber);
+        if (m_vehicles) {
+            m_byFileNumber.reserve(static_cast<qsizetype>(m_staff.size()));
+            m_byName.reserve(static_cast<qsizetype>(m_staff.size()));
+            // The first employee in name order wins, as a search of the
+            // employee list finds it.
+            const auto first = [](QHash<QString, std::size_t>& index, const std::string& key, std::size_t i) {
+                const QString upper = QString::fromStdString(key).toUpper();
+                if (!index.contains(upper))
+                    index.insert(upper, i);
+            };
+            for (std::size_t i = 0; i < m_staff.size(); ++i) {
+                first(m_byFileNumber, m_staff[i].FileNumber, i);
+                first(m_byName, m_staff[i].Name, i);
             }
-            m_employees.insert(e.EmployeeNumber, e);
         }
-        for (const store::KeyedRecord& k : store::readCompanyKeys(m_db, m_layout, m_plan.keyField, m_company.CompanyNumber))
+        const std::vector<store::KeyedRecord> keys =
+            store::readCompanyKeys(m_db, m_layout, m_plan.keyField, m_company.CompanyNumber);
+        m_index.reserve(static_cast<qsizetype>(keys.size()) + m_plan.recordCount());
+        for (const store::KeyedRecord& k : keys)
             if (!k.key.isNull())
-                m_index.add(k.key.toString(), m_vehicles ? k.employeeNumber : 0, k.number);
+                m_index.add(KeyIndex::digest(KeyIndex::form(k.key.toString()), m_vehicles ? k.employeeNumber : 0),
+                            k.number);
     }
 
+    // The first employee whose file number, else whose name, is the line's
+    // link value (without regard to case).
     const Employee* linkedEmployee(const PreparedLine& p) const
     {
-        if (!p.linkFileNumber.isEmpty() && !m_employees.isEmpty()) {
+        if (!p.linkFileNumber.isEmpty() && !m_staff.empty()) {
             const auto it = m_byFileNumber.constFind(p.linkFileNumber.toUpper());
             if (it != m_byFileNumber.cend())
-                return &*it;
+                return &m_staff[*it];
         }
         if (!p.linkName.isEmpty()) {
             const auto it = m_byName.constFind(p.linkName.toUpper());
             if (it != m_byName.cend())
-                return &*it;
+                return &m_staff[*it];
         }
         return nullptr;
     }
@@ -259,13 +322,19 @@ private:
             }
         }
         const qint32 e = owner ? owner->EmployeeNumber : 0;
+        const QString key = KeyIndex::form(p.key);
+        const quint32 digest = KeyIndex::digest(key, e);
         std::vector<qint32> matches;
-        if (const auto* found = m_index.find(p.key, e))
-            matches = *found;
+        for (qint32 number : m_index.candidates(digest)) {
+            const auto found = m_writer.readKey(m_layout, m_plan.keyField, number);
+            if (found && !found->key.isNull() && KeyIndex::form(found->key.toString()) == key &&
+                (!m_vehicles || found->employeeNumber == e))
+                matches.push_back(number);
+        }
         if (matches.empty()) {
             if (m_plan.request.action == MissingAction::Add) {
                 const qint32 number = m_vehicles ? addVehicle(p, *owner) : addEmployee(p);
-                m_index.add(p.key, e, number);
+                m_index.add(digest, number);
                 ++m_counts.added;
             }
         } else {
@@ -394,9 +463,9 @@ private:
     int m_done = 0;
     bool m_vehicles;
     const store::TableLayout& m_layout;
-    QHash<qint32, Employee> m_employees;
-    QHash<QString, Employee> m_byFileNumber;
-    QHash<QString, Employee> m_byName;
+    std::vector<Employee> m_staff; // of the company, by name
+    QHash<QString, std::size_t> m_byFileNumber;
+    QHash<QString, std::size_t> m_byName;
     KeyIndex m_index;
     std::vector<int> m_positions; // of each column's field in the record's layout
     PreparedLine m_line;          // the line being applied

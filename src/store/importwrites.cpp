@@ -64,18 +64,44 @@ qint32 ImportWriter::insertRecord(const QString& sql, const R& r, const std::vec
     return static_cast<qint32>(m_statements.insert(sql, storedValues(r, true)));
 }
 
+namespace {
+
+// "SELECT number, EmployeeNumber, key FROM table WHERE " + condition.
+QString keysStatement(const TableLayout& table, const QString& keyField, const char* condition)
+{
+    return QStringLiteral("SELECT ") + quoteName(table.autoIncrementField()->name) +
+           QStringLiteral(", EmployeeNumber, ") + quoteName(table.field(keyField)->name) + QStringLiteral(" FROM ") +
+           quoteName(table.name) + QStringLiteral(" WHERE ") + QLatin1String(condition);
+}
+
+KeyedRecord keyedRecord(const QSqlQuery& q)
+{
+    return {q.value(0).toInt(), q.value(1).toInt(), q.value(2)};
+}
+
+} // namespace
+
 std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& table, const QString& keyField,
                                          qint32 companyNumber)
 {
-    const QString number = quoteName(table.autoIncrementField()->name);
-    QSqlQuery q = db.select(QStringLiteral("SELECT ") + number + QStringLiteral(", EmployeeNumber, ") +
-                                quoteName(table.field(keyField)->name) + QStringLiteral(" FROM ") +
-                                quoteName(table.name) + QStringLiteral(" WHERE CompanyNumber = ? ORDER BY ") + number,
+    QSqlQuery q = db.select(keysStatement(table, keyField, "CompanyNumber = ? ORDER BY ") +
+                                quoteName(table.autoIncrementField()->name),
                             {companyNumber});
     std::vector<KeyedRecord> keys;
     while (q.next())
-        keys.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2)});
+        keys.push_back(keyedRecord(q));
     return keys;
+}
+
+std::optional<KeyedRecord> ImportWriter::readKey(const TableLayout& table, const QString& keyField, qint32 number)
+{
+    const QString condition = quoteName(table.autoIncrementField()->name) + QStringLiteral(" = ?");
+    QSqlQuery& q = m_statements.run(keysStatement(table, keyField, condition.toLatin1().constData()), {number});
+    if (!q.next())
+        return std::nullopt;
+    const KeyedRecord k = keyedRecord(q);
+    q.finish();
+    return k;
 }
 
 qint32 ImportWriter::insert(const Employee& e)

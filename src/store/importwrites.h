@@ -43,6 +43,8 @@ public:
     qint32 insert(const Vehicle& v);
     // Sets the values on every record of `table` whose number is given, in one statement.
     void update(const TableLayout& table, const std::vector<FieldValue>& values, const std::vector<qint32>& numbers);
+    // The key field and employee of the record of that number in `table`.
+    std::optional<KeyedRecord> readKey(const TableLayout& table, const QString& keyField, qint32 number);
     std::optional<Vehicle> readVehicle(qint32 vehicleNumber);
     void setVehicleDescription(qint32 vehicleNumber, const QString& description);
     // The fields an import works out for a vehicle: the current year's tax
