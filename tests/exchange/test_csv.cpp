@@ -81,6 +81,69 @@ TEST(Csv, EncodingIsDetected)
     EXPECT_EQ(e, Encoding::Windows1252);
 }
 
+TEST(Csv, AFileReadPieceByPieceGivesWhatTheWholeFileGives)
+{
+    // Line ends astride the reader's pieces (64 KiB), byte-order marks inside
+    // the file, and a byte that is not UTF-8 long after the start.
+    const QByteArray filler(65534, 'x');
+    const QByteArray cases[] = {
+        "a,\"b, c\"\r\n\r\n\"d\"\"\",e\rf,\"g\nlast",
+        "h\r\n" + filler.left(65529) + ",y\r\nz,1\r\n",
+        "h\r\n" + filler.left(65530) + ",y\r\nz,1\r",
+        "h\n" + filler.left(65533) + "\r\rz,1",
+        "\xEF\xBB\xBF\xEF\xBB\xBFQu\xC3\xA9bec,1\n\xEF\xBB\xBFx,2\n",
+        "\xEF\xBB\xBFbad \xC3,1\n\xE2\x82\n",
+        "Qu\xC3\xA9bec\n" + filler + "\n\xE9t\xE9,\x80\n",
+    };
+    QTemporaryDir dir;
+    for (const QByteArray& bytes : cases) {
+        const QString path = dir.filePath(QStringLiteral("f.csv"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        const auto whole = readFile(path);
+        const auto scanned = scanFile(path);
+        ASSERT_TRUE(whole && scanned);
+        EXPECT_EQ(scanned->encoding, whole->encoding) << bytes.left(40).toHex().constData();
+        EXPECT_EQ(scanned->size, bytes.size());
+        RecordReader reader(path, scanned->encoding);
+        ASSERT_TRUE(reader.open());
+        std::size_t i = 0;
+        for (; reader.next(); ++i) {
+            ASSERT_LT(i, whole->records.size());
+            const Record& r = whole->records[i];
+            QStringList read;
+            for (qsizetype j = 0; j < reader.values().size(); ++j)
+                read << reader.values().value(j);
+            EXPECT_EQ(read, r.values) << r.line;
+            EXPECT_EQ(reader.line(), r.line);
+            EXPECT_EQ(reader.values().unclosedQuote(), r.unclosedQuote) << r.line;
+        }
+        EXPECT_EQ(i, whole->records.size());
+        EXPECT_EQ(reader.finish(), scanned);
+    }
+}
+
+TEST(Csv, AFingerprintTellsAChangedFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.csv"));
+    const auto fingerprint = [&](const QByteArray& bytes) {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(bytes);
+        f.close();
+        return scanFile(path);
+    };
+    const auto first = fingerprint("a,b\n1,2\n");
+    EXPECT_EQ(fingerprint("a,b\n1,2\n"), first);
+    for (const char* other : {"a,b\n1,3\n", "a,b\n1,2\n\n", "a,b\n1,2"})
+        EXPECT_NE(fingerprint(other), first) << other;
+    QFile::remove(path);
+    EXPECT_FALSE(scanFile(path));
+}
+
 TEST(Csv, WritingQuotesEveryFieldAndDoublesQuotes)
 {
     EXPECT_EQ(formatLine({QStringLiteral("a,b"), QStringLiteral("12\" wheels"), QString()}),

@@ -92,6 +92,37 @@ TEST(ImportApply, EveryEmployeeOfTheSameNameIsUpdated)
     }
 }
 
+TEST(ImportApply, VehicleKeysMatchWithoutCaseWithinTheirEmployeeAndLinesMatchWhatTheFileAdded)
+{
+    ExchangeFixture f;
+    Employee e;
+    e.FileNumber = "E1";
+    const qint32 e1 = f.addEmployee(e);
+    e.FileNumber = "E2";
+    const qint32 e2 = f.addEmployee(e);
+    Vehicle v;
+    v.EmployeeNumber = e1;
+    v.SerialNumber = "abc";
+    f.addVehicle(v);
+    v.EmployeeNumber = e2;
+    v.SerialNumber = "ABC";
+    f.addVehicle(v);
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,COST\n"
+                                                        "E1,ABC,100\nE2,new,200\nE2,NEW,300\nE1,Abc,400\n"));
+    const ImportCounts counts = f.import(DataType::Vehicles, KeyChoice::SerialNumber, path);
+    EXPECT_EQ(counts.imported, 4);
+    EXPECT_EQ(counts.added, 1);
+    const auto list = f.vehicles();
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0].SerialNumber, "Abc");
+    EXPECT_EQ(list[0].Cost, Money::fromInt(400));
+    EXPECT_EQ(list[1].SerialNumber, "ABC"); // another employee's vehicle of the same serial number
+    EXPECT_EQ(list[1].Cost, Money());
+    EXPECT_EQ(list[2].SerialNumber, "NEW"); // added by the file, then updated by its next line
+    EXPECT_EQ(list[2].Cost, Money::fromInt(300));
+    EXPECT_EQ(list[2].EmployeeNumber, e2);
+}
+
 TEST(ImportApply, VehiclesLinkByFileNumberThenNameAndListTheUnlinked)
 {
     ExchangeFixture f;
@@ -198,6 +229,55 @@ TEST(ImportApply, ALineThatFailsHalfWayLeavesNothingOfItself)
     ASSERT_EQ(f.vehicles().size(), 1u);
     EXPECT_EQ(f.vehicles()[0].Cost, Money::fromInt(1000)) << "the new cost without its taxes is not kept";
     EXPECT_NE(f.lastText().find("Overflow (6)"), std::string::npos) << f.lastText();
+}
+
+TEST(ImportApply, AFileChangedAfterItsCheckWritesNothingAndSaysSo)
+{
+    // The file is read again as it is applied: whatever changed in it, in
+    // place, at its end or in its shape, nothing of it is kept.
+    const QByteArray checked = "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,200\nE1,S3,300\n";
+    struct Case {
+        const char* what;
+        QByteArray now; // empty: the file is removed
+        bool french;
+    } cases[] = {
+        {"a value changed in place", "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,999\nE1,S3,300\n", false},
+        {"a line added", checked + "E1,S4,400\n", true},
+        {"the last line cut", "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,200\n", false},
+        {"a line made ragged", "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,200,9\nE1,S3,300\n", false},
+        {"the file removed", "", false},
+    };
+    for (const Case& c : cases) {
+        ExchangeFixture f;
+        employeeWithOldVehicle(f, Money::fromInt(50));
+        const QString path = f.ws.file(QStringLiteral("v.csv"));
+        const auto write = [&](const QByteArray& bytes) {
+            QFile out(path);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(bytes);
+        };
+        write(checked);
+        const auto plan = f.check(DataType::Vehicles, KeyChoice::SerialNumber, path);
+        ASSERT_TRUE(plan) << c.what;
+        if (c.now.isEmpty())
+            QFile::remove(path);
+        else
+            write(c.now);
+        session().french = c.french;
+        const ImportCounts counts = importFile(f.store, *plan, {});
+        session().french = false;
+        EXPECT_FALSE(counts.reachedEnd) << c.what;
+        EXPECT_EQ(counts.imported, 0) << c.what;
+        const auto v = f.vehicles();
+        ASSERT_EQ(v.size(), 1u) << c.what;
+        EXPECT_EQ(v[0].Cost, Money::fromInt(50)) << c.what;
+        EXPECT_EQ(f.user.transcript().back().title, c.french ? "Importer les données" : "Import Data") << c.what;
+        EXPECT_EQ(f.lastText(), c.french ? "Le fichier a changé pendant son importation : rien n'en a été importé. "
+                                           "Vérifiez le fichier et importez-le de nouveau."
+                                         : "The file changed while it was being imported, so nothing of it was "
+                                           "imported. Check the file and import it again.")
+            << c.what;
+    }
 }
 
 TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)
