@@ -16,6 +16,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <unordered_map>
 #include <utility>
 
 namespace kilvara::exchange {
@@ -129,6 +130,21 @@ std::string_view utf8(QStringView value, std::string& buffer, bool withoutGroups
     return buffer;
 }
 
+// The date of a value, remembered: the dates of a file repeat from line to
+// line, and the check and the import both read them.
+std::optional<Date> dateOf(QStringView value, std::string& buffer)
+{
+    thread_local std::unordered_map<std::string, std::optional<Date>> known;
+    std::string text(utf8(value, buffer));
+    if (const auto it = known.find(text); it != known.end())
+        return it->second;
+    if (known.size() >= 4096)
+        known.clear();
+    const std::optional<Date> date = parseDate(text);
+    known.emplace(std::move(text), date);
+    return date;
+}
+
 // A whole number of 32 bits, as the day and km columns must hold.
 bool fitsLong(QStringView value, std::string& buffer)
 {
@@ -238,7 +254,7 @@ Refusal checkRecord(ImportPlan& plan, const QSet<QString>& keys, int line, const
                 return refusal(where() + " contains a control character (code" + strNum(*code) +
                                "), which a text field cannot hold.");
         }
-        if (ftype == store::kDate && !v.isEmpty() && !parseDate(utf8(v, buffer)))
+        if (ftype == store::kDate && !v.isEmpty() && !dateOf(v, buffer))
             return refusal(where() + " is not a valid date.");
     }
     return {};
@@ -308,7 +324,7 @@ std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
         return *m;
     }
     case store::kDate:
-        return parseDate(utf8(value, buffer)).value_or(kNoDate);
+        return dateOf(value, buffer).value_or(kNoDate);
     default:
         return value.toString().toStdString();
     }
