@@ -6,8 +6,11 @@
 // have their days available and taxes worked out.
 //
 // Lines are applied in order; what was written before a failing line stays
-// written. The company's keys are looked up in memory and the writes are
-// grouped in transactions, so large files import quickly.
+// written. The file is read again as it is applied, line by line: when its
+// bytes are no longer those that were checked (it was changed, cut or
+// removed meanwhile), nothing of it is kept and the user is told. The
+// company's keys are looked up in memory and the writes are grouped in one
+// transaction, so large files import quickly.
 
 #include "importcheck.h"
 
