@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -153,7 +154,8 @@ QChar withoutControl(QChar c)
 // noted, and the values stand as they were read up to it.
 void LineValues::split(QStringView line)
 {
-    // The values are never longer than the line: they are written in place.
+    // The values are never longer than the line: they are written in place,
+    // a run of plain characters at a time.
     m_text.resize(line.size());
     QChar* out = m_text.data();
     qsizetype length = 0; // of what is written
@@ -164,41 +166,57 @@ void LineValues::split(QStringView line)
     bool inQuotes = false;
     bool wasQuoted = false;
     m_hasContent = false;
-    const auto add = [&](QChar c) {
-        out[length++] = c;
+    const QChar* in = line.data();
+    const qsizetype n = line.size();
+    const auto copy = [&](qsizetype from, qsizetype to) {
+        std::copy(in + from, in + to, out + length);
+        length += to - from;
         read = true;
-        blank = blank && c.isSpace();
     };
-    const auto endValue = [&] {
-        m_spans.push_back({start, length - start, read});
-        start = length;
-        read = wasQuoted = false;
-        blank = true;
-    };
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line[i];
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = in[i];
         if (inQuotes) {
-            if (c != QLatin1Char('"'))
-                add(c);
-            else if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"'))
-                add(line[++i]);
-            else
+            qsizetype end = i;
+            while (end < n && in[end] != QLatin1Char('"'))
+                ++end;
+            if (end > i) {
+                copy(i, end); // within quotes, blanks no longer matter
+                i = end;
+            } else if (i + 1 < n && in[i + 1] == QLatin1Char('"')) {
+                copy(i, i + 1); // a doubled quote stands for one
+                i += 2;
+            } else {
                 inQuotes = false;
+                ++i;
+            }
         } else if (c == QLatin1Char('"') && blank && !wasQuoted) {
             // A quote opens a quoted value when nothing but blanks precede it.
             length = start;
             read = false;
             inQuotes = wasQuoted = m_hasContent = true;
+            ++i;
         } else if (c == QLatin1Char(',')) {
-            endValue();
+            m_spans.push_back({start, length - start, read});
+            start = length;
+            read = wasQuoted = false;
+            blank = true;
             m_hasContent = true;
+            ++i;
         } else {
-            add(c);
-            if (!c.isSpace())
-                m_hasContent = true;
+            // Up to the next quote or comma (a quote that opens nothing is
+            // a character of the value).
+            qsizetype end = i + 1;
+            while (end < n && in[end] != QLatin1Char('"') && in[end] != QLatin1Char(','))
+                ++end;
+            const bool blanks = std::all_of(in + i, in + end, [](QChar b) { return b.isSpace(); });
+            blank = blank && blanks;
+            m_hasContent = m_hasContent || !blanks;
+            copy(i, end);
+            i = end;
         }
     }
-    endValue();
+    m_spans.push_back({start, length - start, read});
     m_unclosedQuote = inQuotes;
 }
 

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -130,6 +131,22 @@ std::string_view utf8(QStringView value, std::string& buffer, bool withoutGroups
     return buffer;
 }
 
+// A number of digits alone (at most nine): every reading of numbers makes
+// the same of it, so it is read here at once (most numbers of a file are
+// such).
+std::optional<std::int64_t> plainDigits(QStringView value)
+{
+    if (value.isEmpty() || value.size() > 9)
+        return std::nullopt;
+    std::int64_t n = 0;
+    for (QChar c : value) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        n = n * 10 + (c.unicode() - '0');
+    }
+    return n;
+}
+
 // The date of a value, remembered: the dates of a file repeat from line to
 // line, and the check and the import both read them.
 std::optional<Date> dateOf(QStringView value, std::string& buffer)
@@ -148,6 +165,8 @@ std::optional<Date> dateOf(QStringView value, std::string& buffer)
 // A whole number of 32 bits, as the day and km columns must hold.
 bool fitsLong(QStringView value, std::string& buffer)
 {
+    if (plainDigits(value))
+        return true;
     const auto d = parseNumberText(utf8(value, buffer), session().numbers);
     if (!d)
         return false;
@@ -243,7 +262,7 @@ Refusal checkRecord(ImportPlan& plan, const QSet<QString>& keys, int line, const
         if (c.role != ImportColumn::Role::Field)
             continue;
         const int ftype = c.field->type;
-        if (isNumberType(ftype) && !isNumericText(utf8(v, buffer), session().numbers))
+        if (isNumberType(ftype) && !plainDigits(v) && !isNumericText(utf8(v, buffer), session().numbers))
             return refusal(where() + " must be numeric.");
         if (isNumberType(ftype) && !importValue(*c.field, v))
             return refusal(where() + " is out of range. Value must be in the range " + rangeText(ftype) + ".");
@@ -305,7 +324,9 @@ std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
         return isTrueWord(value);
     case store::kInteger:
     case store::kLong: {
-        const auto d = parseNumberText(utf8(value, buffer, true), session().numbers);
+        const auto plain = plainDigits(value);
+        const auto d = plain ? std::optional<double>(static_cast<double>(*plain))
+                             : parseNumberText(utf8(value, buffer, true), session().numbers);
         if (!d)
             return std::nullopt;
         const double r = std::nearbyint(*d);
@@ -318,7 +339,9 @@ std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
         return static_cast<std::int64_t>(r);
     }
     case store::kCurrency: {
-        const auto m = parseMoneyText(utf8(value, buffer, true), session().numbers);
+        const auto plain = plainDigits(value);
+        const auto m = plain ? std::optional<Money>(Money::fromInt(*plain))
+                             : parseMoneyText(utf8(value, buffer, true), session().numbers);
         if (!m || !isCurInRange(Value(*m), session().numbers))
             return std::nullopt;
         return *m;
@@ -326,7 +349,7 @@ std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
     case store::kDate:
         return dateOf(value, buffer).value_or(kNoDate);
     default:
-        return value.toString().toStdString();
+        return std::string(utf8(value, buffer));
     }
 }
 
@@ -374,7 +397,15 @@ QString linkCaption(DataType type)
 
 bool isTrueWord(QStringView value)
 {
-    const QString v = value.trimmed().toString().toUpper();
+    const QStringView trimmed = value.trimmed();
+    // In ASCII, comparing without regard to case is comparing upper cases.
+    if (std::all_of(trimmed.begin(), trimmed.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const char* word : {"Y", "YES", "OUI", "TRUE"})
+            if (trimmed.compare(QLatin1String(word), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    }
+    const QString v = trimmed.toString().toUpper();
     return v == QLatin1String("Y") || v == QLatin1String("YES") || v == QLatin1String("OUI") ||
            v == QLatin1String("TRUE");
 }

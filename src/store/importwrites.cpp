@@ -20,12 +20,16 @@ QString insertStatement(const char* record)
 }
 
 // Binds the stored value of every column but the numbered one, as
-// storedValues gives them, straight to SQLite: no variant and no UTF-16
-// copy of each value.
+// storedValues gives them, straight to SQLite: no variant and no copy of
+// each value. The texts stay where they are, in the record and in `dates`,
+// until the statement has run.
 template <class R>
-bool bindStored(EngineStatement& statement, const R& r, const std::vector<Column<R>>& columns)
+bool bindStored(EngineStatement& statement, const R& r, const std::vector<Column<R>>& columns,
+                std::vector<std::string>& dates)
 {
     statement.reset();
+    dates.clear();
+    dates.reserve(columns.size()); // never moved while bound
     int at = 0;
     for (const Column<R>& c : columns) {
         if (c.autoIncrement)
@@ -40,7 +44,7 @@ bool bindStored(EngineStatement& statement, const R& r, const std::vector<Column
                 else if constexpr (std::is_same_v<T, Money>)
                     return statement.bind(at, qint64(cCurX(Value(field)).units()));
                 else if constexpr (std::is_same_v<T, Date>)
-                    return statement.bind(at, std::string_view(field.toIso()));
+                    return statement.bind(at, std::string_view(dates.emplace_back(field.toIso())));
                 else if constexpr (std::is_same_v<T, std::string>)
                     return statement.bind(at, std::string_view(field));
                 else
@@ -59,7 +63,8 @@ template <class R>
 qint32 ImportWriter::insertRecord(const QString& sql, const R& r, const std::vector<Column<R>>& columns)
 {
     EngineStatement* statement = m_statements.engine(sql);
-    if (statement && bindStored(*statement, r, columns))
+    std::vector<std::string> dates;
+    if (statement && bindStored(*statement, r, columns, dates))
         return static_cast<qint32>(statement->insert());
     return static_cast<qint32>(m_statements.insert(sql, storedValues(r, true)));
 }

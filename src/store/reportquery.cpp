@@ -9,9 +9,15 @@ namespace kilvara::store {
 std::vector<Employee> readCompanyEmployees(Connection& db, qint32 companyNumber)
 {
     std::vector<Employee> employees;
-    QSqlQuery q = db.select(QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
-                                QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name"),
-                            {companyNumber});
+    const QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
+                        QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name");
+    // Straight from SQLite's cursor when the connection is SQLite's.
+    if (const auto cursor = EngineStatement::open(db, sql); cursor && cursor->bind({companyNumber})) {
+        while (cursor->next())
+            employees.push_back(readEmployeeFrom(*cursor));
+        return employees;
+    }
+    QSqlQuery q = db.select(sql, {companyNumber});
     while (q.next())
         employees.push_back(readEmployeeAt(q));
     return employees;

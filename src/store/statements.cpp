@@ -78,6 +78,7 @@ bool EngineStatement::bind(const QVariantList& params)
 void EngineStatement::reset()
 {
     sqlite3_reset(m_statement);
+    sqlite3_clear_bindings(m_statement);
 }
 
 bool EngineStatement::bind(int at, qint64 value)
@@ -87,8 +88,7 @@ bool EngineStatement::bind(int at, qint64 value)
 
 bool EngineStatement::bind(int at, std::string_view text)
 {
-    return sqlite3_bind_text(m_statement, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
-           SQLITE_OK;
+    return sqlite3_bind_text(m_statement, at, text.data(), static_cast<int>(text.size()), SQLITE_STATIC) == SQLITE_OK;
 }
 
 void EngineStatement::fail(int rc)

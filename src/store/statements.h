@@ -37,9 +37,11 @@ public:
     // Binds the values in order, from the start; false for a value the
     // driver would bind otherwise (the statement is then not to be run).
     bool bind(const QVariantList& params);
-    // Binds values one at a time, after reset(), at their position (from
-    // 1): a whole number, or a text in UTF-8 (stored as the driver stores
-    // the same text). False when SQLite refuses it.
+    // Binds values one at a time, after reset() (which forgets the values
+    // bound before), at their position (from 1): a whole number, or a text
+    // in UTF-8 (stored as the driver stores the same text), which is not
+    // copied and must stay where it is until the statement has run. False
+    // when SQLite refuses it.
     void reset();
     bool bind(int at, qint64 value);
     bool bind(int at, std::string_view text);
