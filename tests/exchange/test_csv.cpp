@@ -91,9 +91,9 @@ TEST(Csv, AFileReadPieceByPieceGivesWhatTheWholeFileGives)
         "h\r\n" + filler.left(65529) + ",y\r\nz,1\r\n",
         "h\r\n" + filler.left(65530) + ",y\r\nz,1\r",
         "h\n" + filler.left(65533) + "\r\rz,1",
-        "\xEF\xBB\xBF\xEF\xBB\xBFQu\xC3\xA9bec,1\n\xEF\xBB\xBFx,2\n",
-        "\xEF\xBB\xBFbad \xC3,1\n\xE2\x82\n",
-        "Qu\xC3\xA9bec\n" + filler + "\n\xE9t\xE9,\x80\n",
+        "\xEF\xBB\xBF\xEF\xBB\xBF" "Qu\xC3\xA9" "bec,1\n\xEF\xBB\xBF" "x,2\n",
+        "\xEF\xBB\xBF" "bad \xC3,1\n\xE2\x82\n",
+        "Qu\xC3\xA9" "bec\n" + filler + "\n\xE9t\xE9,\x80\n",
     };
     QTemporaryDir dir;
     for (const QByteArray& bytes : cases) {
