@@ -25,7 +25,7 @@ std::vector<Vehicle> syntheticRows(std::size_t n)
     std::vector<Vehicle> rows(n);
     for (auto& v : rows) {
         const int t = type(rng);
-        v.CostType = t == 0 ? "C" : t == 1 ? "M" : "P";
+        v.CostType = std::string(1, "CMP"[t]);
         v.Leased = t != 0;
         v.Cost = Money::fromInt(t == 1 ? cost(rng) / 50 : cost(rng));
         v.GST = v.GSTPlan = Money::fromDouble(v.Cost.toDouble() * 0.05).roundToCents();

@@ -157,6 +157,25 @@ std::string Date::toIso() const
             digit(m % 10),   '-',                 digit(d / 10),       digit(d % 10)};
 }
 
+std::optional<Date> Date::fromIso(std::string_view t)
+{
+    if (t.size() != 10 || t[4] != '-' || t[7] != '-')
+        return std::nullopt;
+    const auto digits = [&](std::size_t from, std::size_t count) {
+        int n = 0;
+        for (std::size_t i = from; i < from + count; ++i) {
+            if (t[i] < '0' || t[i] > '9')
+                return -1;
+            n = n * 10 + (t[i] - '0');
+        }
+        return n;
+    };
+    const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    return fromYmd(y, m, d);
+}
+
 std::string monthAbbrev(int month, bool french)
 {
     if (month < 1 || month > 12)

@@ -34,6 +34,9 @@ public:
 
     // "2011-07-01"; the no-date value gives "0100-01-01".
     std::string toIso() const;
+    // The date of a text in exactly that form (four, two and two digits),
+    // if it is a date.
+    static std::optional<Date> fromIso(std::string_view text);
 
 private:
     constexpr explicit Date(std::int32_t serial) : m_serial(serial) {}

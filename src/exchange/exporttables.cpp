@@ -48,6 +48,18 @@ private:
     QLocale m_locale;
 };
 
+// The cells both lists give a vehicle row, from its description on: its
+// texts, cost and taxes, dates, and the figures of the year.
+void addVehicleCells(QStringList& line, const ReportModel& model, const JoinedRow& r, const DateText& date)
+{
+    const Vehicle& v = r.vehicle;
+    const Year y = model.year();
+    line << toQString(v.Description) << toQString(v.SerialNumber) << yesNo(v.Leased) << toQString(v.CostType)
+         << dollars(model.listCost(r)) << dollars(v.GST) << dollars(v.PST) << date(v.DateAvailable)
+         << date(v.DateReturned) << count(v.daysAvailable(y)) << count(v.totalKm(y)) << count(v.personalKm(y))
+         << dollars(v.sbcReimb(y)) << dollars(v.opCostReimb(y)) << dollars(v.actualCost(y));
+}
+
 // Texts in the company's language.
 struct Texts {
     bool french;
@@ -117,14 +129,11 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
     return model.forEachRow(
                [&](const JoinedRow& r) {
                    const Employee& e = r.employee;
-                   const Vehicle& v = r.vehicle;
-                   return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                               yesNo(e.Salesperson), toQString(e.Language), dollars(e.PayPeriods),
-                               yesNo(e.UseOptionalCalc), toQString(v.Description), toQString(v.SerialNumber),
-                               yesNo(v.Leased), toQString(v.CostType), dollars(model.listCost(r)), dollars(v.GST),
-                               dollars(v.PST), date(v.DateAvailable), date(v.DateReturned), count(v.daysAvailable(y)),
-                               count(v.totalKm(y)), count(v.personalKm(y)), dollars(v.sbcReimb(y)),
-                               dollars(v.opCostReimb(y)), dollars(v.actualCost(y))});
+                   QStringList line{toQString(e.Name),     toQString(e.Prov),     toQString(e.Department),
+                                    toQString(e.FileNumber), yesNo(e.Salesperson), toQString(e.Language),
+                                    dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)};
+                   addVehicleCells(line, model, r, date);
+                   return out(line);
                },
                store::RowDetail::Listed) &&
            closing(out);
@@ -249,14 +258,9 @@ bool exportVehicleList(const ReportModel& model, const LineSink& out)
     const DateText date;
     return model.forEachRow(
                [&](const JoinedRow& r) {
-                   const Employee& e = r.employee;
-                   const Vehicle& v = r.vehicle;
-                   return out({toQString(e.Name), toQString(e.FileNumber), toQString(v.Description),
-                               toQString(v.SerialNumber), yesNo(v.Leased), toQString(v.CostType),
-                               dollars(model.listCost(r)), dollars(v.GST), dollars(v.PST), date(v.DateAvailable),
-                               date(v.DateReturned), count(v.daysAvailable(y)), count(v.totalKm(y)),
-                               count(v.personalKm(y)), dollars(v.sbcReimb(y)), dollars(v.opCostReimb(y)),
-                               dollars(v.actualCost(y))});
+                   QStringList line{toQString(r.employee.Name), toQString(r.employee.FileNumber)};
+                   addVehicleCells(line, model, r, date);
+                   return out(line);
                },
                store::RowDetail::Listed) &&
            closing(out);

@@ -39,10 +39,8 @@ bool bindStored(EngineStatement& statement, const R& r, const std::vector<Column
             [&](auto member) {
                 const auto& field = r.*member;
                 using T = std::decay_t<decltype(field)>;
-                if constexpr (std::is_same_v<T, bool>)
-                    return statement.bind(at, qint64(field ? -1 : 0));
-                else if constexpr (std::is_same_v<T, Money>)
-                    return statement.bind(at, qint64(cCurX(Value(field)).units()));
+                if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Money>)
+                    return statement.bind(at, qint64(storedInteger(field)));
                 else if constexpr (std::is_same_v<T, Date>)
                     return statement.bind(at, std::string_view(dates.emplace_back(field.toIso())));
                 else if constexpr (std::is_same_v<T, std::string>)

@@ -150,22 +150,10 @@ std::optional<Value> plainStored(int type, const EngineStatement& row, int colum
                 return std::nullopt;
         if (type == kText || type == kMemo)
             return Value(std::string(t));
-        if (type != kDate || t.size() != 10 || t[4] != '-' || t[7] != '-')
+        if (type != kDate)
             return std::nullopt;
-        // The form the program writes: YYYY-MM-DD.
-        const auto digits = [&](std::size_t from, std::size_t count) {
-            int n = 0;
-            for (std::size_t i = from; i < from + count; ++i) {
-                if (t[i] < '0' || t[i] > '9')
-                    return -1;
-                n = n * 10 + (t[i] - '0');
-            }
-            return n;
-        };
-        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
-        if (y < 0 || m < 0 || d < 0)
-            return std::nullopt;
-        const auto date = Date::fromYmd(y, m, d);
+        // The form the program writes; any other goes through fromStored.
+        const auto date = Date::fromIso(t);
         return date ? std::optional<Value>(Value(*date)) : std::nullopt;
     }
     case SQLITE_NULL:

@@ -41,15 +41,11 @@ Date dateFromStored(const QVariant& raw)
         return Date::fromSerial(static_cast<std::int32_t>(raw.toLongLong()));
     default: {
         const QString t = raw.toString();
+        const std::string text = t.toStdString();
         // The form the program writes: YYYY-MM-DD.
-        if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-')) {
-            bool y = false, m = false, d = false;
-            const auto date = Date::fromYmd(QStringView(t).left(4).toInt(&y), QStringView(t).mid(5, 2).toInt(&m),
-                                            QStringView(t).mid(8, 2).toInt(&d));
-            if (y && m && d && date)
-                return *date;
-        }
-        const auto d = parseDate(t.toStdString());
+        if (const auto date = Date::fromIso(text))
+            return *date;
+        const auto d = parseDate(text);
         return d ? *d : kNoDate;
     }
     }
@@ -69,7 +65,7 @@ QVariant toStored(int type, const Value& v)
     case kLong:
         return QVariant(static_cast<int>(cLngX(v)));
     case kCurrency:
-        return storedMoney(cCurX(v));
+        return QVariant(static_cast<qlonglong>(storedInteger(cCurX(v))));
     case kDate:
         return storedDate(cDateX(v));
     default:

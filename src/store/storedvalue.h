@@ -26,9 +26,14 @@ QVariant toStored(int type, const Value& v);
 // Text/Memo -> string, null -> monostate.
 Value fromStored(int type, const QVariant& raw);
 
+// The whole numbers a Boolean and an amount field are stored as (an
+// amount beyond the largest a field holds stops there).
+inline std::int64_t storedInteger(bool b) { return b ? -1 : 0; }
+inline std::int64_t storedInteger(Money m) { return cCurX(Value(m)).units(); }
+
 inline QVariant storedMoney(Money m) { return QVariant(static_cast<qlonglong>(m.units())); }
 QVariant storedDate(Date d);
-inline QVariant storedBool(bool b) { return QVariant(b ? -1 : 0); }
+inline QVariant storedBool(bool b) { return QVariant(static_cast<int>(storedInteger(b))); }
 Money moneyFromStored(const QVariant& raw);
 Date dateFromStored(const QVariant& raw);
 

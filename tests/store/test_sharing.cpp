@@ -239,8 +239,9 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
     const QByteArray name = QFile::encodeName(db);
     ASSERT_EQ(::chmod(name.constData(), 0640), 0);
     const bool root = ::geteuid() == 0;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(name.constData(), 1234, 5678), 0);
+    }
     struct stat was {};
     ASSERT_EQ(::stat(name.constData(), &was), 0);
 
@@ -253,8 +254,9 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
     EXPECT_EQ(now.st_mode & 07777, 0640u);
     EXPECT_EQ(now.st_uid, was.st_uid);
     EXPECT_EQ(now.st_gid, was.st_gid);
-    if (root)
+    if (root) {
         EXPECT_EQ(now.st_gid, 5678u);
+    }
 }
 
 TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)

@@ -42,8 +42,9 @@ TEST(Captions, ControlLookupIgnoresCaseButNotSpaces)
     for (const Lookup& c : cases) {
         const auto fr = captions::controlCaptionFrench(QString::fromUtf8(c.english));
         ASSERT_EQ(fr.has_value(), c.french.has_value()) << c.english;
-        if (fr)
+        if (fr) {
             EXPECT_EQ(*fr, QString::fromUtf8(*c.french)) << c.english;
+        }
     }
 }
 
