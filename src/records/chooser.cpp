@@ -1,8 +1,8 @@
 #include "chooser.h"
 
 #include "core/session.h"
+#include "windows/fullheightrows.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -46,16 +47,13 @@ private:
 };
 } // namespace
 
-void sortByName(std::vector<ChooserItem>& items)
+QString searchKey(const QString& name)
 {
-    // The working language's order, whatever the machine's locale.
-    QCollator collator(session().french ? QLocale(QLocale::French, QLocale::Canada)
-                                        : QLocale(QLocale::English, QLocale::Canada));
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    collator.setIgnorePunctuation(true);
-    std::stable_sort(items.begin(), items.end(), [&](const ChooserItem& a, const ChooserItem& b) {
-        return collator.compare(a.name, b.name) < 0;
-    });
+    QString key;
+    for (const QChar c : name.normalized(QString::NormalizationForm_D))
+        if (c.isLetterOrNumber())
+            key += c.toLower();
+    return key;
 }
 
 Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : QDialog(parent), m_kind(kind)
@@ -70,13 +68,11 @@ Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : Q
     m_filter->setClearButtonEnabled(true);
     m_list = new QListWidget(this);
     m_list->setObjectName(company ? QStringLiteral("comCompany") : QStringLiteral("comEmployee"));
-    sortByName(items);
+    giveRowsFullHeight(m_list);
     for (const ChooserItem& i : items) {
         auto* item = new QListWidgetItem(i.name, m_list);
         item->setData(Qt::UserRole, static_cast<qlonglong>(i.number));
     }
-    if (m_list->count() > 0)
-        m_list->setCurrentRow(0);
     m_select = new QPushButton(u(kilvara::tr("&Select", "&Choisir")), this);
     m_select->setObjectName(QStringLiteral("cmdSelect"));
     m_select->setDefault(true);
@@ -103,28 +99,54 @@ Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : Q
 
 void Chooser::applyFilter(const QString& text)
 {
+    const QString wanted = searchKey(text);
     int first = -1;
     for (int i = 0; i < m_list->count(); ++i) {
         QListWidgetItem* item = m_list->item(i);
-        const bool shown = text.isEmpty() || item->text().contains(text, Qt::CaseInsensitive);
+        const bool shown = wanted.isEmpty() || searchKey(item->text()).contains(wanted);
         item->setHidden(!shown);
         if (shown && first < 0)
             first = i;
     }
-    QListWidgetItem* current = m_list->currentItem();
-    if (!current || current->isHidden())
+    if (text.isEmpty())
+        return;
+    QListWidgetItem* current = chosenItem();
+    if (!current)
         m_list->setCurrentRow(first);
+}
+
+void Chooser::showEvent(QShowEvent* event)
+{
+    // In the middle of the screen.
+    if (QScreen* s = screen()) {
+        QRect r = frameGeometry();
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+    QDialog::showEvent(event);
+}
+
+QListWidgetItem* Chooser::chosenItem() const
+{
+    const QList<QListWidgetItem*> picked = m_list->selectedItems();
+    return picked.isEmpty() || picked.front()->isHidden() ? nullptr : picked.front();
 }
 
 void Chooser::select()
 {
-    QListWidgetItem* item = m_list->currentItem();
-    if (!item || item->isHidden()) {
+    QListWidgetItem* item = chosenItem();
+    if (!item) {
         if (m_kind == Kind::Company)
             reject();
         return;
     }
-    m_chosen = item->data(Qt::UserRole).toLongLong();
+    const long number = static_cast<long>(item->data(Qt::UserRole).toLongLong());
+    if (take && !take(number)) {
+        if (m_kind == Kind::Company)
+            reject();
+        return;
+    }
+    m_chosen = number;
     accept();
 }
 

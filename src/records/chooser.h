@@ -1,15 +1,19 @@
 #pragma once
-// The company and employee choosers: a sorted list of names with Select
-// (the default button) and Cancel. Typing in the box above the list keeps
-// only the names that contain what was typed.
+// The company and employee choosers: the names in the database's order
+// (the order of the tree and of First/Previous/Next/Last) with Select (the
+// default button) and Cancel. Typing in the box above the list keeps only
+// the names that contain what was typed, accents, case and punctuation
+// aside ("emond" finds "Émond", "oneil" finds "O'Neil").
 
 #include <QDialog>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace kilvara {
@@ -19,9 +23,9 @@ struct ChooserItem {
     long number = 0;
 };
 
-// The names in the order of the user's language: case-blind, accents
-// beside their letters ("Émile" with the E's).
-void sortByName(std::vector<ChooserItem>& items);
+// A name as the filter compares it: lower case, accents and everything
+// but letters and digits left out.
+QString searchKey(const QString& name);
 
 class Chooser : public QDialog {
     Q_OBJECT
@@ -31,6 +35,10 @@ public:
 
     // The number of the chosen item; nullopt when nothing was chosen.
     std::optional<long> chosen() const { return m_chosen; }
+    // Makes the chosen record current; false when it cannot be found any
+    // more (another user deleted it): the user was told, the company
+    // chooser closes and the employee chooser stays open.
+    std::function<bool(long)> take;
 
     QListWidget* list() const { return m_list; }
     QLineEdit* filter() const { return m_filter; }
@@ -38,11 +46,14 @@ public:
     QPushButton* cancelButton() const { return m_cancel; }
 
     // Select: the company chooser closes even with nothing chosen; the
-    // employee chooser stays open then.
+    // employee chooser stays open then. Nothing is chosen until the user
+    // picks a name or types one.
     void select();
 
 private:
     void applyFilter(const QString& text);
+    void showEvent(QShowEvent* event) override;
+    QListWidgetItem* chosenItem() const;
 
     Kind m_kind;
     QLineEdit* m_filter;

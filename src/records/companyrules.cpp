@@ -71,7 +71,12 @@ void fixVehicleRecords(store::Store& store, std::optional<Money> storedAveCostCu
     if (!storedAveCostCurr || *storedAveCostCurr == typed || store.employeeRs().recordCount() == 0)
         return;
     store::setSalespersonVehicleCost(store.db(), store.currentCompanyNumber(), typed);
-    store.vehicleRs().requery();
+    // The vehicle cursor reads the new costs and stays on the vehicle it was on.
+    store::Recordset& rs = store.vehicleRs();
+    const auto shown = store.currentVehicle();
+    rs.requery();
+    if (shown)
+        rs.findFirst(QStringLiteral("VehicleNumber"), Value(static_cast<std::int64_t>(shown->VehicleNumber)));
 }
 
 bool deleteCurrentCompany(store::Store& store)

@@ -74,6 +74,10 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     m_dealership = new QCheckBox(QStringLiteral("Auto dealership or leasing business"), body());
     m_dealership->setObjectName(QStringLiteral("chkDealership"));
     watch(m_dealership, [this] { configureForm(); });
+    // The average costs can be typed exactly while the box is ticked, however
+    // it came to be ticked (the user, a record loaded, a save that kept the
+    // company a dealership).
+    connect(m_dealership, &QCheckBox::toggled, this, &CompanyWindow::enableAverageCosts);
 
     auto label = [this](const QString& text, QWidget* buddy) {
         auto* l = new QLabel(text, body());
@@ -186,13 +190,18 @@ bool CompanyWindow::loadFields()
     return true;
 }
 
-void CompanyWindow::configureForm()
+void CompanyWindow::enableAverageCosts()
 {
     const bool dealer = m_dealership->isChecked();
     for (int i : {kAveCostCur, kAveCostPlan})
         box(i)->setEnabled(dealer);
     m_yearLabels[2]->setEnabled(dealer);
     m_yearLabels[3]->setEnabled(dealer);
+}
+
+void CompanyWindow::configureForm()
+{
+    enableAverageCosts();
     m_yearLabels[0]->setText(QStringLiteral("Pay periods to date (%1)").arg(QLatin1String(kYearCur)));
     m_yearLabels[1]->setText(QStringLiteral("Pay periods to date (%1)").arg(QLatin1String(kYearPlan)));
     m_yearLabels[2]->setText(QStringLiteral("Average cost (%1)").arg(QLatin1String(kYearCur)));

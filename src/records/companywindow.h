@@ -41,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void enableAverageCosts();
+
     std::array<QLineEdit*, 12> m_txt{};
     QComboBox* m_prov;
     QComboBox* m_language;

@@ -457,12 +457,18 @@ void EmployeeWindow::newRecord()
         store::writeRecord(rs, newEmployeeDefaults(*company));
         rs.update();
         rs.setBookmark(rs.lastModified());
-        st.openVehicleRecordset();
         records().employeeChanged();
         records().loadTree();
         box(kName)->setFocus();
         box(kName)->selectAll();
     });
+}
+
+void EmployeeWindow::afterMove()
+{
+    // Another employee: that employee's vehicles, and every window in step.
+    records().employeeChanged();
+    records().alignTree();
 }
 
 void EmployeeWindow::deleteRecord()

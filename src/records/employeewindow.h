@@ -62,6 +62,7 @@ protected:
     store::Recordset& cursor() override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void deleteRecord() override;
+    void afterMove() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

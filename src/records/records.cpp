@@ -193,13 +193,14 @@ void Records::companySelect()
         return;
     Chooser chooser(Chooser::Kind::Company, namesOf(workspace().store().companyRs(), "Name1", "CompanyNumber"),
                     &m_main);
-    const auto chosen = runChooser(chooser);
-    if (!chosen)
-        return;
-    if (!workspace().moveToCompany(*chosen)) {
+    chooser.take = [this](long number) {
+        if (workspace().moveToCompany(number))
+            return true;
         notFound(true);
+        return false;
+    };
+    if (!runChooser(chooser))
         return;
-    }
     companyMoved();
     alignTree();
 }
@@ -255,13 +256,14 @@ void Records::employeeSelect()
         return;
     Chooser chooser(Chooser::Kind::Employee, namesOf(workspace().store().employeeRs(), "Name", "EmployeeNumber"),
                     &m_main);
-    const auto chosen = runChooser(chooser);
-    if (!chosen)
-        return;
-    if (!workspace().moveToEmployee(*chosen)) {
+    chooser.take = [this](long number) {
+        if (workspace().moveToEmployee(number))
+            return true;
         notFound(false);
+        return false;
+    };
+    if (!runChooser(chooser))
         return;
-    }
     employeeChanged();
     alignTree();
 }
@@ -366,8 +368,8 @@ void Records::companyChanged()
 
 void Records::employeeChanged()
 {
+    workspace().openEmployeeVehicles();
     showCurrentEmployeeName();
-    positionOnCurrentVehicle();
     if (m_employee) {
         if (!hasEmployees() || !m_employee->showRecord())
             hide(m_employee);
@@ -377,27 +379,12 @@ void Records::employeeChanged()
 
 void Records::vehiclesChanged()
 {
-    positionOnCurrentVehicle();
+    workspace().openEmployeeVehicles();
     if (m_employee) {
         m_employee->showVehicleList();
         m_employee->configureForm();
     }
     refreshVehicleWindow();
-}
-
-void Records::positionOnCurrentVehicle()
-{
-    store::Store& st = workspace().store();
-    store::Recordset& rs = st.vehicleRs();
-    const auto e = st.currentEmployee();
-    if (!rs.isOpen() || rs.recordCount() == 0 || !e)
-        return;
-    store::Recordset probe = rs.clone();
-    if (e->CurrentVehicleNumber != 0
-        && probe.findFirst(QStringLiteral("VehicleNumber"), Value(static_cast<std::int64_t>(e->CurrentVehicleNumber))))
-        rs.setAbsolutePosition(probe.absolutePosition());
-    else
-        rs.moveFirst();
 }
 
 void Records::refreshVehicleWindow()
@@ -414,6 +401,12 @@ void Records::companySaved(bool renamed)
 {
     if (m_employee)
         m_employee->configureForm();
+    // A new average cost was written into the salesperson's vehicles: the
+    // vehicle window shows it, keeping what was typed there and not saved.
+    if (m_vehicle && m_vehicle->isChanged())
+        m_vehicle->takeStoredCosts();
+    else
+        refreshVehicleWindow();
     if (renamed) {
         // The new name takes its place in the name order.
         store::Recordset& rs = workspace().store().companyRs();
@@ -447,7 +440,6 @@ void Records::employeeSaved(bool renamed)
 
 void Records::vehicleSaved()
 {
-    workspace().store().vehicleRs().requery();
     vehiclesChanged();
 }
 

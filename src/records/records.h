@@ -60,10 +60,14 @@ public:
     // After the current company changed (its employees were reopened): the
     // caption, the employee label, the open windows, the tree.
     void companyChanged();
-    // After the employee cursor moved or was reopened.
+    // After the employee cursor moved or was reopened, however it happened
+    // (navigation, chooser, tree, new, delete, another company): opens the
+    // employee's vehicles, then the label, the employee window and the
+    // vehicle window follow.
     void employeeChanged();
-    // After the vehicle cursor was reopened: it goes to the employee's
-    // current vehicle; the vehicle list and the vehicle window follow.
+    // After the employee's vehicles changed: they are read again on the
+    // employee's current vehicle; the vehicle list and the vehicle window
+    // follow.
     void vehiclesChanged();
     // After the company window saved its record: the employee window's rules
     // depend on the company; a new name changes the order and the tree.
@@ -84,7 +88,8 @@ public:
     void alignTree();
 
     // Shows a chooser and gives the chosen number (a modal dialog; tests
-    // answer it themselves).
+    // answer it themselves). The chooser's Select has already made the
+    // chosen record current by then.
     std::function<std::optional<long>(Chooser&)> runChooser;
 
 private:
@@ -93,7 +98,6 @@ private:
     EmployeeWindow* openEmployeeWindow();
     VehicleWindow* openVehicleWindow();
     void hide(QWidget* window);
-    void positionOnCurrentVehicle();
     bool hasEmployees() const;
     void noEmployeeMessage();
     void connectItem(const char* item, void (Records::*command)());

@@ -98,6 +98,9 @@ RecordWindow::RecordWindow(Records& records, const char* name, Level level, QWid
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Tab goes from box to box; the frame around them is no stop of its own
+    // (it would hold the focus where nothing shows it).
+    scroll->setFocusPolicy(Qt::NoFocus);
     m_body = new QWidget(scroll);
     m_body->setObjectName(QStringLiteral("body"));
     scroll->setWidget(m_body);
@@ -275,6 +278,7 @@ void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)
         for (const Button& b : kButtons) {
             if (qstrcmp(b.key, key))
                 continue;
+            m_buttons << QLatin1String(b.key);
             QAction* a = m_toolBar->addAction(buttonIcon(this, b), QLatin1String(b.key));
             a->setObjectName(QLatin1String(b.key));
             a->setToolTip(QLatin1String(b.tip));
@@ -324,6 +328,10 @@ bool RecordWindow::runKey(int key, Qt::KeyboardModifiers mods, bool run)
 {
     mods &= (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier);
     for (const KeyBinding& k : kKeys) {
+        // A window has the keys of its own buttons: Alt+E in the employee
+        // window is left to the menu bar, which opens the Employee menu.
+        if (qstrcmp(k.button, "Close") != 0 && !m_buttons.contains(QLatin1String(k.button)))
+            continue;
         const bool modsMatch = mods == k.mods || (k.key == Qt::Key_Less || k.key == Qt::Key_Greater
                                                       ? mods == (k.mods | Qt::ShiftModifier)
                                                       : false);
@@ -340,8 +348,13 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn) {
         // A box getting the focus selects its whole text.
+        // (Only while it still has the focus: a box the focus has already
+        // left would keep a selection that nothing clears.)
         if (auto* box = qobject_cast<QLineEdit*>(watched))
-            QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            QTimer::singleShot(0, box, [box] {
+                if (box->hasFocus())
+                    box->selectAll();
+            });
         return false;
     }
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)

@@ -2,7 +2,9 @@
 // The shape every record window shares: it shows the current row of one
 // cursor (load, configure, format), checks and saves it, adds a record,
 // moves through the cursor, and offers the same toolbar and keys (Ctrl+N,
-// S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+C, E, V, X, Esc). It keeps
+// S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+X, Esc, and Alt+C, E or V
+// for the two other record windows; a window's own letter opens its menu
+// in the menu bar). It keeps
 // its own changed mark and answers the save question itself whenever its
 // record would be left or the window closed.
 
@@ -10,6 +12,7 @@
 #include "windows/reported.h"
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -119,6 +122,7 @@ private:
     Records& m_records;
     Level m_level;
     bool m_changed = false;
+    QStringList m_buttons; // the keys of the toolbar's buttons
     QToolBar* m_toolBar;
     QWidget* m_body;
 };

@@ -315,6 +315,26 @@ bool VehicleWindow::loadFields()
     return true;
 }
 
+void VehicleWindow::takeStoredCosts()
+{
+    guarded("RefreshCosts", [&] {
+        const store::Recordset& rs = cursor();
+        if (!rs.isOpen() || !rs.hasCurrent())
+            return;
+        const Vehicle v = store::readVehicle(rs);
+        const auto company = workspace().store().currentCompany();
+        const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
+        const bool changed = isChanged();
+        m_formatting = true;
+        box(kCost)->setText(plain(v.Cost));
+        box(kCostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
+        m_formatting = false;
+        setChanged(changed);
+        configureForm();
+        formatData();
+    });
+}
+
 void VehicleWindow::configureForm()
 {
     guarded("ConfigureForm", [&] {

@@ -33,6 +33,10 @@ public:
     // them, amounts and kilometres reformatted, ranges checked (false when
     // the box refuses its text and keeps the focus).
     bool leaveBox(QLineEdit* box);
+    // The cost boxes read again from the stored vehicle and the company (a
+    // salesperson's vehicles take the company's average cost when it
+    // changes); the other boxes and the changed mark stay as they are.
+    void takeStoredCosts();
     // "Vehicle Information - " and the employee's name.
     void setCaption(const QString& employeeName);
 

@@ -165,8 +165,10 @@ std::optional<Vehicle> Store::currentVehicle() const
 
 bool Store::selectCompany(qint32 companyNumber)
 {
+    // Searched in the table, not in the rows the cursor read: a company
+    // deleted by another user since then is not found.
     Recordset probe = m_company.clone();
-    if (!probe.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(companyNumber))))
+    if (!probe.findFirstWhere(QStringLiteral("CompanyNumber = ?"), {static_cast<qlonglong>(companyNumber)}))
         return false;
     m_company.setAbsolutePosition(probe.absolutePosition());
     openEmployeeRecordset();
@@ -176,7 +178,7 @@ bool Store::selectCompany(qint32 companyNumber)
 bool Store::selectEmployee(qint32 employeeNumber)
 {
     Recordset probe = employees().clone();
-    if (!probe.findFirst(QStringLiteral("EmployeeNumber"), Value(static_cast<std::int64_t>(employeeNumber))))
+    if (!probe.findFirstWhere(QStringLiteral("EmployeeNumber = ?"), {static_cast<qlonglong>(employeeNumber)}))
         return false;
     m_employee.setAbsolutePosition(probe.absolutePosition());
     openVehicleRecordset();

@@ -1,5 +1,7 @@
 #include "leftpanel.h"
 
+#include "fullheightrows.h"
+
 #include "core/session.h"
 #include "placement.h"
 #include "theme.h"
@@ -40,6 +42,7 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent)
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setRootIsDecorated(true);
     m_tree->setUniformRowHeights(true);
+    giveRowsFullHeight(m_tree);
     // A long name scrolls sideways instead of being cut short.
     m_tree->header()->setStretchLastSection(false);
     m_tree->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);

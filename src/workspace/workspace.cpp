@@ -82,6 +82,23 @@ bool Workspace::moveToEmployee(long employeeNumber)
     return m_store.selectEmployee(static_cast<qint32>(employeeNumber));
 }
 
+void Workspace::openEmployeeVehicles()
+{
+    if (!m_store.isOpen())
+        return;
+    m_store.openVehicleRecordset();
+    store::Recordset& rs = m_store.vehicleRs();
+    const auto e = m_store.currentEmployee();
+    if (!rs.isOpen() || rs.recordCount() == 0 || !e)
+        return;
+    store::Recordset probe = rs.clone();
+    if (e->CurrentVehicleNumber != 0
+        && probe.findFirst(QStringLiteral("VehicleNumber"), Value(static_cast<std::int64_t>(e->CurrentVehicleNumber))))
+        rs.setAbsolutePosition(probe.absolutePosition());
+    else
+        rs.moveFirst();
+}
+
 std::vector<store::CompanyNames> Workspace::companyTree()
 {
     return m_store.isOpen() ? m_store.companyTree() : std::vector<store::CompanyNames>{};

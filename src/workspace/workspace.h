@@ -56,10 +56,17 @@ public:
     int currentEmployeeCount() const;    // employees of the current company
 
     // Makes a company current and reopens its employees; false when there is
-    // no such company (nothing moves).
+    // no such company in the database (nothing moves).
     bool moveToCompany(long companyNumber);
-    // Makes an employee of the current company current; false when there is none.
+    // Makes an employee of the current company current; false when there is
+    // none (nothing moves). The employee is looked for in the database, so
+    // one deleted by another user is not found.
     bool moveToEmployee(long employeeNumber);
+    // Opens the current employee's vehicles, positioned on the employee's
+    // current vehicle (the one saved last; the first when it is gone). Every
+    // way of making an employee current ends here, so the vehicle cursor
+    // never holds another employee's vehicles.
+    void openEmployeeVehicles();
 
     // Companies by name, each with its employees by name (the navigation tree).
     std::vector<store::CompanyNames> companyTree();

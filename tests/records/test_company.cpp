@@ -107,6 +107,7 @@ TEST_F(CompanyWindowTest, DealershipQuestionBothWays)
                          {static_cast<qlonglong>(c)}) != 0,
                   !yes);
         EXPECT_EQ(w->dealership()->isChecked(), !yes);
+        EXPECT_EQ(w->box(8)->isEnabled(), !yes); // the average costs go with the box
         // The vehicles stay as they were.
         EXPECT_EQ(sqlText(QStringLiteral("SELECT Description FROM Vehicle WHERE VehicleNumber = ?"),
                           {static_cast<qlonglong>(v)}),
@@ -148,6 +149,37 @@ TEST_F(CompanyWindowTest, AverageCostGoesToEveryVehicleOfEverySalesperson)
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE Cost = ?"), {31500 * 10000LL}), 4);
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE Cost = ?"), {18000 * 10000LL}), 1);
     EXPECT_EQ(w->box(8)->text(), QStringLiteral("31,500"));
+}
+
+TEST_F(CompanyWindowTest, NewAverageCostReachesTheOpenVehicleWindow)
+{
+    const long c = addCompany(QStringLiteral("Motors"), QStringLiteral("ON"), true, 25000 * 10000LL);
+    const long sal = addEmployee(c, QStringLiteral("Sal"), QStringLiteral("ON"), true);
+    addVehicle(c, sal, QStringLiteral("Old demo"), 25000, QStringLiteral("2010-06-01"));
+    const long demo = addVehicle(c, sal, QStringLiteral("Demo"), 25000);
+    CompanyWindow* w = openOn(c);
+    trigger("mnuVehiclesEdit");
+    VehicleWindow* v = records->vehicleWindow();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Demo"));
+    EXPECT_EQ(v->box(4)->text(), QStringLiteral("25,000"));
+
+    w->box(8)->setText(QStringLiteral("31500"));
+    w->save();
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Demo")); // still the vehicle shown before
+    EXPECT_EQ(v->box(4)->text(), QStringLiteral("31,500"));
+    EXPECT_FALSE(v->isChanged());
+
+    // Unsaved typing in the vehicle window stays, with the new cost beside it.
+    v->box(1)->setText(QStringLiteral("SN-1"));
+    w->box(8)->setText(QStringLiteral("33000"));
+    w->save();
+    EXPECT_EQ(v->box(4)->text(), QStringLiteral("33,000"));
+    EXPECT_TRUE(v->isChanged());
+    v->save();
+    EXPECT_EQ(sqlText(QStringLiteral("SELECT SerialNumber FROM Vehicle WHERE VehicleNumber = ?"), {qlonglong(demo)}),
+              QStringLiteral("SN-1"));
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE Cost = ?"), {33000 * 10000LL}), 2);
 }
 
 TEST_F(CompanyWindowTest, DeletionAsksByTheNumberOfEmployees)

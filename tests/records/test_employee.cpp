@@ -8,10 +8,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 using namespace kilvara;
 
@@ -36,6 +40,11 @@ protected:
         return QString::fromStdString(formatCur0(Value(m)));
     }
     static bool shownIn(QWidget* w) { return !w->isHidden(); }
+    QString vehicleText(long vehicle, const char* field)
+    {
+        return sqlText(QStringLiteral("SELECT %1 FROM Vehicle WHERE VehicleNumber = ?").arg(QLatin1String(field)),
+                       {qlonglong(vehicle)});
+    }
 };
 
 TEST_F(EmployeeWindowTest, OntarioEmployeeShowsTheFederalColumnsOnly)
@@ -197,6 +206,146 @@ TEST_F(EmployeeWindowTest, DeletionMakesTheNextOrTheNewLastEmployeeCurrent)
     EXPECT_EQ(main->employeeCountLabel()->text(), QStringLiteral(" (No employees) "));
 }
 
+TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
+{
+    const long c = addCompany(QStringLiteral("Acme"));
+    const long ann = addEmployee(c, QStringLiteral("Ann"));
+    const long bob = addEmployee(c, QStringLiteral("Bob"));
+    const long cid = addEmployee(c, QStringLiteral("Cid"));
+    const long annCar = addVehicle(c, ann, QStringLiteral("Ann car"), 20000);
+    const long bobVan = addVehicle(c, bob, QStringLiteral("Bob van"), 30000, QStringLiteral("2011-03-01"));
+    const long bobOld = addVehicle(c, bob, QStringLiteral("Bob old"), 10000);
+    const long cidTruck = addVehicle(c, cid, QStringLiteral("Cid truck"), 40000);
+    EmployeeWindow* w = openOn(c, ann);
+    trigger("mnuVehiclesEdit");
+    VehicleWindow* v = records->vehicleWindow();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Ann car"));
+    const auto press = [&](int key) { QTest::keyClick(w->box(0), Qt::Key(key), Qt::ControlModifier); };
+
+    // Next: Bob, with his two vehicles, newest first.
+    press(Qt::Key_Period);
+    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Bob"));
+    ASSERT_EQ(w->vehicleList()->count(), 2);
+    EXPECT_TRUE(w->vehicleList()->item(0)->text().startsWith(QStringLiteral("Bob van ")));
+    EXPECT_TRUE(w->vehicleList()->item(1)->text().startsWith(QStringLiteral("Bob old ")));
+    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(bobVan, Year::Cur));
+    const Money bobTotal = [&] {
+        Money sum;
+        for (long vehicle : {bobVan, bobOld}) {
+            store::Recordset rs = store::Recordset::openTable(db().db(), QStringLiteral("Vehicle"),
+                                                              QStringLiteral("VehicleNumber = ?"), {qlonglong(vehicle)});
+            sum += calcTB(store::readVehicle(rs), *db().currentEmployee(), *db().currentCompany(), Year::Cur, ws.rates());
+        }
+        return sum;
+    }();
+    EXPECT_EQ(w->totalLabel(0, 0)->text(), QString::fromStdString(formatCur0(Value(bobTotal))));
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Vehicle Information - Bob"));
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Bob van"));
+
+    // Next again: Cid; a save in the vehicle window writes Cid's vehicle.
+    press(Qt::Key_Period);
+    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Cid"));
+    ASSERT_EQ(w->vehicleList()->count(), 1);
+    EXPECT_TRUE(w->vehicleList()->item(0)->text().startsWith(QStringLiteral("Cid truck ")));
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Cid truck"));
+    v->box(0)->setText(QStringLiteral("Cid pickup"));
+    v->save();
+    EXPECT_EQ(vehicleText(cidTruck, "Description"), QStringLiteral("Cid pickup"));
+    EXPECT_EQ(vehicleText(bobVan, "Description"), QStringLiteral("Bob van"));
+    EXPECT_EQ(vehicleText(annCar, "Description"), QStringLiteral("Ann car"));
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT CurrentVehicleNumber FROM Employee WHERE EmployeeNumber = ?"),
+                     {qlonglong(cid)}),
+              cidTruck);
+    EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE CurrentVehicleNumber <> 0")), 1);
+
+    // First, Last and Previous take their vehicles along too.
+    press(Qt::Key_F);
+    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(w->vehicleList()->count(), 1);
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Ann car"));
+    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(annCar, Year::Cur));
+    press(Qt::Key_L);
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Cid pickup"));
+    press(Qt::Key_Comma);
+    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Bob"));
+    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Bob van"));
+    EXPECT_EQ(db().currentVehicle()->EmployeeNumber, bob);
+    EXPECT_TRUE(ui.transcript().empty());
+}
+
+TEST_F(EmployeeWindowTest, EachRecordWindowLeavesItsOwnAltLetterToTheMenuBar)
+{
+    const long c = addCompany(QStringLiteral("Acme"));
+    const long e = addEmployee(c, QStringLiteral("Ann"));
+    addVehicle(c, e, QStringLiteral("Car"), 20000);
+    reopen(c, e);
+    trigger("mnuCompanyEdit");
+    trigger("mnuEmployeeEdit");
+    trigger("mnuVehiclesEdit");
+    const struct {
+        QWidget* box;
+        const char* window;
+        bool takes[3]; // Alt+C, Alt+E, Alt+V
+    } cases[] = {
+        {records->companyWindow()->dealership(), "company", {false, true, true}},
+        {records->employeeWindow()->salesperson(), "employee", {true, false, true}},
+        {records->vehicleWindow()->leased(), "vehicle", {true, true, false}},
+    };
+    for (const auto& c : cases) {
+        int i = 0;
+        for (const int key : {Qt::Key_C, Qt::Key_E, Qt::Key_V}) {
+            QKeyEvent override(QEvent::ShortcutOverride, key, Qt::AltModifier);
+            override.ignore();
+            QCoreApplication::sendEvent(c.box, &override);
+            EXPECT_EQ(override.isAccepted(), c.takes[i]) << c.window << " window, key " << i;
+            ++i;
+        }
+        QKeyEvent close(QEvent::ShortcutOverride, Qt::Key_X, Qt::AltModifier);
+        close.ignore();
+        QCoreApplication::sendEvent(c.box, &close);
+        EXPECT_TRUE(close.isAccepted()) << c.window;
+    }
+}
+
+TEST_F(EmployeeWindowTest, TabStopsAreTheFieldsOnly)
+{
+    const long c = addCompany(QStringLiteral("Acme"));
+    const long e = addEmployee(c, QStringLiteral("Ann"));
+    addVehicle(c, e, QStringLiteral("Car"), 20000);
+    reopen(c, e);
+    trigger("mnuCompanyEdit");
+    trigger("mnuEmployeeEdit");
+    trigger("mnuVehiclesEdit");
+    EmployeeWindow* w = records->employeeWindow();
+    for (QWidget* window : {static_cast<QWidget*>(records->companyWindow()), static_cast<QWidget*>(w),
+                            static_cast<QWidget*>(records->vehicleWindow())}) {
+        // Every stop of the Tab key is a box, a list, a check box or a button
+        // the user can see the focus on: never the frame around them.
+        QWidget* start = window->nextInFocusChain();
+        QWidget* stop = start;
+        int stops = 0;
+        do {
+            const bool tabbable = (stop->focusPolicy() & Qt::TabFocus) && stop->isVisibleTo(window)
+                                  && stop->isEnabled() && !stop->focusProxy() && window->isAncestorOf(stop);
+            if (tabbable) {
+                ++stops;
+                EXPECT_TRUE(stop->inherits("QLineEdit") || stop->inherits("QComboBox")
+                            || stop->inherits("QAbstractButton") || stop->inherits("QListWidget"))
+                    << window->objectName().toStdString() << ": " << stop->metaObject()->className() << " "
+                    << stop->objectName().toStdString();
+            }
+            stop = stop->nextInFocusChain();
+        } while (stop != start);
+        EXPECT_GT(stops, 5) << window->objectName().toStdString();
+    }
+    // From "Refresh Calculations" Tab goes back to the file number.
+    QWidget* next = w->refreshButton()->nextInFocusChain();
+    while (!((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(w) && next->isEnabled() && !next->focusProxy()))
+        next = next->nextInFocusChain();
+    EXPECT_EQ(next, w->box(0));
+}
+
 TEST_F(EmployeeWindowTest, ChoosersListNamesInTheLanguagesOrderAndSelect)
 {
     const long c = addCompany(QStringLiteral("Acme"));
@@ -219,8 +368,14 @@ TEST_F(EmployeeWindowTest, ChoosersListNamesInTheLanguagesOrderAndSelect)
     EXPECT_TRUE(listed.isEmpty());
     ui.yesNoCancel(Reply::No);
     trigger("mnuEmployeeSelect");
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("Émile"), QStringLiteral("Eve"), QStringLiteral("oakes"),
-                                   QStringLiteral("O'Neil"), QStringLiteral("Zed")}));
+    // The database's order, the order of the tree and of Next and Previous.
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Émile"), QStringLiteral("Eve"), QStringLiteral("O'Neil"),
+                                   QStringLiteral("oakes"), QStringLiteral("Zed")}));
+    QStringList tree;
+    const auto companies = ws.companyTree();
+    for (const auto& e : companies.front().employees)
+        tree << e.name;
+    EXPECT_EQ(listed, tree);
     EXPECT_EQ(ws.currentEmployeeName(), QStringLiteral("Zed"));
     EXPECT_EQ(w->box(1)->text(), QStringLiteral("Zed"));
     EXPECT_EQ(main->employeeLabel()->text(), QStringLiteral("Zed"));
@@ -235,10 +390,77 @@ TEST_F(EmployeeWindowTest, EmployeeChooserStaysOpenWithNothingChosen)
     EXPECT_FALSE(company.isVisible());
     Chooser employee(Chooser::Kind::Employee, {{QStringLiteral("Ann"), 7}});
     employee.show();
+    employee.select(); // no name is chosen before the user picks one
+    EXPECT_TRUE(employee.isVisible());
+    EXPECT_FALSE(employee.chosen());
     employee.filter()->setText(QStringLiteral("nobody"));
     employee.select();
     EXPECT_TRUE(employee.isVisible());
     EXPECT_FALSE(employee.chosen());
+    employee.filter()->clear();
+    QTest::keyClick(employee.filter(), Qt::Key_Down); // the arrow keys pick in the list
+    QTest::keyClick(employee.filter(), Qt::Key_Return);
+    EXPECT_EQ(employee.chosen(), 7);
+}
+
+TEST_F(EmployeeWindowTest, ChooserFilterLeavesAccentsCaseAndPunctuationAside)
+{
+    const struct {
+        const char* typed;
+        QStringList found;
+    } cases[] = {
+        {"emond", {QString::fromUtf8("Émond")}},
+        {"oneil", {QStringLiteral("O'Neil")}},
+        {"O'NE", {QStringLiteral("O'Neil")}},
+        {"o", {QString::fromUtf8("Émond"), QStringLiteral("O'Neil"), QStringLiteral("Oakes")}},
+        {"ÉMO", {QString::fromUtf8("Émond")}},
+        {"", {QString::fromUtf8("Émond"), QStringLiteral("O'Neil"), QStringLiteral("Oakes")}},
+    };
+    for (const auto& c : cases) {
+        Chooser chooser(Chooser::Kind::Employee, {{QString::fromUtf8("Émond"), 1}, {QStringLiteral("O'Neil"), 2},
+                                                   {QStringLiteral("Oakes"), 3}});
+        chooser.filter()->setText(QString::fromUtf8(c.typed));
+        QStringList shown;
+        for (int i = 0; i < chooser.list()->count(); ++i)
+            if (!chooser.list()->item(i)->isHidden())
+                shown << chooser.list()->item(i)->text();
+        EXPECT_EQ(shown, c.found) << c.typed;
+        // What was typed picks the first name found.
+        EXPECT_EQ(chooser.list()->selectedItems().size(), *c.typed ? 1 : 0) << c.typed;
+    }
+}
+
+TEST_F(EmployeeWindowTest, ChosenRecordDeletedByAnotherUserIsReported)
+{
+    const long acme = addCompany(QStringLiteral("Acme"));
+    const long gone = addCompany(QStringLiteral("Gone Ltd"));
+    const long ann = addEmployee(acme, QStringLiteral("Ann"));
+    const long zoe = addEmployee(acme, QStringLiteral("Zoe"));
+    reopen(acme, ann);
+    bool stillOpen = false;
+    const auto pick = [&](const QString& name, const QString& deleteSql, qlonglong number) {
+        records->runChooser = [&, name, deleteSql, number](Chooser& chooser) -> std::optional<long> {
+            chooser.show();
+            db().db().execute(deleteSql, {number}); // another user, after the list was filled
+            chooser.filter()->setText(name);
+            chooser.select();
+            stillOpen = chooser.isVisible();
+            chooser.reject();
+            return chooser.chosen();
+        };
+    };
+    pick(QStringLiteral("Gone"), QStringLiteral("DELETE FROM Company WHERE CompanyNumber = ?"), gone);
+    trigger("mnuCompanySelect");
+    EXPECT_EQ(shown().back(), "Cannot locate selected company. Exit Kilvara Auto and try again.");
+    EXPECT_EQ(ui.transcript().back().title, "Error");
+    EXPECT_FALSE(stillOpen); // the company chooser closes
+    EXPECT_EQ(ws.currentCompanyNumber(), acme);
+
+    pick(QStringLiteral("Zoe"), QStringLiteral("DELETE FROM Employee WHERE EmployeeNumber = ?"), zoe);
+    trigger("mnuEmployeeSelect");
+    EXPECT_EQ(shown().back(), "Cannot locate selected employee. Exit Kilvara Auto and try again.");
+    EXPECT_TRUE(stillOpen); // the employee chooser stays open
+    EXPECT_EQ(ws.currentEmployeeNumber(), ann);
 }
 
 TEST(EmployeeRules, VehicleListRowAndHeading)
