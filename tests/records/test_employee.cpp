@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -428,6 +429,13 @@ TEST_F(EmployeeWindowTest, ChooserFilterLeavesAccentsCaseAndPunctuationAside)
         // What was typed picks the first name found.
         EXPECT_EQ(chooser.list()->selectedItems().size(), *c.typed ? 1 : 0) << c.typed;
     }
+}
+
+TEST_F(EmployeeWindowTest, ChooserRowsHoldAccentedCapitalsWhole)
+{
+    Chooser chooser(Chooser::Kind::Company, {{QString::fromUtf8("Émond Équipements"), 1}});
+    const QRect ink = QFontMetrics(chooser.list()->font()).boundingRect(QString::fromUtf8("ÉÇgj"));
+    EXPECT_GE(chooser.list()->sizeHintForRow(0), ink.height() + 4);
 }
 
 TEST_F(EmployeeWindowTest, ChosenRecordDeletedByAnotherUserIsReported)
