@@ -30,10 +30,9 @@ TEST(ManualPage, DescribesEveryCommandAndOptionTheHelpShows)
     for (const auto& o : kilvara::cli::globalFolderOptions())
         EXPECT_TRUE(page.contains(optionEntry(o))) << o.name;
     for (const auto& command : kilvara::cli::allCommands()) {
-        const QString section = QStringLiteral("\n.SS ") + command->name() + u'\n';
-        const qsizetype at = page.indexOf(section);
+        const qsizetype at = page.indexOf(QStringLiteral("\n.SS ") + roffText(command->name()) + u'\n');
         ASSERT_GE(at, 0) << command->name().toStdString();
-        const QString part = page.mid(at, page.indexOf(QStringLiteral("\n.S"), at + 1) - at);
+        const QString part = page.mid(at, page.indexOf(QStringLiteral("\n.S"), at + 1) + 1 - at);
         for (const auto& o : command->options())
             EXPECT_TRUE(part.contains(optionEntry(o))) << command->name().toStdString() << " " << o.name;
     }

@@ -85,7 +85,7 @@ if command -v man >/dev/null; then
     [ -z "$warnings" ] || fail "the manual page: $warnings"
 fi
 if command -v lintian >/dev/null; then
-    lintian --fail-on error --no-tag-display-limit "$DEB" || fail "lintian reports errors"
+    lintian --fail-on error --tag-display-limit 0 "$DEB" || fail "lintian reports errors"
 else
     unchecked+=(lintian)
 fi
