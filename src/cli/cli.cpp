@@ -19,9 +19,6 @@
 
 namespace kilvara::cli {
 
-namespace {
-
-// The options that come before a command (or stand alone, for the windows).
 std::vector<Option> globalFolderOptions()
 {
     return {
@@ -35,8 +32,6 @@ std::vector<Option> globalFolderOptions()
          "the password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, never the URI"},
     };
 }
-
-} // namespace
 
 GlobalOptions parseGlobalOptions(const QStringList& args)
 {

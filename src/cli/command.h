@@ -42,6 +42,9 @@ public:
     virtual int execute(const QStringList& args, Context& ctx) = 0;
 };
 
+// The options that come before a command (or stand alone, for the windows).
+std::vector<Option> globalFolderOptions();
+
 // Every subcommand, in the order --help lists them.
 std::vector<std::unique_ptr<Command>> allCommands();
 

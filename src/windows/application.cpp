@@ -47,7 +47,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
 
 int runWindowedProgram(QApplication& app, const std::function<void(MainWindow&)>& extend)
 {
-    QGuiApplication::setDesktopFileName(QStringLiteral("kilvara-auto"));
+    // The menu entry's id, so that a desktop shows the windows under its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(KILVARA_APP_ID));
     QApplication::setWindowIcon(theme::appIcon());
     // The main window's close ends the program, not the last window closed
     // (a help window may still be open).
