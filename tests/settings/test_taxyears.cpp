@@ -2,6 +2,7 @@
 // them by hand.
 
 #include "settings/provincefiles.h"
+#include "settings/settings.h"
 
 #include "engine/benefit.h"
 #include "engine/days.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -225,4 +227,34 @@ TEST_F(ShippedYear, CompleteBenefitsWorkedOutByHand)
                       m(c.qstIncluded))
                 << c.year;
     }
+}
+
+TEST(TaxYearSettings, TheYearAndItsSettingsFollowFromYearToYear)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    EXPECT_EQ(chosenTaxYear(store), 2011);
+    store.set(setting::TaxYear, QStringLiteral("2026"));
+    EXPECT_EQ(chosenTaxYear(store), 2026);
+    EXPECT_EQ(chosenTaxYear(store, 2013), 2013); // --tax-year wins
+    store.set(setting::TaxYear, QStringLiteral("next"));
+    EXPECT_EQ(chosenTaxYear(store), 2011);
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Kilvara Auto.ini"))));
+
+    // 2025's settings: the language, a changed 2025 rate, a changed 2026 rate.
+    {
+        TaxYearScope year(2025);
+        store.set(setting::Language, QStringLiteral("F"));
+        store.set(setting::KmRateThisYear, QStringLiteral("0.5"));
+        store.set(setting::KmRateNextYear, QStringLiteral("0.4"));
+    }
+    TaxYearScope year(2026);
+    store.startYear(2026);
+    EXPECT_EQ(store.get(setting::Language), QStringLiteral("F"));
+    EXPECT_EQ(store.get(setting::KmRateThisYear), QStringLiteral("0.4")); // 2026's rate as changed in 2025
+    EXPECT_FALSE(store.contains(setting::KmRateNextYear));                  // 2027's from the table
+    EXPECT_FALSE(store.contains(setting::KmRateThisYearSman));
+    store.set(setting::Language, QStringLiteral("E"));
+    store.startYear(2026); // an existing year's settings are kept
+    EXPECT_EQ(store.get(setting::Language), QStringLiteral("E"));
 }

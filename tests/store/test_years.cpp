@@ -4,6 +4,8 @@
 #include "store/rowmapping.h"
 #include "store/store.h"
 
+#include "settings/settings.h"
+
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -174,10 +176,12 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
     struct Step { int year; int daysCur; int daysPlan; };
     for (const Step& step : {Step{2012, 366, 365}, Step{2013, 365, 181}, Step{2014, 181, 0}}) {
         TaxYearScope year(step.year);
+        settings().startYear(step.year); // as a start of the year does: last year's settings, its server
         f.user.yes();
         Store s;
         ASSERT_TRUE(s.openDatabase()) << step.year;
         const std::string last = std::to_string(step.year - 1), cur = std::to_string(step.year);
+        ASSERT_FALSE(f.user.transcript().empty()) << step.year << " " << s.databasePath().toStdString();
         EXPECT_NE(f.user.transcript().back().text.find("entered in the " + last + " Kilvara Auto program"),
                   std::string::npos);
         EXPECT_NE(f.user.transcript().back().text.find("into the " + cur + " Kilvara Auto database"), std::string::npos);
