@@ -151,9 +151,16 @@ void SettingsStore::setBool(const SettingKey& k, bool value)
 void SettingsStore::startYear(int year)
 {
     const QString title = QString::fromLatin1(kProgramTitle);
-    const QString file = fileFor(QStringLiteral("%1 (%2)").arg(title).arg(year));
-    const QString last = fileFor(QStringLiteral("%1 (%2)").arg(title).arg(year - 1));
-    if (QFileInfo::exists(file) || !QFileInfo::exists(last))
+    const auto fileOf = [&](int y) { return fileFor(QStringLiteral("%1 (%2)").arg(title).arg(y)); };
+    const QString file = fileOf(year);
+    if (QFileInfo::exists(file))
+        return;
+    // The latest earlier year with settings (a year may have been skipped).
+    int from = year - 1;
+    while (from > year - 100 && !QFileInfo::exists(fileOf(from)))
+        --from;
+    const QString last = fileOf(from);
+    if (!QFileInfo::exists(last))
         return;
     QDir().mkpath(m_folder);
     if (!QFile::copy(last, file))
@@ -167,7 +174,7 @@ void SettingsStore::startYear(int year)
     for (const auto& [cur, next] : moves) {
         const QString curKey = qualifiedKey(QLatin1String(cur->section), QLatin1String(cur->key));
         const QString nextKey = qualifiedKey(QLatin1String(next->section), QLatin1String(next->key));
-        if (s.contains(nextKey))
+        if (from == year - 1 && s.contains(nextKey))
             s.setValue(curKey, s.value(nextKey));
         else
             s.remove(curKey);

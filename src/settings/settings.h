@@ -118,10 +118,10 @@ public:
     void setBool(const SettingKey& k, bool value);
 
     // The first run of a taxation year starts from the settings of the year
-    // before (language, window, folders, report choices): when the year has
-    // no settings file yet and last year's exists, it is copied. The per-km
-    // rates follow the year: last year's planning-year rates become this
-    // year's current-year rates, and the planning year's start at the table.
+    // before (language, window, folders, server, report choices): when the
+    // year has no settings file yet, the latest earlier year's is copied. The
+    // per-km rates follow the year: last year's planning-year rates become
+    // this year's current-year rates, and the others start at the table.
     void startYear(int year);
 
     // The file that holds an application name's settings.

@@ -257,4 +257,11 @@ TEST(TaxYearSettings, TheYearAndItsSettingsFollowFromYearToYear)
     store.set(setting::Language, QStringLiteral("E"));
     store.startYear(2026); // an existing year's settings are kept
     EXPECT_EQ(store.get(setting::Language), QStringLiteral("E"));
+    // A skipped year: 2028 starts from 2026's settings, at the table's rates.
+    store.set(setting::KmRateNextYear, QStringLiteral("0.45"));
+    TaxYearScope later(2028);
+    store.startYear(2028);
+    EXPECT_EQ(store.get(setting::Language), QStringLiteral("E"));
+    EXPECT_FALSE(store.contains(setting::KmRateThisYear));
+    EXPECT_FALSE(store.contains(setting::KmRateNextYear));
 }
