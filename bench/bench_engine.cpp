@@ -5,6 +5,7 @@
 #include "engine/provinces.h"
 #include "engine/salestax.h"
 #include "core/session.h"
+#include "settings/provincefiles.h"
 
 #include <benchmark/benchmark.h>
 
@@ -64,12 +65,12 @@ void BM_CalcTBVarsMillionRows(benchmark::State& state)
 BENCHMARK(BM_CalcTBVarsMillionRows)->Unit(benchmark::kMillisecond);
 
 // One vehicle's taxes as the vehicle window works them out: rates, flags
-// and texts, five or six reads of the table.
+// and texts from the installed year tables.
 void BM_ProvinceLookupStorm(benchmark::State& state)
 {
     ScriptedInteraction ui;
     SessionScope scope(ui);
-    setProvinceFolder(KILVARA_SOURCE_DIR "/data");
+    installYearTables(readYearTables(QStringLiteral(KILVARA_SOURCE_DIR "/data"), currentTaxYear()));
     const auto& codes = provinceCodes();
     std::size_t i = 0;
     std::int64_t queries = 0;
@@ -79,7 +80,7 @@ void BM_ProvinceLookupStorm(benchmark::State& state)
         benchmark::DoNotOptimize(provinceSalesTaxes(Money::fromInt(30000), true, p, Year::Plan));
         benchmark::DoNotOptimize(isHSTProv(p));
         benchmark::DoNotOptimize(gstStr(p));
-        queries += 10; // 3 + 3 table reads and a stat, the flag, the text
+        queries += 6; // the rates of two years, the flag, the text
     }
     state.counters["queries_per_second"] = benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);
     state.counters["vehicles_per_second"] =

@@ -4,14 +4,18 @@
 #include "command.h"
 #include "storecommandsupport.h"
 
+#include "settings/provincefiles.h"
 #include "settings/settings.h"
 #include "engine/benefit.h"
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "engine/remit.h"
 #include "engine/salestax.h"
+#include "engine/taxyear.h"
 #include "core/session.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMap>
 #include <QRegularExpression>
 
@@ -32,7 +36,7 @@ struct BadOption {
 std::vector<Option> calcOptions()
 {
     return {
-        {"--year", "2011|2012", "taxation year (default 2011)"},
+        {"--year", "YEAR", "taxation year: any year with a table in the data folder\n(default the current year)"},
         {"--cost", "AMOUNT", "cost; monthly payment (M) or payments of the period (P)"},
         {"--gst", "AMOUNT", "GST/HST on the cost"},
         {"--pst", "AMOUNT", "PST/QST on the cost"},
@@ -134,15 +138,16 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     c.rates = storedRates;
     if (o.has("--year")) {
         const QString y = o.value("--year").trimmed();
-        if (y == QLatin1String(kYearCur))
+        if (y == QString::fromStdString(yearCurText()))
             c.year = Year::Cur;
-        else if (y == QLatin1String(kYearPlan))
+        else if (y == QString::fromStdString(yearPlanText()))
             c.year = Year::Plan;
         else
-            throw BadOption{QStringLiteral("--year: must be %1 or %2").arg(QLatin1String(kYearCur), QLatin1String(kYearPlan))};
+            throw BadOption{QStringLiteral("--year: must be %1 or %2").arg(QString::fromStdString(yearCurText()), QString::fromStdString(yearPlanText()))};
     }
     const Year y = c.year;
     Vehicle& v = c.vehicle;
+    const Date available = dateOption(o, "--available");
 
     v.Leased = o.flag("--leased");
     if (o.has("--cost-type")) {
@@ -167,7 +172,7 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     Money gst = amountOption(o, "--gst");
     Money pst = amountOption(o, "--pst");
     if (!c.prov.isEmpty() && !o.has("--gst") && !o.has("--pst")) {
-        const SalesTaxes t = provinceSalesTaxes(v.Cost, v.Leased, c.prov.toStdString(), y);
+        const SalesTaxes t = provinceSalesTaxes(v.Cost, v.Leased, c.prov.toStdString(), y, available);
         gst = t.gst;
         pst = t.pst;
     }
@@ -180,7 +185,7 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     c.company.AveCostCurr = c.company.AveCostPlan = amountOption(o, "--average-cost");
 
     const int yearDays = daysInYear(y);
-    v.DateAvailable = dateOption(o, "--available");
+    v.DateAvailable = available;
     v.DateReturned = dateOption(o, "--returned");
     const int byDates = daysAvail(y, v);
     int days = byDates;
@@ -261,6 +266,22 @@ public:
 
         try {
             const Options o = parseOptions(args);
+            // Another year with a table is worked out as that run's year
+            // would: its tables and its remembered rates.
+            const int runYear = session().taxYear;
+            std::optional<TaxYearScope> otherYear;
+            if (o.has("--year")) {
+                bool ok = false;
+                const int year = o.value("--year").trimmed().toInt(&ok);
+                const bool runs = year == runYear || year == runYear + 1; // the planning year may lack one
+                if (!ok || (!runs && !QFileInfo::exists(QDir(ctx.ws.dataFolder()).filePath(yearTableFileName(year)))))
+                    throw BadOption{QStringLiteral("--year: \"%1\" is not a year with a table (%2 in %3)")
+                                        .arg(o.value("--year"), yearTableFileName(year), ctx.ws.dataFolder())};
+                if (year != runYear && year != runYear + 1) {
+                    otherYear.emplace(year);
+                    ctx.ws.installProvinceTables();
+                }
+            }
             if (const auto badKey = ctx.ws.loadRates()) {
                 ctx.err << "calc: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
                 return kExitFailure;
@@ -286,7 +307,7 @@ private:
         const bool withTax = !c.prov.isEmpty();
         RemitAmounts gst, qst;
         if (withTax) {
-            gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, gstRemitFactors(c.prov.toStdString()));
+            gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, gstRemitFactors(c.year, c.prov.toStdString()).value_or(RemitFactors{}));
             if (isQuebec(c.employee))
                 qst = remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(c.year));
         }
@@ -311,6 +332,8 @@ private:
             add("TBTotalPerKm", money(r.TBTotalPerKm));
             add("TBOptionalUsed", boolean(r.TBOptionalUsed));
             add("Days", QString::number(days));
+            if (!isCur(c.year) && !yearTables().planPublished())
+                add("Notice", QStringLiteral("\"%1\"").arg(QString::fromStdString(planRatesNotice("E"))));
             if (withTax) {
                 add("GSTIncluded", money(gst.total));
                 add("QSTIncluded", money(qst.total));
@@ -319,6 +342,8 @@ private:
             return;
         }
         const Vehicle& v = c.vehicle;
+        if (!isCur(c.year) && !yearTables().planPublished())
+            ctx.out << QString::fromStdString(planRatesNotice("E")) << "\n";
         QList<std::pair<QString, QString>> rows;
         rows.append({QStringLiteral("Taxation year"), QString::number(yearNumber(c.year))});
         rows.append({QStringLiteral("Cost basis"), shown(costBasis(v, c.employee, c.company, c.year))});

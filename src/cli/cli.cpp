@@ -30,6 +30,9 @@ std::vector<Option> globalFolderOptions()
          "the data on a PostgreSQL server instead of the data folder's files:\n"
          "postgresql://user@host:port/database (default the Database setting);\n"
          "the password comes from ~/.pgpass, PGPASSFILE or PGPASSWORD, never the URI"},
+        {"--tax-year", "Y",
+         "the current taxation year (default the TaxYear setting, else the first year);\n"
+         "the planning year is the year after it"},
     };
 }
 
@@ -47,9 +50,10 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
     const QCommandLineOption settingsDir = declared(folders[0]);
     const QCommandLineOption dataDir = declared(folders[1]);
     const QCommandLineOption database = declared(folders[2]);
+    const QCommandLineOption taxYear = declared(folders[3]);
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
-    parser.addOptions({settingsDir, dataDir, database, version, help});
+    parser.addOptions({settingsDir, dataDir, database, taxYear, version, help});
 
     GlobalOptions o;
     if (!parser.parse(QStringList{QStringLiteral("kilvara-auto")} + args)) {
@@ -72,6 +76,15 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
             return o;
         }
     }
+    if (parser.isSet(taxYear)) {
+        const QString text = parser.value(taxYear).trimmed();
+        bool ok = false;
+        o.taxYear = text.toInt(&ok);
+        if (!ok || text.size() != 4 || o.taxYear < 1901) {
+            o.error = QStringLiteral("--tax-year: \"%1\" is not a year").arg(parser.value(taxYear));
+            return o;
+        }
+    }
     if (parser.isSet(version))
         o.rest << QStringLiteral("--version");
     else if (parser.isSet(help))
@@ -85,6 +98,8 @@ void applyGlobalOptions(const GlobalOptions& options)
     const QString folder = options.settingsDir.isEmpty() ? defaultSettingsFolder()
                                                          : QDir(options.settingsDir).absolutePath();
     installSettings(std::make_unique<SettingsStore>(folder));
+    session().taxYear = chosenTaxYear(settings(), options.taxYear);
+    settings().startYear(session().taxYear);
     setDataFolder(options.dataDir.isEmpty() ? defaultDataFolder(settings())
                                             : QDir(options.dataDir).absolutePath());
     if (!options.database.isEmpty())

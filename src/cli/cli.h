@@ -12,15 +12,18 @@ struct GlobalOptions {
     QString settingsDir;  // --settings-dir
     QString dataDir;      // --data-dir
     QString database;     // --database (a server's connection URI)
+    int taxYear = 0;      // --tax-year; 0 when not given
     QStringList rest;     // everything else, in order
     QString error;        // a malformed global option
 };
 
-// Takes --settings-dir D, --data-dir D and --database URI (also written --opt=D) from
+// Takes --settings-dir D, --data-dir D, --database URI and --tax-year Y (also written --opt=D) from
 // anywhere in the arguments (the program name excluded).
 GlobalOptions parseGlobalOptions(const QStringList& args);
 
-// Installs the settings store and the data folder the options name.
+// Installs the settings store and the data folder the options name, and sets
+// the run's taxation year (the option, else the setting, else the default);
+// the first run of a year starts from last year's settings.
 void applyGlobalOptions(const GlobalOptions& options);
 
 // True when the arguments ask for the command line rather than the windows.

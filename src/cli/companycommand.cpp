@@ -65,8 +65,8 @@ public:
             {"--prov", "CODE", "its province", Option::Need::Required},
             {"--file-number", "F", "its file number"},
             {"--dealership", "", "it sells or leases automobiles"},
-            {"--average-cost-cur", "AMOUNT", "its average cost of automobiles for salespersons, 2011"},
-            {"--average-cost-plan", "AMOUNT", "the same for 2012"},
+            {"--average-cost-cur", "AMOUNT", "its average cost of automobiles for salespersons, current year"},
+            {"--average-cost-plan", "AMOUNT", "the same for the planning year"},
             {"--pay-periods", "N", "pay periods in the year"},
             {"--language", "E|F", "language of its reports and exports"},
         };
@@ -78,9 +78,10 @@ public:
     QString description() const override
     {
         return QStringLiteral(
-            "add   adds a company to this year's database (Klv2011.mdb in the data folder, created\n"
-            "      when missing) and makes it the current company; prints its number.\n"
-            "list  one line per company in name order: number, name and province, separated by tabs.");
+                   "add   adds a company to this year's database (%1 in the data folder, created\n"
+                   "      when missing) and makes it the current company; prints its number.\n"
+                   "list  one line per company in name order: number, name and province, separated by tabs.")
+            .arg(store::databaseFileName(currentTaxYear()));
     }
 
     int execute(const QStringList& args, Context& ctx) override

@@ -11,10 +11,23 @@ namespace kilvara::cli {
 
 namespace {
 
+QString cur()
+{
+    return QString::fromStdString(yearCurText());
+}
+
+QString plan()
+{
+    return QString::fromStdString(yearPlanText());
+}
+
 class CopyToPlanningCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("copy-to-planning"); }
-    QString summary() const override { return QStringLiteral("copy 2011 kilometres (and reimbursements) to 2012"); }
+    QString summary() const override
+    {
+        return QStringLiteral("copy %1 kilometres (and reimbursements) to %2").arg(cur(), plan());
+    }
     std::vector<Option> options() const override
     {
         return {
@@ -25,9 +38,10 @@ public:
     QString description() const override
     {
         return QStringLiteral(
-            "For every vehicle of every company still available at the end of 2011 (no date\n"
-            "returned, or returned after 1 January 2012), copies the total and personal\n"
-            "kilometres of 2011 to 2012. Prints the number of vehicles copied.");
+                   "For every vehicle of every company still available at the end of %1 (no date\n"
+                   "returned, or returned after 1 January %2), copies the total and personal\n"
+                   "kilometres of %1 to %2. Prints the number of vehicles copied.")
+            .arg(cur(), plan());
     }
 
     int execute(const QStringList& args, Context& ctx) override

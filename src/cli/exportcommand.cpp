@@ -76,7 +76,7 @@ public:
             {"--out", "FILE", "the file written", Option::Need::Required},
             {"--tables", "summary,list,payperiod,gst,qst,employees,vehicles", "the tables, as listed above",
              Option::Need::Required},
-            {"--year", "cur|plan|both", "2011, 2012 or both", Option::Need::Required},
+            {"--year", "cur|plan|both", "the current year, the planning year or both", Option::Need::Required},
             {"--combine", "", "combine each employee's vehicles where possible"},
             {"--sort", "name|file|prov|dept|cost", "order of the employees (default name); cost lists vehicles by cost"},
             {"--prov", "P", "only employees of province P"},
@@ -89,7 +89,7 @@ public:
     QString description() const override
     {
         return QStringLiteral(
-            "Writes the chosen tables, each once per year (2011 first), one after the other in FILE:\n"
+            "Writes the chosen tables, each once per year (the current year first), one after the other in FILE:\n"
             "  summary    taxable benefits summary, one line per employee\n"
             "  list       employee and vehicle list, one line per vehicle\n"
             "  payperiod  taxable benefits per pay period\n"

@@ -69,8 +69,8 @@ public:
              Option::Need::Required},
             {"--missing", "add|skip", "add a record when no record matches, or skip the line", Option::Need::Required},
             {"--calc-days-cur", "",
-             "work out the 2011 days available from the dates (when the file\nhas dates but no DAYSAVAILABLECUR)"},
-            {"--calc-days-plan", "", "the same for 2012"},
+             "work out the current year's days available from the dates (when the file\nhas dates but no DAYSAVAILABLECUR)"},
+            {"--calc-days-plan", "", "the same for the planning year"},
             {"--calc-taxes", "", "work out GST and PST from COST (when the file has no GST or PST)"},
             {"--yes", "", "import; without it the counts are shown and nothing changes"},
         };

@@ -20,13 +20,14 @@ public:
     std::vector<Option> options() const override { return {}; }
     QString description() const override
     {
+        const QString base = QStringLiteral("Klv") + QString::fromStdString(yearCurText());
         return QStringLiteral(
-            "Runs the database repair on Klv2011.mdb in the data folder: removes rows without a\n"
+            "Runs the database repair on %1.mdb in the data folder: removes rows without a\n"
             "record number, checks the file and rebuilds a damaged one from every row that can\n"
-            "still be read (the damaged file is kept as Klv2011-damaged-DATE-TIME.mdb), compacts\n"
+            "still be read (the damaged file is kept as %1-damaged-DATE-TIME.mdb), compacts\n"
             "it (through _TEMP.MDB), brings the tables up to date and replaces empty yes/no and\n"
             "number fields by false or zero. No other user may have the file open. Prints each\n"
-            "step and the result.");
+            "step and the result.").arg(base);
     }
 
     int execute(const QStringList& args, Context& ctx) override

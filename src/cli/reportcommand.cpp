@@ -178,7 +178,7 @@ public:
         return {
             {"--company", "NUMBER|NAME", "the company whose reports are drawn", Option::Need::Required},
             {"--report", "NAME[,NAME...]", "the reports, as listed above", Option::Need::Required},
-            {"--year", "cur|plan|both", "2011, 2012 or both", Option::Need::Required},
+            {"--year", "cur|plan|both", "the current year, the planning year or both", Option::Need::Required},
             {"--pdf", "FILE", "the PDF file written", Option::Need::Required},
             {"--employee", "NUMBER|NAME", "only this employee of the company (one-page reports)"},
             {"--combine", "", "combine each employee's vehicles where possible"},
@@ -196,7 +196,7 @@ public:
     {
         return QStringLiteral(
             "Draws the reports into one PDF on Letter paper, as the report window prints them.\n"
-            "Company reports, drawn in this order, each once per year (2011 first):\n"
+            "Company reports, drawn in this order, each once per year (the current year first):\n"
             "  summary    taxable benefits summary\n"
             "  list       employee and vehicle list (landscape)\n"
             "  payperiod  taxable benefits per pay period\n"

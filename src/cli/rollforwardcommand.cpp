@@ -15,25 +15,36 @@ namespace kilvara::cli {
 
 namespace {
 
+QString thisFile()
+{
+    return store::databaseFileName(currentTaxYear());
+}
+
+QString lastFile()
+{
+    return store::databaseFileName(lastTaxYear());
+}
+
 class RollForwardCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("roll-forward"); }
-    QString summary() const override { return QStringLiteral("bring last year's database (Klv2010.mdb) forward"); }
+    QString summary() const override { return QStringLiteral("bring last year's database (%1) forward").arg(lastFile()); }
     std::vector<Option> options() const override
     {
         return {
             {"--bring-planning", "", "last year's planning figures become this year's current figures",
              Option::Need::OneOf},
             {"--zero-current", "", "this year's current figures are set to zero", Option::Need::OneOf},
-            {"--from", "FOLDER", "the folder of Klv2010.mdb (default: the data folder)"},
-            {"--yes", "", "replace an existing Klv2011.mdb (ALL DATA ENTERED IN IT IS LOST)"},
+            {"--from", "FOLDER", "the folder of last year's database (default: the data folder)"},
+            {"--yes", "", "replace an existing database of this year (ALL DATA ENTERED IN IT IS LOST)"},
         };
     }
     QString description() const override
     {
         return QStringLiteral(
-            "Copies Klv2010.mdb (from FOLDER, or from the data folder) to Klv2011.mdb in the data\n"
-            "folder and rolls it forward. Companies, employees and vehicles are kept.");
+                   "Copies %1 (from FOLDER, or from the data folder) to %2 in the data\n"
+                   "folder and rolls it forward. Companies, employees and vehicles are kept.")
+            .arg(lastFile(), thisFile());
     }
 
     int execute(const QStringList& args, Context& ctx) override
@@ -48,13 +59,14 @@ public:
         if (a.flag("--bring-planning") || a.flag("--zero-current"))
             bring = a.flag("--bring-planning");
         FlagAnswers answers(ctx);
+        const std::string replaceHint = thisFile().toStdString() + " exists and would be replaced: add --yes to replace it";
         const std::string hint = "answer with --bring-planning or --zero-current";
         answers.answer("Bring Planning Information Forward?", bring, hint);
         answers.answer("Les renseignements permanente", bring, hint);
         answers.answer("WARNING!!", a.flag("--yes") ? std::optional(true) : std::nullopt,
-                       "Klv2011.mdb exists and would be replaced: add --yes to replace it");
+                       replaceHint);
         answers.answer("AVERTISSEMENT!!", a.flag("--yes") ? std::optional(true) : std::nullopt,
-                       "Klv2011.mdb exists and would be replaced: add --yes to replace it");
+                       replaceHint);
         SessionScope scope(answers);
 
         const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : ctx.ws.dataFolder();
@@ -63,24 +75,25 @@ public:
         if (firstStart && folder == ctx.ws.dataFolder()) {
             // As at the program's first start of the year.
             if (!store::Connection::exists(store::lastYearPath(folder))) {
-                ctx.err << "The data folder holds no Klv2010.mdb to bring forward." << Qt::endl;
+                ctx.err << "The data folder holds no " << lastFile() << " to bring forward." << Qt::endl;
                 return kExitFailure;
             }
             if (!ctx.ws.openDatabase())
                 return kExitFailure;
-            ctx.out << "2010 data has been brought forward." << Qt::endl;
+            ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
             return kExitOk;
         }
         if (firstStart) {
             if (!store::Connection::exists(store::lastYearPath(folder))) {
-                ctx.err << "The selected folder does not contain a 2010 Kilvara Auto database file." << Qt::endl;
+                ctx.err << "The selected folder does not contain a " << QString::fromStdString(yearLastText())
+                        << " Kilvara Auto database file." << Qt::endl;
                 return kExitFailure;
             }
             QDir().mkpath(ctx.ws.dataFolder());
             if (!store::bringFileForward(store::lastYearPath(folder), store::databasePath(ctx.ws.dataFolder())) ||
                 !ctx.ws.openDatabase())
                 return kExitFailure;
-            ctx.out << "2010 data has been brought forward." << Qt::endl;
+            ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
             return kExitOk;
         }
         if (!ctx.ws.openDatabase())

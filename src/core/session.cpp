@@ -6,9 +6,29 @@
 
 namespace kilvara {
 
+int currentTaxYear()
+{
+    return session().taxYear;
+}
+
+std::string yearCurText()
+{
+    return std::to_string(currentTaxYear());
+}
+
+std::string yearPlanText()
+{
+    return std::to_string(planningTaxYear());
+}
+
+std::string yearLastText()
+{
+    return std::to_string(lastTaxYear());
+}
+
 std::string applicationTitle()
 {
-    return std::string(kProgramTitle) + " (" + kYearCur + ")";
+    return std::string(kProgramTitle) + " (" + yearCurText() + ")";
 }
 
 std::string appVersion()

@@ -15,12 +15,19 @@
 namespace kilvara {
 
 inline constexpr const char* kProgramTitle = "Kilvara Auto";
-inline constexpr const char* kYearCur = "2011";
-inline constexpr const char* kYearPlan = "2012";
-inline constexpr int kYearCurNumber = 2011;
-inline constexpr int kYearPlanNumber = 2012;
+// The taxation year a run works in when neither the --tax-year option nor the
+// setting chooses another.
+inline constexpr int kDefaultTaxYear = 2011;
+// The run's taxation year (the current year) and the planning year after it,
+// as numbers and as texts; last year is the one before.
+int currentTaxYear();
+inline int planningTaxYear() { return currentTaxYear() + 1; }
+inline int lastTaxYear() { return currentTaxYear() - 1; }
+std::string yearCurText();
+std::string yearPlanText();
+std::string yearLastText();
 // "Kilvara Auto (2011)": the default title of messages and the application
-// name of the settings.
+// name of the settings, with the run's year.
 std::string applicationTitle();
 // Major.minor.revision of the program (version 2011.1.0.2).
 std::string appVersion();
@@ -33,6 +40,8 @@ struct Session {
     std::function<bool()> developerErrors;
     // The separators of the user's locale.
     NumberFormat numbers;
+    // The current taxation year of the run (the workspace sets it at start).
+    int taxYear = kDefaultTaxYear;
     // Ends the program at once when the user chose to (Cancel in an error
     // message). Unset, or when it returns, ProgramEnded is thrown instead, for
     // the command line and the tests to catch.
@@ -56,6 +65,19 @@ public:
 
 private:
     Session m_saved;
+};
+
+// Works in another taxation year for a scope (a command that computes one
+// year of its own), restoring the run's year afterwards.
+class TaxYearScope {
+public:
+    explicit TaxYearScope(int year) : m_saved(session().taxYear) { session().taxYear = year; }
+    ~TaxYearScope() { session().taxYear = m_saved; }
+    TaxYearScope(const TaxYearScope&) = delete;
+    TaxYearScope& operator=(const TaxYearScope&) = delete;
+
+private:
+    int m_saved;
 };
 
 // The working-language text: French when the working language is French.

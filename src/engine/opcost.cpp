@@ -2,6 +2,7 @@
 
 #include "reimbursements.h"
 #include "standby.h"
+#include "taxyear.h"
 
 namespace kilvara {
 
@@ -25,14 +26,16 @@ Money halfOf(Money standbyCharge)
 } // namespace
 
 // Income Tax Regulations 7305.1, the prescribed amount per km of personal
-// driving: 24 cents for 2011 and 26 cents for 2012, "reduced by 3 cents where
-// the taxpayer is employed principally in selling or leasing automobiles".
+// driving of each year (24 cents for 2011), "reduced by 3 cents where the
+// taxpayer is employed principally in selling or leasing automobiles": the
+// year's published rates.
 void PerKmRates::setConstants()
 {
-    thisYear = 0.24f;
-    thisYearSman = 0.21f;
-    nextYear = 0.26f;
-    nextYearSman = 0.23f;
+    const YearTables& t = yearTables();
+    thisYear = t.cur.kmRate;
+    thisYearSman = t.cur.kmRateSalesperson;
+    nextYear = t.plan.kmRate;
+    nextYearSman = t.plan.kmRateSalesperson;
 }
 
 float PerKmRates::rate(Year y, bool salesperson) const

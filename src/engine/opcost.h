@@ -25,7 +25,7 @@ struct PerKmRates {
     float nextYearSman = 0.0f;
 
     PerKmRates() { setConstants(); }
-    // The built-in defaults: the prescribed rates of each year.
+    // The defaults: the published rates of each year (taxyear.h).
     void setConstants();
     static PerKmRates defaults() { return {}; }
 

@@ -1,10 +1,12 @@
 #pragma once
 // The three records the program keeps, field for field as they are stored,
-// and the year selector that picks a field of the current year (2011) or of
-// the planning year (2012) without duplicating the rules for each year.
+// and the year selector that picks a field of the current year or of the
+// planning year (the year after it) without duplicating the rules for each
+// year.
 
 #include "core/date.h"
 #include "core/money.h"
+#include "core/session.h"
 
 #include <cstdint>
 #include <string>
@@ -14,8 +16,10 @@ namespace kilvara {
 
 enum class Year { Cur, Plan };
 
-inline int yearNumber(Year y) { return y == Year::Cur ? 2011 : 2012; }
-inline int daysInYear(Year y) { return y == Year::Cur ? 365 : 366; }
+// The year's number: the run's taxation year or the planning year after it.
+inline int yearNumber(Year y) { return y == Year::Cur ? currentTaxYear() : planningTaxYear(); }
+// The days of the year: 365, or 366 in a leap year.
+inline int daysInYear(Year y) { return isLeapYear(yearNumber(y)) ? 366 : 365; }
 inline bool isCur(Year y) { return y == Year::Cur; }
 
 // Picks the field of the year: pick(y, v.TotalKmCur, v.TotalKmPlan).

@@ -6,22 +6,23 @@
 
 #include "core/money.h"
 #include "records.h"
+#include "taxyear.h"
 
+#include <optional>
 #include <string_view>
 
 namespace kilvara {
 
-struct RemitFactors {
-    float standby = 0.0f; // share of the standby charge
-    float opCost = 0.0f;  // share of the operating cost benefit
-};
-
-// GST/HST by province: 4/104 and 3 % where only GST applies (also an unknown
-// code), 12/112 and 9 % in ON, NB and NF, 11/111 and 5 % in BC, 14/114 and
-// 11 % in NS.
-RemitFactors gstRemitFactors(std::string_view prov);
-// QST: 8.5/108.5 and 5.4 % for 2011, 9.5/109.5 and 6 % for 2012.
-RemitFactors qstRemitFactors(Year y);
+// The year's published factors (taxyear.h). GST/HST by the employee's
+// province: for example 4/104 and 3 % where only GST applies (also a code
+// that is none of the provinces), 12/112 and 9 % in Ontario; none when no
+// factor is published for that province and year.
+inline std::optional<RemitFactors> gstRemitFactors(Year y, std::string_view prov)
+{
+    return taxYear(y).gstRemitFactors(prov);
+}
+// QST: for example 8.5/108.5 and 5.4 % in a year of an 8.5 % QST.
+inline RemitFactors qstRemitFactors(Year y) { return taxYear(y).qstRemit; }
 
 struct RemitAmounts {
     Money standbyTax; // whole dollars

@@ -38,10 +38,16 @@ SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool ta
     return t;
 }
 
-SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y)
+SalesTaxRates vehicleTaxRates(bool leased, std::string_view prov, Year y, Date available)
 {
-    const Year rateYear = leased ? y : Year::Cur;
-    return salesTaxesInDollars(cost, gstRate(rateYear, prov), pstRate(rateYear, prov), isTaxOnTax(prov));
+    const SalesTaxRates* r = taxYear(leased ? y : Year::Cur).ratesOn(prov, available);
+    return r ? *r : SalesTaxRates{};
+}
+
+SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y, Date available)
+{
+    const SalesTaxRates r = vehicleTaxRates(leased, prov, y, available);
+    return salesTaxesInDollars(cost, r.gst(), r.pst(), r.taxOnTax);
 }
 
 } // namespace kilvara

@@ -5,6 +5,7 @@
 
 #include "core/money.h"
 #include "records.h"
+#include "taxyear.h"
 
 #include <string_view>
 
@@ -27,10 +28,14 @@ SalesTaxes salesTaxesInCents(Money cost, float gstRate, float pstRate, bool taxO
 // vehicle window's rule).
 SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool taxOnTax);
 
-// The vehicle window's taxes for a year from the province tables: a leased
-// vehicle at the year's rates of the province of employment, a purchased one
-// at the current-year rates (the rates in force when it was bought); the
-// tax-on-tax flag is the current year's.
-SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y);
+// The rates a vehicle's taxes for a year are worked out at: a leased vehicle
+// pays the year's rates of the province of employment, a purchased one the
+// current year's (the rates in force when it was bought); each the rates in
+// force on the date available, or those that open the year when it was
+// available earlier (or has no date).
+SalesTaxRates vehicleTaxRates(bool leased, std::string_view prov, Year y, Date available);
+
+// The vehicle window's taxes for a year at those rates.
+SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y, Date available = {});
 
 } // namespace kilvara

@@ -4,6 +4,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/taxyear.h"
 #include "settings/functions.h"
 #include "core/session.h"
 
@@ -68,7 +69,10 @@ struct Texts {
 
 bool opening(const LineSink& out, const Company& c, Year y, const Texts& t, const QString& title)
 {
+    // A planning year without published rates says whose rates it uses.
+    const std::string notice = isCur(y) ? std::string() : planRatesNotice(c.Language);
     return out({title + QStringLiteral(" (") + QString::number(yearNumber(y)) + QLatin1Char(')')}) &&
+           (notice.empty() || out({toQString(notice)})) &&
            out({t("Company:  ", "Compagnie : ") + toQString(c.Name1)});
 }
 
@@ -210,7 +214,12 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
         [&](const TaxLine& x) {
             const Employee& e = *x.employee;
             QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber)};
-            amounts(line, x.standby, x.opCost, x.tax);
+            if (x.published)
+                amounts(line, x.standby, x.opCost, x.tax);
+            else
+                line << dollars(x.standby) << dollars(x.opCost)
+                     << toQString(noRemitFactorNotice(company.Language, e.Prov, yearNumber(model.year()))) << QString()
+                     << QString();
             return out(line);
         },
         &stopped);

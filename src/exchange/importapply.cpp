@@ -363,10 +363,10 @@ private:
         v.CompanyNumber = m_company.CompanyNumber;
         v.EmployeeNumber = owner.EmployeeNumber;
         v.CostType = "C";
-        v.DateAvailable = *Date::fromYmd(kYearCurNumber, 1, 1);
+        v.DateAvailable = *Date::fromYmd(currentTaxYear(), 1, 1);
         v.DateReturned = kNoDate;
-        v.DaysAvailableCur = 365;
-        v.DaysAvailablePlan = 366;
+        v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
+        v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
         (byDescription ? v.Description : v.SerialNumber) = p.key.toStdString();
         if (owner.Salesperson) {
@@ -399,29 +399,15 @@ private:
         m_writer.update(m_layout, values, matches);
     }
 
-    // The current-year rates of a province, read from its table once per import.
-    struct ProvinceRates {
-        float gst = 0.0f;
-        float pst = 0.0f;
-        bool taxOnTax = false;
-    };
-    const ProvinceRates& ratesOf(const std::string& prov)
-    {
-        const QString key = QString::fromStdString(prov);
-        auto it = m_rates.find(key);
-        if (it == m_rates.end())
-            it = m_rates.insert(key, ProvinceRates{gstRate(prov), pstRate(prov), isTaxOnTax(prov)});
-        return *it;
-    }
-
     // Taxes and days worked out on request, and the planning-year taxes,
     // which always follow the current year's.
     void complete(Vehicle& v, const Employee& owner)
     {
         if (m_calc.taxes) {
-            const ProvinceRates& prov = ratesOf(owner.Prov);
-            const float rate = importGstRate(v, prov.gst);
-            const SalesTaxes t = salesTaxesInCents(v.Cost, rate, prov.pst, prov.taxOnTax);
+            // The current year's rates in force on the date available.
+            const SalesTaxRates prov = vehicleTaxRates(false, owner.Prov, Year::Cur, v.DateAvailable);
+            const float rate = importGstRate(v, prov.gst());
+            const SalesTaxes t = salesTaxesInCents(v.Cost, rate, prov.pst(), prov.taxOnTax);
             v.GST = t.gst;
             v.PST = t.pst;
         }
@@ -469,7 +455,6 @@ private:
     KeyIndex m_index;
     std::vector<int> m_positions; // of each column's field in the record's layout
     PreparedLine m_line;          // the line being applied
-    QHash<QString, ProvinceRates> m_rates;
     ImportCounts m_counts;
 };
 

@@ -202,10 +202,10 @@ void CompanyWindow::enableAverageCosts()
 void CompanyWindow::configureForm()
 {
     enableAverageCosts();
-    m_yearLabels[0]->setText(QStringLiteral("Pay periods to date (%1)").arg(QLatin1String(kYearCur)));
-    m_yearLabels[1]->setText(QStringLiteral("Pay periods to date (%1)").arg(QLatin1String(kYearPlan)));
-    m_yearLabels[2]->setText(QStringLiteral("Average cost (%1)").arg(QLatin1String(kYearCur)));
-    m_yearLabels[3]->setText(QStringLiteral("Average cost (%1)").arg(QLatin1String(kYearPlan)));
+    m_yearLabels[0]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::fromStdString(yearCurText())));
+    m_yearLabels[1]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::fromStdString(yearPlanText())));
+    m_yearLabels[2]->setText(QStringLiteral("Average cost (%1)").arg(QString::fromStdString(yearCurText())));
+    m_yearLabels[3]->setText(QStringLiteral("Average cost (%1)").arg(QString::fromStdString(yearPlanText())));
     fixLanguageCaptions(this, workspace().currentEmployeeName());
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/session.h"
 #include "engine/provinces.h"
+#include "engine/taxyear.h"
 #include "settings/functions.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
@@ -169,8 +170,8 @@ void EmployeeWindow::buildForm()
         m_tbHead[static_cast<std::size_t>(i)] = heading(tbFrame, QLatin1String(heads[i]));
         m_tbHead[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("lblTBHead%1").arg(i + 1));
     }
-    m_yearRows[0] = new QLabel(QStringLiteral("Current year (%1)").arg(QLatin1String(kYearCur)), tbFrame);
-    m_yearRows[1] = new QLabel(QStringLiteral("Planning year (%1)").arg(QLatin1String(kYearPlan)), tbFrame);
+    m_yearRows[0] = new QLabel(QStringLiteral("Current year (%1)").arg(QString::fromStdString(yearCurText())), tbFrame);
+    m_yearRows[1] = new QLabel(QStringLiteral("Planning year (%1)").arg(QString::fromStdString(yearPlanText())), tbFrame);
     tg->addWidget(m_tbHead[4], 0, 1, 1, 2);
     tg->addWidget(m_tbHead[5], 0, 3, 1, 2);
     for (int i = 0; i < 4; ++i)
@@ -181,6 +182,12 @@ void EmployeeWindow::buildForm()
         for (int col = 0; col < 4; ++col)
             tg->addWidget(tbLabel(1 + col * 2 + y), 2 + y, 1 + col);
     }
+    // A planning year without published rates says whose rates it uses.
+    if (const std::string notice = planRatesNotice(); !notice.empty()) {
+        auto* planRates = new QLabel(QString::fromStdString(notice), tbFrame);
+        planRates->setObjectName(QStringLiteral("lblPlanRates"));
+        tg->addWidget(planRates, 4, 0, 1, 6);
+    }
     tg->setColumnStretch(5, 1);
 
     // The "Taxable Benefit Per Pay Period" panel.
@@ -189,15 +196,15 @@ void EmployeeWindow::buildForm()
     auto* pg = new QGridLayout(ppFrame);
     pg->addWidget(label(QStringLiteral("Pay periods per year"), box(kPerYear)), 0, 0);
     pg->addWidget(box(kPerYear), 0, 1);
-    m_perPayYears[0] = heading(ppFrame, QLatin1String(kYearCur));
-    m_perPayYears[1] = heading(ppFrame, QLatin1String(kYearPlan));
+    m_perPayYears[0] = heading(ppFrame, QString::fromStdString(yearCurText()));
+    m_perPayYears[1] = heading(ppFrame, QString::fromStdString(yearPlanText()));
     pg->addWidget(m_perPayYears[0], 1, 1);
     pg->addWidget(m_perPayYears[1], 1, 3);
     pg->addWidget(label(QStringLiteral("Pay periods to date"), box(kToDateCur)), 2, 0);
     pg->addWidget(box(kToDateCur), 2, 1);
     pg->addWidget(box(kToDatePlan), 2, 3);
-    m_amountYears[0] = heading(ppFrame, QLatin1String(kYearCur));
-    m_amountYears[1] = heading(ppFrame, QLatin1String(kYearPlan));
+    m_amountYears[0] = heading(ppFrame, QString::fromStdString(yearCurText()));
+    m_amountYears[1] = heading(ppFrame, QString::fromStdString(yearPlanText()));
     pg->addWidget(m_amountYears[0], 3, 1, 1, 2);
     pg->addWidget(m_amountYears[1], 3, 3, 1, 2);
     const char* est[4] = {"lblEstFederalCur", "lblEstQuebecCur", "lblEstFederalPlan", "lblEstQuebecPlan"};

@@ -25,7 +25,7 @@ Vehicle newVehicleDefaults(const Company& company, const Employee& employee)
     v.CompanyNumber = company.CompanyNumber;
     v.EmployeeNumber = employee.EmployeeNumber;
     v.CostType = "C";
-    v.DateAvailable = *Date::fromYmd(kYearCurNumber, 1, 1);
+    v.DateAvailable = *Date::fromYmd(currentTaxYear(), 1, 1);
     v.DateReturned = Date::noDate();
     v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
     v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
@@ -47,7 +47,7 @@ std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date 
     const int most = std::min(daysInYear(y), daysAvail(y, available, returned));
     if (typed <= most)
         return std::nullopt;
-    const std::string year = isCur(y) ? kYearCur : kYearPlan;
+    const std::string year = isCur(y) ? yearCurText() : yearPlanText();
     EntryProblem p;
     p.box = box;
     p.text = tr("Based on the dates available and returned, the maximum days available in ",
@@ -107,14 +107,15 @@ bool kmInRange(std::int32_t km)
     return km >= 0 && km <= 999999;
 }
 
-VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate)
+VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate,
+                          Date available)
 {
     if (leased) {
-        const SalesTaxes cur = provinceSalesTaxes(cost, true, prov, Year::Cur);
-        const SalesTaxes plan = provinceSalesTaxes(cost, true, prov, Year::Plan);
+        const SalesTaxes cur = provinceSalesTaxes(cost, true, prov, Year::Cur, available);
+        const SalesTaxes plan = provinceSalesTaxes(cost, true, prov, Year::Plan, available);
         return {cur.gst, cur.pst, plan.gst, plan.pst};
     }
-    const SalesTaxes t = salesTaxesInDollars(cost, typedGstRate, typedPstRate, isTaxOnTax(prov));
+    const SalesTaxes t = salesTaxesInDollars(cost, typedGstRate, typedPstRate, isTaxOnTax(prov, available));
     return {t.gst, t.pst, t.gst, t.pst};
 }
 

@@ -49,11 +49,13 @@ bool kmInRange(std::int32_t km);
 
 // Calculate Tax: a leased vehicle pays each year's rates of the province of
 // employment; a purchased one the rates typed on the window (those in force
-// when it was bought) in both columns. Whole dollars; the tax-on-tax flag is
-// the current year's.
+// when it was bought) in both columns. Rates and the tax-on-tax flag are
+// those in force on the date available (the year's first day when it was
+// available earlier). Whole dollars.
 struct VehicleTaxes {
     Money gstCur, pstCur, gstPlan, pstPlan;
 };
-VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate);
+VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate,
+                          Date available = {});
 
 } // namespace kilvara

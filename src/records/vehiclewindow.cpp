@@ -192,8 +192,8 @@ void VehicleWindow::buildForm()
     ug->addWidget(box(kAvailable), 0, 1);
     ug->addWidget(label(QStringLiteral("Date returned"), box(kReturned), usage), 1, 0);
     ug->addWidget(box(kReturned), 1, 1);
-    m_yearHeads[2] = new QLabel(QLatin1String(kYearCur), usage);
-    m_yearHeads[3] = new QLabel(QLatin1String(kYearPlan), usage);
+    m_yearHeads[2] = new QLabel(QString::fromStdString(yearCurText()), usage);
+    m_yearHeads[3] = new QLabel(QString::fromStdString(yearPlanText()), usage);
     ug->addWidget(m_yearHeads[2], 2, 1, Qt::AlignCenter);
     ug->addWidget(m_yearHeads[3], 2, 2, Qt::AlignCenter);
     struct Row {
@@ -292,8 +292,10 @@ bool VehicleWindow::loadFields()
     box(kGst)->setText(plain(v.GST));
     box(kPstPlan)->setText(plain(v.PSTPlan));
     box(kGstPlan)->setText(plain(v.GSTPlan));
-    box(kGstRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(prov))) : ratePercent(v.GSTRate));
-    box(kPstRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(prov))) : ratePercent(v.PSTRate));
+    box(kGstRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(prov, v.DateAvailable)))
+                                              : ratePercent(v.GSTRate));
+    box(kPstRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(prov, v.DateAvailable)))
+                                              : ratePercent(v.PSTRate));
     const auto number = [](std::int64_t n) { return QString::number(n); };
     box(kDaysCur)->setText(number(v.DaysAvailableCur));
     box(8)->setText(number(v.TotalKmCur));
@@ -341,7 +343,8 @@ void VehicleWindow::configureForm()
         const bool leased = m_leased->isChecked();
         const bool sales = salesperson();
         const std::string prov = province();
-        const bool hst = isHSTProv(prov);
+        const Date available = parseDate(box(kAvailable)->text().trimmed().toStdString()).value_or(Date{});
+        const bool hst = isHSTProv(prov, available);
         m_costType[0]->setEnabled(leased);
         m_costType[1]->setEnabled(leased);
         if (leased && !m_costType[0]->isChecked() && !m_costType[1]->isChecked())
@@ -358,11 +361,12 @@ void VehicleWindow::configureForm()
         box(kCostPlan)->setEnabled(false);
         box(kGstPlan)->setEnabled(!leased && !sales);
         box(kPstPlan)->setEnabled(!leased && !sales);
-        m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QLatin1String(kYearCur)));
-        m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QLatin1String(kYearPlan)));
+        m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QString::fromStdString(yearCurText())));
+        m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QString::fromStdString(yearPlanText())));
         m_calcTax->setToolTip(QString::fromStdString(
-            std::string(kilvara::tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(prov) + kilvara::tr(" and ", " et ")
-            + (hst ? kilvara::tr("HST at ", "TVH à ") : kilvara::tr("GST at ", "TPS à ")) + gstStr(prov)));
+            std::string(kilvara::tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(prov, available)
+            + kilvara::tr(" and ", " et ") + (hst ? kilvara::tr("HST at ", "TVH à ") : kilvara::tr("GST at ", "TPS à "))
+            + gstStr(prov, available)));
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
         const bool wasChanged = isChanged();
@@ -406,8 +410,9 @@ void VehicleWindow::formatData()
 void VehicleWindow::calculateTax()
 {
     const Money cost = readAmount(box(kCost)->text());
-    const VehicleTaxes t = kilvara::calculateTax(cost, m_leased->isChecked(), province(),
-                                                 typedRate(box(kGstRate)->text()), typedRate(box(kPstRate)->text()));
+    const VehicleTaxes t = kilvara::calculateTax(
+        cost, m_leased->isChecked(), province(), typedRate(box(kGstRate)->text()), typedRate(box(kPstRate)->text()),
+        parseDate(box(kAvailable)->text().trimmed().toStdString()).value_or(Date{}));
     const bool quiet = m_loading || m_formatting;
     const bool wasChanged = isChanged();
     box(kGst)->setText(showCur0(t.gstCur));

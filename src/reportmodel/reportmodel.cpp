@@ -173,8 +173,11 @@ TaxTable ReportModel::tax(bool gst, const LineVisitor<TaxLine>& visit, bool* sto
             line.opCost += v.TBOpCostGross;
         }
         line.employee = &g.last().employee;
-        line.factors = gst ? gstRemitFactors(line.employee->Prov) : qstRemitFactors(m_year);
-        line.tax = remittableTax(line.standby, line.opCost, line.factors);
+        const auto factors = gst ? gstRemitFactors(m_year, line.employee->Prov) : qstRemitFactors(m_year);
+        line.published = factors.has_value();
+        line.factors = factors.value_or(RemitFactors{});
+        if (line.published)
+            line.tax = remittableTax(line.standby, line.opCost, line.factors);
         t.standby += line.standby;
         t.opCost += line.opCost;
         t.tax.standbyTax += line.tax.standbyTax;

@@ -68,6 +68,9 @@ struct PayPeriodTable {
 struct TaxLine {
     const Employee* employee = nullptr; // the employee's last row names the line
     RemitFactors factors;
+    // False when no GST/HST factor is published for the employee's province
+    // and the year: the line has no tax and adds none to the totals.
+    bool published = true;
     Money standby; // standby charge before reimbursements
     Money opCost;  // operating cost benefit before reimbursements
     RemitAmounts tax;

@@ -3,6 +3,7 @@
 #include "core/convert.h"
 #include "core/date.h"
 #include "core/session.h"
+#include "engine/taxyear.h"
 #include "settings/functions.h"
 
 namespace kilvara::reports {
@@ -36,6 +37,21 @@ QString yearText(Year y)
 QString taxationYearText(const Texts& t, Year y)
 {
     return t("Taxation Year ", "Année Fiscale ") + yearText(y);
+}
+
+void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Year year)
+{
+    const std::string notice = isCur(year) ? std::string() : planRatesNotice(t.french ? "F" : "E");
+    if (notice.empty())
+        return;
+    const FontState font = c.font();
+    c.setFontSize(8);
+    c.setBold(false);
+    y += c.lineHt(0.2);
+    c.printTextR(right, y, toQString(notice));
+    y += c.lineHt(1);
+    c.setFontSize(font.size);
+    c.setBold(font.bold);
 }
 
 QString dollars(Money m)
@@ -85,6 +101,7 @@ void CompanyPage::startPage(double after)
     c.printTextR(m_layout.right, y, taxationYearText(m_t, m_year));
     y += c.lineHt(1.5);
     c.printStandardLine(m_layout.left, y, m_layout.right, y);
+    printPlanRatesNotice(c, m_layout.right, y, m_t, m_year);
     y += c.lineHt(after);
 }
 

@@ -28,6 +28,11 @@ QString programVersionText();
 // "Taxation Year 2011" / "Année Fiscale 2011".
 QString taxationYearText(const Texts& t, Year y);
 QString yearText(Year y);
+// Under a page's heading of a planning year without published rates, a small
+// right-aligned line "2027 rates are not yet published: 2026 rates used" just
+// below `y`, which then moves below it; nothing otherwise. The font is left as
+// it was.
+void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Year year);
 // An amount in whole dollars, negatives in parentheses.
 QString dollars(Money m);
 QString dollars(std::int64_t n);

@@ -4,6 +4,8 @@
 
 #include "pageframe.h"
 
+#include "engine/taxyear.h"
+
 #include "settings/functions.h"
 
 namespace kilvara::reports {
@@ -73,8 +75,20 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
             const Employee& e = *line.employee;
             c.setFontSize(10);
             c.printText(kLeft, page.y, toQString(e.Name));
-            amounts(c, page.y, line.standby, line.opCost, line.tax);
+            if (line.published) {
+                amounts(c, page.y, line.standby, line.opCost, line.tax);
+            } else {
+                c.printTextR(kColumns[0], page.y, dollars(line.standby));
+                c.printTextR(kColumns[1], page.y, dollars(line.opCost));
+            }
             page.y += c.lineHt(1);
+            if (!line.published) {
+                // Under the amounts, beside the province: no guessed tax.
+                c.setFontSize(8);
+                c.printTextR(kColumns[4], page.y,
+                             toQString(noRemitFactorNotice(ctx.company.Language, e.Prov, yearNumber(model.year()))));
+                c.setFontSize(10);
+            }
             c.printText(kProv, page.y, toQString(e.Prov));
             c.printText(kDept, page.y, toQString(e.Department));
             c.printText(kFile, page.y, toQString(e.FileNumber));

@@ -15,9 +15,9 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-QString withYear(const char* before, const char* year, const char* after)
+QString withYear(const char* before, const std::string& year, const char* after)
 {
-    return u(before) + u(year) + u(after);
+    return u(before) + QString::fromStdString(year) + u(after);
 }
 
 QString normalized(const QString& text)
@@ -71,9 +71,10 @@ const std::vector<Pair>& windowCaptions()
     return table;
 }
 
-const std::vector<Pair>& controlCaptions()
+// Built at each call: the captions that name a year follow the run's year.
+std::vector<Pair> controlCaptions()
 {
-    static const std::vector<Pair> table = {
+    const std::vector<Pair> table = {
         {u("Open Windows"), QString()},
         {u("File number"), u("Numéro de dossier")},
         {u("Name"), u("Nom")},
@@ -82,10 +83,10 @@ const std::vector<Pair>& controlCaptions()
         {u("Postal code"), u("Code postale")},
         {u("Pay periods per year"), u("Périodes de paie par année")},
         {u("Pay periods to date"), u("Périodes de paie à-date")},
-        {withYear("Pay periods to date (", kYearCur, ")"), withYear("Périodes de paie à-date (", kYearCur, ")")},
-        {withYear("Pay periods to date (", kYearPlan, ")"), withYear("Périodes de paie à-date (", kYearPlan, ")")},
-        {withYear("Average cost (", kYearCur, ")"), withYear("Coût moyen (", kYearCur, ")")},
-        {withYear("Average cost (", kYearPlan, ")"), withYear("Coût moyen (", kYearPlan, ")")},
+        {withYear("Pay periods to date (", yearCurText(), ")"), withYear("Périodes de paie à-date (", yearCurText(), ")")},
+        {withYear("Pay periods to date (", yearPlanText(), ")"), withYear("Périodes de paie à-date (", yearPlanText(), ")")},
+        {withYear("Average cost (", yearCurText(), ")"), withYear("Coût moyen (", yearCurText(), ")")},
+        {withYear("Average cost (", yearPlanText(), ")"), withYear("Coût moyen (", yearPlanText(), ")")},
         {u("Auto dealership or leasing business"), u("Concessionaire automobile")},
         {u("Language (E / F)"), u("Langue (A / F)")},
         {u("Employee file number"), u("Numéro de dossier")},
@@ -101,8 +102,8 @@ const std::vector<Pair>& controlCaptions()
         {u("Combined Vehicles"), u("Véhicules Combinés")},
         {u("Federal"), u("Fédéral")},
         {u("Quebec"), u("Québec")},
-        {withYear("Current year (", kYearCur, ")"), withYear("L'année courante (", kYearCur, ")")},
-        {withYear("Planning year (", kYearPlan, ")"), withYear("L'année prochaine (", kYearPlan, ")")},
+        {withYear("Current year (", yearCurText(), ")"), withYear("L'année courante (", yearCurText(), ")")},
+        {withYear("Planning year (", yearPlanText(), ")"), withYear("L'année prochaine (", yearPlanText(), ")")},
         {u("Amount for the year (all vehicles)"), u("Montant pour l'année (tous les véhicules)")},
         {u("Amount included to date"), u("Montant inclus à ce jour")},
         {u("Amount per remaining pay period"), u("Montant par période de paie restante")},
@@ -121,8 +122,8 @@ const std::vector<Pair>& controlCaptions()
         {u("Usage and Reimbursements"), u("Utilisation et remboursements")},
         {u("Date available"), u("Date disponible")},
         {u("Date returned"), u("Date retournée")},
-        {withYear("Current year\n", kYearCur, ""), withYear("L'année courante\n", kYearCur, "")},
-        {withYear("Planning year\n", kYearPlan, ""), withYear("L'année prochaine\n", kYearPlan, "")},
+        {withYear("Current year\n", yearCurText(), ""), withYear("L'année courante\n", yearCurText(), "")},
+        {withYear("Planning year\n", yearPlanText(), ""), withYear("L'année prochaine\n", yearPlanText(), "")},
         {u("Number of days available"), u("Nombre de jours de disponibilité")},
         {u("Total kilometres driven"), u("Kilomètres parcourus total")},
         {u("Personal kilometres driven"), u("Kilomètres parcourus personnel")},

@@ -96,8 +96,8 @@ float getPerKmRate(const std::string& prompt, float current)
 
 void getConstants(PerKmRates& rates, SettingsStore& store)
 {
-    const std::string cur = kYearCur;
-    const std::string plan = kYearPlan;
+    const std::string cur = yearCurText();
+    const std::string plan = yearPlanText();
     const std::string salesFr =
         " - montant par kilomètre pour les employés qui travaille comme vendeur ou agent de location";
     const std::string salesEn = " per km rate for employees involved in selling or leasing automobiles";
@@ -111,8 +111,8 @@ void getConstants(PerKmRates& rates, SettingsStore& store)
 
 bool resetConstants(PerKmRates& rates, SettingsStore& store)
 {
-    const std::string cur = kYearCur;
-    const std::string plan = kYearPlan;
+    const std::string cur = yearCurText();
+    const std::string plan = yearPlanText();
     const std::string question =
         session().french
             ? "Voulez vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement"

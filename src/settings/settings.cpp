@@ -3,6 +3,7 @@
 #include "core/session.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
@@ -36,9 +37,11 @@ QString SettingsStore::appName(SettingsApp app)
 {
     if (app == SettingsApp::Title)
         return QString::fromStdString(applicationTitle());
+    if (app == SettingsApp::Program)
+        return QString::fromLatin1(kProgramTitle);
     // The developer switch lives under the name of "Klv11W.ini" in the
     // program folder: "Klv" + the last two digits of the year + "W.ini".
-    return QStringLiteral("Klv") + QString::fromLatin1(kYearCur).right(2) + QStringLiteral("W.ini");
+    return QStringLiteral("Klv") + QString::fromStdString(yearCurText()).right(2) + QStringLiteral("W.ini");
 }
 
 void reportUnreadableSetting(std::string_view context, const SettingKey& k, const QString& text,
@@ -143,6 +146,55 @@ bool SettingsStore::getBool(const SettingKey& k, std::string_view context) const
 void SettingsStore::setBool(const SettingKey& k, bool value)
 {
     set(k, value ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+void SettingsStore::startYear(int year)
+{
+    const QString title = QString::fromLatin1(kProgramTitle);
+    const auto fileOf = [&](int y) { return fileFor(QStringLiteral("%1 (%2)").arg(title).arg(y)); };
+    const QString file = fileOf(year);
+    if (QFileInfo::exists(file))
+        return;
+    // The latest earlier year with settings (a year may have been skipped).
+    int from = year - 1;
+    while (from > year - 100 && !QFileInfo::exists(fileOf(from)))
+        --from;
+    const QString last = fileOf(from);
+    if (!QFileInfo::exists(last))
+        return;
+    QDir().mkpath(m_folder);
+    if (!QFile::copy(last, file))
+        return;
+    QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
+    QSettings s(file, QSettings::IniFormat);
+    const std::pair<const SettingKey*, const SettingKey*> moves[] = {
+        {&setting::KmRateThisYear, &setting::KmRateNextYear},
+        {&setting::KmRateThisYearSman, &setting::KmRateNextYearSman},
+    };
+    for (const auto& [cur, next] : moves) {
+        const QString curKey = qualifiedKey(QLatin1String(cur->section), QLatin1String(cur->key));
+        const QString nextKey = qualifiedKey(QLatin1String(next->section), QLatin1String(next->key));
+        if (from == year - 1 && s.contains(nextKey))
+            s.setValue(curKey, s.value(nextKey));
+        else
+            s.remove(curKey);
+        s.remove(nextKey);
+    }
+    s.sync();
+}
+
+int chosenTaxYear(const SettingsStore& store, int option)
+{
+    if (option > 0)
+        return option;
+    const QString text = store.get(setting::TaxYear).trimmed();
+    if (text.isEmpty())
+        return kDefaultTaxYear;
+    bool ok = false;
+    const int year = text.toInt(&ok);
+    // Read before any window or command can tell the user: a text that is
+    // not a year leaves the default.
+    return ok && year > 1900 && year < 10000 ? year : kDefaultTaxYear;
 }
 
 SettingsStore& settings()

@@ -3,9 +3,10 @@
 //
 // Settings are text values addressed by an application name, a section and a
 // key. Each application name is one INI file in the settings folder:
-// "Kilvara Auto (2011).ini" for the program's own settings and "Klv11W.ini"
-// for the developer switch. Numbers are stored as decimal text, Booleans as
-// "True" or "False".
+// "Kilvara Auto (2011).ini" for the program's own settings of a taxation year
+// (the year in the name follows the run's year), "Klv11W.ini" for the
+// developer switch and "Kilvara Auto.ini" for the taxation year itself.
+// Numbers are stored as decimal text, Booleans as "True" or "False".
 
 #include <QString>
 
@@ -18,6 +19,7 @@ namespace kilvara {
 enum class SettingsApp {
     Title,   // ApplicationTitle: "Kilvara Auto (2011)"
     IniFile, // the developer switch's application name (Klv11W.ini)
+    Program, // "Kilvara Auto": what holds for every year
 };
 
 struct SettingKey {
@@ -74,6 +76,9 @@ inline constexpr SettingKey DataDir{SettingsApp::Title, "Settings", "DataDir", "
 // connection URI (postgresql://user@host:port/database) without a password.
 // Empty means the files.
 inline constexpr SettingKey Database{SettingsApp::Title, "Settings", "Database", ""};
+// The current taxation year of the runs that do not choose one with
+// --tax-year; absent means the default year.
+inline constexpr SettingKey TaxYear{SettingsApp::Program, "Settings", "TaxYear", nullptr};
 } // namespace setting
 
 // A stored setting whose text does not convert: errorMsg (Type mismatch)
@@ -112,6 +117,13 @@ public:
     bool getBool(const SettingKey& k, std::string_view context = kSettingContext) const;
     void setBool(const SettingKey& k, bool value);
 
+    // The first run of a taxation year starts from the settings of the year
+    // before (language, window, folders, server, report choices): when the
+    // year has no settings file yet, the latest earlier year's is copied. The
+    // per-km rates follow the year: last year's planning-year rates become
+    // this year's current-year rates, and the others start at the table.
+    void startYear(int year);
+
     // The file that holds an application name's settings.
     QString fileFor(const QString& appName) const;
     static QString appName(SettingsApp app);
@@ -123,6 +135,11 @@ private:
 // The store of this run. Installed at start from the settings folder.
 SettingsStore& settings();
 void installSettings(std::unique_ptr<SettingsStore> store);
+
+// The run's taxation year: `option` (--tax-year) when given, else the
+// "TaxYear" setting, else the default year (also for a stored text that is
+// not a year).
+int chosenTaxYear(const SettingsStore& store, int option = 0);
 
 // Where the settings live: the KILVARA_SETTINGS_DIR environment variable when
 // set, otherwise ~/.config/kilvara-auto (following XDG_CONFIG_HOME).

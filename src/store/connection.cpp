@@ -106,7 +106,7 @@ void Connection::create(const QString& path)
     if (!c.m_db.open())
         throw engineError(c.m_db.lastError(), Doing::Opening, path);
     // An empty file gets its header only with a first write.
-    c.execute(QStringLiteral("PRAGMA user_version = 2011"));
+    c.execute(QStringLiteral("PRAGMA user_version = 1"));
 }
 
 bool Connection::exists(const QString& path)

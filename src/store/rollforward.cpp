@@ -25,8 +25,8 @@ const std::string kCrLf2 = "\r\n\r\n";
 
 bool askBringPlanningForward()
 {
-    const std::string last = "2010";
-    const std::string cur = kYearCur;
+    const std::string last = yearLastText();
+    const std::string cur = yearCurText();
     if (session().french)
         return confirm("Les renseignements permanente (compagnies, employés et véhicules) écrite dans Kilvara Auto " +
                            last + " a été avancé dans la base de données d'Kilvara Auto " + cur + "." + kCrLf2 +
@@ -238,7 +238,7 @@ bool bringFileForward(const QString& source, const QString& target)
 
 bool bringForwardFrom(Store& store, const QString& folder)
 {
-    const std::string last = "2010";
+    const std::string last = yearLastText();
     const QString source = lastYearPath(folder);
     if (isServerLocation(source) ? !Connection::exists(source) : !QFileInfo(source).isFile()) {
         ui().tell(session().french
@@ -247,7 +247,7 @@ bool bringForwardFrom(Store& store, const QString& folder)
                   "", Icon::Warning);
         return false;
     }
-    const std::string cur = kYearCur;
+    const std::string cur = yearCurText();
     const bool go =
         session().french
             ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
@@ -273,8 +273,8 @@ bool bringForwardFrom(Store& store, const QString& folder)
 
 int copyToPlanning(Connection& db)
 {
-    const std::string cur = kYearCur;
-    const std::string plan = kYearPlan;
+    const std::string cur = yearCurText();
+    const std::string plan = yearPlanText();
     const bool go =
         session().french
             ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l 'année courante (" + cur +
@@ -293,7 +293,7 @@ int copyToPlanning(Connection& db)
         // or returned after 1 January of the planning year.
         const QString still = QStringLiteral(
             "(DateReturned IS NULL OR date(DateReturned) = ? OR date(DateReturned) > ?)");
-        const QVariantList stillParams = {storedDate(kNoDate), storedDate(*Date::fromYmd(kYearPlanNumber, 1, 1))};
+        const QVariantList stillParams = {storedDate(kNoDate), storedDate(*Date::fromYmd(planningTaxYear(), 1, 1))};
         QSqlQuery q = db.select(
             QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE (SBCReimbCur <> 0 OR OpCostReimbCur <> 0) AND ") + still,
             stillParams);

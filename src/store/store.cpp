@@ -14,16 +14,23 @@
 
 namespace kilvara::store {
 
+QString databaseFileName(int year)
+{
+    return QStringLiteral("Klv%1.mdb").arg(year);
+}
+
 QString databasePath(const QString& folder)
 {
     const QString server = databaseServer();
-    return server.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(kDatabaseFile)) : serverLocation(server, 2011);
+    const int year = currentTaxYear();
+    return server.isEmpty() ? QDir(folder).filePath(databaseFileName(year)) : serverLocation(server, year);
 }
 
 QString lastYearPath(const QString& folder)
 {
     const QString server = databaseServer();
-    return server.isEmpty() ? QDir(folder).filePath(QString::fromLatin1(kLastYearFile)) : serverLocation(server, 2010);
+    const int year = lastTaxYear();
+    return server.isEmpty() ? QDir(folder).filePath(databaseFileName(year)) : serverLocation(server, year);
 }
 
 bool Store::openDatabase()

@@ -2,9 +2,10 @@
 // The open database and the program's three current cursors.
 //
 // The database files live in the data folder (app/settings.h dataFolder()):
-// "Klv2011.mdb" this year, "Klv2010.mdb" last year, "_TEMP.MDB" while a
-// repair compacts. They are SQLite files. With a database server they are
-// the schemas klv2011 and klv2010 of its database (dialect.h).
+// "Klv" + the year + ".mdb", this year's (Klv2011.mdb in 2011) and last
+// year's (Klv2010.mdb), "_TEMP.MDB" while a repair compacts. They are SQLite
+// files. With a database server they are the schemas klv2011 and klv2010 of
+// its database (dialect.h), named by the year the same way.
 //
 // CompanyRs covers all companies by Name1; its current row is the current
 // company. EmployeeRs covers the current company's employees (by Name
@@ -34,8 +35,8 @@
 
 namespace kilvara::store {
 
-inline constexpr const char* kDatabaseFile = "Klv2011.mdb";
-inline constexpr const char* kLastYearFile = "Klv2010.mdb";
+// The database file of a taxation year: "Klv2011.mdb" for 2011.
+QString databaseFileName(int year);
 inline constexpr const char* kCompactFile = "_TEMP.MDB";
 inline constexpr const char* kEmployeeOrder = "Name";
 inline constexpr const char* kVehicleOrder = "DateAvailable DESC, Description";

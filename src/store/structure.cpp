@@ -1,6 +1,7 @@
 #include "structure.h"
 
 #include "schema.h"
+#include "store.h"
 
 #include "settings/functions.h"
 #include "core/session.h"
@@ -124,7 +125,7 @@ bool isLockError(int n)
                              "determined by accessing Help/About.)")
                   .arg(toQString(appVersion()), appExeDate())
                   .toStdString(),
-              "Database: Klv2011.mdb", Icon::Stop);
+              "Database: " + databaseFileName(currentTaxYear()).toStdString(), Icon::Stop);
     endProgram(1);
 }
 

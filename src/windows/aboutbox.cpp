@@ -33,7 +33,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     icon->setPixmap(theme::appIcon().pixmap(64, 64));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto* title = new QLabel(QStringLiteral("Kilvara Auto ") + QLatin1String(kYearCur), this);
+    auto* title = new QLabel(QStringLiteral("Kilvara Auto ") + QString::fromStdString(yearCurText()), this);
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);

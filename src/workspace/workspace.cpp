@@ -6,6 +6,7 @@
 #include "settings/settings.h"
 
 #include "engine/provinces.h"
+#include "engine/taxyear.h"
 
 #include <QDir>
 
@@ -20,8 +21,9 @@ Workspace::Workspace(SettingsStore& settings, QString dataFolder)
 void Workspace::installProvinceTables()
 {
     copyMissingProvinceFiles(m_dataFolder);
-    setProvinceFolder(QDir(m_dataFolder).absolutePath().toStdString());
     provSetup();
+    installYearTables(readYearTables(QDir(m_dataFolder).absolutePath(), currentTaxYear()));
+    m_rates.setConstants();
 }
 
 std::optional<QString> Workspace::loadRates()

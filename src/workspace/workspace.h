@@ -34,8 +34,13 @@ public:
     const PerKmRates& rates() const { return m_rates; }
     store::Store& store() { return m_store; }
 
-    // Copies the shipped province tables that the data folder lacks and
-    // points the sales tax rules at the data folder's copies.
+    // The run's taxation year (the current year); the planning year follows it.
+    int taxYear() const { return currentTaxYear(); }
+
+    // Copies the shipped year tables that the data folder lacks, reads the
+    // tables of the current and the planning year from the data folder's
+    // copies (telling the user of a missing or malformed one) and installs
+    // them for the rules; the per-km rates take the tables' values.
     void installProvinceTables();
     // The built-in per-km rates, then the stored ones over them. A stored
     // value that is not a number stops the reading and gives its key.

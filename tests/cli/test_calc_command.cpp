@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -145,4 +146,28 @@ TEST_F(CalcCommand, ReadableTable)
     const auto r = calc(split("--cost 30000 --gst 1500 --pst 2400 --total-km 30000 --personal-km 20000"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Taxable benefit +12,936\\n")))) << r.out.toStdString();
+}
+
+TEST_F(CalcCommand, AnyYearWithATableAndThePlanningYearWithout)
+{
+    // 2016 from a 2011 run: 33,900 × 2 % × 12 = 8,136 and 20,000 km × 0.26; 366 days.
+    const QJsonObject y2016 = json(split("--year 2016 --prov ON --cost 30000 --total-km 30000 --personal-km 20000"));
+    EXPECT_EQ(y2016["TBSBCGross"].toInt(), 8136);
+    EXPECT_EQ(y2016["TBOpCostGross"].toInt(), 5200);
+    EXPECT_EQ(y2016["Days"].toInt(), 366);
+    EXPECT_FALSE(y2016.contains(QLatin1String("Notice")));
+    const auto bad = calc(split("--year 2031 --cost 30000"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(QLatin1String("PROV2031.ini"))) << bad.err.toStdString();
+
+    // A 2026 run: its planning year 2027 has no table and says whose rates it uses.
+    const auto r = test::runProgram(QStringList{QStringLiteral("--settings-dir"), ws.settingsDir(),
+                                                QStringLiteral("--data-dir"), ws.dataDir(),
+                                                QStringLiteral("--tax-year"), QStringLiteral("2026")}
+                                    + split("calc --year 2027 --cost 22500 --prov QC --total-km 30000 --personal-km 20000"));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QLatin1String("2027 rates are not yet published: 2026 rates used\n"))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Taxation year +2027\n")))) << r.out.toStdString();
+    // 22,500 + GST 1,125 + QST 9.975 % of the price alone (2,244) = 25,869.
+    EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Cost basis +25,869\n")))) << r.out.toStdString();
 }

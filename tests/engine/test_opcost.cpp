@@ -8,15 +8,21 @@ using namespace kilvara;
 using namespace kilvara::calctest;
 
 namespace {
-const PerKmRates kRates;
+// The published rates of the default year and the one after it (the tables
+// are installed when the tests start, after static initialisation).
+const PerKmRates& kRates()
+{
+    static const PerKmRates rates;
+    return rates;
+}
 } // namespace
 
 TEST(PerKmRates, DefaultsAreThePrescribedRatesOfEachYear)
 {
-    EXPECT_EQ(opCostRate(kRates, false, Year::Cur), m(0.24));
-    EXPECT_EQ(opCostRate(kRates, true, Year::Cur), m(0.21));
-    EXPECT_EQ(opCostRate(kRates, false, Year::Plan), m(0.26));
-    EXPECT_EQ(opCostRate(kRates, true, Year::Plan), m(0.23));
+    EXPECT_EQ(opCostRate(kRates(), false, Year::Cur), m(0.24));
+    EXPECT_EQ(opCostRate(kRates(), true, Year::Cur), m(0.21));
+    EXPECT_EQ(opCostRate(kRates(), false, Year::Plan), m(0.26));
+    EXPECT_EQ(opCostRate(kRates(), true, Year::Plan), m(0.23));
     PerKmRates changed;
     changed.rate(Year::Plan, false) = 0.5f;
     EXPECT_EQ(opCostRate(changed, false, Year::Plan), m(0.5));
@@ -44,7 +50,7 @@ TEST(OperatingCost, Benefit)
         {false, 0, 0, true, 4000, Year::Cur, 0, marker},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(opCostCalc1(kRates, c.sman, c.total, c.personal, c.elected, m(c.sbc), c.y), m(c.benefit))
+        EXPECT_EQ(opCostCalc1(kRates(), c.sman, c.total, c.personal, c.elected, m(c.sbc), c.y), m(c.benefit))
             << c.total << "/" << c.personal << " " << c.sbc;
         EXPECT_EQ(opCostCalc1Optional(c.sman, c.total, c.personal, c.elected, m(c.sbc)), m(c.optional))
             << c.total << "/" << c.personal << " " << c.sbc;

@@ -20,7 +20,7 @@ TEST(RemittableTax, GstHstByProvince)
         {"AB", 0, 150, 0, 4}, // 4.5 to the even dollar
     };
     for (const auto& c : cases) {
-        const RemitAmounts r = remittableTax(m(c.sbc), m(c.opc), gstRemitFactors(c.prov));
+        const RemitAmounts r = remittableTax(m(c.sbc), m(c.opc), *gstRemitFactors(Year::Cur, c.prov));
         EXPECT_EQ(r.standbyTax, m(c.taxSbc)) << c.prov;
         EXPECT_EQ(r.opCostTax, m(c.taxOpc)) << c.prov;
         EXPECT_EQ(r.total, m(c.taxSbc + c.taxOpc)) << c.prov;

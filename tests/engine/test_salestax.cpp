@@ -12,24 +12,15 @@ using namespace kilvara::calctest;
 
 namespace {
 
-// The province tables shipped with the program: Quebec's QST is 8.5 % in
-// 2011 and 9.5 % in 2012, charged on the price plus GST.
+// The province tables shipped with the program (installed when the tests
+// start): Quebec's QST is 8.5 % in 2011 and 9.5 % in 2012, charged on the
+// price plus GST.
 class ShippedRates : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_savedFolder = provinceFolder();
-        setProvinceFolder(KILVARA_SOURCE_DIR "/data");
-    }
-    void TearDown() override
-    {
-        setProvinceFolder(m_savedFolder);
-        EXPECT_TRUE(m_ui.transcript().empty());
-    }
+    void TearDown() override { EXPECT_TRUE(m_ui.transcript().empty()); }
 
     ScriptedInteraction m_ui;
     SessionScope m_scope{m_ui};
-    std::string m_savedFolder;
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 // export show them: benefits, pay-period amounts, GST/HST and QST.
 
 #include "reportmodel/reportmodel.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,26 @@ TEST(ReportModel, GstByTheEmployeesProvinceAndQstByTheYear)
     EXPECT_EQ(qst.lines[1].tax.standbyTax, dollars(564));
     EXPECT_EQ(qst.lines[1].tax.opCostTax, dollars(194));
     EXPECT_EQ(qst.lines[1].tax.total, dollars(758));
+}
+
+TEST(ReportModel, AProvinceWithoutAPublishedFactorHasNoTaxAndAddsNone)
+{
+    test::installShippedYearTables(2016); // none published for Prince Edward Island in 2016
+    {
+        const ReportModel m(company(), Year::Cur, PerKmRates(),
+                            {{employee(1, "Ann", "ON"), car(1)}, {employee(2, "Pat", "PE"), car(2)}});
+        const TaxTable gst = m.tax(true);
+        ASSERT_EQ(gst.lines.size(), 2u);
+        // Ontario: 12/112 of 7,200 and 9 % of 15,000 km × 0.26 = 3,900.
+        EXPECT_TRUE(gst.lines[0].published);
+        EXPECT_EQ(gst.lines[0].tax.total, dollars(771 + 351));
+        EXPECT_FALSE(gst.lines[1].published);
+        EXPECT_EQ(gst.lines[1].standby, dollars(7200));
+        EXPECT_EQ(gst.lines[1].tax.total, dollars(0));
+        EXPECT_EQ(gst.tax.total, dollars(771 + 351));
+        EXPECT_EQ(gst.standby, dollars(14400));
+    }
+    test::installShippedYearTables();
 }
 
 TEST(ReportModel, PayPeriodAmountsSpreadWhatRemainsOverTheRemainingPays)

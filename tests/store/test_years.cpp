@@ -4,6 +4,8 @@
 #include "store/rowmapping.h"
 #include "store/store.h"
 
+#include "settings/settings.h"
+
 #include <QSqlRecord>
 
 #include <gtest/gtest.h>
@@ -155,4 +157,49 @@ TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
     EXPECT_EQ(copyToPlanning(s.db()), 3);
     EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:200/20/5 Open:300/30/5 Null:400/40/5 Gone:0/0/7");
     EXPECT_TRUE(f.user.allAnswersUsed());
+}
+
+TEST(RollForward, YearAfterYearOnEachFirstStart)
+{
+    StoreFixture f;
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+        s.db().execute("INSERT INTO Company (Name1, PayPeriodsToDatePlan) VALUES ('Moves', 1)");
+        s.db().execute("INSERT INTO Employee (CompanyNumber, Name, TBIncludedPlan) VALUES (1, 'Lee', 1000000)");
+        s.db().execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description, DateAvailable, DateReturned, "
+                       "DaysAvailableCur, DaysAvailablePlan, TotalKmPlan, PersonalKmPlan) VALUES (1, 1, 'Van', "
+                       "'2011-01-01', '2014-06-30', 365, 366, 20001, 5001)");
+    }
+    // 2012, 2013 and 2014 in turn: each first start brings the year before
+    // forward, its planning figures becoming the current ones.
+    struct Step { int year; int daysCur; int daysPlan; };
+    for (const Step& step : {Step{2012, 366, 365}, Step{2013, 365, 181}, Step{2014, 181, 0}}) {
+        TaxYearScope year(step.year);
+        settings().startYear(step.year); // as a start of the year does: last year's settings, its server
+        f.user.yes();
+        Store s;
+        ASSERT_TRUE(s.openDatabase()) << step.year;
+        const std::string last = std::to_string(step.year - 1), cur = std::to_string(step.year);
+        ASSERT_FALSE(f.user.transcript().empty()) << step.year << " " << s.databasePath().toStdString();
+        EXPECT_NE(f.user.transcript().back().text.find("entered in the " + last + " Kilvara Auto program"),
+                  std::string::npos);
+        EXPECT_NE(f.user.transcript().back().text.find("into the " + cur + " Kilvara Auto database"), std::string::npos);
+        EXPECT_TRUE(Connection::exists(lastYearPath(f.ws.dataDir())));
+        Connection& c = s.db();
+        const int n = step.year - 2011; // the planning figures written in the year before
+        EXPECT_EQ(row(c, "SELECT PayPeriodsToDateCur, PayPeriodsToDatePlan FROM Company"), (QVariantList{n, 0}));
+        EXPECT_EQ(row(c, "SELECT TBIncludedCur, TBIncludedPlan FROM Employee"), (QVariantList{1000000 * n, 0}));
+        EXPECT_EQ(row(c, "SELECT DaysAvailableCur, DaysAvailablePlan, TotalKmCur, PersonalKmCur, TotalKmPlan FROM Vehicle"),
+                  (QVariantList{step.daysCur, step.daysPlan, 20000 + n, 5000 + n, 0}))
+            << step.year;
+        // This year's planning figures, for the next year.
+        c.execute(QStringLiteral("UPDATE Company SET PayPeriodsToDatePlan = %1").arg(n + 1));
+        c.execute(QStringLiteral("UPDATE Employee SET TBIncludedPlan = %1").arg(1000000 * (n + 1)));
+        c.execute(QStringLiteral("UPDATE Vehicle SET TotalKmPlan = %1, PersonalKmPlan = %2").arg(20001 + n).arg(5001 + n));
+    }
+    if (!test::onServer()) {
+        EXPECT_EQ(QDir(f.ws.dataDir()).entryList({"Klv*.mdb"}, QDir::Files),
+                  (QStringList{"Klv2011.mdb", "Klv2012.mdb", "Klv2013.mdb", "Klv2014.mdb"}));
+    }
 }

@@ -1,7 +1,10 @@
 // The main of every test program. The tests run in one known environment
-// whatever the caller's: the C locale's numbers and dates, UTC, no display.
+// whatever the caller's: the C locale's numbers and dates, UTC, no display,
+// the year tables of the default year installed.
 // A test that needs another locale or zone sets it itself (for itself or
 // for the program it starts).
+
+#include "support/testsupport.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -17,5 +20,7 @@ int main(int argc, char** argv)
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleMock(&argc, argv);
+    // The tables of the default year, as a run of the program installs them.
+    kilvara::test::installShippedYearTables();
     return RUN_ALL_TESTS();
 }

@@ -1,6 +1,9 @@
 #include "testsupport.h"
 
+#include "settings/provincefiles.h"
 #include "settings/settings.h"
+
+#include "core/session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +18,12 @@
 #include <atomic>
 
 namespace kilvara::test {
+
+void installShippedYearTables(int year)
+{
+    session().taxYear = year;
+    installYearTables(readYearTables(QString::fromUtf8(KILVARA_SOURCE_DIR "/data"), year));
+}
 
 namespace {
 

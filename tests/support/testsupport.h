@@ -10,6 +10,10 @@
 
 namespace kilvara::test {
 
+// Installs the year tables shipped in the source tree for a run of `year`
+// (and the planning year after it) as the run's taxation year.
+void installShippedYearTables(int year = 2011);
+
 // The database server of a test run: KILVARA_TEST_PG holds a connection URI
 // of a PostgreSQL server the tests may create databases on (empty: none).
 QString testServerUri();

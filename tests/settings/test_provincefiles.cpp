@@ -1,5 +1,8 @@
+#include "settings/provincefiles.h"
+
 #include "engine/provinces.h"
 #include "core/session.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +16,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A private folder of province files, set as the province folder.
+const char* kProvFileCur = "PROV2011.ini";
+const char* kProvFilePlan = "PROV2012.ini";
+
+// A private folder of year tables, read as the run's tables by load().
 class ProvinceFiles : public ::testing::Test {
 protected:
     void SetUp() override
@@ -21,14 +27,14 @@ protected:
         m_dir = fs::temp_directory_path() / ("kilvara-prov-" + std::to_string(::getpid()) + "-" +
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
-        m_savedFolder = provinceFolder();
-        setProvinceFolder(m_dir.string());
     }
     void TearDown() override
     {
-        setProvinceFolder(m_savedFolder);
+        test::installShippedYearTables();
         fs::remove_all(m_dir);
     }
+    // Reads the folder's tables for 2011 and installs them.
+    void load() { installYearTables(readYearTables(QString::fromStdString(m_dir.string()), 2011)); }
     void write(const char* name, const std::string& text)
     {
         std::ofstream(m_dir / name, std::ios::binary) << text;
@@ -38,7 +44,6 @@ protected:
     ScriptedInteraction m_ui;
     SessionScope m_scope{m_ui};
     fs::path m_dir;
-    std::string m_savedFolder;
 };
 
 const char* kTable = "; rates\n"
@@ -103,6 +108,7 @@ TEST_F(ProvinceFiles, ReadingRules)
 TEST_F(ProvinceFiles, RatesFlagsAndTexts)
 {
     write(kProvFileCur, kTable);
+    load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
     EXPECT_FLOAT_EQ(gstRate("on"), 0.13f);
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.09975f);
@@ -122,6 +128,7 @@ TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
 {
     write(kProvFileCur, kTable);
     session().numbers = NumberFormat::french();
+    load();
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.09975f);
     EXPECT_EQ(pstStr("QC"), "9,975%");
 }
@@ -129,29 +136,35 @@ TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
 TEST_F(ProvinceFiles, PlanningYearFallsBackToTheCurrentFile)
 {
     write(kProvFileCur, "[ProvON]\nGSTRate=13\n[ProvQC]\nPSTRate=8.5\n");
+    load();
     EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.13f);
     write(kProvFilePlan, "[ProvQC]\nPSTRate=9.5\n");
+    load();
     EXPECT_FLOAT_EQ(pstRateNextYear("QC"), 0.095f);
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.085f);
     EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.0f); // no section in the planning file
     EXPECT_TRUE(m_ui.transcript().empty());
 }
 
-TEST_F(ProvinceFiles, AReplacedFileTakesEffectAtTheNextQuery)
+TEST_F(ProvinceFiles, AReplacedFileTakesEffectAtTheNextLoad)
 {
     write(kProvFileCur, "[ProvON]\nGSTRate=13\n");
+    load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
     write(kProvFileCur, "[ProvON]\nGSTRate=15\n");
+    EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
+    load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.15f);
 }
 
-TEST_F(ProvinceFiles, MissingCurrentFileIsReportedAtEveryQueryAndCountsAsZero)
+TEST_F(ProvinceFiles, MissingCurrentFileIsReportedAtTheLoadAndCountsAsZero)
 {
     m_ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.0f);
     EXPECT_FALSE(isHSTProv("ON"));
     EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.0f);
-    ASSERT_EQ(m_ui.transcript().size(), 3u);
+    ASSERT_EQ(m_ui.transcript().size(), 1u);
     EXPECT_EQ(m_ui.transcript()[0].title, "KlvW.GetIniSetting");
 }
 
@@ -159,15 +172,16 @@ TEST_F(ProvinceFiles, UnreadableCurrentFileIsReportedAndCountsAsZero)
 {
     fs::create_directory(path(kProvFileCur)); // opens, but cannot be read
     m_ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    load();
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.0f);
     EXPECT_FALSE(isTaxOnTax("QC"));
-    ASSERT_EQ(m_ui.transcript().size(), 2u);
+    ASSERT_EQ(m_ui.transcript().size(), 1u);
     EXPECT_EQ(m_ui.transcript()[0].title, "KlvW.GetIniSetting");
 }
 
 TEST_F(ProvinceFiles, ShippedTablesHoldThePublishedRates)
 {
-    setProvinceFolder(KILVARA_SOURCE_DIR "/data");
+    test::installShippedYearTables();
     struct Case { const char* prov; float gst; float pst; float gstNext; float pstNext; bool hst; bool taxOnTax; };
     const Case cases[] = {
         {"AB", 0.05f, 0.0f, 0.05f, 0.0f, false, false},  {"BC", 0.12f, 0.0f, 0.12f, 0.0f, true, false},
