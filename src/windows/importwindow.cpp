@@ -157,6 +157,8 @@ void ImportWindow::selectImportFile()
 void ImportWindow::fitHeight()
 {
     QLayout* grid = layout();
+    // The new text has not reached this layout yet: its sizes are worked out anew.
+    grid->invalidate();
     grid->activate();
     const int needed = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalSizeHint().height();
     if (height() < needed)

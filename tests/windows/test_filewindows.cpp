@@ -136,17 +136,25 @@ TEST_F(FileWindowsTest, ImportProgressBarLeavesTheFileLineAndInstructionsTheirRo
     ASSERT_NE(w, nullptr);
     importPath = tmp.file(QStringLiteral("payroll exports/automobile benefits/this year/") +
                           QStringLiteral("employees of the company for the import.csv"));
-    button(w, "cmdSelectImportFile")->click();
+    // The window as the user sees it first: shown and laid out.
     QCoreApplication::processEvents();
+    w->layout()->totalHeightForWidth(w->width());
+    button(w, "cmdSelectImportFile")->click();
+    const auto whole = [w](const char* when) {
+        for (const char* name : {"lblInstructions", "lblSourceFile"}) {
+            auto* label = w->findChild<QLabel*>(QLatin1String(name));
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name << " " << when;
+        }
+    };
+    whole("chosen");
+    QCoreApplication::processEvents();
+    whole("shown");
     auto* bar = w->findChild<QProgressBar*>(QStringLiteral("prgImport"));
     ASSERT_NE(bar, nullptr);
     bar->setVisible(true); // as the import's first line is applied
     QCoreApplication::processEvents();
     w->layout()->activate();
-    for (const char* name : {"lblInstructions", "lblSourceFile"}) {
-        auto* label = w->findChild<QLabel*>(QLatin1String(name));
-        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
-    }
+    whole("importing");
     EXPECT_GE(bar->height(), bar->sizeHint().height());
 }
 
