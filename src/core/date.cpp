@@ -1,4 +1,5 @@
 #include "date.h"
+#include "session.h"
 
 #include "text.h"
 
@@ -188,7 +189,8 @@ std::string formatDateDMY(Date d)
     if (d.isNoDate())
         return {};
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d-%s-%04d", d.day(), kEnShort[d.month() - 1], d.year());
+    const char* month = session().french ? kFrShort[d.month() - 1] : kEnShort[d.month() - 1];
+    std::snprintf(buf, sizeof buf, "%02d-%s-%04d", d.day(), month, d.year());
     return buf;
 }
 

@@ -64,7 +64,8 @@ std::string monthAbbrev(int month, bool french);
 // exist, gives nullopt.
 std::optional<Date> parseDate(std::string_view text);
 
-// "dd-mmm-yyyy" with English month abbreviations: 01-Jul-2011.
+// "dd-mmm-yyyy" with the month abbreviations of the working language:
+// 01-Jul-2011, 01-juil.-2011 in French (parseDate reads both).
 // Empty text for the no-date value.
 std::string formatDateDMY(Date d);
 

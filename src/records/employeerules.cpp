@@ -19,18 +19,26 @@ QString unnamedEmployee()
     return QString::fromUtf8(tr("(Unnamed employee)", "(Nouvel(le) employé(e))"));
 }
 
+namespace {
+// The date available's column: French dates ("15 févr. 2012") are longer.
+int availableWidth()
+{
+    return session().french ? 14 : 11;
+}
+} // namespace
+
 QString vehicleListRow(const Vehicle& v)
 {
+    // The date is padded, never cut.
     return QString::fromStdString(padR(v.Description, 35)) + QLatin1Char(' ')
-           + QString::fromStdString(padR(formatDate(v.DateAvailable).toStdString(), 11))
-           + formatDate(v.DateReturned);
+           + formatDate(v.DateAvailable).leftJustified(availableWidth()) + formatDate(v.DateReturned);
 }
 
 QString vehicleListHeading()
 {
     if (session().french)
-        return QString::fromStdString(padR("Véhicules", 35) + padR("Disponible", 12) + "Retourné");
-    return QString::fromStdString(padR("Vehicles", 36) + padR("Available", 11) + "Returned");
+        return QString::fromStdString(padR("Véhicules", 36) + padR("Disponible", availableWidth()) + "Retourné");
+    return QString::fromStdString(padR("Vehicles", 36) + padR("Available", availableWidth()) + "Returned");
 }
 
 bool fixSalespersonVehicles(store::Store& store, bool storedSalesperson, bool salespersonTicked,

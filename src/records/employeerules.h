@@ -21,7 +21,8 @@ class Store;
 QString unnamedEmployee();
 
 // One row of the vehicle list: the description in 35 characters, a space,
-// the date available in 11, then the date returned (medium dates).
+// the date available in 11 (14 in French), then the date returned (medium
+// dates of the working language).
 QString vehicleListRow(const Vehicle& v);
 // The heading over the list, in the working language.
 QString vehicleListHeading();

@@ -4,6 +4,7 @@
 #include "pageframe.h"
 
 #include "engine/benefit.h"
+#include "engine/standby.h"
 #include "settings/functions.h"
 
 namespace kilvara::reports {
@@ -126,7 +127,9 @@ void standbyCharge(Page& p, const Row& row, const Company& company, const Report
     // The cost the engine multiplied: for a salesperson the company's
     // average cost, otherwise the cost with the year's GST and PST.
     c.printTextR(c2, p.y, dollars(costBasis(v, row.employee, company, y)));
-    if (v.CostType != "P") {
+    // The months count unless a lease's payments cover the whole period; a
+    // salesperson is charged as on an owned car, months included.
+    if (row.employee.Salesperson || !isCostType(v.CostType, 'P')) {
         c.printText(c2 + 0.2, p.y, QStringLiteral("x"));
         c.printTextR(c3, p.y, plainNumber(tb.TBMonths));
     }

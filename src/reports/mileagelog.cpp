@@ -5,6 +5,8 @@
 
 #include "settings/functions.h"
 
+#include <algorithm>
+
 namespace kilvara::reports {
 
 ReportEnd printMileageLog(ReportContext& ctx, const Row& row, Year)
@@ -71,7 +73,9 @@ ReportEnd printMileageLog(ReportContext& ctx, const Row& row, Year)
         }
         advance(2);
         c.setFontSize(10);
-        endOnePageDocument(c, kRight);
+        // The grid's last row may reach the footer's usual place: the
+        // footer then goes below it.
+        endOnePageDocument(c, kRight, std::max(kFooterTop, y));
         return ReportEnd::Completed;
     });
 }

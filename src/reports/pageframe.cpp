@@ -74,9 +74,9 @@ bool cancelRequestStands()
     return ui().cancelRequested();
 }
 
-void endOnePageDocument(Canvas& canvas, double right)
+void endOnePageDocument(Canvas& canvas, double right, double top)
 {
-    canvas.printTextR(right, 10.0, programVersionText());
+    canvas.printTextR(right, top, programVersionText());
     canvas.printerNewPage();
 }
 

@@ -44,8 +44,9 @@ QString wholeNumber(std::int64_t n);
 bool cancelRequestStands();
 
 // The one-page documents' last line: "Kilvara Auto 2011.1.2" right-aligned
-// at (right, 10), then the page end.
-void endOnePageDocument(Canvas& canvas, double right);
+// at (right, top), then the page end.
+constexpr double kFooterTop = 10.0;
+void endOnePageDocument(Canvas& canvas, double right, double top = kFooterTop);
 
 // The frame of the company reports.
 class CompanyPage {

@@ -6,6 +6,8 @@
 
 #include "settings/functions.h"
 
+#include <algorithm>
+
 namespace kilvara::reports {
 
 namespace {
@@ -14,6 +16,25 @@ constexpr double kProv = 0.7, kDept = 1.2, kFile = 1.9, kPerYear = 3.0, kToDate 
 // Total, to date and per pay, federal then Quebec.
 constexpr double kFederal[3] = {4.2, 4.8, 5.4};
 constexpr double kQuebec[3] = {6.0, 6.6, 7.2};
+
+// The heading of a group of three columns, centred on `centre` within the
+// group, from `left` to the last column's right edge. A heading wider than
+// that is broken at its last space that fits, its first words one line up.
+void groupHeading(Canvas& c, double y, double left, const double (&columns)[3], double centre, const QString& text)
+{
+    const double width = 2 * std::min(centre - left, columns[2] - centre);
+    if (c.textWidth(text) > width) {
+        for (qsizetype at = text.lastIndexOf(QLatin1Char(' ')); at > 0;
+             at = text.lastIndexOf(QLatin1Char(' '), at - 1)) {
+            if (c.textWidth(text.left(at)) <= width && c.textWidth(text.mid(at + 1)) <= width) {
+                c.printTextC(centre, y - c.lineHt(1), text.left(at));
+                c.printTextC(centre, y, text.mid(at + 1));
+                return;
+            }
+        }
+    }
+    c.printTextC(centre, y, text);
+}
 
 void amounts(Canvas& c, double y, const double (&columns)[3], const reportmodel::PayPeriodAmounts& a)
 {
@@ -46,9 +67,11 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
             c.printTextR(kPerYear, page.y, t("Pay Pds", "Périodes"));
             c.printTextR(kToDate, page.y, t("Pay Pds", "Périodes"));
             c.setUnderline(true);
-            c.printTextC(4.8 - 0.15, page.y, t("Federal Taxable Benefit", "Avantage imposable fédéral"));
+            groupHeading(c, page.y, kToDate, kFederal, 4.8 - 0.15,
+                         t("Federal Taxable Benefit", "Avantage imposable fédéral"));
             if (quebec)
-                c.printTextC(6.6 - 0.15, page.y, t("Quebec Taxable Benefit", "Avantage imposable provincial"));
+                groupHeading(c, page.y, kFederal[2], kQuebec, 6.6 - 0.15,
+                             t("Quebec Taxable Benefit", "Avantage imposable provincial"));
             page.y += c.lineHt(1);
             c.printText(kProv, page.y, QStringLiteral("Prov."));
             c.printText(kDept, page.y, t("Dept.", "Dépt."));

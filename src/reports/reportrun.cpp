@@ -54,6 +54,52 @@ std::size_t rowsUpToTwo(const SelectionSource& s)
     return s.rowsUpToTwo;
 }
 
+// One vehicle of a one-page run (or an employee's combined row) with its
+// row of each year drawn: each year's pages come from that year's own
+// selection, whose combined rows and day counts are that year's.
+struct RowOfEachYear {
+    const Row* cur = nullptr;
+    const Row* plan = nullptr;
+};
+
+// The rows of the chosen years, each vehicle once, in the current year's
+// order; a vehicle with days in the planning year only follows the vehicle
+// the planning year's order puts before it.
+std::vector<RowOfEachYear> rowsOfEachYear(const std::map<Year, Selection>& selections)
+{
+    // A combined row has no vehicle number of its own: 0 stands for it.
+    const auto key = [](const Row& r) { return std::pair(r.employee.EmployeeNumber, r.vehicle.VehicleNumber); };
+    std::vector<RowOfEachYear> both;
+    std::map<std::pair<qint32, qint32>, std::size_t> place;
+    if (const auto cur = selections.find(Year::Cur); cur != selections.end())
+        for (const Row& r : cur->second.rows) {
+            place[key(r)] = both.size();
+            both.push_back({&r, nullptr});
+        }
+    const auto plan = selections.find(Year::Plan);
+    if (plan == selections.end())
+        return both;
+    // before[i]: the planning year's own rows that go before both[i].
+    std::vector<std::vector<const Row*>> before(both.size() + 1);
+    std::size_t next = 0;
+    for (const Row& r : plan->second.rows) {
+        if (const auto found = place.find(key(r)); found != place.end()) {
+            both[found->second].plan = &r;
+            next = found->second + 1;
+        } else {
+            before[next].push_back(&r);
+        }
+    }
+    std::vector<RowOfEachYear> ordered;
+    for (std::size_t i = 0; i <= both.size(); ++i) {
+        for (const Row* r : before[i])
+            ordered.push_back({nullptr, r});
+        if (i < both.size())
+            ordered.push_back(both[i]);
+    }
+    return ordered;
+}
+
 class Run {
 public:
     Run(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags, const Company& company)
@@ -70,7 +116,7 @@ private:
     bool previewing() const { return m_request.output == RunOutput::Preview; }
     // Draws one report; false when the run stops after it.
     bool draw(ReportEnd end);
-    bool perRow(const Selection& selection);
+    bool perRow(const std::map<Year, Selection>& selections);
     bool onePageDocuments(const Row& row, Year y);
     bool companyReports(const std::map<Year, SelectionSource>& selections, const std::vector<Year>& years);
     // Selects the rows of each year, tells what the user must know first and
@@ -113,9 +159,10 @@ bool Run::onePageDocuments(const Row& row, Year y)
     }
 }
 
-bool Run::perRow(const Selection& selection)
+bool Run::perRow(const std::map<Year, Selection>& selections)
 {
-    const std::size_t count = selection.rows.size();
+    const std::vector<RowOfEachYear> rows = rowsOfEachYear(selections);
+    const std::size_t count = rows.size();
     if (!previewing() && count >= 2) {
         const std::string question =
             " " + std::to_string(count) +
@@ -136,20 +183,23 @@ bool Run::perRow(const Selection& selection)
         }
         if (status)
             statusBoxGaugeUpdate(static_cast<int>(i * 100 / count));
-        const Row& row = selection.rows[i];
-        const Date from = row.vehicle.DateAvailable, to = row.vehicle.DateReturned;
-        const bool cur = choices().yearCur && daysAvailCur(from, to) > 0;
-        const bool plan = choices().yearPlan && daysAvailNext(from, to) > 0;
+        const Row* cur = rows[i].cur;
+        const Row* plan = rows[i].plan;
+        if (cur && daysAvailCur(cur->vehicle.DateAvailable, cur->vehicle.DateReturned) <= 0)
+            cur = nullptr;
+        if (plan && daysAvailNext(plan->vehicle.DateAvailable, plan->vehicle.DateReturned) <= 0)
+            plan = nullptr;
         if (federal) {
-            if (cur && !onePageDocuments(row, Year::Cur))
+            if (cur && !onePageDocuments(*cur, Year::Cur))
                 break;
-            if (plan && !onePageDocuments(row, Year::Plan))
+            if (plan && !onePageDocuments(*plan, Year::Plan))
                 break;
         }
-        if (quebec && isQuebec(row.employee)) {
-            if (cur && !draw(printDetailReport(m_ctx, row, false, Year::Cur)))
+        const Row& any = rows[i].cur ? *rows[i].cur : *rows[i].plan;
+        if (quebec && isQuebec(any.employee)) {
+            if (cur && !draw(printDetailReport(m_ctx, *cur, false, Year::Cur)))
                 break;
-            if (plan && !draw(printDetailReport(m_ctx, row, false, Year::Plan)))
+            if (plan && !draw(printDetailReport(m_ctx, *plan, false, Year::Plan)))
                 break;
         }
     }
@@ -228,7 +278,7 @@ std::optional<bool> Run::selectAndDraw(const std::vector<Year>& years)
         reportmodel::tellUnCombinable(first.unCombinableCount, rowsUpToTwo(first));
 
     if constexpr (std::is_same_v<Chosen, Selection>) {
-        return perRow(first);
+        return perRow(selections);
     } else {
         if (!m_request.reports.empty())
             return companyReports(selections, years);
@@ -272,12 +322,12 @@ RunResult Run::run()
         reportmodel::tellNoYear();
         return m_result;
     }
+    // Each year is drawn from its own selection: its rows are the vehicles
+    // with days in that year, combined by that year's figures.
     std::vector<Year> years;
     if (choices().yearCur)
         years.push_back(Year::Cur);
-    // The one-page documents work on one selection and test each row's days
-    // in each year; the company reports draw each year from its own.
-    if (choices().yearPlan && (choices().mode == 1 || years.empty()))
+    if (choices().yearPlan)
         years.push_back(Year::Plan);
     const std::optional<bool> drawn =
         choices().mode == 1 ? selectAndDraw<SelectionSource>(years) : selectAndDraw<Selection>(years);

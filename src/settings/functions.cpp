@@ -28,6 +28,25 @@ QString toQString(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+NumberFormat typedNumbers()
+{
+    return session().french ? NumberFormat::french() : session().numbers;
+}
+
+QLocale languageLocale(bool french)
+{
+    const QLocale own;
+    const bool ownFrench = own.language() == QLocale::French;
+    if (french == ownFrench)
+        return own;
+    return french ? QLocale(QLocale::French, QLocale::Canada) : QLocale(QLocale::English, QLocale::Canada);
+}
+
+QLocale workingLocale()
+{
+    return languageLocale(session().french);
+}
+
 Value toValue(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())

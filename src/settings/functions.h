@@ -17,6 +17,18 @@ namespace kilvara {
 // The separators of a locale (the default locale when none is given).
 NumberFormat numberFormatOf(const QLocale& locale = QLocale());
 
+// The separators of the amounts the user types and reads in the windows and
+// prompts: French Canada's ("0,25") in the French working language, else the
+// locale's.
+NumberFormat typedNumbers();
+
+// The locale of the dates shown in a language: the user's own locale, unless
+// it is French and English is wanted or the other way round; then Canada's
+// in that language (so a French user reads "1 juil. 2011" on any machine).
+QLocale languageLocale(bool french);
+// The same for the working language.
+QLocale workingLocale();
+
 // A field or setting value as the engine's Value. Null and invalid variants
 // are Null; QDate and QDateTime are dates; bool is -1/0 when read as a number.
 Value toValue(const QVariant& v);
@@ -37,10 +49,11 @@ QString formatInt(const QVariant& v, const QLocale& locale = QLocale());
 QString formatLong(const QVariant& v, const QLocale& locale = QLocale());
 // The locale's medium date: "Jul 1, 2011" in English (Canada, United
 // States), "1 juil. 2011" in French and "1 Jul 2011" elsewhere. Empty text
-// for the no-date value and for anything that is not a date.
-QString formatDate(const QVariant& v, const QLocale& locale = QLocale());
-QString formatDate(Date d, const QLocale& locale = QLocale());
-// "dd-mmm-yyyy": 01-Jul-2011.
+// for the no-date value and for anything that is not a date. Without a
+// locale, the dates of the working language.
+QString formatDate(const QVariant& v, const QLocale& locale = workingLocale());
+QString formatDate(Date d, const QLocale& locale = workingLocale());
+// "dd-mmm-yyyy": 01-Jul-2011, 01-juil.-2011 in the French working language.
 QString formatDateDMY(const QVariant& v);
 
 QDate toQDate(Date d);   // invalid QDate for the no-date value

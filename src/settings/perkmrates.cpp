@@ -1,6 +1,7 @@
 #include "perkmrates.h"
 
 #include "core/session.h"
+#include "functions.h"
 #include "settings.h"
 
 #include <charconv>
@@ -47,34 +48,50 @@ void savePerKmRates(const PerKmRates& rates, SettingsStore& store)
         store.set(k.key, perKmRateText(rates.*k.rate));
 }
 
-QString perKmRateText(float rate)
+namespace {
+
+QString rateText(float rate, const NumberFormat& numbers)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, rate); // shortest form: 0.24
     QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-    return text.replace(QLatin1Char('.'), QLatin1Char(session().numbers.decimal));
+    return text.replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
 }
 
-std::optional<float> parsePerKmRate(const QString& text)
+std::optional<float> parseRate(const QString& text, const NumberFormat& numbers)
 {
     // The decimal-comma fix: a rate written with a point (by hand, or under
     // another locale) still reads where decimals take a comma.
-    const NumberFormat& numbers = session().numbers;
     const auto value = parseNumberText(decimalCommaFix(text.trimmed().toStdString(), numbers), numbers);
     if (!value)
         return std::nullopt;
     return static_cast<float>(*value);
 }
 
+} // namespace
+
+QString perKmRateText(float rate)
+{
+    return rateText(rate, session().numbers);
+}
+
+std::optional<float> parsePerKmRate(const QString& text)
+{
+    return parseRate(text, session().numbers);
+}
+
 float getPerKmRate(const std::string& prompt, float current)
 {
     try {
-        const std::string proposed = perKmRateText(current).toStdString();
+        // The user reads and types the rate as in the record windows: with a
+        // decimal comma in French, whatever the machine's own numbers.
+        const NumberFormat numbers = typedNumbers();
+        const std::string proposed = rateText(current, numbers).toStdString();
         for (;;) {
             const auto answer = ui().askText(prompt, promptTitle(), proposed);
             if (!answer || answer->empty())
                 return current;
-            const auto rate = parsePerKmRate(QString::fromStdString(*answer));
+            const auto rate = parseRate(QString::fromStdString(*answer), numbers);
             if (!rate) {
                 ui().tell(tr("Rate must be numeric", "Le montant doit être numérique"), {}, Icon::None);
                 continue;

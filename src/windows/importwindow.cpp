@@ -13,6 +13,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -81,6 +82,11 @@ ImportWindow::ImportWindow(MainWindow& main, FileChooser chooseFile)
     m_progress->setObjectName(QStringLiteral("prgImport"));
     m_progress->setRange(0, 100);
     m_progress->setVisible(false);
+    // Its place is kept while hidden: the file line and the instructions keep
+    // their room when it shows during an import.
+    QSizePolicy keepPlace = m_progress->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    m_progress->setSizePolicy(keepPlace);
 
     m_cmdStart = new QPushButton(u(kilvara::tr("S&tart", "&Commencer")), this);
     m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
@@ -145,6 +151,18 @@ void ImportWindow::selectImportFile()
     settings.set(setting::ImportDir, QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
     m_lblSourceFile->setText(QDir::toNativeSeparators(m_path));
     m_cmdStart->setEnabled(true);
+    fitHeight();
+}
+
+void ImportWindow::fitHeight()
+{
+    QLayout* grid = layout();
+    // The new text has not reached this layout yet: its sizes are worked out anew.
+    grid->invalidate();
+    grid->activate();
+    const int needed = grid->hasHeightForWidth() ? grid->totalHeightForWidth(width()) : grid->totalSizeHint().height();
+    if (height() < needed)
+        resize(width(), needed);
 }
 
 void ImportWindow::start()

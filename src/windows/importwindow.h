@@ -30,6 +30,9 @@ private:
     // Fills the key and action lists for the data type (first items chosen),
     // sets the key list's label, and enables Start once a file is chosen.
     void configureControls();
+    // Grows the window to the height its contents need at its width (a long
+    // file name wraps to more lines).
+    void fitHeight();
     void closing() override;
 
     FileChooser m_chooseFile;

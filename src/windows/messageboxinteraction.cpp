@@ -6,11 +6,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QGridLayout>
 #include <QSpacerItem>
 #include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -193,9 +195,16 @@ std::optional<std::string> MessageBoxInteraction::askText(std::string_view promp
     // The buttons in the working language, and room for the title and prompt.
     dialog.setOkButtonText(QStringLiteral("OK"));
     dialog.setCancelButtonText(session().french ? QStringLiteral("Annuler") : QStringLiteral("Cancel"));
-    int width = dialog.fontMetrics().horizontalAdvance(dialog.windowTitle()) + 120;
+    // The title is measured in bold, as title bars commonly draw it, with
+    // room for the title bar's buttons. The dialog's own layout sets its
+    // minimum size from its contents, so the width is given to the text box.
+    QFont titleFont = dialog.font();
+    titleFont.setBold(true);
+    int width = QFontMetrics(titleFont).horizontalAdvance(dialog.windowTitle()) + 120;
     for (const QString& line : dialog.labelText().split(QLatin1Char('\n')))
         width = std::max(width, dialog.fontMetrics().horizontalAdvance(line) + 40);
+    if (auto* box = dialog.findChild<QLineEdit*>())
+        box->setMinimumWidth(width);
     dialog.setMinimumWidth(width);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

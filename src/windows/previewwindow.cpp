@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kilvara {
 
@@ -40,6 +41,13 @@ void PreviewCanvas::printerNewPage()
     RecordingCanvas::printerNewPage();
     if (m_window)
         m_window->waitAtPageEnd();
+}
+
+void PreviewCanvas::beginReport(reports::PaperSize paper, reports::Orientation orientation)
+{
+    if (m_open)
+        std::exchange(m_open, {})();
+    RecordingCanvas::beginReport(paper, orientation);
 }
 
 reports::PaperInches PreviewCanvas::paperOf(int page) const
@@ -163,7 +171,7 @@ void PreviewWindow::buildToolBar()
     };
     // Shown where the desktop has no icon for a button.
     const QString texts[] = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("X"), t("Print", "Imprimer"),
-                             QStringLiteral("Print page"), QString::fromUtf8("\u2212"), QStringLiteral("+")};
+                             t("Print page", "Imprimer la page"), QString::fromUtf8("\u2212"), QStringLiteral("+")};
     int i = 0;
     for (const Button& b : buttons) {
         auto* a = new QAction(b.icon, texts[i++], tb);
@@ -184,6 +192,8 @@ void PreviewWindow::buildToolBar()
         m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 000 de 000   (300 %)  ")));
     m_actions << tb->addWidget(m_pageLabel);
     fixLanguageToolBar(tb);
+    // The captions' table leaves this one English; a French user reads it in French.
+    m_actions[4]->setToolTip(t("Print page", "Imprimer la page"));
     m_main.showPreviewToolBar(true);
 }
 

@@ -32,14 +32,21 @@ class PreviewWindow;
 class PreviewCanvas : public reports::RecordingCanvas {
 public:
     void setWindow(PreviewWindow* window) { m_window = window; }
+    // Called once, when the first report of the run sets up its page: the
+    // preview opens then, after the run's checks and messages.
+    void openOnFirstReport(std::function<void()> open) { m_open = std::move(open); }
     void printerNewPage() override;
     bool isPrinter() const override { return false; }
 
     // The paper of a page (the set-up of the report that drew it).
     reports::PaperInches paperOf(int page) const;
 
+protected:
+    void beginReport(reports::PaperSize paper, reports::Orientation orientation) override;
+
 private:
     QPointer<PreviewWindow> m_window;
+    std::function<void()> m_open;
 };
 
 // Draws one recorded page at a resolution (dots per inch), white paper.

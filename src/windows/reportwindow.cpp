@@ -638,6 +638,19 @@ std::unique_ptr<reports::Canvas> ReportWindow::canvasFor(RunOutput output, QStri
     return std::make_unique<reports::PdfCanvas>(fileName);
 }
 
+void ReportWindow::openPreview(PreviewCanvas& canvas)
+{
+    m_preview = new PreviewWindow(m_main, canvas);
+    connect(m_preview, &PreviewWindow::stopRequested, this, [this] {
+        m_requestCancel();
+        m_flags->printCancelled = true;
+    });
+    connect(m_preview, &PreviewWindow::printRequested, this, [this] {
+        m_printAfterPreview = true;
+        m_requestCancel();
+    });
+}
+
 void ReportWindow::runReports(RunOutput output)
 {
     if (m_running)
@@ -667,17 +680,8 @@ void ReportWindow::runReports(RunOutput output)
         m_flags = &flags;
         m_requestCancel = [&runUi] { runUi.requestCancel(); };
         setIdle(false);
-        if (output == RunOutput::Preview) {
-            m_preview = new PreviewWindow(m_main, previewCanvas);
-            connect(m_preview, &PreviewWindow::stopRequested, this, [this] {
-                m_requestCancel();
-                m_flags->printCancelled = true;
-            });
-            connect(m_preview, &PreviewWindow::printRequested, this, [this] {
-                m_printAfterPreview = true;
-                m_requestCancel();
-            });
-        }
+        if (output == RunOutput::Preview)
+            previewCanvas.openOnFirstReport([this, &previewCanvas] { openPreview(previewCanvas); });
         reports::runReports(m_ws, request, canvas, flags);
     } catch (const ProgramEnded&) {
         throw;

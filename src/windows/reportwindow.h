@@ -34,6 +34,7 @@ struct RunFlags;
 namespace kilvara {
 
 class MainWindow;
+class PreviewCanvas;
 class PreviewWindow;
 class Workspace;
 
@@ -93,6 +94,8 @@ private:
     void applyCaptions();
     void showChoices(const reportform::Choices& c);
     void runReports(reports::RunOutput output);
+    // Opens the preview on the run's canvas (at its first report).
+    void openPreview(PreviewCanvas& canvas);
     std::unique_ptr<reports::Canvas> canvasFor(reports::RunOutput output, QString& fileName);
     void setIdle(bool idle);
     // Stops the run: the report being drawn goes to its end, no other starts.

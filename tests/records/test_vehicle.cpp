@@ -1,5 +1,7 @@
 #include "recordsfixture.h"
 
+#include "core/session.h"
+#include "records/employeerules.h"
 #include "records/entry.h"
 #include "records/vehiclerules.h"
 
@@ -185,6 +187,35 @@ TEST_F(VehicleWindowTest, NeverDescribedVehicleIsDeletedOnNo)
     EXPECT_TRUE(main->mayLeaveRecords());
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle")), 0);
     EXPECT_TRUE(w->parentWidget()->isHidden());
+}
+
+// In French the vehicle window and the employee window's vehicle list give
+// the months in French, and a date so shown reads back when saved.
+TEST_F(VehicleWindowTest, FrenchDatesHaveFrenchMonths)
+{
+    session().french = true;
+    VehicleWindow* w = openFor();
+    trigger("mnuEmployeeEdit");
+    EmployeeWindow* e = records->employeeWindow();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-janv.-2011"));
+    w->box(2)->setText(QStringLiteral("1 juillet 2011"));
+    w->leaveBox(w->box(2));
+    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-juil.-2011"));
+    EXPECT_EQ(w->box(7)->text(), QStringLiteral("184"));
+    w->box(3)->setText(QStringLiteral("2012-02-15"));
+    w->leaveBox(w->box(3));
+    EXPECT_EQ(w->box(3)->text(), QString::fromUtf8("15-févr.-2012"));
+    w->save();
+    EXPECT_EQ(sqlText(QStringLiteral("SELECT DateAvailable || '|' || DateReturned FROM Vehicle")),
+              QStringLiteral("2011-07-01|2012-02-15"));
+    const QString row = e->vehicleList()->item(0)->text();
+    EXPECT_TRUE(row.contains(QStringLiteral("1 juil. 2011"))) << row.toStdString();
+    EXPECT_TRUE(row.contains(QString::fromUtf8("15 févr. 2012"))) << row.toStdString();
+    // Whole dates, each under its heading.
+    const QString heading = vehicleListHeading();
+    EXPECT_EQ(row.indexOf(QStringLiteral("1 juil. 2011")), heading.indexOf(QStringLiteral("Disponible")));
+    EXPECT_EQ(row.indexOf(QString::fromUtf8("15 févr. 2012")), heading.indexOf(QString::fromUtf8("Retourné")));
 }
 
 TEST_F(VehicleWindowTest, SavingRefreshesTheEmployeePanelsAndDeletingTheLastHidesTheWindow)

@@ -82,6 +82,34 @@ TEST(PayPeriodReport, PerPayAmountRoundsHalfToEven)
     EXPECT_TRUE(textsAt(d.canvas, 7.2).isEmpty());
 }
 
+// The federal and Quebec headings stand over their own three columns, clear
+// of each other and of the pay-period columns, in both languages.
+TEST(PayPeriodReport, GroupHeadingsStayOverTheirColumns)
+{
+    for (const char* language : {"E", "F"}) {
+        Drawing d(company(language));
+        ASSERT_EQ(printPayPeriodReport(d.ctx, d.model({row(1, "Ann", "QC", 30000, 20000, 15000)})),
+                  ReportEnd::Completed);
+        // Each heading is centred on its anchor; its pieces stay within
+        // the group's columns.
+        struct Group {
+            double anchor;
+            double left;
+            double right;
+        };
+        const Group groups[] = {{4.65, 3.6, 5.4}, {6.45, 5.4, 7.2}};
+        int pieces = 0;
+        for (const Group& g : groups) {
+            for (const auto& t : d.canvas.atAnchor(g.anchor, Align::Centre)) {
+                ++pieces;
+                EXPECT_GE(t.left, g.left) << language << " " << t.text.toStdString();
+                EXPECT_LE(t.right(), g.right) << language << " " << t.text.toStdString();
+            }
+        }
+        EXPECT_GE(pieces, 2) << language;
+    }
+}
+
 TEST(TaxReport, RemittanceFactorsPerProvinceAndForQuebecPerYear)
 {
     // A standby charge of 3,000 and an operating cost benefit of 1,000

@@ -52,6 +52,31 @@ TEST(DetailReport, OwnedVehicleWithoutReductionAndTheReimbursedCostsNote)
     EXPECT_TRUE(d.canvas.contains(QStringLiteral("attributable to personal kilometres driven")));
 }
 
+// A period lease shows no months, except for a salesperson, whose charge on
+// the company's average cost counts them: the product shows the factor used.
+TEST(DetailReport, PeriodLeaseShowsTheMonthsOnlyWhenTheChargeCountsThem)
+{
+    for (const bool salesperson : {false, true}) {
+        Drawing d;
+        Row r = row(1, "Ann", "ON", 9000, 20000, 15000);
+        r.employee.Salesperson = salesperson;
+        r.vehicle.Leased = true;
+        r.vehicle.CostType = "P";
+        ASSERT_EQ(printDetailReport(d.ctx, r, true, Year::Cur), ReportEnd::Completed);
+        const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, Year::Cur, d.rates);
+        // 1.5% of the average cost of 30,000 for 12 months; 2/3 of the period's 9,000.
+        EXPECT_EQ(tb.TBSBCGross, Money::fromInt(salesperson ? 5400 : 6000));
+        // "x" and the months after the cost (c2 = 2.5, c3 = 3.2).
+        bool times = false, months = false;
+        for (const auto& t : d.canvas.atAnchor(2.7, Align::Left))
+            times = times || t.text == QStringLiteral("x");
+        for (const auto& t : d.canvas.atAnchor(3.2, Align::Right))
+            months = months || t.text == QStringLiteral("12");
+        EXPECT_EQ(times, salesperson);
+        EXPECT_EQ(months, salesperson);
+    }
+}
+
 TEST(DetailReport, OptionalColumnAndElectionFormOnlyWhenLowerAndAsked)
 {
     // Half the reduced standby charge is below 10,000 km at the per-km rate.
@@ -93,6 +118,8 @@ TEST(DEForm, UsageAndReimbursementsAreBlankLinesAndTheFrenchDaysLabelIs8Point)
         for (const auto& t : d.canvas.atAnchor(4.3, Align::Left))
             blanksAtValue += t.text.startsWith(QLatin1Char('_'));
         EXPECT_EQ(blanksAtValue, 10); // cost, GST and PST of 0, date returned, days, 2 km, 3 reimbursements
+        // The date in the form's language, whatever the machine's.
+        EXPECT_EQ(d.canvas.contains(QStringLiteral("1 janv. 2011")), french) << language;
     }
 }
 
@@ -108,7 +135,10 @@ TEST(MileageLog, GridStopsAtTheFirstRowPast98Inches)
     ASSERT_GE(grid.size(), 2u);
     EXPECT_GT(grid.back(), 9.8);
     EXPECT_LE(grid[grid.size() - 2], 9.8);
-    EXPECT_TRUE(d.canvas.contains(QStringLiteral("Kilvara Auto 2011.1.2")));
+    // The footer stands below the last row, clear of it.
+    const auto footer = d.canvas.first(QStringLiteral("Kilvara Auto 2011.1.2"));
+    EXPECT_EQ(footer.text, QStringLiteral("Kilvara Auto 2011.1.2"));
+    EXPECT_GE(footer.top, grid.back() + d.canvas.lineHt(1));
 }
 
 } // namespace

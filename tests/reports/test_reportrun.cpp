@@ -7,6 +7,7 @@
 #include "exchange/exchangefixture.h"
 #include "reports/reportrun.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace kilvara::reports::testing {
@@ -316,6 +317,78 @@ TEST(ReportRun, CompanyReportsComeInTheirOrderEachYearAndTheQstReportReselectsQu
     EXPECT_EQ(quebec[1].page, 5);
     EXPECT_EQ(canvas.endDocs(), 1);
 }
+
+// Each page of a run as the texts drawn on it, in order; the pages sorted.
+std::vector<std::vector<QString>> pagesDrawn(const RecordingCanvas& canvas)
+{
+    std::vector<std::vector<QString>> pages(static_cast<std::size_t>(canvas.pageEnds()));
+    for (const auto& t : canvas.texts())
+        pages.at(static_cast<std::size_t>(t.page)).push_back(t.text);
+    std::sort(pages.begin(), pages.end());
+    return pages;
+}
+
+struct BothYearsCase {
+    const char* name;
+    int mode;
+    bool combine;
+};
+
+class BothYearsRun : public ::testing::TestWithParam<BothYearsCase> {};
+
+// A run over both years draws the pages of a run over the current year and
+// those of a run over the planning year, each from its own year's figures:
+// an employee's two cars driven differently in 2012, and a car of 2012 only.
+TEST_P(BothYearsRun, EachYearsPagesAreThoseOfItsOwnRun)
+{
+    const BothYearsCase& c = GetParam();
+    RunFixture f;
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::YesNo, Reply::Yes);
+    const qint32 twoCars = f.employee("Two Cars");
+    for (int cost : {24000, 36000}) {
+        Vehicle v = f.car(twoCars, cost);
+        v.TotalKmPlan = 41000 + cost / 100;
+        v.PersonalKmPlan = 17000;
+        f.addVehicle(v);
+    }
+    Vehicle late = f.car(f.employee("Late Starter"), 28000);
+    late.DateAvailable = *Date::fromYmd(2012, 3, 1);
+    late.DaysAvailableCur = 0;
+    late.DaysAvailablePlan = 306;
+    f.addVehicle(late);
+
+    const auto drawn = [&](bool cur, bool plan) {
+        ReportRequest r = detailPages();
+        r.choices.mode = c.mode;
+        r.choices.combine = c.combine;
+        r.choices.yearCur = cur;
+        r.choices.yearPlan = plan;
+        RecordingCanvas canvas;
+        EXPECT_TRUE(runReports(f.workspace, r, canvas).finished);
+        return pagesDrawn(canvas);
+    };
+    const auto cur = drawn(true, false);
+    const auto plan = drawn(false, true);
+    auto expected = cur;
+    expected.insert(expected.end(), plan.begin(), plan.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(drawn(true, true), expected);
+    // The car of 2012 only has its page in the planning year.
+    const auto named = [](const std::vector<std::vector<QString>>& pages, const QString& text) {
+        return std::count_if(pages.begin(), pages.end(),
+                             [&](const auto& page) { return std::find(page.begin(), page.end(), text) != page.end(); });
+    };
+    EXPECT_EQ(named(cur, QStringLiteral("Late Starter")), 0);
+    EXPECT_EQ(named(plan, QStringLiteral("Late Starter")), 1);
+    EXPECT_NE(cur, plan);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReportRun, BothYearsRun,
+                         ::testing::Values(BothYearsCase{"DetailCombined", 2, true},
+                                           BothYearsCase{"DetailVehicleByVehicle", 2, false},
+                                           BothYearsCase{"DataEntryFormCombined", 3, true},
+                                           BothYearsCase{"MileageLogCombined", 4, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace kilvara::reports::testing

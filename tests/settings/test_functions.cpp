@@ -50,6 +50,23 @@ TEST(Functions, MediumDateAndNoDate)
     EXPECT_EQ(cDateX(QVariant(formatDate(d, enCA))).toIso(), "2011-07-01");
 }
 
+// Without a locale, dates follow the working language: French months for a
+// French user whatever the machine's own language.
+TEST(Functions, DatesOfTheWorkingLanguage)
+{
+    ScriptedInteraction answers;
+    SessionScope scope(answers, true);
+    const Date d = *Date::fromYmd(2011, 7, 1);
+    EXPECT_EQ(formatDate(d), QStringLiteral("1 juil. 2011"));
+    EXPECT_EQ(formatDateDMY(QVariant(QDate(2011, 12, 1))), QString::fromUtf8("01-déc.-2011"));
+    EXPECT_EQ(cDateX(QVariant(formatDateDMY(QVariant(QDate(2011, 2, 28))))).toIso(), "2011-02-28");
+    session().french = false;
+    EXPECT_EQ(formatDateDMY(QVariant(QDate(2011, 12, 1))), QStringLiteral("01-Dec-2011"));
+    EXPECT_EQ(formatDate(d), formatDate(d, QLocale().language() == QLocale::French
+                                               ? QLocale(QLocale::English, QLocale::Canada)
+                                               : QLocale()));
+}
+
 TEST(Functions, VersionTexts)
 {
     EXPECT_EQ(toQString(appVersion()), QStringLiteral("2011.1.2"));

@@ -5,15 +5,25 @@
 #include "records/recordsfixture.h"
 
 #include "windows/filecommands.h"
+#include "windows/messageboxinteraction.h"
 #include "windows/importwindow.h"
 #include "windows/repairwindow.h"
 #include "windows/rollfwdwindow.h"
 
 #include <QComboBox>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QLayout>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -114,6 +124,38 @@ TEST_F(FileWindowsTest, ImportWindowOpensAfterTheRecordWindowsCloseAndRemembersT
     trigger("mnuFileImport");
     button(files()->importWindow(), "cmdSelectImportFile")->click();
     EXPECT_EQ(chosenFrom, QDir::toNativeSeparators(tmp.file(QStringLiteral("in"))));
+}
+
+// The progress bar that shows during an import takes no room from the
+// instructions and the file line.
+TEST_F(FileWindowsTest, ImportProgressBarLeavesTheFileLineAndInstructionsTheirRoom)
+{
+    main->show();
+    trigger("mnuFileImport");
+    ImportWindow* w = files()->importWindow();
+    ASSERT_NE(w, nullptr);
+    importPath = tmp.file(QStringLiteral("payroll exports/automobile benefits/this year/") +
+                          QStringLiteral("employees of the company for the import.csv"));
+    // The window as the user sees it first: shown and laid out.
+    QCoreApplication::processEvents();
+    w->layout()->totalHeightForWidth(w->width());
+    button(w, "cmdSelectImportFile")->click();
+    const auto whole = [w](const char* when) {
+        for (const char* name : {"lblInstructions", "lblSourceFile"}) {
+            auto* label = w->findChild<QLabel*>(QLatin1String(name));
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name << " " << when;
+        }
+    };
+    whole("chosen");
+    QCoreApplication::processEvents();
+    whole("shown");
+    auto* bar = w->findChild<QProgressBar*>(QStringLiteral("prgImport"));
+    ASSERT_NE(bar, nullptr);
+    bar->setVisible(true); // as the import's first line is applied
+    QCoreApplication::processEvents();
+    w->layout()->activate();
+    whole("importing");
+    EXPECT_GE(bar->height(), bar->sizeHint().height());
 }
 
 TEST_F(FileWindowsTest, ImportRefusalsTellWhyAndLeaveTheDatabaseAlone)
@@ -323,6 +365,55 @@ TEST_F(FileWindowsTest, WindowsInFrench)
     EXPECT_EQ(button(files()->rollFwdWindow(), "cmdRollFwd")->text(), QStringLiteral("Procéder"));
     files()->rollFwdWindow()->close();
     session().french = false;
+}
+
+// File > costs/km as the user meets it, in both languages, on a machine whose
+// own numbers take a decimal point: the real prompts, as wide as their title,
+// propose the rates in the language's form and take them back in that form.
+TEST_F(FileWindowsTest, PerKmPromptsUseTheLanguagesDecimalsAndFitTheirTitle)
+{
+    main->show();
+    for (const bool french : {false, true}) {
+        MessageBoxInteraction boxes(main.get());
+        SessionScope scope(boxes, french);
+        session().numbers = NumberFormat::english();
+        QStringList proposed, refusals;
+        int prompts = 0, narrow = 0;
+        QTimer timer;
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refusals << box->text();
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<QInputDialog*>(modal);
+            if (!dialog || !dialog->isVisible())
+                return;
+            proposed << dialog->textValue();
+            // Room for the title and the title bar's buttons.
+            if (dialog->width() < dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 100)
+                ++narrow;
+            auto* edit = dialog->findChild<QLineEdit*>();
+            if (++prompts == 1) {
+                edit->selectAll();
+                QTest::keyClicks(edit, french ? QStringLiteral("0,25") : QStringLiteral("0.27"));
+            }
+            QTest::keyClick(edit, Qt::Key_Return); // the others as proposed
+        });
+        timer.start();
+        trigger("mnuFileGetConstants");
+        timer.stop();
+        EXPECT_EQ(prompts, 4) << french;
+        EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'|').toStdString();
+        EXPECT_EQ(narrow, 0) << french;
+        EXPECT_EQ(ws.rates().thisYear, french ? 0.25f : 0.27f);
+        ASSERT_FALSE(proposed.isEmpty());
+        EXPECT_EQ(proposed.front(), french ? QStringLiteral("0,27") : QString::number(PerKmRates::defaults().thisYear));
+        for (const QString& p : proposed)
+            EXPECT_FALSE(p.contains(french ? u'.' : u',')) << p.toStdString();
+    }
 }
 
 } // namespace

@@ -317,6 +317,34 @@ TEST_F(ReportWindowTest, RunMessages)
     EXPECT_TRUE(ui.allAnswersUsed());
 }
 
+// The run's checks and messages come first: the preview opens only when the
+// first page is drawn.
+TEST_F(ReportWindowTest, PreviewOpensOnlyWhenTheFirstPageIsDrawn)
+{
+    addEmployee("Adams, Ann", "ON");
+    main->show();
+    ReportWindow* w = open(1);
+    ASSERT_NE(w, nullptr);
+    // How many messages had been shown each time a preview came to the front.
+    std::vector<std::size_t> shownBeforePreview;
+    QObject::connect(main->mdiArea(), &QMdiArea::subWindowActivated, main.get(), [&](QMdiSubWindow* sub) {
+        if (sub && sub->widget() && sub->widget()->objectName() == QLatin1String("Preview"))
+            shownBeforePreview.push_back(ui.texts().size());
+    });
+    QTest::mouseClick(child<QPushButton>(w, "cmdPreview"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(ui.texts().back(), "At least one report must be selected.");
+    EXPECT_TRUE(shownBeforePreview.empty());
+
+    child<QCheckBox>(w, "chkReports0")->setChecked(true);
+    child<QRadioButton>(w, "opt13")->setChecked(true); // sorted by cost: the user is told first
+    preview(w, {[&](PreviewWindow& p) { p.nextPage(); }});
+    EXPECT_EQ(stepsTaken, 1u);
+    ASSERT_FALSE(shownBeforePreview.empty());
+    EXPECT_EQ(shownBeforePreview.front(), ui.texts().size());
+    EXPECT_EQ(ui.texts().back().rfind("The report will be sorted by vehicle cost.", 0), 0u);
+}
+
 TEST_F(ReportWindowTest, CancelFromTheStatusBoxStopsALongRun)
 {
     addEmployee("Adams, Ann", "ON", 12);
@@ -472,10 +500,12 @@ TEST_F(ReportWindowTest, FrenchCaptionsAndPreviewToolTips)
                 caption = p.windowTitle();
                 for (const char* key : {"Next", "Close", "Print", "PrintPage"})
                     tips << previewButton(*main, key)->toolTip();
+                tips << previewButton(*main, "PrintPage")->text();
                 p.nextPage();
             }});
     EXPECT_TRUE(caption.isEmpty());
-    EXPECT_EQ(tips, (QStringList{"Page suivante", "Annuler", "Imprimer le rapport", "Print page"}));
+    EXPECT_EQ(tips, (QStringList{"Page suivante", "Annuler", "Imprimer le rapport", "Imprimer la page",
+                                 "Imprimer la page"}));
 }
 
 } // namespace
