@@ -41,6 +41,17 @@ protected:
         return QString::fromStdString(formatCur0(Value(m)));
     }
     static bool shownIn(QWidget* w) { return !w->isHidden(); }
+    // A company, an employee and a vehicle, each in its open window.
+    void openAllThreeWindows()
+    {
+        const long c = addCompany(QStringLiteral("Acme"));
+        const long e = addEmployee(c, QStringLiteral("Ann"));
+        addVehicle(c, e, QStringLiteral("Car"), 20000);
+        reopen(c, e);
+        trigger("mnuCompanyEdit");
+        trigger("mnuEmployeeEdit");
+        trigger("mnuVehiclesEdit");
+    }
     QString vehicleText(long vehicle, const char* field)
     {
         return sqlText(QStringLiteral("SELECT %1 FROM Vehicle WHERE VehicleNumber = ?").arg(QLatin1String(field)),
@@ -277,13 +288,7 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
 
 TEST_F(EmployeeWindowTest, EachRecordWindowLeavesItsOwnAltLetterToTheMenuBar)
 {
-    const long c = addCompany(QStringLiteral("Acme"));
-    const long e = addEmployee(c, QStringLiteral("Ann"));
-    addVehicle(c, e, QStringLiteral("Car"), 20000);
-    reopen(c, e);
-    trigger("mnuCompanyEdit");
-    trigger("mnuEmployeeEdit");
-    trigger("mnuVehiclesEdit");
+    openAllThreeWindows();
     const struct {
         QWidget* box;
         const char* window;
@@ -311,13 +316,7 @@ TEST_F(EmployeeWindowTest, EachRecordWindowLeavesItsOwnAltLetterToTheMenuBar)
 
 TEST_F(EmployeeWindowTest, TabStopsAreTheFieldsOnly)
 {
-    const long c = addCompany(QStringLiteral("Acme"));
-    const long e = addEmployee(c, QStringLiteral("Ann"));
-    addVehicle(c, e, QStringLiteral("Car"), 20000);
-    reopen(c, e);
-    trigger("mnuCompanyEdit");
-    trigger("mnuEmployeeEdit");
-    trigger("mnuVehiclesEdit");
+    openAllThreeWindows();
     EmployeeWindow* w = records->employeeWindow();
     for (QWidget* window : {static_cast<QWidget*>(records->companyWindow()), static_cast<QWidget*>(w),
                             static_cast<QWidget*>(records->vehicleWindow())}) {
