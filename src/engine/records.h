@@ -153,6 +153,25 @@ inline Employee newEmployeeDefaults(const Company& company)
     return e;
 }
 
+// A new vehicle of an employee, before anything is typed or imported:
+// purchased, available from 1 January of the current year, not returned,
+// every day of both years; a salesperson's costs the company's current
+// average cost. (Its description is the window's or the import's to give.)
+inline Vehicle newVehicleDefaults(const Company& company, const Employee& employee)
+{
+    Vehicle v;
+    v.CompanyNumber = company.CompanyNumber;
+    v.EmployeeNumber = employee.EmployeeNumber;
+    v.CostType = "C";
+    v.DateAvailable = *Date::fromYmd(yearNumber(Year::Cur), 1, 1);
+    v.DateReturned = kNoDate;
+    v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
+    v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
+    if (employee.Salesperson)
+        v.Cost = company.AveCostCurr;
+    return v;
+}
+
 // The Quebec figures (Quebec benefit, QST) are those of employees whose
 // province of employment is Quebec: "QC" in any case.
 inline bool isQuebecProvince(std::string_view prov)

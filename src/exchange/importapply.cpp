@@ -359,21 +359,11 @@ private:
 
     qint32 addVehicle(const PreparedLine& p, const Employee& owner)
     {
-        Vehicle v;
-        v.CompanyNumber = m_company.CompanyNumber;
-        v.EmployeeNumber = owner.EmployeeNumber;
-        v.CostType = "C";
-        v.DateAvailable = *Date::fromYmd(currentTaxYear(), 1, 1);
-        v.DateReturned = kNoDate;
-        v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
-        v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
+        Vehicle v = newVehicleDefaults(m_company, owner);
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
         (byDescription ? v.Description : v.SerialNumber) = p.key.toStdString();
-        if (owner.Salesperson) {
-            v.Cost = m_company.AveCostCurr;
-            if (!byDescription)
-                v.Description = tr("Vehicle at average cost", "Véhicule au coût moyen");
-        }
+        if (owner.Salesperson && !byDescription)
+            v.Description = tr("Vehicle at average cost", "Véhicule au coût moyen");
         for (const Assignment& a : p.assignments)
             store::setFieldAt(v, m_positions[a.column], a.value);
         complete(v, owner);

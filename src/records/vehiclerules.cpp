@@ -19,23 +19,6 @@ QString averageCostVehicle()
     return QString::fromUtf8(tr("Vehicle at average cost", "Véhicule au coût moyen"));
 }
 
-Vehicle newVehicleDefaults(const Company& company, const Employee& employee)
-{
-    Vehicle v;
-    v.CompanyNumber = company.CompanyNumber;
-    v.EmployeeNumber = employee.EmployeeNumber;
-    v.CostType = "C";
-    v.DateAvailable = *Date::fromYmd(currentTaxYear(), 1, 1);
-    v.DateReturned = Date::noDate();
-    v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
-    v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
-    if (employee.Salesperson) {
-        v.Description = averageCostVehicle().toStdString();
-        v.Cost = company.AveCostCurr;
-    }
-    return v;
-}
-
 namespace {
 std::optional<Date> dateOf(const QString& text)
 {

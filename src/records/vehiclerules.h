@@ -18,11 +18,6 @@ QString unnamedVehicle();
 // "Vehicle at average cost", or "Véhicule au coût moyen" in French.
 QString averageCostVehicle();
 
-// A new vehicle of the employee: purchased, available from 1 January of the
-// current year, not returned, every day of both years; a salesperson's is
-// described as at average cost and costs the company's current average cost.
-Vehicle newVehicleDefaults(const Company& company, const Employee& employee);
-
 // The boxes the check before a save reads, as typed.
 struct VehicleEntries {
     QString dateAvailable, dateReturned;

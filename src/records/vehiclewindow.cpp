@@ -552,7 +552,10 @@ void VehicleWindow::newRecord()
             return;
         store::Recordset& rs = cursor();
         rs.addNew();
-        store::writeRecord(rs, newVehicleDefaults(*company, *employee));
+        Vehicle v = newVehicleDefaults(*company, *employee);
+        if (employee->Salesperson)
+            v.Description = averageCostVehicle().toStdString();
+        store::writeRecord(rs, v);
         rs.update();
         rs.setBookmark(rs.lastModified());
         loadFields();
