@@ -56,12 +56,9 @@ public:
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
         const std::optional<bool> go = a.flag("--yes") ? std::optional(true) : std::nullopt;
-        answers.answer("Copy Current Year Data to Planning Year?", go, "add --yes to copy");
-        answers.answer("Avancer les kilomètres totaux", go, "add --yes to copy");
-        answers.answer("OK to proceed?", go, "add --yes to copy");
-        answers.answer("Continuer?", go, "add --yes to copy");
-        answers.answer("Copy Reimbursements?", a.flag("--reimbursements"), {});
-        answers.answer("Avancer les remboursements?", a.flag("--reimbursements"), {});
+        answers.answer(Question::CopyToPlanning, go, "add --yes to copy");
+        answers.answer(Question::ProceedWithCopy, go, "add --yes to copy");
+        answers.answer(Question::CopyReimbursements, a.flag("--reimbursements"), {});
         SessionScope scope(answers);
         store::Store& s = ctx.ws.store();
         if (!ctx.ws.openDatabase())

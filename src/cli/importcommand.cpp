@@ -100,11 +100,11 @@ public:
         const bool go = a.flag("--yes");
         ExchangeAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
-        answers.answer("Proceed with Import?", go, "add --yes to import");
-        answers.answer("Calculation Option - Days Available Current Year", a.flag("--calc-days-cur"), "");
-        answers.answer("Calculation Option - Days Available Planning Year", a.flag("--calc-days-plan"), "");
-        answers.answer("Calculation Option - Taxes", a.flag("--calc-taxes"), "");
-        answers.answer("Update Current Company?", go, "add --yes to import");
+        answers.answer(Question::ProceedWithImport, go, "add --yes to import");
+        answers.answer(Question::CalcDaysCur, a.flag("--calc-days-cur"), "");
+        answers.answer(Question::CalcDaysPlan, a.flag("--calc-days-plan"), "");
+        answers.answer(Question::CalcTaxes, a.flag("--calc-taxes"), "");
+        answers.answer(Question::UpdateCurrentCompany, go, "add --yes to import");
         SessionScope scope(answers);
         ctx.ws.installProvinceTables();
         try {

@@ -232,9 +232,9 @@ public:
         }
         ReportAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
-        answers.answer("Continue?", a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
+        answers.answer(Question::ContinueWithManyVehicles, a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
                        "add --yes to draw them all");
-        answers.answer("Click Yes to cancel printing", true, "");
+        answers.answer(Question::CancelPrinting, true, "");
         SessionScope scope(answers);
         const QString path = parsed.request.fileName;
         const bool existed = QFileInfo::exists(path);

@@ -61,11 +61,8 @@ public:
         FlagAnswers answers(ctx);
         const std::string replaceHint = thisFile().toStdString() + " exists and would be replaced: add --yes to replace it";
         const std::string hint = "answer with --bring-planning or --zero-current";
-        answers.answer("Bring Planning Information Forward?", bring, hint);
-        answers.answer("Les renseignements permanente", bring, hint);
-        answers.answer("WARNING!!", a.flag("--yes") ? std::optional(true) : std::nullopt,
-                       replaceHint);
-        answers.answer("AVERTISSEMENT!!", a.flag("--yes") ? std::optional(true) : std::nullopt,
+        answers.answer(Question::BringPlanningForward, bring, hint);
+        answers.answer(Question::ReplaceThisYearsDatabase, a.flag("--yes") ? std::optional(true) : std::nullopt,
                        replaceHint);
         SessionScope scope(answers);
 

@@ -52,15 +52,15 @@ FlagAnswers::FlagAnswers(Context& ctx) : m_ctx(ctx)
     setStandingAnswer(Kind::OkCancel, Reply::Ok);
 }
 
-void FlagAnswers::answer(std::string match, std::optional<bool> answer, std::string hint)
+void FlagAnswers::answer(Question question, std::optional<bool> answer, std::string hint)
 {
-    m_rules.push_back({std::move(match), answer, std::move(hint)});
+    m_rules.push_back({question, answer, std::move(hint)});
 }
 
-bool FlagAnswers::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault)
+bool FlagAnswers::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault, Question question)
 {
     for (const Rule& r : m_rules) {
-        if (prompt.find(r.match) == std::string_view::npos && title.find(r.match) == std::string_view::npos)
+        if (question == Question::Unnamed || r.question != question)
             continue;
         if (!r.answer)
             throw UnscriptedQuestion(std::string(title.empty() ? prompt.substr(0, 60) : title) + " - " + r.hint);
@@ -69,9 +69,9 @@ bool FlagAnswers::askYesNo(std::string_view prompt, std::string_view title, bool
         else
             no();
         m_ctx.err << shown(title.empty() ? prompt : title) << " " << (*r.answer ? "Yes" : "No") << Qt::endl;
-        return ScriptedInteraction::askYesNo(prompt, title, yesIsDefault);
+        return ScriptedInteraction::askYesNo(prompt, title, yesIsDefault, question);
     }
-    return ScriptedInteraction::askYesNo(prompt, title, yesIsDefault);
+    return ScriptedInteraction::askYesNo(prompt, title, yesIsDefault, question);
 }
 
 bool FlagAnswers::askOkCancel(std::string_view text, std::string_view title, Icon icon)
@@ -91,8 +91,7 @@ void stopOnRollForwardQuestion(FlagAnswers& answers)
 {
     const std::string hint = "last year's file must be brought forward first: run "
                              "\"kilvara-auto roll-forward --bring-planning\" or \"--zero-current\"";
-    answers.answer("Bring Planning Information Forward?", std::nullopt, hint);
-    answers.answer("Les renseignements permanente", std::nullopt, hint);
+    answers.answer(Question::BringPlanningForward, std::nullopt, hint);
 }
 
 } // namespace kilvara::cli

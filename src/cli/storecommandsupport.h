@@ -41,17 +41,18 @@ QString shown(std::string_view text);
 class FlagAnswers : public ScriptedInteraction {
 public:
     explicit FlagAnswers(Context& ctx);
-    // A question whose text or title contains `match` is answered `answer`;
+    // The question is answered `answer`, whatever its wording and language;
     // without an answer it stops the command with `hint` (naming the flag).
-    void answer(std::string match, std::optional<bool> answer, std::string hint);
-    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) override;
+    void answer(Question question, std::optional<bool> answer, std::string hint);
+    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
+                  Question question = Question::Unnamed) override;
     bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
     void tell(std::string_view text, std::string_view title, Icon icon) override;
 
 private:
     Context& m_ctx;
     struct Rule {
-        std::string match;
+        Question question;
         std::optional<bool> answer;
         std::string hint;
     };

@@ -38,9 +38,10 @@ void ScriptedInteraction::record(std::string kind, std::string_view text, std::s
         *m_echo << text << '\n';
 }
 
-bool ScriptedInteraction::askYesNo(std::string_view prompt, std::string_view title, bool)
+bool ScriptedInteraction::askYesNo(std::string_view prompt, std::string_view title, bool, Question question)
 {
     record("yesno", prompt, title, Icon::Question);
+    m_transcript.back().question = question;
     return take(Kind::YesNo, prompt).reply == Reply::Yes;
 }
 

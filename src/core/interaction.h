@@ -17,6 +17,25 @@ namespace kilvara {
 enum class Icon { None, Information, Warning, Stop, Question };
 enum class Reply { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
+// The questions that the command line answers with its flags. They are
+// answered by name, whatever their wording and language; every other
+// question is Unnamed.
+enum class Question {
+    Unnamed,
+    BringPlanningForward,     // last year's planning figures become this year's current ones
+    ReplaceThisYearsDatabase, // bringing last year forward over this year's data
+    CopyToPlanning,           // copy the current year's kilometres to the planning year
+    CopyReimbursements,       // ... and the reimbursements
+    ProceedWithCopy,          // the last question before the copy
+    ProceedWithImport,
+    CalcDaysCur,              // the import works out the current year's days available
+    CalcDaysPlan,             // ... the planning year's
+    CalcTaxes,                // ... the taxes on the cost
+    UpdateCurrentCompany,     // the import writes into the current company
+    ContinueWithManyVehicles, // a print run over many vehicles
+    CancelPrinting,
+};
+
 struct StatusRequest {
     std::string text;
     bool showCancel = false;
@@ -38,7 +57,8 @@ public:
     virtual ~Interaction() = default;
 
     // Yes/No with a question icon; Yes or No is the default button.
-    virtual bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) = 0;
+    virtual bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
+                          Question question = Question::Unnamed) = 0;
     // Yes/No/Cancel; returns Yes, No or Cancel.
     virtual Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) = 0;
     // OK/Cancel; true for OK.
@@ -84,6 +104,7 @@ public:
         std::string text;
         std::string title;
         Icon icon = Icon::None;
+        Question question = Question::Unnamed;
     };
 
     explicit ScriptedInteraction(std::ostream* echo = nullptr) : m_echo(echo) {}
@@ -101,7 +122,8 @@ public:
     // Cancel is requested after `polls` more polls of the long loop.
     void requestCancelAfter(int polls) { m_cancelAfter = polls; }
 
-    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) override;
+    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
+                  Question question = Question::Unnamed) override;
     Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) override;
     bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
     Reply askAbortRetryIgnore(std::string_view text, std::string_view title) override;

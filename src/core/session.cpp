@@ -114,14 +114,14 @@ int errorMsg(std::string_view context, std::string_view extra, const ErrorInfo& 
     }
 }
 
-bool confirm(std::string_view prompt, std::string_view title)
+bool confirm(std::string_view prompt, std::string_view title, Question question)
 {
-    return ui().askYesNo(prompt, title, true);
+    return ui().askYesNo(prompt, title, true, question);
 }
 
-bool confirmNo(std::string_view prompt, std::string_view title)
+bool confirmNo(std::string_view prompt, std::string_view title, Question question)
 {
-    return ui().askYesNo(prompt, title, false);
+    return ui().askYesNo(prompt, title, false, question);
 }
 
 void errorSound()
@@ -197,7 +197,7 @@ bool askCancelPrint(bool previewMode)
     if (previewMode)
         return true;
     return confirm(tr("Click Yes to cancel printing", "Choisissez Oui pour décommander l'impression."),
-                   tr("Cancel printing?", ""));
+                   tr("Cancel printing?", ""), Question::CancelPrinting);
 }
 
 } // namespace kilvara

@@ -107,8 +107,8 @@ int errorMsg(std::string_view context, std::string_view extra = {}, const ErrorI
 
 // Yes/No questions: confirm has Yes as the default, confirmNo has No (used
 // before deletions). The title defaults to empty text.
-bool confirm(std::string_view prompt, std::string_view title = {});
-bool confirmNo(std::string_view prompt, std::string_view title = {});
+bool confirm(std::string_view prompt, std::string_view title = {}, Question question = Question::Unnamed);
+bool confirmNo(std::string_view prompt, std::string_view title = {}, Question question = Question::Unnamed);
 void errorSound(); // beeps four times
 
 // Amounts between -999,999,999.99 and 999,999,999.99 pass; others beep and

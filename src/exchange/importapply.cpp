@@ -468,23 +468,23 @@ CalcChoices askAboutCalculations(const ImportPlan& plan)
         answers.daysCur = confirm("The date available and/or the date returned fields are "
                                   "being imported, but the days available for the current year is not. "
                                   "Would you like to have Kilvara Auto calculate the days available?",
-                                  "Calculation Option - Days Available Current Year");
+                                  "Calculation Option - Days Available Current Year", Question::CalcDaysCur);
     if (asked.daysPlan)
         answers.daysPlan = confirm("The date available and/or the date returned is "
                                    "being imported, but the days available for the planning year is not. "
                                    "Would you like to have Kilvara Auto calculate the days available?",
-                                   "Calculation Option - Days Available Planning Year");
+                                   "Calculation Option - Days Available Planning Year", Question::CalcDaysPlan);
     if (asked.taxes)
         answers.taxes = confirm("The vehicle cost is being imported but the taxes are not. "
                                 "Would you like to have Kilvara Auto calculate the taxes?",
-                                "Calculation Option - Taxes");
+                                "Calculation Option - Taxes", Question::CalcTaxes);
     return answers;
 }
 
 bool confirmUpdateCompany(const Company& company)
 {
     return confirm("This will update the current company: " + company.Name1 + "\r\n\r\nOK to proceed?",
-                   "Update Current Company?");
+                   "Update Current Company?", Question::UpdateCurrentCompany);
 }
 
 ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,

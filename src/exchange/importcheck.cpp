@@ -550,7 +550,7 @@ std::string confirmationText(const ImportPlan& plan)
 
 bool confirmImport(const ImportPlan& plan)
 {
-    return confirm(confirmationText(plan), "Proceed with Import?");
+    return confirm(confirmationText(plan), "Proceed with Import?", Question::ProceedWithImport);
 }
 
 std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,

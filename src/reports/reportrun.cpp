@@ -168,7 +168,7 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
             " " + std::to_string(count) +
             tr(" vehicles match the criteria you have selected. Continue?",
                " véhicules ont les critères que vous avez choisis. Vous voulez continuer?");
-        if (!ui().askYesNo(question, "", true))
+        if (!ui().askYesNo(question, "", true, Question::ContinueWithManyVehicles))
             return false;
     }
     const bool status = !previewing() && count >= 11;

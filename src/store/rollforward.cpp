@@ -36,7 +36,7 @@ bool askBringPlanningForward()
                            "l'année dernière devienne l'information COURANTE de cette année. "
                            "Choisissez Oui pour avancer cette information, ou Non pour remettre à zéro les valeurs." +
                            kCrLf2,
-                       "");
+                       "", Question::BringPlanningForward);
     return confirm("The permanent information (companies, employees and vehicles) entered in the " + last +
                        " Kilvara Auto program has been brought forward into the " + cur +
                        " Kilvara Auto database." + kCrLf2 + "If you entered planning information for the year " +
@@ -45,7 +45,7 @@ bool askBringPlanningForward()
                        "becomes this year's CURRENT information.  Select Yes to bring this information forward, "
                        "or No to set current year values to zero." +
                        kCrLf2,
-                   "Bring Planning Information Forward?");
+                   "Bring Planning Information Forward?", Question::BringPlanningForward);
 }
 
 } // namespace
@@ -252,11 +252,11 @@ bool bringForwardFrom(Store& store, const QString& folder)
         session().french
             ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
                             ". ÊTES-VOUS SÛR VOUS VOULEZ-VOUS FAIRE CECI?",
-                        "AVERTISSEMENT!!")
+                        "AVERTISSEMENT!!", Question::ReplaceThisYearsDatabase)
             : confirmNo("Selected folder: " + QDir::toNativeSeparators(folder).toStdString() + kCrLf2 +
                             "BRINGING FORWARD " + last + " KILVARA AUTO DATA WILL DESTROY ANY DATA YOU HAVE ENTERED IN THE " +
                             cur + " DATABASE. ARE YOU SURE YOU WANT TO DO THIS?",
-                        "WARNING!!");
+                        "WARNING!!", Question::ReplaceThisYearsDatabase);
     if (!go) {
         ui().tell(tr("Procedure cancelled", "Procédé décommandé"), "", Icon::Information);
         return false;
@@ -279,13 +279,13 @@ int copyToPlanning(Connection& db)
         session().french
             ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l 'année courante (" + cur +
                           ") à l'année prochaine (" + plan + ")?",
-                      "")
+                      "", Question::CopyToPlanning)
             : confirm("This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +
                           plan + ") for all vehicles that are available at the end of " + cur +
                           " (i.e. the Date Returned box is blank). The total kilometres, personal kilometres and, "
                           "optionally, the reimbursements,  will be copied. Do you want to continue?" +
                           kCrLf2,
-                      "Copy Current Year Data to Planning Year?");
+                      "Copy Current Year Data to Planning Year?", Question::CopyToPlanning);
     if (!go)
         return -1;
     try {
@@ -301,8 +301,9 @@ int copyToPlanning(Connection& db)
         bool reimbursements = false;
         if (candidates > 0)
             reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
-                                     tr("Copy Reimbursements?", "Avancer les remboursements?"));
-        if (!confirm(tr("OK to proceed?", "Continuer?"), ""))
+                                     tr("Copy Reimbursements?", "Avancer les remboursements?"),
+                                     Question::CopyReimbursements);
+        if (!confirm(tr("OK to proceed?", "Continuer?"), "", Question::ProceedWithCopy))
             return -1;
         UnitOfWork unit(db);
         if (reimbursements)

@@ -147,7 +147,7 @@ StatusWindow& MessageBoxInteraction::status()
     return *m_status;
 }
 
-bool MessageBoxInteraction::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault)
+bool MessageBoxInteraction::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault, Question)
 {
     return run(m_parent, Icon::Question, prompt, title, QMessageBox::Yes | QMessageBox::No,
                yesIsDefault ? QMessageBox::Yes : QMessageBox::No)

@@ -19,7 +19,8 @@ public:
 
     void setParentWindow(QWidget* parent) { m_parent = parent; }
 
-    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault) override;
+    bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
+                  Question question = Question::Unnamed) override;
     Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) override;
     bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
     Reply askAbortRetryIgnore(std::string_view text, std::string_view title) override;

@@ -57,7 +57,10 @@ public:
     explicit RunInteraction(Interaction& inner) : m_inner(inner) {}
     void requestCancel() { m_cancel = true; }
 
-    bool askYesNo(std::string_view p, std::string_view t, bool yes) override { return m_inner.askYesNo(p, t, yes); }
+    bool askYesNo(std::string_view p, std::string_view t, bool yes, Question q = Question::Unnamed) override
+    {
+        return m_inner.askYesNo(p, t, yes, q);
+    }
     Reply askYesNoCancel(std::string_view p, std::string_view t, Icon i) override
     {
         return m_inner.askYesNoCancel(p, t, i);

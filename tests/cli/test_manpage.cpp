@@ -45,9 +45,10 @@ TEST(ManualPage, TextNeverReadsAsMarkup)
     EXPECT_EQ(roffText(QStringLiteral("--year C:\\x")), QStringLiteral("\\-\\-year C:\\ex"));
     const QString page = kilvara::cli::manPage();
     for (const QString& line : page.split(u'\n')) {
-        if (line.startsWith(u'.'))
+        if (line.startsWith(u'.')) {
             EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.(\\\\\"|TH|SH|SS|PP|TP|nh|ad|in|ti) ?")).match(line).hasMatch())
                 << line.toStdString();
+        }
         EXPECT_FALSE(line.startsWith(u'\'')) << line.toStdString();
     }
 }

@@ -222,10 +222,11 @@ TEST_F(ShippedYear, CompleteBenefitsWorkedOutByHand)
         const auto gst = gstRemitFactors(Year::Cur, e.Prov);
         ASSERT_TRUE(gst.has_value());
         EXPECT_EQ(remittableTax(r.TBSBCGross, r.TBOpCostGross, *gst).total, m(c.gstIncluded)) << c.year;
-        if (isQuebec(e))
+        if (isQuebec(e)) {
             EXPECT_EQ(remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(Year::Cur)).total,
                       m(c.qstIncluded))
                 << c.year;
+        }
     }
 }
 
