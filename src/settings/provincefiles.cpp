@@ -311,13 +311,7 @@ TaxYear readYear(const QString& folder, int year)
         }
         y.provinces[code] = std::move(rates);
     }
-    TaxYear wide = blankYear(year);
-    readYearWide(wide, table, folder);
-    y.kmRate = wide.kmRate;
-    y.kmRateSalesperson = wide.kmRateSalesperson;
-    y.qstRemit = wide.qstRemit;
-    y.gstRemitOther = wide.gstRemitOther;
-    y.gstRemit = std::move(wide.gstRemit);
+    readYearWide(y, table, folder);
     return y;
 }
 
