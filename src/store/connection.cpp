@@ -14,6 +14,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <atomic>
 
 #include <sys/stat.h>
@@ -239,6 +240,24 @@ void Connection::refuseForeignFile()
     const QStringList stored = tables();
     if (stored.isEmpty())
         return;
+    // A table under one of the program's names that holds none of its
+    // fields is another program's: the structure check would rebuild it
+    // empty.
+    for (const QString& t : stored) {
+        const TableLayout* layout = layoutOf(t);
+        if (!layout)
+            continue;
+        const auto cols = columns(t);
+        if (std::none_of(cols.begin(), cols.end(), [&](const Column& c) { return layout->field(c.name); })) {
+            QStringList names;
+            for (const Column& c : cols)
+                names << c.name;
+            throw EngineError(engine::kForeignFile,
+                              QStringLiteral("'%1' is not a Kilvara Auto database: its table %2 (%3) is another "
+                                             "program's. It was not changed.")
+                                  .arg(m_path, t, names.join(QStringLiteral(", "))));
+        }
+    }
     for (const QString& t : stored)
         if (layoutOf(t))
             return; // one of the program's tables (CVehicle included)

@@ -41,12 +41,6 @@ void takeOwnership(const QString& path, const QString& model)
     ::chmod(name.constData(), m.st_mode & 07777);
 }
 
-// Closes a descriptor; the error of a write that only surfaced at close.
-int closeKeepingError(int fd)
-{
-    return ::close(fd) == 0 ? 0 : errno;
-}
-
 } // namespace
 
 bool syncToDisk(const QString& path)
@@ -65,53 +59,6 @@ void replaceFileDurably(const QString& source, const QString& target)
     // The new name is recorded in the folder; some file systems cannot sync
     // a folder, and the replacement has happened either way.
     syncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
-}
-
-void copyFileDurably(const QString& source, const QString& target)
-{
-    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0)
-        throw fileError(errno, source);
-    const int out = ::open(QFile::encodeName(target).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (out < 0) {
-        const int e = errno;
-        ::close(in);
-        throw fileError(e, target);
-    }
-    int error = 0;
-    QString failing = target;
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n < 0) {
-                error = errno;
-                failing = source;
-            }
-            break;
-        }
-        for (ssize_t done = 0; done < n && !error;) {
-            const ssize_t w = ::write(out, buffer + done, static_cast<std::size_t>(n - done));
-            if (w < 0 && errno != EINTR)
-                error = errno;
-            else if (w > 0)
-                done += w;
-        }
-        if (error)
-            break;
-    }
-    if (!error && ::fsync(out) != 0)
-        error = errno;
-    const int closed = closeKeepingError(out);
-    ::close(in);
-    if (!error)
-        error = closed;
-    if (error) {
-        QFile::remove(target);
-        throw fileError(error, failing);
-    }
 }
 
 bool removeDatabaseFile(const QString& path)

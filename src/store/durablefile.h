@@ -22,9 +22,6 @@ bool syncToDisk(const QString& path);
 // failure `target` is unchanged.
 void replaceFileDurably(const QString& source, const QString& target);
 
-// Copies a file byte for byte to a new file, forced onto the disk.
-void copyFileDurably(const QString& source, const QString& target);
-
 // Removes a database file of the program's own making (a working copy, a
 // compacted file) together with the journal and write-ahead files SQLite may
 // have left beside it: a journal left by an interrupted run would otherwise

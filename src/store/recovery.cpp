@@ -233,6 +233,16 @@ Recovery recoverDamagedFile(const QString& path)
         for (const Target& t : targets)
             if (!layoutOf(t.name))
                 r.rowsSaved.emplace_back(t.name, t.saved);
+        // Tables without one row are no repair: the damaged file is left
+        // as it was, for a backup to replace.
+        int rows = r.rowsUnplaced;
+        for (const auto& saved : r.rowsSaved)
+            rows += saved.second;
+        if (rows == 0) {
+            db.close();
+            removeDatabaseFile(rebuilt);
+            return Recovery{};
+        }
     } catch (...) {
         removeDatabaseFile(rebuilt);
         throw;

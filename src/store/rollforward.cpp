@@ -120,6 +120,33 @@ void reportRollForward(const EngineError& e)
              e.info());
 }
 
+// Last year's file copied through the engine into a new file, never byte
+// for byte: a journal that a program ended in the middle of a change left
+// beside it is rolled back as the file opens, so nothing that was never
+// committed comes forward. A file holding none of the program's tables (an
+// empty file among them) has nothing to bring and is refused before this
+// year's file is touched.
+void copyDatabase(const QString& source, const QString& work)
+{
+    Connection from;
+    from.open(source, Connection::Mode::Shared);
+    bool ours = false;
+    for (const QString& table : tableNames())
+        ours = ours || !from.findTable(table).isEmpty();
+    if (!ours) {
+        const QString file = QDir::toNativeSeparators(source);
+        throw EngineError(engine::kNotADatabase,
+                          session().french
+                              ? QStringLiteral("Le fichier %1 ne contient aucune donnée de Kilvara Auto à avancer. "
+                                               "La base de données de %2 n'a pas été modifiée.")
+                                    .arg(file, QString::fromStdString(yearCurText()))
+                              : QStringLiteral("%1 holds no Kilvara Auto data to bring forward: it is empty or "
+                                               "not a Kilvara Auto database. The %2 database was not changed.")
+                                    .arg(file, QString::fromStdString(yearCurText())));
+    }
+    from.execute(QStringLiteral("VACUUM INTO ?"), {work});
+}
+
 } // namespace
 
 // On a server: this year's schema is made again from last year's within one
@@ -210,8 +237,9 @@ bool bringFileForward(const QString& source, const QString& target)
         return false;
     }
     try {
-        copyFileDurably(source, work);
+        copyDatabase(source, work);
     } catch (const EngineError& e) {
+        removeDatabaseFile(work);
         reportRollForward(e);
         return false;
     }

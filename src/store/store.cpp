@@ -19,18 +19,35 @@ QString databaseFileName(int year)
     return QStringLiteral("Klv%1.mdb").arg(year);
 }
 
-QString databasePath(const QString& folder)
+namespace {
+
+// A year's database in a folder. A file that is a link (one shared file
+// linked from each user's folder) stands for the file it points to: the
+// users' lock beside it and every replacement of it act there, so users
+// linking from different folders see each other and keep sharing one file.
+QString yearDatabase(const QString& folder, int year)
 {
     const QString server = databaseServer();
-    const int year = currentTaxYear();
-    return server.isEmpty() ? QDir(folder).filePath(databaseFileName(year)) : serverLocation(server, year);
+    if (!server.isEmpty())
+        return serverLocation(server, year);
+    QFileInfo file(QDir(folder).filePath(databaseFileName(year)));
+    if (!file.isSymLink())
+        return file.filePath();
+    for (int links = 0; file.isSymLink() && links < 40; ++links)
+        file = QFileInfo(file.symLinkTarget());
+    return file.absoluteFilePath();
+}
+
+} // namespace
+
+QString databasePath(const QString& folder)
+{
+    return yearDatabase(folder, currentTaxYear());
 }
 
 QString lastYearPath(const QString& folder)
 {
-    const QString server = databaseServer();
-    const int year = lastTaxYear();
-    return server.isEmpty() ? QDir(folder).filePath(databaseFileName(year)) : serverLocation(server, year);
+    return yearDatabase(folder, lastTaxYear());
 }
 
 bool Store::openDatabase()

@@ -14,34 +14,59 @@ namespace {
 
 const QString kTemp = QStringLiteral("TEMP");
 
+// Why a row cannot go into a table of the layout: a text longer than its
+// field, a number field holding no number; otherwise the engine's own words.
+QString whyRowDoesNotFit(const std::vector<const FieldDef*>& fields, const QVariantList& values, const QString& engineText)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const FieldDef& f = *fields[i];
+        const QVariant& v = values[static_cast<int>(i)];
+        if (v.isNull())
+            continue;
+        if (f.type == kText && f.size > 0 && v.toString().size() > f.size)
+            return QStringLiteral("%1 holds %2 characters where %3 fit").arg(f.name).arg(v.toString().size()).arg(f.size);
+        bool number = true;
+        if (f.type == kBoolean || f.type == kInteger || f.type == kLong || f.type == kCurrency)
+            v.toString().toDouble(&number);
+        if (!number)
+            return QStringLiteral("%1 holds \"%2\", which is not a number").arg(f.name, v.toString());
+    }
+    return engineText;
+}
+
 void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
 {
     // Fields matched by name: a table stored in another order keeps every
     // value in its own field. Fields the layout no longer has are dropped.
     QStringList targets, sources;
+    std::vector<const FieldDef*> fields;
     for (const auto& col : db.columns(stored))
         if (const FieldDef* f = layout.field(col.name)) {
             targets << quoteName(f->name);
             sources << quoteName(col.name);
+            fields.push_back(f);
         }
     if (targets.isEmpty())
         return;
     const QString into = QStringLiteral("INSERT INTO %1 (%2) ").arg(quoteName(kTemp), targets.join(QStringLiteral(", ")));
     // Each attempt is a unit of its own: a failed statement leaves the
     // rebuild's transaction usable on every engine.
-    const auto attempt = [&db](const QString& sql, const QVariantList& values) {
+    QString engineText;
+    const auto attempt = [&db, &engineText](const QString& sql, const QVariantList& values) {
         try {
             UnitOfWork one(db);
             db.execute(sql, values);
             one.commit();
             return true;
-        } catch (const EngineError&) {
+        } catch (const EngineError& e) {
+            engineText = e.description();
             return false;
         }
     };
     if (attempt(into + QStringLiteral("SELECT %1 FROM %2").arg(sources.join(QStringLiteral(", ")), quoteName(stored)), {}))
         return;
-    // Row by row below.
+    // Row by row below: every row is carried over, or the rebuild stops and
+    // the table stays as it was.
     const FieldDef* key = layout.autoIncrementField();
     const int keyPos = key ? static_cast<int>(targets.indexOf(quoteName(key->name))) : -1;
     bool warned = false;
@@ -56,20 +81,30 @@ void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
             values << q.value(i);
         if (attempt(insert, values))
             continue;
+        const QVariant number = keyPos >= 0 ? values[keyPos] : QVariant();
+        const QString why = whyRowDoesNotFit(fields, values, engineText);
         // The row's number is taken or unusable: keep the row under a new
         // number rather than lose it, and tell the user to look for duplicates.
-        if (!warned) {
-            ui().tell(QStringLiteral("An error has occurred while updating the structure of the database. "
-                                     "Please check %1 for duplicate records.  Press OK to continue.")
-                          .arg(layout.name)
-                          .toStdString(),
-                      "Error", Icon::Warning);
-            warned = true;
-        }
         if (keyPos >= 0) {
             values[keyPos] = QVariant();
-            attempt(insert, values);
+            if (attempt(insert, values)) {
+                if (!warned) {
+                    ui().tell(QStringLiteral("An error has occurred while updating the structure of the database. "
+                                             "Please check %1 for duplicate records.  Press OK to continue.")
+                                  .arg(layout.name)
+                                  .toStdString(),
+                              "Error", Icon::Warning);
+                    warned = true;
+                }
+                continue;
+            }
         }
+        const QString record = key && !number.isNull() ? QStringLiteral("%1 %2").arg(key->name, number.toString())
+                                                       : QStringLiteral("a record");
+        throw EngineError(engine::kFieldTooSmall,
+                          QStringLiteral("The structure of the %1 table cannot be brought up to date: %2 cannot be "
+                                         "carried over (%3). The table was left as it was.")
+                              .arg(layout.name, record, why));
     }
 }
 

@@ -202,7 +202,7 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
 {
     SKIP_WITH_FILES_ONLY();
     // Which pages are overwritten, and what can be read back.
-    enum Damage { AnEmployeeLeaf, TheEmployeeRoot, TheCatalogue, TheHeaderToo, EverythingButTheHeader };
+    enum Damage { AnEmployeeLeaf, TheEmployeeRoot, TheCatalogue, TheHeaderToo, EverythingButTheHeader, EverythingButTheCatalogue };
     struct Case {
         Damage damage;
         int employees; // -1: 299 less the rows of the lost page
@@ -211,7 +211,8 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
                  {TheEmployeeRoot, 299, 5},
                  {TheCatalogue, 299, 5},
                  {TheHeaderToo, 299, 5},
-                 {EverythingButTheHeader, 0, 0}};
+                 {EverythingButTheHeader, 0, 0},
+                 {EverythingButTheCatalogue, 0, 0}}; // the tables are known, not one of their rows
     for (const Case& c : cases) {
         StoreFixture f;
         makeSampleFile();
@@ -234,8 +235,8 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
             }
             if (c.damage == TheCatalogue || c.damage == TheHeaderToo)
                 pages.push_back(1);
-            if (c.damage == EverythingButTheHeader)
-                for (qint64 n = 1, last = QFileInfo(path).size() / pageSize; n <= last; ++n)
+            if (c.damage == EverythingButTheHeader || c.damage == EverythingButTheCatalogue)
+                for (qint64 n = c.damage == EverythingButTheHeader ? 1 : 2, last = QFileInfo(path).size() / pageSize; n <= last; ++n)
                     pages.push_back(n);
         }
         ASSERT_FALSE(pages.empty()) << c.damage;
@@ -256,7 +257,7 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
         Store s;
         const bool done = repairDatabase(s);
         const QStringList kept = QDir(f.path("")).entryList({"Klv2011-damaged-*.mdb"}, QDir::Files);
-        if (c.damage == EverythingButTheHeader) {
+        if (c.damage == EverythingButTheHeader || c.damage == EverythingButTheCatalogue) {
             EXPECT_FALSE(done);
             EXPECT_TRUE(kept.isEmpty());
             bool told = false;

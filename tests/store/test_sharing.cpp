@@ -195,24 +195,62 @@ TEST(StoreFiles, AFileReplacedUnderAnOpenDatabaseIsReportedInsteadOfWrittenInto)
 TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
 {
     SKIP_WITH_FILES_ONLY();
-    StoreFixture f;
-    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    f.makeFile("Klv2011.mdb", {"CREATE TABLE Payroll (Amount INTEGER)", "CREATE TABLE TEMP (Note TEXT)",
-                               "INSERT INTO TEMP VALUES ('keep me')"});
-    const QString db = f.path("Klv2011.mdb");
-    const QByteArray before = bytesOf(db);
-    Store s;
-    EXPECT_FALSE(s.openDatabase());
-    EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
-    EXPECT_TRUE(lastMessageHas(f, "is not a Kilvara Auto database"));
-    EXPECT_TRUE(lastMessageHas(f, db.toStdString().c_str()));
-    EXPECT_FALSE(doRepairs(db));
-    EXPECT_EQ(bytesOf(db), before);
+    const QStringList files[] = {
+        {"CREATE TABLE Payroll (Amount INTEGER)", "CREATE TABLE TEMP (Note TEXT)", "INSERT INTO TEMP VALUES ('keep me')"},
+        // A table under one of the program's names but none of its fields.
+        {"CREATE TABLE Invoices (Amount INTEGER)", "CREATE TABLE Employee (x, y)", "INSERT INTO Employee VALUES (1, 2)"},
+    };
+    for (const QStringList& statements : files) {
+        StoreFixture f;
+        f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+        f.makeFile("Klv2011.mdb", statements);
+        const QString db = f.path("Klv2011.mdb");
+        const QByteArray before = bytesOf(db);
+        Store s;
+        EXPECT_FALSE(s.openDatabase());
+        EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
+        EXPECT_TRUE(lastMessageHas(f, "is not a Kilvara Auto database"));
+        EXPECT_TRUE(lastMessageHas(f, db.toStdString().c_str()));
+        EXPECT_FALSE(doRepairs(db));
+        EXPECT_EQ(bytesOf(db), before);
 
-    ASSERT_TRUE(QFile::rename(db, f.path("Klv2010.mdb")));
-    f.user.yes();
-    EXPECT_FALSE(s.openDatabase()); // last year's file is another program's too
-    EXPECT_FALSE(QFileInfo::exists(db));
+        ASSERT_TRUE(QFile::rename(db, f.path("Klv2010.mdb")));
+        EXPECT_FALSE(s.openDatabase()); // last year's file is another program's too: refused before any question
+        EXPECT_FALSE(QFileInfo::exists(db));
+    }
+}
+
+TEST(StoreFiles, ALinkedDatabaseIsTheSharedFileItPointsTo)
+{
+    SKIP_WITH_FILES_ONLY();
+    StoreFixture f;
+    newDatabase(f);
+    // One shared file, linked from this user's data folder.
+    const QString shared = f.ws.path() + "/shared";
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ASSERT_TRUE(QFile::rename(f.path("Klv2011.mdb"), shared + "/Klv2011.mdb"));
+    ASSERT_TRUE(QFile::link("../shared/Klv2011.mdb", f.path("Klv2011.mdb")));
+    const QString path = databasePath(f.ws.dataDir());
+    EXPECT_EQ(QFileInfo(path).canonicalFilePath(), QFileInfo(shared + "/Klv2011.mdb").canonicalFilePath());
+    {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+        // The users' lock lies beside the shared file, where every user finds it.
+        EXPECT_TRUE(QFileInfo::exists(shared + "/Klv2011.ldb"));
+        EXPECT_FALSE(QFileInfo::exists(f.path("Klv2011.ldb")));
+        UsersLock other;
+        EXPECT_FALSE(other.acquire(shared + "/Klv2011.mdb", Kind::Exclusive, 0));
+    }
+    // Repair and bring-forward replace the shared file, never the link.
+    ASSERT_TRUE(doRepairs(path));
+    ASSERT_TRUE(QFile::copy(shared + "/Klv2011.mdb", f.path("Klv2010.mdb")));
+    f.user.no();
+    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir())));
+    EXPECT_TRUE(QFileInfo(f.path("Klv2011.mdb")).isSymLink());
+    EXPECT_EQ(QFileInfo(f.path("Klv2011.mdb")).symLinkTarget(), QFileInfo(shared + "/Klv2011.mdb").absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(shared + "/Klv2011.mdb").isFile());
+    EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files | QDir::System),
+              (QStringList{"Klv2010.mdb", "Klv2011.mdb"}));
 }
 
 TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)

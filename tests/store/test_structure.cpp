@@ -200,3 +200,50 @@ TEST(Structure, IgnoreAfterAFailingStepGoesOnWithTheNextStep)
         EXPECT_EQ(f.user.transcript().back().title, c.answer == Reply::Abort ? "" : "KlvW.TblSetup");
     }
 }
+
+TEST(Structure, ARebuildCarriesEveryRowOverOrChangesNothingAndNamesTheRow)
+{
+    // Someone widened the stored names to 60 characters and stored a longer
+    // name than the program's 30.
+    StoreFixture f;
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    const QString longName = "Alexandra Montgomery-Fitzgerald Smith"; // 37 characters
+    if (test::onServer()) {
+        Store s;
+        ASSERT_TRUE(s.openDatabase());
+        s.db().execute("ALTER TABLE employee ALTER COLUMN name TYPE varchar(60)");
+    } else {
+        f.makeFile("Klv2011.mdb", {employeeTable(false, "TEXT(60)")});
+    }
+    const QString path = databasePath(f.ws.dataDir());
+    {
+        Connection c;
+        c.open(path, Connection::Mode::Shared);
+        c.execute("INSERT INTO Employee (CompanyNumber, EmployeeNumber, Name) VALUES (1, 41, 'Ann'), (1, 42, ?), "
+                  "(1, 43, 'Bo'), (1, 44, 'Cy')",
+                  {longName});
+    }
+    Connection c;
+    c.open(path, Connection::Mode::Shared);
+    const TableCheck check = tblSetup(c, "Employee");
+    if (test::onServer()) {
+        // The server holds names to their declared length: the long name
+        // cannot be carried over, and the table stays as it was.
+        EXPECT_EQ(check, TableCheck::Failed);
+        EXPECT_FALSE(tableMatchesLayout(c, "Employee"));
+        ASSERT_FALSE(f.user.transcript().empty());
+        const std::string told = f.user.transcript().back().text;
+        EXPECT_NE(told.find("The structure of the Employee table cannot be brought up to date: EmployeeNumber 42 "
+                            "cannot be carried over (Name holds 37 characters where 30 fit). The table was left as "
+                            "it was."),
+                  std::string::npos)
+            << told;
+    } else {
+        EXPECT_EQ(check, TableCheck::Rebuilt);
+    }
+    auto q = c.select("SELECT EmployeeNumber, Name FROM Employee ORDER BY EmployeeNumber");
+    QStringList rows;
+    while (q.next())
+        rows << q.value(0).toString() + " " + q.value(1).toString();
+    EXPECT_EQ(rows, (QStringList{"41 Ann", "42 " + longName, "43 Bo", "44 Cy"}));
+}

@@ -8,6 +8,8 @@
 
 #include <QSqlRecord>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 using namespace kilvara;
@@ -127,6 +129,89 @@ TEST(RollForward, BringForwardFromAFolderReplacesThisYearsFileAfterTheWarning)
     EXPECT_EQ(f.user.transcript().back().text, "2010 data has been brought forward.");
     EXPECT_EQ(s.companyRs().recordCount(), 2);
     EXPECT_EQ(s.currentEmployee()->Name, "Lee");
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+TEST(RollForward, AChangeLastYearsFileNeverCommittedStaysBehind)
+{
+    SKIP_WITH_FILES_ONLY(); // a journal beside a file
+    StoreFixture f;
+    makeLastYear(f);
+    const QString last = f.path("Klv2010.mdb");
+    const QByteArray committed = bytesOf(last);
+    // A change in the middle of its transaction, already written into the
+    // file (the cache was too small to hold it) with its journal beside
+    // it: what a program killed at that moment leaves behind.
+    QByteArray file, journal;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(last).constData(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw,
+                               "PRAGMA cache_size = 2; BEGIN; UPDATE Vehicle SET TotalKmPlan = 999999; "
+                               "CREATE TABLE Padding (x); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                               "FROM n WHERE i < 300) INSERT INTO Padding SELECT randomblob(3000) FROM n",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        file = bytesOf(last);
+        journal = bytesOf(last + "-journal");
+        sqlite3_exec(raw, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    ASSERT_NE(file.left(committed.size()), committed); // the change reached the file
+    ASSERT_FALSE(journal.isEmpty());
+    writeBytes(last, file);
+    writeBytes(last + "-journal", journal);
+
+    f.user.yes();
+    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb")));
+    Connection c;
+    c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
+    EXPECT_EQ(row(c, "SELECT TotalKmCur, PersonalKmCur FROM Vehicle"), (QVariantList{25000, 4000}));
+    EXPECT_TRUE(c.findTable("Padding").isEmpty());
+}
+
+TEST(RollForward, AnEmptyOrUnreadableLastYearsFileIsRefusedBeforeThisYearsIsTouched)
+{
+    SKIP_WITH_FILES_ONLY();
+    struct Case {
+        QByteArray lastYear;
+        const char* told;
+    } cases[] = {
+        {"", "holds no Kilvara Auto data to bring forward: it is empty or not a Kilvara Auto database. The 2011 "
+             "database was not changed."},
+        {QByteArray(8192, 'x'), "Klv2010.mdb"},
+    };
+    for (const Case& c : cases) {
+        StoreFixture f;
+        f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+        {
+            Store s;
+            ASSERT_TRUE(s.openDatabase());
+            s.db().execute("INSERT INTO Company (Name1) VALUES ('Mine')");
+        }
+        const QString current = f.path("Klv2011.mdb");
+        const QByteArray before = bytesOf(current);
+        writeBytes(f.path("Klv2010.mdb"), c.lastYear);
+        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current));
+        ASSERT_FALSE(f.user.transcript().empty());
+        const std::string told = f.user.transcript().back().text;
+        EXPECT_NE(told.find(c.told), std::string::npos) << told;
+        EXPECT_EQ(told.find("Klv2011.mdb.tmp"), std::string::npos) << told;
+        EXPECT_EQ(bytesOf(current), before);
+        EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), (QStringList{"Klv2010.mdb", "Klv2011.mdb"}));
+    }
 }
 
 TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
