@@ -101,6 +101,10 @@ EngineError cannotOpen(const QString& file)
         return engineError(engine::kFileNotFound, file);
     if (info.exists() ? !info.isReadable() : !folder.isWritable())
         return engineError(engine::kReadOnly, file);
+    // The file is there and readable: what could not be made is a file
+    // beside it (a journal, a compacted copy) in a folder closed to writing.
+    if (!folder.isWritable())
+        return engineError(engine::kReadOnly, folder.filePath());
     return engineError(engine::kFileNotFound, file);
 }
 

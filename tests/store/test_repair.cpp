@@ -5,6 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace kilvara;
 using namespace kilvara::store;
 using kilvara::store::testing::StoreFixture;
@@ -291,4 +299,53 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
         ASSERT_TRUE(original.open(QIODevice::ReadOnly));
         EXPECT_TRUE(original.readAll() == damaged);
     }
+}
+
+namespace {
+
+// Runs `work` as a user who may not write where the test's user may: as
+// root (who writes anywhere) in a child process that gives up root first.
+// Its result, or false when the child could not run.
+bool asUserWithoutRights(const std::function<bool()>& work)
+{
+    if (::geteuid() != 0)
+        return work();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && work();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+TEST(Repair, AFolderClosedToWritingIsNamedAndTheFileKept)
+{
+    SKIP_WITH_FILES_ONLY();
+    StoreFixture f;
+    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    const QString db = f.path("Klv2011.mdb");
+    QFile file(db);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    // The file may be written, its folder not.
+    ASSERT_EQ(::chmod(QFile::encodeName(f.ws.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(db).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(f.ws.dataDir()).constData(), 0555), 0);
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    const bool named = asUserWithoutRights([&] {
+        if (doRepairs(db) || f.user.transcript().empty())
+            return false;
+        const std::string told = f.user.transcript().back().text;
+        return told.find("Permission denied: cannot write to '" + f.ws.dataDir().toStdString() + "'") !=
+                   std::string::npos &&
+               told.find("Could not find") == std::string::npos;
+    });
+    ::chmod(QFile::encodeName(f.ws.dataDir()).constData(), 0755);
+    EXPECT_TRUE(named);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
