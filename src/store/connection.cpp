@@ -201,6 +201,13 @@ void Connection::open(const QString& path, Mode mode)
         if (!m_db.open())
             throw engineError(m_db.lastError(), doing, path);
         installTextCollation(m_db);
+        if (mode == Mode::Private) {
+            // A working file is forced onto the disk whole before it takes
+            // the database's place, and thrown away when anything stops its
+            // making: its own writes need neither a journal on disk nor syncs.
+            execute(QStringLiteral("PRAGMA synchronous = OFF"), {}, doing);
+            execute(QStringLiteral("PRAGMA journal_mode = MEMORY"), {}, doing);
+        }
         if (mode != Mode::Shared) {
             execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"), {}, doing);
             execute(QStringLiteral("BEGIN EXCLUSIVE"), {}, doing);

@@ -175,6 +175,8 @@ bool compactDb(const QString& path)
         {
             Connection c;
             c.open(path, Connection::Mode::Exclusive);
+            // The compacted file is forced onto the disk once, below.
+            c.execute(QStringLiteral("PRAGMA synchronous = OFF"));
             c.execute(QStringLiteral("VACUUM INTO ?"), {temp});
         }
         // The compacted file is whole on disk before it replaces the old

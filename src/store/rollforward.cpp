@@ -17,6 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <map>
+#include <vector>
+
 namespace kilvara::store {
 
 namespace {
@@ -78,16 +82,28 @@ void rollForwardIn(Connection& c, const QVariant& yes)
                              "TotalKmPlan = 0, PersonalKmPlan = 0, SBCReimbPlan = 0, OpCostReimbPlan = 0, "
                              "ActualCostPlan = 0"),
               {yes, yes, yes, yes, yes, yes});
-    // The planning days available come from each vehicle's dates.
-    std::vector<std::pair<qint64, int>> days;
+    // The planning days available come from each vehicle's dates. The
+    // vehicles are set in groups of the same number of days, many
+    // numbers a statement: a fleet takes a few statements per number of days.
+    std::map<int, std::vector<qint64>> byDays;
     {
         QSqlQuery q = c.select(QStringLiteral("SELECT VehicleNumber, DateAvailable, DateReturned FROM Vehicle"));
         while (q.next())
-            days.emplace_back(q.value(0).toLongLong(),
-                              daysAvailNext(fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2))));
+            byDays[daysAvailNext(fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2)))].push_back(
+                q.value(0).toLongLong());
     }
-    for (const auto& [rowid, n] : days)
-        c.execute(QStringLiteral("UPDATE Vehicle SET DaysAvailablePlan = ? WHERE VehicleNumber = ?"), {n, rowid});
+    constexpr std::size_t kChunk = 64;
+    for (const auto& [n, vehicles] : byDays)
+        for (std::size_t from = 0; from < vehicles.size(); from += kChunk) {
+            const std::size_t count = std::min(kChunk, vehicles.size() - from);
+            QVariantList values{n};
+            for (std::size_t i = from; i < from + count; ++i)
+                values << vehicles[i];
+            QString marks(QStringLiteral("?, ").repeated(static_cast<int>(count)));
+            marks.chop(2);
+            c.execute(QStringLiteral("UPDATE Vehicle SET DaysAvailablePlan = ? WHERE VehicleNumber IN (%1)").arg(marks),
+                      values);
+        }
 }
 
 bool rollForwardFile(const QString& path, Connection::Mode mode)
@@ -144,6 +160,9 @@ void copyDatabase(const QString& source, const QString& work)
                                                "not a Kilvara Auto database. The %2 database was not changed.")
                                     .arg(file, QString::fromStdString(yearCurText())));
     }
+    // The copy is forced onto the disk once, before it takes this year's
+    // place, rather than at each step of its writing.
+    from.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     from.execute(QStringLiteral("VACUUM INTO ?"), {work});
 }
 
