@@ -95,8 +95,18 @@ struct ErrorInfo {
     std::string description;
 };
 
-// The number and text errorMsg shows for an unforeseen failure: "Overflow"
-// (6) for an amount beyond what the figures hold, 5 for anything else.
+// A failure that carries the number and text errorMsg shows for it (the
+// database's errors are such), so a window reports it without knowing
+// where it came from.
+class NumberedError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    virtual ErrorInfo info() const = 0;
+};
+
+// The number and text errorMsg shows for a failure: a numbered error's own;
+// "Overflow" (6) for an amount beyond what the figures hold, 5 for anything
+// else.
 ErrorInfo errorInfoOf(const std::exception& e);
 
 // Results of errorMsg: stop the failing procedure (0), run the failing step

@@ -9,7 +9,7 @@
 namespace kilvara::store {
 
 EngineError::EngineError(int number, const QString& description)
-    : std::runtime_error(description.toStdString() + " (" + std::to_string(number) + ")"),
+    : NumberedError(description.toStdString() + " (" + std::to_string(number) + ")"),
       m_number(number), m_description(description)
 {
 }

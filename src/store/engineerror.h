@@ -40,13 +40,13 @@ inline constexpr int kFileReplaced = 3734;       // the open file was replaced o
 inline constexpr int kOther = 3000;
 } // namespace engine
 
-class EngineError : public std::runtime_error {
+class EngineError : public NumberedError {
 public:
     EngineError(int number, const QString& description);
     int number() const { return m_number; }
     QString description() const { return m_description; }
     // For errorMsg: number and description.
-    ErrorInfo info() const;
+    ErrorInfo info() const override;
 
 private:
     int m_number;

@@ -9,7 +9,6 @@
 #include "startup.h"
 #include "theme.h"
 
-#include "store/engineerror.h"
 #include "workspace/workspace.h"
 
 #include <QApplication>
@@ -30,8 +29,6 @@ bool Application::notify(QObject* receiver, QEvent* event)
         // The user chose to end the program from an error message.
         QCoreApplication::exit(e.exitCode);
         return false;
-    } catch (const store::EngineError& e) {
-        failed = e.info();
     } catch (const std::exception& e) {
         failed = errorInfoOf(e);
     }

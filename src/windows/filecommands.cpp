@@ -7,7 +7,6 @@
 #include "reported.h"
 #include "repairwindow.h"
 #include "rollfwdwindow.h"
-#include "store/rollforward.h"
 #include "workspace/workspace.h"
 
 #include <QAction>
@@ -142,12 +141,8 @@ void FileCommands::copyToPlanning()
     Workspace& ws = m_main.workspace();
     if (!ws.isOpen())
         return;
-    if (store::copyToPlanning(ws.store().db()) >= 0) {
-        // The vehicle cursor reads the copied figures again.
-        if (ws.store().vehicleRs().isOpen())
-            ws.store().vehicleRs().requery();
+    if (ws.copyToPlanning() >= 0)
         refreshShell();
-    }
 }
 
 void FileCommands::databaseRepair()

@@ -2,7 +2,7 @@
 // The left panel of the main window (frmLeftPanel): the tree of companies and
 // their employees, and the list of open windows.
 
-#include "store/companynames.h"
+#include "workspace/companytree.h"
 
 #include <QWidget>
 
@@ -16,8 +16,8 @@ class QTreeWidgetItem;
 
 namespace kilvara {
 
-using TreeEmployee = store::EmployeeName;
-using TreeCompany = store::CompanyNames;
+using TreeEmployee = EmployeeName;
+using TreeCompany = CompanyNames;
 
 class LeftPanel : public QWidget {
     Q_OBJECT

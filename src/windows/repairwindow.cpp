@@ -2,7 +2,6 @@
 
 #include "core/session.h"
 #include "mainwindow.h"
-#include "store/repair.h"
 #include "workspace/workspace.h"
 
 #include <QDir>
@@ -77,7 +76,7 @@ void RepairWindow::start()
     try {
         // The repair remembers the current company, closes the database,
         // runs its steps and reopens the database.
-        store::repairDatabase(workspace().store(), [this](const std::string& step) {
+        workspace().repairDatabase([this](const std::string& step) {
             m_steps << QString::fromStdString(step);
             m_lblDoneItems->setText(m_steps.join(QLatin1Char('\n')));
             adjustSize();

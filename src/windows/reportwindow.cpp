@@ -11,8 +11,6 @@
 #include "printersetup.h"
 #include "reports/papercanvas.h"
 #include "settings/settings.h"
-#include "store/engineerror.h"
-#include "store/reportquery.h"
 #include "workspace/workspace.h"
 
 #include <QButtonGroup>
@@ -549,7 +547,7 @@ void ReportWindow::configureForm()
         if (const auto employee = m_ws.store().currentEmployee())
             context.currentEmployeeInQuebec = employee->Prov == "QC";
         context.quebecEmployees =
-            store::countQuebecEmployees(m_ws.store().db(), static_cast<qint32>(m_ws.currentCompanyNumber()));
+            m_ws.quebecEmployeeCount(m_ws.currentCompanyNumber());
         m_opt[0]->setText(m_ws.currentEmployeeName());
         m_lblCompanyName->setText(m_ws.currentCompanyName());
         Choices c = choices();
@@ -563,10 +561,8 @@ void ReportWindow::configureForm()
         m_txtDept->setEnabled(e.departmentBox);
     } catch (const ProgramEnded&) {
         throw;
-    } catch (const store::EngineError& e) {
-        errorMsg("PrintReports.ConfigureForm", {}, e.info());
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.ConfigureForm", {}, ErrorInfo{5, e.what()});
+        errorMsg("PrintReports.ConfigureForm", {}, errorInfoOf(e));
     }
 }
 
@@ -729,10 +725,8 @@ void ReportWindow::exportData()
         exchange::runExport(m_ws.store().db(), *company, reportform::exportRequest(choices(), path), m_ws.rates());
     } catch (const ProgramEnded&) {
         throw;
-    } catch (const store::EngineError& e) {
-        errorMsg("PrintReports.cmdExport_Click", {}, e.info());
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.cmdExport_Click", {}, ErrorInfo{5, e.what()});
+        errorMsg("PrintReports.cmdExport_Click", {}, errorInfoOf(e));
     }
     m_running = false;
     setIdle(true);

@@ -3,7 +3,6 @@
 #include "core/session.h"
 #include "enterastab.h"
 #include "mainwindow.h"
-#include "store/rollforward.h"
 #include "workspace/workspace.h"
 
 #include <QDir>
@@ -117,7 +116,7 @@ void RollFwdWindow::proceed()
     setBusy(true);
     bool done = false;
     try {
-        done = store::bringForwardFrom(workspace().store(), m_folder);
+        done = workspace().bringForwardFrom(m_folder);
     } catch (...) {
         setBusy(false);
         emit dataChanged();

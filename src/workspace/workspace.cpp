@@ -5,6 +5,10 @@
 #include "settings/provincefiles.h"
 #include "settings/settings.h"
 
+#include "store/repair.h"
+#include "store/reportquery.h"
+#include "store/rollforward.h"
+
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
 
@@ -101,9 +105,34 @@ void Workspace::openEmployeeVehicles()
         rs.moveFirst();
 }
 
-std::vector<store::CompanyNames> Workspace::companyTree()
+std::vector<CompanyNames> Workspace::companyTree()
 {
-    return m_store.isOpen() ? m_store.companyTree() : std::vector<store::CompanyNames>{};
+    return m_store.isOpen() ? m_store.companyTree() : std::vector<CompanyNames>{};
+}
+
+bool Workspace::repairDatabase(const std::function<void(const std::string&)>& stepBegun)
+{
+    return store::repairDatabase(m_store, stepBegun);
+}
+
+bool Workspace::bringForwardFrom(const QString& folder)
+{
+    return store::bringForwardFrom(m_store, folder);
+}
+
+int Workspace::copyToPlanning()
+{
+    if (!m_store.isOpen())
+        return -1;
+    const int copied = store::copyToPlanning(m_store.db());
+    if (copied >= 0 && m_store.vehicleRs().isOpen())
+        m_store.vehicleRs().requery();
+    return copied;
+}
+
+int Workspace::quebecEmployeeCount(long companyNumber)
+{
+    return m_store.isOpen() ? store::countQuebecEmployees(m_store.db(), static_cast<qint32>(companyNumber)) : 0;
 }
 
 void Workspace::fillMissingLanguageCodes(bool french)

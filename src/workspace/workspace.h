@@ -9,13 +9,17 @@
 // files and the province tables. Its start-up steps are run once each, in
 // the order of a start: province tables, rates, database.
 
+#include "companytree.h"
+
 #include "store/store.h"
 
 #include "engine/opcost.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace kilvara {
@@ -74,7 +78,20 @@ public:
     void openEmployeeVehicles();
 
     // Companies by name, each with its employees by name (the navigation tree).
-    std::vector<store::CompanyNames> companyTree();
+    std::vector<CompanyNames> companyTree();
+
+    // Work on the whole database, each step told to the user as the store
+    // runs it; the database is open again afterwards as far as it can be.
+    // The repair names each step as it begins.
+    bool repairDatabase(const std::function<void(const std::string&)>& stepBegun);
+    // Last year's data from another folder replaces this year's.
+    bool bringForwardFrom(const QString& folder);
+    // The current year's kilometres (and reimbursements) copied to the
+    // planning year: the number of vehicles copied, -1 when the user
+    // stopped or it failed. The open vehicle cursor reads the copied figures.
+    int copyToPlanning();
+    // Employees of a company whose province is Quebec.
+    int quebecEmployeeCount(long companyNumber);
     // Gives every company and employee without a language code the working
     // language.
     void fillMissingLanguageCodes(bool french);
