@@ -209,12 +209,25 @@ TEST(ServerClients, RepairSetsNullsToZeroAndAStepTheUserMayNotTakeFailsTheRepair
     EXPECT_TRUE(repaired.out.contains("Procedure complete.\nOccurences of null values: 2")) << repaired.out.toStdString();
     EXPECT_EQ(s.value("SELECT COUNT(*) FROM Vehicle WHERE Leased IS NULL OR Cost IS NULL").toInt(), 0);
 
-    // A user who may read the tables but neither vacuum nor change them.
-    const Role reader(s, {"GRANT USAGE ON SCHEMA klv2011 TO %1", "GRANT SELECT ON ALL TABLES IN SCHEMA klv2011 TO %1"});
-    const ProcessResult refused = runProgram(reader.args({"repair"}));
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_FALSE((refused.out + refused.err).contains("Procedure complete.")) << refused.out.toStdString();
-    EXPECT_TRUE(refused.err.contains("the user " + reader.name + " may not compact the table")) << refused.err.toStdString();
+    // Users who may read the tables but not change them: one who may not
+    // vacuum them either, and the database's owner, who may.
+    const QString database = QUrl(s.server.uri()).path().mid(1);
+    const struct {
+        QString grant;
+        QString told;
+    } users[] = {{{}, "may not compact the table"},
+                 {"ALTER DATABASE " + database + " OWNER TO %1", "Functions.FixDbNullFlds: Permission denied"}};
+    for (const auto& user : users) {
+        QStringList grants{"GRANT USAGE ON SCHEMA klv2011 TO %1", "GRANT SELECT ON ALL TABLES IN SCHEMA klv2011 TO %1"};
+        if (!user.grant.isEmpty())
+            grants << user.grant;
+        const Role reader(s, grants);
+        const ProcessResult refused = runProgram(reader.args({"repair"}));
+        s.execute("ALTER DATABASE " + database + " OWNER TO CURRENT_USER");
+        EXPECT_EQ(refused.exitCode, 1) << user.told.toStdString();
+        EXPECT_FALSE((refused.out + refused.err).contains("Procedure complete.")) << refused.out.toStdString();
+        EXPECT_TRUE(refused.err.contains(user.told)) << refused.err.toStdString();
+    }
 }
 
 TEST(ServerClients, AUserWithoutAccessToTheSchemaIsToldWhichSchemaAndUser)
