@@ -143,3 +143,54 @@ intact "$DB" "stale journal"
 [ ! -e "$DB.tmp-journal" ] || fail "stale journal: still there"
 
 echo "every kill left a sound file"
+
+# On a PostgreSQL server (KILVARA_TEST_PG names one; skipped without it or
+# without psql): a roll-forward killed at random moments leaves this year's
+# schema whole or none, never an empty one, and no working schema; the next
+# run brings last year's data forward. A database of its own, dropped at the end.
+if [ -n "${KILVARA_TEST_PG:-}" ] && command -v psql >/dev/null; then
+    (
+        PGDB=klvcrash_$$
+        PGURI=$(printf '%s' "$KILVARA_TEST_PG" | sed -E "s#^(postgres(ql)?://[^/?]*)(/[^?]*)?#\1/$PGDB#")
+        trap 'kill -9 $(jobs -p) 2>/dev/null; psql "$KILVARA_TEST_PG" -qXc "DROP DATABASE IF EXISTS $PGDB WITH (FORCE)" >/dev/null 2>&1' EXIT
+        psql "$KILVARA_TEST_PG" -qXc "CREATE DATABASE $PGDB TEMPLATE template0 ENCODING 'UTF8'" >/dev/null ||
+            fail "server: cannot make a database"
+        KS() { "$PROGRAM" --data-dir "$WORK/server" --settings-dir "$WORK/server-settings" --database "$PGURI" "$@"; }
+        pg() { PGOPTIONS="-c client_min_messages=warning" psql "$PGURI" -qXAtc "$1"; }
+        schemas() { pg "SELECT string_agg(nspname, ' ' ORDER BY nspname) FROM pg_namespace WHERE nspname LIKE 'klv2011%'"; }
+        mkdir -p "$WORK/server"
+        KS company add --name "Crash Test Ltd" --prov ON >/dev/null || fail "server: company add"
+        KS "${IMPORT[@]}" >/dev/null 2>&1 || fail "server: a first import"
+        pg "ALTER SCHEMA klv2011 RENAME TO klv2010" || fail "server: last year's schema"
+        start=$(now_ms)
+        KS roll-forward --bring-planning >/dev/null 2>&1 || fail "server: a first roll-forward"
+        roll_ms=$(($(now_ms) - start + 50))
+        echo "roll-forward on a server, killed $((2 * ROUNDS)) times within ${roll_ms} ms"
+        for ((round = 1; round <= 2 * ROUNDS; round++)); do
+            pg "DROP SCHEMA klv2011 CASCADE" || fail "server round $round: cannot start again"
+            "$PROGRAM" --data-dir "$WORK/server" --settings-dir "$WORK/server-settings" --database "$PGURI" \
+                roll-forward --bring-planning >"$WORK/out" 2>&1 &
+            pid=$!
+            sleep "$(moment "$roll_ms")"
+            kill -9 "$pid" 2>/dev/null
+            wait "$pid" 2>/dev/null
+            sleep 0.2 # the server ends the killed client's transaction
+            left=$(schemas)
+            if [ "$left" = klv2011 ]; then
+                n=$(pg "SELECT COUNT(*) FROM klv2011.employee")
+                [ "$n" = "$LINES" ] || fail "server round $round: $n employees in this year's schema"
+                KS company list >"$WORK/out" 2>&1 && grep -q "Crash Test Ltd" "$WORK/out" ||
+                    fail "server round $round: company list: $(cat "$WORK/out")"
+            elif [ -n "$left" ]; then
+                fail "server round $round: schemas left: $left"
+            elif grep -q "brought forward" "$WORK/out"; then
+                fail "server round $round: reported done, no schema"
+            fi
+            KS roll-forward --bring-planning --yes >"$WORK/out" 2>&1 ||
+                fail "server round $round: the next run: $(cat "$WORK/out")"
+            [ "$(schemas)" = klv2011 ] || fail "server round $round: next run: schemas $(schemas)"
+            [ "$(pg "SELECT COUNT(*) FROM klv2011.employee")" = "$LINES" ] || fail "server round $round: next run"
+        done
+        echo "every kill on the server left this year's schema whole or none"
+    ) || exit 1
+fi

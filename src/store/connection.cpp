@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QUrl>
-#include <QUrlQuery>
 
 #include <algorithm>
 #include <atomic>
@@ -50,9 +49,10 @@ QSqlDatabase serverDatabase(const QString& name, const QString& location)
         db.setPort(url.port());
     db.setUserName(url.userName());
     db.setDatabaseName(url.path().mid(1));
+    // The URI's own options come last and win; each value is quoted.
     QStringList options{QStringLiteral("connect_timeout=10"), QStringLiteral("application_name=kilvara-auto")};
-    for (const auto& [key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded))
-        options << key + QLatin1Char('=') + value;
+    if (const QString own = serverConnectOptions(location); !own.isEmpty())
+        options << own;
     db.setConnectOptions(options.join(QLatin1Char(';')));
     return db;
 }
@@ -85,19 +85,9 @@ void Connection::create(const QString& path)
         if (!c.m_db.open())
             throw c.error(c.m_db.lastError(), Doing::Opening);
         c.execute(QStringLiteral("SET client_min_messages = warning"));
-        const QString schema = serverSchema(path);
-        // The schema, its text order and its Boolean type, made once even
-        // when several users start at the same moment.
+        // Made once even when several users start at the same moment.
         UnitOfWork unit(c);
-        c.execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteName(schema)));
-        c.execute(QStringLiteral("SET LOCAL search_path TO %1").arg(quoteName(schema)));
-        c.execute(QStringLiteral("CREATE COLLATION IF NOT EXISTS nocase "
-                                 "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
-        QSqlQuery domain = c.select(QStringLiteral("SELECT count(*) FROM pg_type t JOIN pg_namespace n "
-                                                   "ON n.oid = t.typnamespace WHERE n.nspname = ? AND t.typname = ?"),
-                                    {schema, QStringLiteral("yesno")});
-        if (domain.next() && domain.value(0).toInt() == 0)
-            c.execute(QStringLiteral("CREATE DOMAIN yesno AS smallint"));
+        c.makeServerSchema(serverSchema(path));
         unit.commit();
         return;
     }
@@ -108,6 +98,20 @@ void Connection::create(const QString& path)
         throw engineError(c.m_db.lastError(), Doing::Opening, path);
     // An empty file gets its header only with a first write.
     c.execute(QStringLiteral("PRAGMA user_version = 1"));
+}
+
+void Connection::makeServerSchema(const QString& schema)
+{
+    // The schema, its text order and its Boolean type.
+    execute(QStringLiteral("CREATE SCHEMA IF NOT EXISTS %1").arg(quoteName(schema)));
+    execute(QStringLiteral("SET LOCAL search_path TO %1").arg(quoteName(schema)));
+    execute(QStringLiteral("CREATE COLLATION IF NOT EXISTS nocase "
+                           "(provider = icu, locale = 'und-u-ks-level2', deterministic = false)"));
+    QSqlQuery domain = select(QStringLiteral("SELECT count(*) FROM pg_type t JOIN pg_namespace n "
+                                             "ON n.oid = t.typnamespace WHERE n.nspname = ? AND t.typname = ?"),
+                              {schema, QStringLiteral("yesno")});
+    if (domain.next() && domain.value(0).toInt() == 0)
+        execute(QStringLiteral("CREATE DOMAIN yesno AS smallint"));
 }
 
 bool Connection::exists(const QString& path)
@@ -133,10 +137,25 @@ void Connection::openServer(Doing doing)
     execute(QStringLiteral("SET client_min_messages = warning"), {}, doing);
     // No statement waits longer for another user's lock than a file's would.
     execute(QStringLiteral("SET lock_timeout = %1").arg(std::max(1, busyTimeoutMs())), {}, doing);
+    if (m_mode == Mode::Private) {
+        // The schema's place alone, whether or not the schema exists yet.
+        if (!lockServer(true, busyTimeoutMs()))
+            throw engineError(engine::kFileInUse, m_path);
+        return;
+    }
     const QString schema = serverSchema(m_path);
     QSqlQuery found = select(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {schema}, doing);
     if (!found.next() || found.value(0).toInt() == 0)
         throw engineError(engine::kFileNotFound, m_path);
+    // A schema the user may not use is left out of the search path without
+    // a word: the user hears of it here, not at the first table.
+    QSqlQuery access = select(QStringLiteral("SELECT current_user, has_schema_privilege(?, 'USAGE')"), {schema}, doing);
+    if (access.next() && !access.value(1).toBool())
+        throw EngineError(engine::kReadOnly,
+                          QStringLiteral("Permission denied: the user %1 has no access to schema %2 on the database "
+                                         "server of '%3'. The database's administrator can grant it "
+                                         "(GRANT USAGE ON SCHEMA %2 TO %1, and the rights on its tables).")
+                              .arg(access.value(0).toString(), schema, serverUri(m_path)));
     execute(QStringLiteral("SET search_path TO %1").arg(quoteName(schema)), {}, doing);
     if (m_mode == Mode::Shared ? !lockServer(false, busyTimeoutMs()) : !lockServer(true, busyTimeoutMs()))
         throw engineError(m_mode == Mode::Shared ? engine::kExclusiveByOther : engine::kFileInUse, m_path);
@@ -168,7 +187,17 @@ void Connection::unlockServer(bool exclusive)
 
 EngineError Connection::error(const QSqlError& e, Doing doing) const
 {
-    return m_engine == Engine::PostgreSQL ? serverError(e, doing, m_path) : engineError(e, doing, m_path);
+    if (m_engine != Engine::PostgreSQL)
+        return engineError(e, doing, m_path);
+    if (m_db.isValid() && !m_db.isOpen() && e.type() != QSqlError::ConnectionError) {
+        // The connection was lost (the server stopped, the network failed):
+        // the driver reports the first statement with libpq's words, the
+        // next ones with none; each is told the first one's reason.
+        if (const QString text = e.databaseText().trimmed(); !text.isEmpty() || m_lost.isEmpty())
+            m_lost = text.isEmpty() ? QStringLiteral("the connection to it was lost.") : text;
+        return serverError(QSqlError(e.driverText(), m_lost, QSqlError::ConnectionError), doing, m_path);
+    }
+    return serverError(e, doing, m_path);
 }
 
 void Connection::open(const QString& path, Mode mode)
@@ -236,6 +265,7 @@ void Connection::close()
         QSqlDatabase::removeDatabase(m_name);
     }
     m_depth = 0;
+    m_lost.clear();
     m_sole = false;
     m_device = m_inode = 0;
     m_engine = Engine::SQLite;

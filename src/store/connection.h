@@ -45,7 +45,10 @@ namespace kilvara::store {
 class Connection {
 public:
     // Private: a file of this run alone (a working copy), used exclusively
-    // and without a users' lock.
+    // and without a users' lock. On a server: the database, holding the
+    // users' lock of the location's schema exclusively whether or not the
+    // schema exists, without a search path (the schema is made or replaced
+    // by the caller).
     enum class Mode { Shared, Exclusive, Private };
 
     Connection();
@@ -62,6 +65,10 @@ public:
     static void create(const QString& path);
     // Whether the file, or the year's schema on the server, exists.
     static bool exists(const QString& path);
+    // On a server, within a unit of work: makes the schema when missing,
+    // with the program's text order and Boolean type in it, and makes it the
+    // search path until the unit ends.
+    void makeServerSchema(const QString& schema);
 
     // Opens an existing file; throws EngineError (3024 missing, 3045 held
     // exclusively by another user, 3049 not a database, 3343 another program's;
@@ -136,6 +143,8 @@ private:
     int m_depth = 0;
     UsersLock m_users;
     bool m_sole = false;
+    // Why the server's connection was lost, as libpq first told it.
+    mutable QString m_lost;
     quint64 m_device = 0;
     quint64 m_inode = 0;
 };

@@ -3,6 +3,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace kilvara::store {
 
 namespace {
@@ -70,13 +72,36 @@ QString refusalOfServerUri(const QString& uri)
     if (!url.isValid())
         return QStringLiteral("'%1' is not a valid connection URI: %2").arg(uri, url.errorString());
     bool passwordInQuery = false;
-    for (const auto& [key, value] : QUrlQuery(url).queryItems())
+    const auto items = QUrlQuery(url).queryItems(QUrl::FullyDecoded);
+    for (const auto& [key, value] : items)
         passwordInQuery = passwordInQuery || key.compare(QLatin1String("password"), Qt::CaseInsensitive) == 0;
     if (!url.password().isEmpty() || passwordInQuery)
         return QStringLiteral("The connection URI holds a password. Kilvara Auto never keeps or shows passwords: "
                               "remove it from the URI and put it in ~/.pgpass (or the file PGPASSFILE names), "
                               "or in the PGPASSWORD environment variable.");
+    for (const auto& [key, value] : items) {
+        // libpq's options are named by plain words; Qt's driver turns every
+        // ';' of the options into a space, which would change the value.
+        if (key.isEmpty() || !std::all_of(key.begin(), key.end(), isWordChar))
+            return QStringLiteral("The connection URI names an option '%1' that is no libpq connection option.")
+                .arg(key);
+        if (value.contains(QLatin1Char(';')))
+            return QStringLiteral("The connection URI's option %1 holds a ';', which cannot be passed on to the "
+                                  "server as written.")
+                .arg(key);
+    }
     return {};
+}
+
+QString serverConnectOptions(const QString& uri)
+{
+    QStringList options;
+    for (auto [key, value] : QUrlQuery(QUrl(serverUri(uri))).queryItems(QUrl::FullyDecoded)) {
+        value.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+        value.replace(QLatin1Char('\''), QLatin1String("\\'"));
+        options << key + QStringLiteral("='") + value + QLatin1Char('\'');
+    }
+    return options.join(QLatin1Char(';'));
 }
 
 QString translateForServer(const QString& sql)

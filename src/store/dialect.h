@@ -44,8 +44,14 @@ QString serverUri(const QString& location);
 QString serverSchema(const QString& location);
 // A connection URI as the program may keep or show it: a password inside
 // it, or anything that is not a postgresql:// or postgres:// URI, gives the
-// reason it is refused; empty when it is fit.
+// reason it is refused; empty when it is fit. The options after '?' are
+// judged as libpq reads them, decoded.
 QString refusalOfServerUri(const QString& uri);
+// The options after '?' of a fit connection URI as Qt's driver passes them
+// to libpq (QSqlDatabase::setConnectOptions): keyword='value' pairs, each
+// value quoted as libpq reads quoted values (\ and ' escaped), so that no
+// value can stand for another option ("x dbname=other" stays one name).
+QString serverConnectOptions(const QString& uri);
 
 // The statement for PostgreSQL.
 QString translateForServer(const QString& sql);

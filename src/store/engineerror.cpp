@@ -157,8 +157,9 @@ EngineError serverError(const QSqlError& e, Doing doing, const QString& location
     using namespace engine;
     const QString state = e.nativeErrorCode();
     const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-    if (e.type() == QSqlError::ConnectionError)
-        return EngineError(kDiskError, QStringLiteral("Cannot connect to the database server of '%1': %2")
+    // The server stopped or out of reach, at the start or since: libpq tells why.
+    if (e.type() == QSqlError::ConnectionError || state.startsWith(u"08") || state.startsWith(u"57P"))
+        return EngineError(kDiskError, QStringLiteral("The database server of '%1' could not be reached: %2")
                                            .arg(location, text.trimmed()));
     // Lock waits that ran out, deadlocks and serialization failures are
     // another user's lock, as SQLite's busy answer is.
@@ -184,7 +185,7 @@ EngineError serverError(const QSqlError& e, Doing doing, const QString& location
         return engineError(kReadOnly, location);
     if (state == u"3D000")
         return engineError(kFileNotFound, location);
-    if (state.startsWith(u"08") || state.startsWith(u"57P") || state.startsWith(u"58"))
+    if (state.startsWith(u"58"))
         return engineError(kDiskError, location);
     return EngineError(kOther, text.isEmpty() ? QStringLiteral("Database engine error") : text.trimmed());
 }

@@ -40,6 +40,12 @@ int columnType(const QString& table, const Connection::Column& col)
     return storedTypeOf(col.declaredType).type;
 }
 
+// Whether the repair sets a null of this type to 0 (text and dates stay null).
+bool nullBecomesZero(int type)
+{
+    return type != kDate && type != kText && type != kMemo && type != 0;
+}
+
 } // namespace
 
 namespace {
@@ -195,8 +201,12 @@ namespace {
 // The nulls of one table's number and yes/no columns set to 0, after a scan
 // that asks at every 20th row of all tables whether to stop when the user
 // pressed Cancel; a stop leaves the row it was asked on untouched.
+int fixServerTableNulls(Connection& db, const QString& table, bool& stop);
+
 int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& stop)
 {
+    if (db.engine() == Engine::PostgreSQL)
+        return fixServerTableNulls(db, table, stop);
     const auto cols = db.columns(table);
     QStringList names;
     for (const auto& c : cols)
@@ -215,8 +225,7 @@ int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& s
             }
             for (std::size_t i = 0; i < cols.size(); ++i) {
                 const int type = columnType(table, cols[i]);
-                if (q.value(static_cast<int>(i) + 1).isNull() && type != kDate && type != kText && type != kMemo &&
-                    type != 0)
+                if (q.value(static_cast<int>(i) + 1).isNull() && nullBecomesZero(type))
                     fixes[i].push_back(q.value(0).toLongLong());
             }
         }
@@ -233,6 +242,27 @@ int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& s
                     throw;
             }
         }
+    return changed;
+}
+
+// On a server the rows have no number of their place as a file's rowid: the
+// nulls of each column are set in one statement, and Cancel is asked
+// between two columns.
+int fixServerTableNulls(Connection& db, const QString& table, bool& stop)
+{
+    int changed = 0;
+    for (const auto& col : db.columns(table)) {
+        if (!nullBecomesZero(columnType(table, col)))
+            continue;
+        if (ui().cancelRequested()) {
+            ui().clearCancelRequest();
+            if (confirm("Do you want to cancel Database Repair?", "Cancel")) {
+                stop = true;
+                break;
+            }
+        }
+        changed += db.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(quoteName(table), quoteName(col.name)));
+    }
     return changed;
 }
 
@@ -269,7 +299,7 @@ int fixDbNullFlds(Connection& db)
         errorMsg("Functions.FixDbNullFlds", {}, e.info());
     }
     statusBox(false);
-    return 0;
+    return -1;
 }
 
 // The last steps of every repair: the structures, the null values, the message.
@@ -280,6 +310,8 @@ bool finishRepair(Connection& c, const Step& step)
     tblSetupAll(c);
     step("Fixing null values", "Étape 4");
     const int n = fixDbNullFlds(c);
+    if (n < 0)
+        return false;
     std::string text = tr("Procedure complete.", "Le procédé est fini.");
     if (n > 0)
         text += std::string("\r\n") + tr("Occurences of null values: ", "Occurences des valeurs nulles : ") +
@@ -287,6 +319,29 @@ bool finishRepair(Connection& c, const Step& step)
     ui().tell(text, tr("Database Repair", "Réparer la base de données"), Icon::Information);
     return true;
 }
+
+namespace {
+
+// The server vacuums only the tables of the user's roles (or all of the
+// database owner's or a superuser's; from PostgreSQL 17 also those it may
+// maintain) and skips the others with a mere warning: a user who may not
+// is told, before anything is vacuumed.
+void refuseTablesNotVacuumable(Connection& c)
+{
+    QSqlQuery q = c.select(QStringLiteral(
+        "SELECT current_user, c.relname FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+        "WHERE n.nspname = current_schema() AND c.relkind IN ('r', 'p') AND NOT (pg_has_role(c.relowner, 'USAGE') "
+        "OR pg_has_role((SELECT datdba FROM pg_database WHERE datname = current_database()), 'USAGE') "
+        "OR CASE WHEN current_setting('server_version_num')::int >= 170000 "
+        "THEN has_table_privilege(c.oid, 'MAINTAIN') ELSE false END) ORDER BY c.relname"));
+    if (q.next())
+        throw EngineError(engine::kReadOnly,
+                          QStringLiteral("Permission denied: the user %1 may not compact the table %2 on the database "
+                                         "server; only its owner may. Run the repair as the owner of the tables.")
+                              .arg(q.value(0).toString(), q.value(1).toString()));
+}
+
+} // namespace
 
 // On a server the engine keeps its own pages whole: the repair reads every
 // row of every table (the integrity check), vacuums the tables (the
@@ -302,6 +357,7 @@ bool repairOnServer(const QString& path, const Step& step)
         for (const QString& table : c.tables())
             c.select(QStringLiteral("SELECT * FROM %1").arg(quoteName(table))).last();
         step("Compacting database", "Étape 2");
+        refuseTablesNotVacuumable(c);
         for (const QString& table : c.tables())
             c.execute(QStringLiteral("VACUUM ANALYZE %1").arg(quoteName(table)));
     } catch (const EngineError& e) {

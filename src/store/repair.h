@@ -32,7 +32,8 @@ bool repairDb(const QString& path);
 bool compactDb(const QString& path);
 // Replaces nulls in every table (yes/no -> false, numbers and amounts -> 0;
 // text and dates stay null) in one transaction, with the status box and
-// its Cancel button. Returns the number of values replaced.
+// its Cancel button. Returns the number of values replaced, -1 when the step
+// failed (after its message).
 int fixDbNullFlds(Connection& db);
 
 // The steps in order on a closed file. `stepBegun` receives each step's

@@ -168,42 +168,31 @@ void copyDatabase(const QString& source, const QString& work)
 
 } // namespace
 
-// On a server: this year's schema is made again from last year's within one
-// transaction, while this run holds it alone.
+// On a server: this year's schema is made again from last year's under a
+// passing name and takes its place (the old one dropped, the new one
+// renamed) in the transaction that ends the work, while this run holds this
+// year's place alone. A run killed at any moment leaves this year's schema
+// as it was, or none, never an empty or half-made one.
 bool bringSchemaForward(const QString& source, const QString& target)
 {
     Connection c;
-    bool made = false;
     try {
-        // This year's schema is made first when it is missing, so that its
-        // lock can be held; if the rest fails a new one goes again, and
-        // the next start brings last year's data forward as this one would.
-        made = !Connection::exists(target);
-        if (made)
-            Connection::create(target);
-        c.open(target, Connection::Mode::Exclusive);
+        c.open(target, Connection::Mode::Private);
     } catch (const EngineError& e) {
         reportRollForward(e);
         return false;
     }
-    // A new schema goes again whatever ends the work (a failure, the
-    // program ended at the question).
-    const auto dropMade = [&] {
-        if (made) {
-            try {
-                c.execute(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(quoteName(serverSchema(target))));
-            } catch (const EngineError&) {
-            }
-        }
-    };
     try {
         const bool bringPlanning = askBringPlanningForward();
         const QString from = quoteName(serverSchema(source));
+        const QString work = serverSchema(target) + QStringLiteral("_new");
         UnitOfWork unit(c);
+        // What a run stopped in the middle may have left under that name.
+        c.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteName(work)));
+        c.makeServerSchema(work);
         for (const QString& table : tableNames()) {
             const TableLayout& layout = *layoutOf(table);
             const QString name = quoteName(table.toLower());
-            c.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(name));
             c.execute(createTableSql(layout, table, false, Engine::PostgreSQL), {}, Doing::ChangingStructure);
             // Last year's fields of this year's layout, matched by name.
             QStringList fields;
@@ -219,15 +208,13 @@ bool bringSchemaForward(const QString& source, const QString& target)
             c.keepRecordNumbersAbove(table);
         }
         rollForwardIn(c, bringPlanning ? 1 : 0);
+        c.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteName(serverSchema(target))));
+        c.execute(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(quoteName(work), quoteName(serverSchema(target))));
         unit.commit();
         return true;
     } catch (const EngineError& e) {
-        dropMade();
         reportRollForward(e);
         return false;
-    } catch (...) {
-        dropMade();
-        throw;
     }
 }
 
@@ -345,6 +332,10 @@ int copyToPlanning(Connection& db)
             QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE (SBCReimbCur <> 0 OR OpCostReimbCur <> 0) AND ") + still,
             stillParams);
         const int candidates = q.next() ? q.value(0).toInt() : 0;
+        // A statement still open keeps its read of the file, which cannot
+        // then wait for another user's write lock: the copy would fail at
+        // once where any other write waits its turn.
+        q.finish();
         bool reimbursements = false;
         if (candidates > 0)
             reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),

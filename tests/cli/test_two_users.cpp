@@ -7,6 +7,7 @@
 #include "support/testsupport.h"
 
 #include "store/connection.h"
+#include "store/dialect.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -15,6 +16,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -170,6 +173,50 @@ TEST(TwoUsers, ARepairOrABringForwardWhileAnotherUserHoldsTheFileIsRefused)
     for (const QString& err : {repairErr, bringErr})
         EXPECT_FALSE(err.contains(QStringLiteral("Select OK"))) << err.toStdString();
     EXPECT_EQ(s.databaseHash(), before);
+}
+
+TEST(TwoUsers, CopyToPlanningWaitsOutAnotherUsersWriteAsCompanyAddDoes)
+{
+    using kilvara::store::Connection;
+    Shared s;
+    std::unique_ptr<kilvara::test::ScratchDatabase> server;
+    for (const bool onServer : {false, true}) {
+        QStringList database;
+        QString location = s.database();
+        if (onServer) {
+            if (kilvara::test::testServerUri().isEmpty())
+                break; // KILVARA_TEST_PG names no PostgreSQL server
+            server = std::make_unique<kilvara::test::ScratchDatabase>();
+            database = QStringList{"--database", server->uri()};
+            location = kilvara::store::serverLocation(server->uri(), 2011);
+        }
+        ASSERT_EQ(s.run(database + QStringList{"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+        {
+            Connection c;
+            c.open(location, Connection::Mode::Shared);
+            c.execute("INSERT INTO Vehicle (CompanyNumber, Description, TotalKmCur, PersonalKmCur) "
+                      "VALUES (1, 'Van', 25000, 4000)");
+        }
+        for (const QStringList& command : {QStringList{"company", "add", "--name", "Other Ltd", "--prov", "ON"},
+                                           QStringList{"copy-to-planning", "--yes"}}) {
+            // Another user's write under way for a few seconds, well within the wait.
+            Connection other;
+            other.open(location, Connection::Mode::Shared);
+            other.begin();
+            other.execute("UPDATE Company SET Name1 = Name1");
+            QProcess p;
+            p.start(QStringLiteral(KILVARA_BINARY), s.args(database + command));
+            QThread::msleep(3000);
+            other.commit();
+            ASSERT_TRUE(p.waitForFinished(60000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            EXPECT_EQ(p.exitCode(), 0) << (onServer ? "server: " : "file: ") << command.join(' ').toStdString() << ": "
+                                       << err.toStdString();
+            if (command.first() == "copy-to-planning") {
+                EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).endsWith("Vehicles copied: 1\n"));
+            }
+        }
+    }
 }
 
 } // namespace

@@ -45,6 +45,36 @@ TEST(Dialect, ServerLocationsAndTheUrisThatAreRefused)
     EXPECT_NE(refusalOfServerUri(QStringLiteral("mysql://db/kilvara")).indexOf("not a PostgreSQL connection URI"), -1);
 }
 
+TEST(Dialect, TheUrisOptionsGoToLibpqQuotedOneByOne)
+{
+    struct Case {
+        const char* query;
+        const char* options; // as Qt's driver hands them on; empty: the URI is refused
+    } cases[] = {
+        {"", ""},
+        {"?sslmode=require&connect_timeout=3", "sslmode='require';connect_timeout='3'"},
+        {"?application_name=x%20dbname%3Dother", "application_name='x dbname=other'"},
+        {"?application_name=x%20password%3Dsecret", "application_name='x password=secret'"},
+        {"?options=-c%20search_path%3Dpublic", "options='-c search_path=public'"},
+        {"?application_name=it%27s%5Cme", "application_name='it\\'s\\\\me'"},
+        {"?pass%77ord=secret", nullptr},
+        {"?PASSWORD=secret", nullptr},
+        {"?application_name%3Dx%20password=secret", nullptr},
+        {"?application_name=a%3Bpassword%3Dsecret", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString uri = QStringLiteral("postgresql://payroll@db/kilvara") + QString::fromUtf8(c.query);
+        const QString refusal = refusalOfServerUri(uri);
+        if (!c.options) {
+            EXPECT_FALSE(refusal.isEmpty()) << c.query;
+            EXPECT_EQ(refusal.indexOf("secret"), -1) << c.query;
+            continue;
+        }
+        EXPECT_EQ(refusal, QString()) << c.query;
+        EXPECT_EQ(serverConnectOptions(serverLocation(uri, 2011)).toStdString(), c.options) << c.query;
+    }
+}
+
 TEST(Dialect, TheLayoutsTypesOnTheServer)
 {
     struct Case {
