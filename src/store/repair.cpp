@@ -199,22 +199,34 @@ bool compactDb(const QString& path)
 namespace {
 
 // The nulls of one table's number and yes/no columns set to 0, after a scan
-// that asks at every 20th row of all tables whether to stop when the user
-// pressed Cancel; a stop leaves the row it was asked on untouched.
+// of the rows holding one that asks at every 20th such row of all tables
+// whether to stop when the user pressed Cancel; a stop leaves the row it was
+// asked on untouched.
 int fixServerTableNulls(Connection& db, const QString& table, bool& stop);
 
 int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& stop)
 {
     if (db.engine() == Engine::PostgreSQL)
         return fixServerTableNulls(db, table, stop);
-    const auto cols = db.columns(table);
-    QStringList names;
-    for (const auto& c : cols)
+    // Only the number and yes/no columns, and only the rows holding a null
+    // in one of them, are read: a sound table costs one pass of the engine.
+    std::vector<Connection::Column> cols;
+    for (const auto& c : db.columns(table))
+        if (nullBecomesZero(columnType(table, c)))
+            cols.push_back(c);
+    if (cols.empty())
+        return 0;
+    QStringList names, nulls;
+    for (const auto& c : cols) {
         names << quoteName(c.name);
+        nulls << quoteName(c.name) + QStringLiteral(" IS NULL");
+    }
     // Nulls found, per column: the rows to set to 0.
     std::vector<std::vector<qint64>> fixes(cols.size());
     {
-        QSqlQuery q = db.select(QStringLiteral("SELECT rowid, %1 FROM %2").arg(names.join(QStringLiteral(", ")), quoteName(table)));
+        QSqlQuery q = db.select(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE %3")
+                                    .arg(names.join(QStringLiteral(", ")), quoteName(table),
+                                         nulls.join(QStringLiteral(" OR "))));
         while (q.next()) {
             if (++rows % 20 == 0 && ui().cancelRequested()) {
                 ui().clearCancelRequest();
@@ -223,11 +235,9 @@ int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& s
                     break;
                 }
             }
-            for (std::size_t i = 0; i < cols.size(); ++i) {
-                const int type = columnType(table, cols[i]);
-                if (q.value(static_cast<int>(i) + 1).isNull() && nullBecomesZero(type))
+            for (std::size_t i = 0; i < cols.size(); ++i)
+                if (q.value(static_cast<int>(i) + 1).isNull())
                     fixes[i].push_back(q.value(0).toLongLong());
-            }
         }
     }
     int changed = 0;
