@@ -71,6 +71,16 @@ void PaperCanvas::printerEndDoc()
         m_failed = true;
 }
 
+void PaperCanvas::printerKillDoc()
+{
+    if (m_ended)
+        return;
+    m_pageOpen = false;
+    m_ended = true;
+    if (!dropDocument())
+        m_failed = true;
+}
+
 PrinterCanvas::PrinterCanvas(const QString& printerName)
     : PrinterCanvas([&] {
           auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
