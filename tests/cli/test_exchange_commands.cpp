@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -396,6 +397,73 @@ TEST(ExchangeCommands, AFolderThatTakesNoNewFileIsRefusedAndItsFileKept)
         EXPECT_EQ(contentsOf(path), "last month's") << command.toStdString();
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), command == u"export" ? 1 : 2);
     }
+}
+
+// The serial numbers of the company's vehicles, in the order written.
+QStringList serials(const Tour& t)
+{
+    kilvara::store::Connection c;
+    c.open(t.ws.dataDir() + QStringLiteral("/Klv2011.mdb"), kilvara::store::Connection::Mode::Shared);
+    QSqlQuery q = c.select(QStringLiteral("SELECT SerialNumber FROM Vehicle ORDER BY VehicleNumber"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList importVehicles(const QString& path)
+{
+    return {"import", "--company", "1", "--type", "vehicles", "--key", "serial", "--missing", "add", "--yes", path};
+}
+
+TEST(ExchangeCommands, ALineTheDatabaseRefusesStopsTheImportThereInTheEnginesWords)
+{
+    Tour t;
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(t.run(t.importEmployees(true)).exitCode, 0);
+    {
+        // A rule of the database, as another program may have left one.
+        kilvara::store::Connection c;
+        c.open(t.ws.dataDir() + QStringLiteral("/Klv2011.mdb"), kilvara::store::Connection::Mode::Shared);
+        c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Vehicle WHEN NEW.SerialNumber = 'S3' "
+                                 "BEGIN SELECT RAISE(ABORT, 'serial S3 is blocked'); END"));
+    }
+    const QString path = t.ws.file(QStringLiteral("v.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("FILENUMBER,SERIALNUMBER,COST\nE-101,S1,100\nE-101,S2,100\nE-101,S3,100\nE-101,S4,100\n");
+    }
+    const ProcessResult r = t.run(importVehicles(path));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("serial S3 is blocked"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("duplicate values"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("stopped at line 4"))) << r.err.toStdString();
+    EXPECT_EQ(serials(t), (QStringList{"S1", "S2"}));
+}
+
+TEST(ExchangeCommands, AMissingFileAndSkippedVehicleLinesAreNamed)
+{
+    Tour t;
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(t.run(t.importEmployees(true)).exitCode, 0);
+    const QString gone = t.ws.file(QStringLiteral("gone.csv"));
+    const ProcessResult missing = t.run(importVehicles(gone));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("The file '%1' does not exist.").arg(gone))) << missing.err.toStdString();
+
+    const QString path = t.ws.file(QStringLiteral("v.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("FILENUMBER,NAME,SERIALNUMBER\nE-101,,S1\nE-999,Nobody,S2\nE-101,,S3\n,Ghost,S4\n");
+    }
+    const ProcessResult r = t.run(importVehicles(path));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("2 vehicle line(s) skipped, no employee found by their FILENUMBER or "
+                                              "NAME: line(s) 3, 5")))
+        << r.err.toStdString();
+    EXPECT_EQ(serials(t), (QStringList{"S1", "S3"}));
 }
 
 } // namespace
