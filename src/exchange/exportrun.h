@@ -40,7 +40,7 @@ struct ExportResult {
 // the planning year and its combined rows hold the planning year's figures.
 // A table whose figures cannot be worked out is reported ("PrintReports." +
 // procedure) and the run goes on with the next one. The file is written
-// under a passing name and takes its name only when complete: a file that
+// under a working name and takes its name only when complete: a file that
 // cannot be written (a full disk, a folder without permission) is reported
 // with its cause, no completion message follows, and a file of that name
 // stays as it was. Text cells that a spreadsheet would take for a formula
