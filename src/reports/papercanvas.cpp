@@ -63,21 +63,21 @@ void PaperCanvas::printerNewPage()
 
 void PaperCanvas::printerEndDoc()
 {
-    if (m_ended)
-        return;
-    m_pageOpen = false;
-    m_ended = true;
-    if (!endDocument())
-        m_failed = true;
+    endOnce(true);
 }
 
 void PaperCanvas::printerKillDoc()
+{
+    endOnce(false);
+}
+
+void PaperCanvas::endOnce(bool keep)
 {
     if (m_ended)
         return;
     m_pageOpen = false;
     m_ended = true;
-    if (!dropDocument())
+    if (!(keep ? endDocument() : dropDocument()))
         m_failed = true;
 }
 

@@ -47,6 +47,8 @@ protected:
 
 private:
     bool startPageIfNeeded();
+    // Ends the document the first time: kept (endDocument) or dropped.
+    void endOnce(bool keep);
 
     bool m_pageOpen = false;
     bool m_failed = false;
