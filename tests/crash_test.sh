@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# What a crash leaves behind. Runs the command-line import, repair and
-# roll-forward on generated files, kills each with SIGKILL at random moments
+# What a crash leaves behind. Runs the command-line import, repair, report
+# and roll-forward on generated files, kills each with SIGKILL at random moments
 # a few times, and checks after every kill that the database passes SQLite's
 # integrity check, that what the command reported written is there (and
 # nothing twice), and that the next run succeeds. One case leaves a stale
@@ -91,6 +91,44 @@ for ((round = 1; round <= ROUNDS; round++)); do
     K repair >"$WORK/out" 2>&1 || fail "repair round $round: the next run: $(cat "$WORK/out")"
     [ ! -e "$DATA/_TEMP.MDB" ] || fail "repair round $round: _TEMP.MDB left"
 done
+
+# A report killed while it writes a new PDF: nothing cut or empty may stay
+# under the file's name (at most a working file beside it), so the next run
+# without --overwrite writes it. A data folder of its own, with vehicles.
+(
+    RDATA=$WORK/reportdata
+    PDF=$WORK/reports/fleet.pdf
+    R() { "$PROGRAM" --data-dir "$RDATA" --settings-dir "$WORK/settings" "$@"; }
+    mkdir -p "$RDATA" "$WORK/reports"
+    R company add --name "Crash Test Ltd" --prov ON --pay-periods 26 >/dev/null || fail "report: company add"
+    R import --company 1 --type employees --key file-number --missing add --yes "$WORK/employees.csv" \
+        >/dev/null 2>&1 || fail "report: employees"
+    {
+        echo "FILENUMBER,SERIALNUMBER,COST,DATEAVAILABLE,TOTALKMCUR,PERSONALKMCUR"
+        for ((i = 1; i <= LINES; i++)); do echo "E$i,S$i,30000,2011-01-01,20000,5000"; done
+    } >"$WORK/vehicles.csv"
+    R import --company 1 --type vehicles --key serial --missing add --calc-days-cur --calc-days-plan --yes \
+        "$WORK/vehicles.csv" >/dev/null 2>&1 || fail "report: vehicles"
+    REPORT=(report --company 1 --report summary,list --year both --pdf "$PDF")
+    start=$(now_ms)
+    R "${REPORT[@]}" >/dev/null 2>&1 || fail "a first report"
+    report_ms=$(($(now_ms) - start + 50))
+    whole() { [ "$(tail -c 6 "$PDF" | tr -d '\n')" = "%%EOF" ]; }
+    echo "report of a new file, killed $ROUNDS times within ${report_ms} ms"
+    DATA=$RDATA
+    for ((round = 1; round <= ROUNDS; round++)); do
+        rm -f "$PDF"
+        kill_within "$report_ms" "${REPORT[@]}"
+        if [ -e "$PDF" ]; then
+            whole || fail "report round $round: a cut file ($(stat -c %s "$PDF") bytes) under the name"
+            rm -f "$PDF" # the killed run had finished: a next run would rightly refuse to replace it
+        elif grep -q "written to" "$WORK/out"; then
+            fail "report round $round: reported written, no file"
+        fi
+        R "${REPORT[@]}" >"$WORK/out" 2>&1 || fail "report round $round: the next run: $(cat "$WORK/out")"
+        whole || fail "report round $round: the next run left no whole file"
+    done
+) || exit 1
 
 rm -f "$DB"
 cp "$WORK/full.mdb" "$LAST"

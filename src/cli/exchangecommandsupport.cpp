@@ -1,6 +1,7 @@
 #include "exchangecommandsupport.h"
 
 #include "engine/provinces.h"
+#include "exchange/outputfile.h"
 #include "store/rowmapping.h"
 
 #include <optional>
@@ -57,6 +58,19 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
     ctx.err << command << ": " << matches.size() << " companies are named \"" << numberOrName
             << "\"; give the number of the one meant: " << numbers.join(QStringLiteral(", ")) << Qt::endl;
     return false;
+}
+
+bool outputFileAllowed(const QString& path, bool overwrite, Context& ctx, const QString& command)
+{
+    if (const auto refused = exchange::outputRefusal(path)) {
+        ctx.err << command << ": " << refused->description << Qt::endl;
+        return false;
+    }
+    if (exchange::outputExists(path) && !overwrite) {
+        ctx.err << command << ": " << path << " exists; add --overwrite to replace it" << Qt::endl;
+        return false;
+    }
+    return true;
 }
 
 void readRowChoices(const StoreArgs& a, reportmodel::ReportChoices& c)

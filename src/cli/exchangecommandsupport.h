@@ -28,6 +28,12 @@ private:
 // than one company has that name (the message lists their numbers).
 bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, const QString& command);
 
+// Whether the command may write its output file at `path`: not through a
+// symbolic link, not onto a device or anything but a regular file, in a
+// folder that takes the new file beside the old one, and over an existing
+// file only with `overwrite`. False, with the reason on the error stream.
+bool outputFileAllowed(const QString& path, bool overwrite, Context& ctx, const QString& command);
+
 // A value of an option that the command cannot take, with what is wrong.
 struct BadValue {
     QString message;

@@ -8,8 +8,6 @@
 #include "core/session.h"
 #include "exchange/exportrun.h"
 
-#include <QFileInfo>
-
 namespace kilvara::cli {
 
 namespace {
@@ -120,10 +118,9 @@ public:
             return kExitUsage;
         }
         // An existing file is replaced only once the new one is complete.
-        if (QFileInfo::exists(request.path) && !a.flag("--overwrite")) {
-            ctx.err << "export: " << request.path << " exists; add --overwrite to replace it" << Qt::endl;
+        if (!outputFileAllowed(request.path, a.flag("--overwrite"), ctx, name()))
             return kExitFailure;
-        }
+        request.replace = a.flag("--overwrite");
         ctx.ws.installProvinceTables();
         if (const auto badKey = ctx.ws.loadRates()) {
             ctx.err << "export: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;

@@ -54,6 +54,23 @@ exchange::ImportRequest readRequest(const StoreArgs& a)
     return r;
 }
 
+// The vehicle lines skipped because no employee of the company has their
+// FILENUMBER or NAME, by line number.
+void tellUnlinked(const exchange::ImportCounts& counts, Context& ctx)
+{
+    if (counts.notLinkedLines.empty())
+        return;
+    constexpr std::size_t kShown = 50;
+    QStringList lines;
+    for (std::size_t i = 0; i < counts.notLinkedLines.size() && i < kShown; ++i)
+        lines << QString::number(counts.notLinkedLines[i]);
+    if (counts.notLinkedLines.size() > kShown)
+        lines << QStringLiteral("and %1 more").arg(counts.notLinkedLines.size() - kShown);
+    ctx.err << "import: " << counts.notLinkedLines.size()
+            << " vehicle line(s) skipped, no employee found by their FILENUMBER or NAME: line(s) "
+            << lines.join(QStringLiteral(", ")) << Qt::endl;
+}
+
 class ImportCommand : public Command {
 public:
     QString name() const override { return QStringLiteral("import"); }
@@ -130,11 +147,15 @@ public:
             if (!exchange::confirmUpdateCompany(company))
                 return kExitOk;
             const exchange::ImportCounts counts = exchange::importFile(s, *plan, calc);
+            tellUnlinked(counts, ctx);
             if (!counts.reachedEnd) {
+                ctx.err << "import: stopped";
+                if (counts.failedLine > 0)
+                    ctx.err << " at line " << counts.failedLine << ", which the database refused (above)";
                 if (counts.imported == 0 && counts.added == 0)
-                    ctx.err << "import: stopped; nothing was written" << Qt::endl;
+                    ctx.err << "; nothing was written" << Qt::endl;
                 else
-                    ctx.err << "import: stopped; lines written before the failing line stay written (records "
+                    ctx.err << "; lines written before the failing line stay written (records "
                                "imported: "
                             << counts.imported << ", added: " << counts.added << ")" << Qt::endl;
                 return kExitFailure;

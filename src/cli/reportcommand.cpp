@@ -8,9 +8,6 @@
 #include "reports/papercanvas.h"
 #include "reports/reportrun.h"
 
-#include <QFile>
-#include <QFileInfo>
-
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -189,7 +186,9 @@ public:
             {"--election-forms", "", "with detail: the election forms too (as --report election)"},
             {"--blank", "", "with dataentry or mileage: one blank form"},
             {"--yes", "", "answer Yes to \"... vehicles match the criteria you have selected. Continue?\""},
-            {"--overwrite", "", "replace FILE when it exists"},
+            {"--overwrite", "",
+             "replace FILE when it exists (once the new document is whole; a run that\n"
+             "fails leaves the old one as it was)"},
         };
     }
     QString description() const override
@@ -237,24 +236,12 @@ public:
         answers.answer(Question::CancelPrinting, true, "");
         SessionScope scope(answers);
         const QString path = parsed.request.fileName;
-        const bool existed = QFileInfo::exists(path);
-        if (existed && !a.flag("--overwrite")) {
-            ctx.err << "report: " << path << " exists; add --overwrite to replace it" << Qt::endl;
+        const bool overwrite = a.flag("--overwrite");
+        // The document is written beside the file and takes its name when
+        // whole: a run that fails or writes nothing leaves a file of that
+        // name as it was.
+        if (!outputFileAllowed(path, overwrite, ctx, name()))
             return kExitFailure;
-        }
-        // A file that was there is replaced only by a whole new document:
-        // a run that writes nothing leaves it as it was.
-        const auto discard = [&] {
-            if (!existed)
-                QFile::remove(path);
-        };
-        {
-            QFile probe(path);
-            if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-                ctx.err << "report: " << path << " cannot be written: " << probe.errorString() << Qt::endl;
-                return kExitFailure;
-            }
-        }
         ctx.ws.installProvinceTables();
         if (const auto badKey = ctx.ws.loadRates()) {
             ctx.err << "report: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
@@ -264,39 +251,36 @@ public:
         int pages = 0;
         try {
             store::Store& s = ctx.ws.store();
-            if (!ctx.ws.openDatabase() || !chooseCompany(s, a.value("--company"), ctx, name())) {
-                discard();
+            if (!ctx.ws.openDatabase() || !chooseCompany(s, a.value("--company"), ctx, name()))
                 return kExitFailure;
-            }
             if (!parsed.employee.isEmpty()) {
                 const auto employee = findEmployee(ctx.ws, parsed.employee);
                 if (!employee) {
                     ctx.err << "report: the company has no employee \"" << parsed.employee << "\"" << Qt::endl;
-                    discard();
                     return kExitFailure;
                 }
                 parsed.request.choices.singleEmployee = static_cast<qint32>(*employee);
             }
-            reports::PdfCanvas canvas(path);
+            reports::PdfCanvas canvas(path, overwrite);
             const auto previous = std::signal(SIGINT, onInterrupt);
             result = reports::runReports(ctx.ws, parsed.request, canvas);
             std::signal(SIGINT, previous);
-            canvas.printerEndDoc();
+            // A document the run left open did not come to its end.
+            canvas.printerKillDoc();
             pages = canvas.pagesStarted();
             if (!canvas.ok()) {
-                ctx.err << "report: " << path << " could not be written" << Qt::endl;
-                discard();
+                ctx.err << "report: " << path << " could not be written: " << canvas.fileError() << Qt::endl;
+                return kExitFailure;
+            }
+            if (!canvas.saved()) {
+                if (pages > 0)
+                    ctx.err << "report: the run failed; nothing was written to " << path << Qt::endl;
                 return kExitFailure;
             }
         } catch (const UnscriptedQuestion& q) {
             ctx.err << "report: " << q.what() << Qt::endl;
-            discard();
             return kExitFailure;
         } catch (const ProgramEnded&) {
-            return kExitFailure;
-        }
-        if (pages == 0) {
-            discard();
             return kExitFailure;
         }
         ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;

@@ -467,30 +467,6 @@ QString formatLine(const QStringList& fields)
     return line;
 }
 
-FileError fileError(int osError, const QString& path)
-{
-    const auto named = [&](int number, const char* text) {
-        return FileError{number, QStringLiteral("%1: '%2'").arg(QLatin1String(text), path)};
-    };
-    switch (osError) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return named(61, "Disk full");
-    case EACCES:
-    case EPERM:
-        return named(70, "Permission denied");
-    case ENOENT:
-    case ENOTDIR:
-        return named(76, "Path not found");
-    case EROFS:
-        return named(75, "Path/File access error (read-only folder)");
-    default:
-        return FileError{75, QStringLiteral("Path/File access error: '%1' (%2)")
-                                 .arg(path, QString::fromLocal8Bit(std::strerror(osError)))};
-    }
-}
-
 bool needsTextMark(const QString& cell)
 {
     if (cell.isEmpty())
@@ -507,27 +483,19 @@ QString spreadsheetText(const QString& cell)
     return needsTextMark(cell) ? QLatin1Char('\'') + cell : cell;
 }
 
-FileWriter::FileWriter(const QString& path) : m_path(path), m_file(std::make_unique<QSaveFile>(path)) {}
-
-FileWriter::~FileWriter() = default; // without commit() the passing file is removed
+FileWriter::FileWriter(const QString& path, bool replace) : m_file(path, replace) {}
 
 bool FileWriter::failed(FileError* error)
 {
-    const int osError = errno;
     if (error)
-        *error = osError != 0 ? fileError(osError, m_path)
-                              : FileError{75, QStringLiteral("Path/File access error: '%1' (%2)")
-                                                  .arg(m_path, m_file->errorString())};
-    m_file->cancelWriting();
+        *error = m_file.error();
+    m_file.discard();
     return false;
 }
 
 bool FileWriter::open(FileError* error)
 {
-    errno = 0;
-    if (!m_file->open(QIODevice::WriteOnly))
-        return failed(error);
-    return true;
+    return m_file.open() || failed(error);
 }
 
 bool FileWriter::addLines(const std::vector<QStringList>& lines, FileError* error)
@@ -564,8 +532,7 @@ bool FileWriter::addLine(const QStringList& fields, FileError* error)
     m_pending.resize(at - m_pending.constData());
     if (m_pending.size() < kPiece)
         return true;
-    errno = 0;
-    if (m_file->write(m_pending) != m_pending.size())
+    if (!m_file.write(m_pending))
         return failed(error);
     m_pending.clear();
     return true;
@@ -573,8 +540,7 @@ bool FileWriter::addLine(const QStringList& fields, FileError* error)
 
 bool FileWriter::flush(FileError* error)
 {
-    errno = 0;
-    if (m_file->write(m_pending) != m_pending.size() || !m_file->flush())
+    if (!m_file.write(m_pending) || !m_file.flush())
         return failed(error);
     m_pending.clear();
     return true;
@@ -582,19 +548,18 @@ bool FileWriter::flush(FileError* error)
 
 qint64 FileWriter::size() const
 {
-    return m_file->pos() + m_pending.size();
+    return m_file.pos() + m_pending.size();
 }
 
 bool FileWriter::cutTo(qint64 size, FileError* error)
 {
-    const qint64 written = m_file->pos();
+    const qint64 written = m_file.pos();
     if (size >= written) {
         m_pending.truncate(size - written);
         return true;
     }
     m_pending.clear();
-    errno = 0;
-    if (!m_file->flush() || !m_file->resize(size) || !m_file->seek(size))
+    if (!m_file.cutTo(size))
         return failed(error);
     return true;
 }
@@ -603,8 +568,7 @@ bool FileWriter::commit(FileError* error)
 {
     if (!flush(error))
         return false;
-    errno = 0;
-    if (!m_file->commit())
+    if (!m_file.commit())
         return failed(error);
     return true;
 }

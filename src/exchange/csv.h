@@ -15,10 +15,11 @@
 // character as a space so that a field never breaks its line, ends lines with
 // CR LF and encodes in Windows-1252. A file is written whole or not at all.
 
+#include "outputfile.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 
@@ -168,14 +169,9 @@ std::optional<QString> readText(const QString& path, QString* error = nullptr, E
 // One output line: every field quoted, quotes doubled, CR LF at the end.
 QString formatLine(const QStringList& fields);
 
-// A file error as the program reports it: the number and text of the
-// operating system's cause ("Disk full" 61, "Permission denied" 70,
-// "Path/File access error" 75, "Path not found" 76), naming the file.
-struct FileError {
-    int number = 0;
-    QString description;
-};
-FileError fileError(int osError, const QString& path);
+// File errors as the program reports them (see outputfile.h).
+using exchange::FileError;
+using exchange::fileError;
 
 // A spreadsheet evaluates a cell that starts with "=", "+", "-", "@", a tab
 // or a carriage return as a formula, quoted or not: such a text starts with
@@ -185,18 +181,19 @@ QString spreadsheetText(const QString& cell);
 // Whether spreadsheetText marks the cell.
 bool needsTextMark(const QString& cell);
 
-// Writes a whole file in Windows-1252 under a passing name in the same
-// folder, which takes the file's name only when everything was written: a
-// failure (a full disk) leaves no cut file, and an older file of that name
-// stays as it was until then.
+// Writes a whole file in Windows-1252 as an OutputFile: under a working
+// name in the same folder, which takes the file's name only when everything
+// was written. A failure (a full disk) leaves no cut file, and an older file
+// of that name stays as it was until then; a link or a device at the name
+// is refused.
 class FileWriter {
 public:
-    explicit FileWriter(const QString& path);
-    ~FileWriter();
+    // `replace`: an existing file of that name is replaced by commit().
+    explicit FileWriter(const QString& path, bool replace = true);
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
     bool open(FileError* error);
-    bool isOpen() const { return m_file->isOpen(); }
+    bool isOpen() const { return m_file.isOpen(); }
     bool addLines(const std::vector<QStringList>& lines, FileError* error);
     // One line, kept with the next ones and written in large pieces.
     bool addLine(const QStringList& fields, FileError* error);
@@ -210,8 +207,7 @@ public:
 
 private:
     bool failed(FileError* error);
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    exchange::OutputFile m_file;
     QByteArray m_pending;
 };
 

@@ -55,7 +55,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     }
 
     // The file is written whole: a failure leaves no cut file behind.
-    csv::FileWriter out(request.path);
+    csv::FileWriter out(request.path, request.replace);
     csv::FileError fileError;
     const auto reportFile = [&](const std::string& context) {
         errorMsg(context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});

@@ -22,6 +22,9 @@ struct ExportRequest {
     // is left out (and listed in the result) instead of written empty, and
     // the other tables are written.
     bool skipEmptyTables = false;
+    // False: a file of that name that appears during the run is not
+    // replaced (the command line checked there was none before).
+    bool replace = true;
 };
 
 struct ExportResult {
@@ -37,11 +40,12 @@ struct ExportResult {
 // the planning year and its combined rows hold the planning year's figures.
 // A table whose figures cannot be worked out is reported ("PrintReports." +
 // procedure) and the run goes on with the next one. The file is written
-// under a passing name and takes its name only when complete: a file that
+// under a working name and takes its name only when complete: a file that
 // cannot be written (a full disk, a folder without permission) is reported
 // with its cause, no completion message follows, and a file of that name
 // stays as it was. Text cells that a spreadsheet would take for a formula
-// start with an apostrophe (csv::spreadsheetText).
+// start with an apostrophe (csv::spreadsheetText). A symbolic link or a
+// device at the path is refused (see OutputFile).
 ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
                        const PerKmRates& rates);
 

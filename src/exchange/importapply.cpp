@@ -201,7 +201,9 @@ private:
             if (!same)
                 break;
             ++done;
-            const ImportCounts before = m_counts;
+            m_lineNumber = reader.line();
+            // What a failing line counted is taken back.
+            const int imported = m_counts.imported, added = m_counts.added;
             std::optional<ErrorInfo> failed;
             {
                 // Opened by a line that writes more than once.
@@ -232,7 +234,9 @@ private:
             if (failed) {
                 if (!unchanged(reader))
                     return std::nullopt;
-                m_counts = before;
+                m_counts.imported = imported;
+                m_counts.added = added;
+                m_counts.failedLine = m_lineNumber;
                 work.commit();
                 errorMsg("Import.ImportFile", {}, *failed);
                 return m_counts;
@@ -317,6 +321,7 @@ private:
             owner = linkedEmployee(p);
             if (!owner) {
                 ++m_counts.notLinked;
+                m_counts.notLinkedLines.push_back(m_lineNumber);
                 m_counts.notLinkedList += "Name: " + p.linkName.toStdString() + " / FileNumber: " + p.linkFileNumber.toStdString() + "\r\n";
                 return;
             }
@@ -445,6 +450,7 @@ private:
     KeyIndex m_index;
     std::vector<int> m_positions; // of each column's field in the record's layout
     PreparedLine m_line;          // the line being applied
+    int m_lineNumber = 0;         // its number in the file
     ImportCounts m_counts;
 };
 

@@ -5,8 +5,10 @@
 // lines are linked to their employee by file number, then by name, and can
 // have their days available and taxes worked out.
 //
-// Lines are applied in order; what was written before a failing line stays
-// written. The file is read again as it is applied, line by line: when its
+// The file was checked whole before (importcheck.h); lines are applied in
+// order, and when the database refuses one (a full disk, a rule of the
+// database) the import stops there: what was written before the failing
+// line stays written, and the failure is told in the engine's words. The file is read again as it is applied, line by line: when its
 // bytes are no longer those that were checked (it was changed, cut or
 // removed meanwhile), nothing of it is kept and the user is told. The
 // company's keys are looked up in memory and the writes are grouped in one
@@ -18,6 +20,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kilvara::exchange {
 
@@ -40,7 +43,9 @@ struct ImportCounts {
     int added = 0;
     int notLinked = 0;
     std::string notLinkedList; // "Name: ... / FileNumber: ..." CR LF per line
+    std::vector<int> notLinkedLines; // the unlinked lines' numbers in the file
     bool reachedEnd = false;   // false when an error stopped the import
+    int failedLine = 0;        // the line whose writing failed and stopped the import
 };
 
 // Told after each line applied: the lines done and the lines of the file.

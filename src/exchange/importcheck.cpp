@@ -420,8 +420,17 @@ bool ImportPlan::hasHeading(const char* heading) const
 
 std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request)
 {
-    if (!QFileInfo(request.path).isFile()) {
-        ui().tell("Please select a file to import data from.", "", Icon::Information);
+    // A file named but not there, or not a file, is named in the message.
+    const QFileInfo file(request.path);
+    if (request.path.isEmpty() || !file.isFile()) {
+        if (request.path.isEmpty())
+            ui().tell("Please select a file to import data from.", "", Icon::Information);
+        else
+            ui().tell(QStringLiteral("The file '%1' %2.")
+                          .arg(request.path, file.exists() ? QStringLiteral("is not a file that can be imported")
+                                                           : QStringLiteral("does not exist"))
+                          .toStdString(),
+                      "", Icon::Warning);
         return std::nullopt;
     }
     // The file is read piece by piece, never held: once through for its
@@ -431,7 +440,8 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     const auto fingerprint = csv::scanFile(request.path, &why);
     csv::RecordReader reader(request.path, fingerprint ? fingerprint->encoding : csv::Encoding::Utf8);
     if (!fingerprint || !reader.open(&why)) {
-        errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, why.toStdString()});
+        errorMsg("Import.ValidateImportFile", {},
+                 ErrorInfo{53, QStringLiteral("The file '%1' cannot be read: %2").arg(request.path, why).toStdString()});
         return std::nullopt;
     }
     ImportPlan plan;

@@ -92,6 +92,9 @@ public:
     virtual void printerNewPage() = 0;
     // Ends the document (sends it to the printer, closes the file).
     virtual void printerEndDoc() = 0;
+    // Ends the document of a run that failed: a file is not kept (a file it
+    // would replace stays as it was); a printer gets what was drawn.
+    virtual void printerKillDoc() { printerEndDoc(); }
     // True on paper (printer, PDF), where a report selects its font afresh
     // at the top of every page.
     virtual bool isPrinter() const { return true; }

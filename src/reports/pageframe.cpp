@@ -153,7 +153,7 @@ QString plainNumber(float f)
 ReportEnd reportFailed(const char* context, Canvas& canvas, const std::exception& e)
 {
     errorMsg(context, {}, ErrorInfo{5, e.what()});
-    canvas.printerEndDoc();
+    canvas.printerKillDoc();
     return ReportEnd::Failed;
 }
 

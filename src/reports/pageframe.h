@@ -106,7 +106,8 @@ QString plainNumber(Money m);
 QString plainNumber(float f);
 
 // Runs a report's drawing; an error is reported with the report's context
-// ("PrintReports.PrintDEForm"), the document is ended and Failed returned.
+// ("PrintReports.PrintDEForm"), the document is ended (printerKillDoc) and
+// Failed returned.
 template <class F>
 ReportEnd guardedReport(const char* context, Canvas& canvas, F&& draw);
 ReportEnd reportFailed(const char* context, Canvas& canvas, const std::exception& e);

@@ -63,11 +63,21 @@ void PaperCanvas::printerNewPage()
 
 void PaperCanvas::printerEndDoc()
 {
+    endOnce(true);
+}
+
+void PaperCanvas::printerKillDoc()
+{
+    endOnce(false);
+}
+
+void PaperCanvas::endOnce(bool keep)
+{
     if (m_ended)
         return;
     m_pageOpen = false;
     m_ended = true;
-    if (!endDocument())
+    if (!(keep ? endDocument() : dropDocument()))
         m_failed = true;
 }
 

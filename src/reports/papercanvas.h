@@ -22,6 +22,7 @@ class PaperCanvas : public Canvas {
 public:
     void printerNewPage() override;
     void printerEndDoc() override;
+    void printerKillDoc() override;
 
     int pagesStarted() const { return m_pages; }
     // False when the device could not be opened for painting or the file
@@ -41,9 +42,13 @@ protected:
     virtual void paintLine(const PlacedLine& line) = 0;
     // Ends the document; false when it could not be written.
     virtual bool endDocument() = 0;
+    // Ends the document of a failed run; a printer still prints it.
+    virtual bool dropDocument() { return endDocument(); }
 
 private:
     bool startPageIfNeeded();
+    // Ends the document the first time: kept (endDocument) or dropped.
+    void endOnce(bool keep);
 
     bool m_pageOpen = false;
     bool m_failed = false;
@@ -57,18 +62,26 @@ namespace pdf {
 class Writer;
 }
 
-// Writes the pages to a PDF file (replaced when it exists), with the
-// report fonts embedded.
+// Writes the pages to a PDF file, with the report fonts embedded. The file
+// takes its name when the document is ended whole (over a file of that name
+// only with `replace`); a failed run (printerKillDoc), a file that cannot be
+// written and a canvas destroyed before the end leave a file of that name
+// as it was (see exchange::OutputFile).
 class PdfCanvas : public PaperCanvas {
 public:
-    explicit PdfCanvas(const QString& path);
+    explicit PdfCanvas(const QString& path, bool replace = true);
     ~PdfCanvas() override;
+    // Whether the document was put in place.
+    bool saved() const;
+    // What failed when !ok(), naming the file.
+    QString fileError() const;
 
 protected:
     bool startSheet(PaperSize paper, Orientation orientation) override;
     void paintText(const PlacedText& text) override;
     void paintLine(const PlacedLine& line) override;
     bool endDocument() override;
+    bool dropDocument() override;
 
 private:
     struct TextFont;

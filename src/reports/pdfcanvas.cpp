@@ -41,14 +41,25 @@ struct PdfCanvas::TextFont {
     std::vector<quint32> glyphs = std::vector<quint32>(0x10000, kUnknownGlyph); // by UTF-16 code
 };
 
-PdfCanvas::PdfCanvas(const QString& path)
-    : m_writer(std::make_unique<pdf::Writer>(path, QStringLiteral("Kilvara Auto")))
+PdfCanvas::PdfCanvas(const QString& path, bool replace)
+    : m_writer(std::make_unique<pdf::Writer>(path, QStringLiteral("Kilvara Auto"), replace))
 {
 }
 
 PdfCanvas::~PdfCanvas()
 {
-    printerEndDoc();
+    // A document the run did not end is not kept.
+    printerKillDoc();
+}
+
+bool PdfCanvas::saved() const
+{
+    return m_writer->saved();
+}
+
+QString PdfCanvas::fileError() const
+{
+    return m_writer->error().description;
 }
 
 bool PdfCanvas::startSheet(PaperSize paper, Orientation orientation)
@@ -60,6 +71,12 @@ bool PdfCanvas::startSheet(PaperSize paper, Orientation orientation)
 bool PdfCanvas::endDocument()
 {
     return m_writer->finish();
+}
+
+bool PdfCanvas::dropDocument()
+{
+    m_writer->discard();
+    return true;
 }
 
 PdfCanvas::TextFont& PdfCanvas::textFont(const FontState& state)

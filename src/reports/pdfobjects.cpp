@@ -1,7 +1,5 @@
 #include "pdfobjects.h"
 
-#include <QSaveFile>
-
 #include <cmath>
 #include <cstdio>
 
@@ -46,16 +44,15 @@ void appendHex4(QByteArray& out, unsigned value)
     out.append(hex, 4);
 }
 
-ObjectFile::ObjectFile(const QString& path) : m_path(path) {}
+ObjectFile::ObjectFile(const QString& path, bool replace) : m_file(path, replace) {}
 
 ObjectFile::~ObjectFile() = default; // an unfinished file is discarded
 
 bool ObjectFile::open()
 {
-    m_file = std::make_unique<QSaveFile>(m_path);
-    // Where no temporary file may be made beside it, the file is written in place.
-    m_file->setDirectWriteFallback(true);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    // Where no working file may be made beside it, nothing is written: the
+    // file is never written in place, where a failure would leave half of it.
+    if (!m_file.open()) {
         m_failed = true;
         return false;
     }
@@ -75,7 +72,7 @@ void ObjectFile::write(const QByteArray& bytes)
 {
     if (m_failed)
         return;
-    if (m_file->write(bytes) != bytes.size())
+    if (!m_file.write(bytes))
         m_failed = true;
     m_written += bytes.size();
 }
@@ -125,13 +122,18 @@ bool ObjectFile::finish(int catalog, int info)
     write(table);
     m_open = false;
     if (m_failed) {
-        m_file->cancelWriting();
-        m_file->commit();
+        m_file.discard();
         return false;
     }
-    if (!m_file->commit())
+    if (!m_file.commit())
         m_failed = true;
     return !m_failed;
+}
+
+void ObjectFile::discard()
+{
+    m_open = false;
+    m_file.discard();
 }
 
 } // namespace kilvara::reports::pdf

@@ -3,13 +3,13 @@
 // after the other as they are ready, then the cross-reference table and the
 // trailer. Nothing is kept in memory but the offsets of the objects.
 
+#include "exchange/outputfile.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <memory>
 #include <vector>
-
-class QSaveFile;
 
 namespace kilvara::reports::pdf {
 
@@ -21,9 +21,10 @@ void appendHex4(QByteArray& out, unsigned value);
 
 class ObjectFile {
 public:
-    // Replaces the file at `path` when the document is finished; until then
-    // an existing file is left as it was.
-    explicit ObjectFile(const QString& path);
+    // Puts the file at `path` when the document is finished (over a file
+    // of that name only with `replace`); until then an existing file is
+    // left as it was (see exchange::OutputFile).
+    explicit ObjectFile(const QString& path, bool replace = true);
     ~ObjectFile();
 
     // Opens the file and writes the header; false when it cannot be created.
@@ -31,6 +32,12 @@ public:
     bool isOpen() const { return m_open; }
     // False once the file could not be created or written.
     bool ok() const { return !m_failed; }
+    // What failed, naming the file.
+    const exchange::FileError& error() const { return m_file.error(); }
+    // Whether finish() put the document in place.
+    bool saved() const { return m_file.committed(); }
+    // Drops what was written: an existing file stays as it was.
+    void discard();
 
     // A number for an object written later.
     int reserve();
@@ -47,8 +54,7 @@ private:
     void write(const QByteArray& bytes);
     void startObject(int number);
 
-    QString m_path;
-    std::unique_ptr<QSaveFile> m_file;
+    exchange::OutputFile m_file;
     std::vector<qint64> m_offsets; // by object number - 1; -1 until written
     qint64 m_written = 0;
     bool m_open = false;

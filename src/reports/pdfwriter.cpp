@@ -41,7 +41,8 @@ QByteArray pdfDate(const QDateTime& t)
 
 } // namespace
 
-Writer::Writer(const QString& path, const QString& creator) : m_file(path), m_creator(creator)
+Writer::Writer(const QString& path, const QString& creator, bool replace)
+    : m_file(path, replace), m_creator(creator)
 {
     m_catalog = m_file.reserve();
     m_pageTree = m_file.reserve();

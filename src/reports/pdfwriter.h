@@ -22,13 +22,19 @@ namespace kilvara::reports::pdf {
 
 class Writer {
 public:
-    // The file at `path` is created with the first page and replaced when
-    // the document is finished.
-    Writer(const QString& path, const QString& creator);
+    // The file at `path` is made with the first page and put in place
+    // (over a file of that name only with `replace`) when the document is
+    // finished; see ObjectFile.
+    Writer(const QString& path, const QString& creator, bool replace = true);
     ~Writer();
 
     // False once the file could not be created or written.
     bool ok() const { return m_file.ok(); }
+    const exchange::FileError& error() const { return m_file.error(); }
+    // Whether finish() put the document in place.
+    bool saved() const { return m_file.saved(); }
+    // Drops the document: a file of that name stays as it was.
+    void discard() { m_file.discard(); }
 
     // Ends the page before and starts one of that size; false when the
     // file cannot be created.

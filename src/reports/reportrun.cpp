@@ -356,7 +356,11 @@ RunResult runReports(Workspace& ws, const ReportRequest& request, Canvas& canvas
     } catch (const store::EngineError& e) {
         statusBox(false);
         errorMsg("PrintReports.cmdPrint_Click", {}, e.info());
-        return {};
+        // What was drawn before the failure is not a whole document.
+        canvas.printerKillDoc();
+        RunResult failed;
+        failed.failed = true;
+        return failed;
     }
 }
 

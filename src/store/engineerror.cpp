@@ -138,8 +138,10 @@ EngineError engineError(const QSqlError& e, Doing doing, const QString& file)
         return engineError(kDiskFull, file);
     case 10: // SQLITE_IOERR
         return engineError(kDiskError, file);
-    case 19: // SQLITE_CONSTRAINT
-        return engineError(kDuplicateKey);
+    case 19: // SQLITE_CONSTRAINT: a key twice; any other rule (a trigger's, a check) in its own words
+        if (text.startsWith(QLatin1String("UNIQUE constraint failed")) || text.contains(QLatin1String("must be unique")))
+            return engineError(kDuplicateKey);
+        break;
     default:
         break;
     }

@@ -8,10 +8,19 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -255,6 +264,206 @@ TEST(ExchangeCommands, AnotherProgramsDatabaseIsRefusedInTerminalWords)
     EXPECT_FALSE(r.err.contains(QStringLiteral("Select OK"))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains(QStringLiteral("Cancel"))) << r.err.toStdString();
     EXPECT_EQ(t.databaseHash(), before);
+}
+
+// The two commands that write a file for the user, each told to replace it.
+QStringList writeTo(const QString& command, const QString& path)
+{
+    if (command == u"export")
+        return {"export", "--company", "1", "--out", path, "--tables", "summary", "--year", "cur", "--overwrite"};
+    return {"report", "--company", "1", "--report", "summary", "--year", "cur", "--pdf", path, "--overwrite"};
+}
+
+void demoCompanyWithVehicles(Tour& t)
+{
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(t.run(t.importEmployees(true)).exitCode, 0);
+    ASSERT_EQ(t.run({"import", "--company", "1", "--type", "vehicles", "--key", "serial", "--missing", "add",
+                     "--calc-days-cur", "--yes", Tour::example("vehicles.csv")}).exitCode, 0);
+}
+
+QByteArray contentsOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+mode_t kindAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? (st.st_mode & S_IFMT) : 0;
+}
+
+TEST(ExchangeCommands, OutputsAreNeverWrittenThroughLinksNorOntoDevices)
+{
+    Tour t;
+    demoCompanyWithVehicles(t);
+    // Links another user planted where the output goes: to a file of the
+    // user's, and to a name where nothing is yet.
+    const QString victim = t.ws.file(QStringLiteral("victim.txt"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the user's own file");
+    }
+    ASSERT_TRUE(QFile::link(victim, t.ws.file(QStringLiteral("link.out"))));
+    ASSERT_TRUE(QFile::link(t.ws.file(QStringLiteral("created.out")), t.ws.file(QStringLiteral("dangling.out"))));
+    struct Case {
+        const char* name;
+        const char* says;
+        mode_t kind;
+    };
+    std::vector<Case> cases{{"link.out", "is a symbolic link", S_IFLNK}, {"dangling.out", "is a symbolic link", S_IFLNK}};
+    // A device node as /dev/null is; only root may make one.
+    const QString device = t.ws.file(QStringLiteral("device.out"));
+    if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+        cases.push_back({"device.out", "is a character device, not a regular file", S_IFCHR});
+    for (const QString command : {"export", "report"}) {
+        for (const Case& c : cases) {
+            const QString path = t.ws.file(QLatin1String(c.name));
+            const ProcessResult r = t.run(writeTo(command, path));
+            EXPECT_EQ(r.exitCode, 1) << command.toStdString() << " " << c.name;
+            EXPECT_TRUE(r.err.contains(QStringLiteral("'%1' %2").arg(path, QLatin1String(c.says))))
+                << command.toStdString() << " " << r.err.toStdString();
+            EXPECT_EQ(kindAt(path), c.kind) << command.toStdString() << " " << c.name;
+        }
+    }
+    EXPECT_EQ(contentsOf(victim), "the user's own file");
+    EXPECT_FALSE(QFileInfo::exists(t.ws.file(QStringLiteral("created.out"))));
+}
+
+// A folder that takes no new file while its files stay writable: without
+// write permission, or for root (whom permissions do not stop) immutable.
+class ClosedFolder {
+public:
+    explicit ClosedFolder(const QString& path) : m_path(QFile::encodeName(path))
+    {
+        if (::geteuid() != 0) {
+            m_closed = ::chmod(m_path.constData(), 0555) == 0;
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        m_closed = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                   (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    ~ClosedFolder()
+    {
+        if (::geteuid() != 0) {
+            ::chmod(m_path.constData(), 0755);
+            return;
+        }
+        const int fd = ::open(m_path.constData(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    bool closed() const { return m_closed; }
+
+private:
+    QByteArray m_path;
+    bool m_closed = false;
+};
+
+TEST(ExchangeCommands, AFolderThatTakesNoNewFileIsRefusedAndItsFileKept)
+{
+    Tour t;
+    demoCompanyWithVehicles(t);
+    const QString folder = t.ws.file(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString command : {"export", "report"}) {
+        const QString path = folder + QStringLiteral("/last.") + command;
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("last month's");
+        }
+        ProcessResult r;
+        {
+            const ClosedFolder closed(folder);
+            if (!closed.closed())
+                GTEST_SKIP() << "the folder cannot be closed to new files here";
+            r = t.run(writeTo(command, path));
+        }
+        EXPECT_EQ(r.exitCode, 1) << command.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the folder '%1' takes no new file").arg(folder)))
+            << command.toStdString() << " " << r.err.toStdString();
+        EXPECT_EQ(contentsOf(path), "last month's") << command.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), command == u"export" ? 1 : 2);
+    }
+}
+
+// The serial numbers of the company's vehicles, in the order written.
+QStringList serials(const Tour& t)
+{
+    kilvara::store::Connection c;
+    c.open(t.ws.dataDir() + QStringLiteral("/Klv2011.mdb"), kilvara::store::Connection::Mode::Shared);
+    QSqlQuery q = c.select(QStringLiteral("SELECT SerialNumber FROM Vehicle ORDER BY VehicleNumber"));
+    QStringList out;
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
+}
+
+QStringList importVehicles(const QString& path)
+{
+    return {"import", "--company", "1", "--type", "vehicles", "--key", "serial", "--missing", "add", "--yes", path};
+}
+
+TEST(ExchangeCommands, ALineTheDatabaseRefusesStopsTheImportThereInTheEnginesWords)
+{
+    Tour t;
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(t.run(t.importEmployees(true)).exitCode, 0);
+    {
+        // A rule of the database, as another program may have left one.
+        kilvara::store::Connection c;
+        c.open(t.ws.dataDir() + QStringLiteral("/Klv2011.mdb"), kilvara::store::Connection::Mode::Shared);
+        c.execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Vehicle WHEN NEW.SerialNumber = 'S3' "
+                                 "BEGIN SELECT RAISE(ABORT, 'serial S3 is blocked'); END"));
+    }
+    const QString path = t.ws.file(QStringLiteral("v.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("FILENUMBER,SERIALNUMBER,COST\nE-101,S1,100\nE-101,S2,100\nE-101,S3,100\nE-101,S4,100\n");
+    }
+    const ProcessResult r = t.run(importVehicles(path));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("serial S3 is blocked"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("duplicate values"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("stopped at line 4"))) << r.err.toStdString();
+    EXPECT_EQ(serials(t), (QStringList{"S1", "S2"}));
+}
+
+TEST(ExchangeCommands, AMissingFileAndSkippedVehicleLinesAreNamed)
+{
+    Tour t;
+    ASSERT_EQ(t.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(t.run(t.importEmployees(true)).exitCode, 0);
+    const QString gone = t.ws.file(QStringLiteral("gone.csv"));
+    const ProcessResult missing = t.run(importVehicles(gone));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_TRUE(missing.err.contains(QStringLiteral("The file '%1' does not exist.").arg(gone))) << missing.err.toStdString();
+
+    const QString path = t.ws.file(QStringLiteral("v.csv"));
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("FILENUMBER,NAME,SERIALNUMBER\nE-101,,S1\nE-999,Nobody,S2\nE-101,,S3\n,Ghost,S4\n");
+    }
+    const ProcessResult r = t.run(importVehicles(path));
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("2 vehicle line(s) skipped, no employee found by their FILENUMBER or "
+                                              "NAME: line(s) 3, 5")))
+        << r.err.toStdString();
+    EXPECT_EQ(serials(t), (QStringList{"S1", "S3"}));
 }
 
 } // namespace

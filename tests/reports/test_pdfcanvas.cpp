@@ -156,5 +156,37 @@ TEST(PdfCanvas, AFileThatCannotBeWrittenIsReported)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
+TEST(PdfCanvas, ADocumentThatDoesNotComeToItsEndLeavesTheOlderFile)
+{
+    // A report that fails after its first page, and a run stopped by an
+    // exception before the document was ended.
+    const std::pair<const char*, void (*)(PdfCanvas&)> stops[] = {
+        {"a failed report",
+         [](PdfCanvas& c) { reportFailed("PrintReports.PrintTBSummaryReport", c, std::runtime_error("damaged")); }},
+        {"no end", [](PdfCanvas&) {}},
+    };
+    ScriptedInteraction user; // the failure is told
+    user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    SessionScope scope{user};
+    for (const auto& [what, stop] : stops) {
+        PdfFile f;
+        {
+            QFile old(f.path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("last month's report");
+        }
+        {
+            PdfCanvas c(f.path);
+            c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+            c.printText(1.0, 1.0, QStringLiteral("Summary"));
+            stop(c);
+        }
+        QFile old(f.path);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "last month's report") << what;
+        EXPECT_EQ(QDir(f.dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.pdf")}) << what;
+    }
+}
+
 } // namespace
 } // namespace kilvara::reports::testing
