@@ -8,7 +8,8 @@
 //
 // fleet(true) is the same fleet on a PostgreSQL server: KILVARA_BENCH_PG
 // names a database of it (a connection URI) that holds no Kilvara Auto
-// data yet.
+// data yet; KILVARA_BENCH_FILES, a new or empty folder, keeps its settings
+// and import files.
 
 #include "workspace/workspace.h"
 #include "settings/settings.h"
