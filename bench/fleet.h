@@ -8,7 +8,8 @@
 //
 // fleet(true) is the same fleet on a PostgreSQL server: KILVARA_BENCH_PG
 // names a database of it (a connection URI) that holds no Kilvara Auto
-// data yet.
+// data yet; KILVARA_BENCH_FILES, a new or empty folder, keeps its settings
+// and import files.
 
 #include "workspace/workspace.h"
 #include "settings/settings.h"
@@ -44,7 +45,8 @@ struct Fleet {
 
     explicit Fleet(bool onServer = false)
     {
-        const char* kept = onServer ? nullptr : std::getenv("KILVARA_FLEET_DIR");
+        // On a server the folder keeps the settings and the import files only.
+        const char* kept = std::getenv(onServer ? "KILVARA_BENCH_FILES" : "KILVARA_FLEET_DIR");
         path = kept && *kept ? QString::fromLocal8Bit(kept) : temporary.path();
         if (!QDir(path).isEmpty()) {
             std::fprintf(stderr, "KILVARA_FLEET_DIR: %s must be a new or empty folder\n", qPrintable(path));

@@ -203,8 +203,9 @@ private:
             ++done;
             m_lineNumber = reader.line();
             // What a failing line counted is taken back.
-            const int imported = m_counts.imported, added = m_counts.added;
+            const ImportCounts before = m_counts;
             std::optional<ErrorInfo> failed;
+            std::optional<std::size_t> refusedAt; // the new record of an earlier line that was refused
             {
                 // Opened by a line that writes more than once.
                 std::optional<store::UnitOfWork> line;
@@ -221,6 +222,9 @@ private:
                     throw;
                 } catch (const LineError& e) {
                     failed = ErrorInfo{e.number, e.description};
+                } catch (const store::WaitingRecordRefused& e) {
+                    failed = e.error.info();
+                    refusedAt = e.written;
                 } catch (const store::EngineError& e) {
                     failed = e.info();
                 } catch (const std::exception& e) {
@@ -229,14 +233,18 @@ private:
                 if (!failed && line)
                     line->commit();
             }
-            if (!failed && m_progress)
-                m_progress(++m_done, m_plan.recordCount());
+            if (!failed) {
+                noteWaiting(before);
+                if (m_progress)
+                    m_progress(++m_done, m_plan.recordCount());
+            }
             if (failed) {
                 if (!unchanged(reader))
                     return std::nullopt;
-                m_counts.imported = imported;
-                m_counts.added = added;
-                m_counts.failedLine = m_lineNumber;
+                ImportCounts kept = before;
+                kept.failedLine = m_lineNumber;
+                m_counts = refusedAt ? countsBeforeWaiting(*refusedAt, kept) : kept;
+                writeWaiting(failed);
                 work.commit();
                 errorMsg("Import.ImportFile", {}, *failed);
                 return m_counts;
@@ -244,6 +252,11 @@ private:
         }
         if (!same || done != m_plan.records.size() || !unchanged(reader))
             return std::nullopt;
+        if (std::optional<ErrorInfo> failed; !writeWaiting(failed)) {
+            work.commit();
+            errorMsg("Import.ImportFile", {}, *failed);
+            return m_counts;
+        }
         work.commit();
         m_counts.reachedEnd = true;
         return m_counts;
@@ -255,14 +268,75 @@ private:
         return !reader.failed() && reader.finish() == m_plan.fingerprint;
     }
 
-    static void keepWritten(std::optional<store::UnitOfWork>& line, store::UnitOfWork& work)
+    void keepWritten(std::optional<store::UnitOfWork>& line, store::UnitOfWork& work)
     {
         try {
             if (line)
                 line->commit();
+            std::optional<ErrorInfo> failed;
+            writeWaiting(failed);
             work.commit();
         } catch (const store::EngineError&) {
         }
+    }
+
+    // On a server the new records of the last lines wait to be written
+    // together (store::ImportWriter): the counts before each of their lines
+    // are kept, so that when one of them is refused the counts are those of
+    // the lines written.
+    struct CountsMark {
+        int imported, added, notLinked;
+        std::size_t listLength, linesLength;
+        int line; // the line's number in the file
+    };
+    std::vector<CountsMark> m_waitingBefore;
+
+    void noteWaiting(const ImportCounts& before)
+    {
+        if (m_writer.waiting() == 0)
+            m_waitingBefore.clear();
+        while (m_waitingBefore.size() < m_writer.waiting())
+            m_waitingBefore.push_back({before.imported, before.added, before.notLinked, before.notLinkedList.size(),
+                                       before.notLinkedLines.size(), m_lineNumber});
+    }
+
+    // The counts before the line of the waiting record `at`, that line
+    // named as the failing one (the line being applied when none of the
+    // last lines waits at that place).
+    ImportCounts countsBeforeWaiting(std::size_t at, const ImportCounts& before) const
+    {
+        if (at >= m_waitingBefore.size())
+            return before;
+        const CountsMark& m = m_waitingBefore[at];
+        ImportCounts c = m_counts;
+        c.imported = m.imported;
+        c.added = m.added;
+        c.notLinked = m.notLinked;
+        c.notLinkedList.resize(m.listLength);
+        c.notLinkedLines.resize(m.linesLength);
+        c.failedLine = m.line;
+        return c;
+    }
+
+    // Writes the records that wait; false (with the counts of the lines
+    // written and `failed` set) when one of them is refused.
+    bool writeWaiting(std::optional<ErrorInfo>& failed)
+    {
+        try {
+            m_writer.finish();
+        } catch (const store::WaitingRecordRefused& e) {
+            m_counts = countsBeforeWaiting(e.written, m_counts);
+            if (!failed)
+                failed = e.error.info();
+            m_waitingBefore.clear();
+            return false;
+        } catch (const store::EngineError& e) {
+            if (!failed)
+                failed = e.info();
+            return false;
+        }
+        m_waitingBefore.clear();
+        return true;
     }
 
     void loadCompany()
@@ -343,6 +417,7 @@ private:
                 ++m_counts.added;
             }
         } else {
+            m_writer.flush(); // the records that wait first, outside the line's own unit
             line.emplace(m_db);
             update(p.assignments, matches);
             if (m_vehicles)

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <numeric>
 
 namespace kilvara {
 
@@ -69,10 +70,12 @@ Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : Q
     m_list = new QListWidget(this);
     m_list->setObjectName(company ? QStringLiteral("comCompany") : QStringLiteral("comEmployee"));
     giveRowsFullHeight(m_list);
-    for (const ChooserItem& i : items) {
-        auto* item = new QListWidgetItem(i.name, m_list);
-        item->setData(Qt::UserRole, static_cast<qlonglong>(i.number));
-    }
+    // Every row as tall as the first: the list does not measure thousands of names.
+    m_list->setUniformItemSizes(true);
+    m_items = std::move(items);
+    std::vector<int> all(m_items.size());
+    std::iota(all.begin(), all.end(), 0);
+    showNames(std::move(all));
     m_select = new QPushButton(u(kilvara::tr("&Select", "&Choisir")), this);
     m_select->setObjectName(QStringLiteral("cmdSelect"));
     m_select->setDefault(true);
@@ -99,20 +102,41 @@ Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : Q
 
 void Chooser::applyFilter(const QString& text)
 {
-    const QString wanted = searchKey(text);
-    int first = -1;
-    for (int i = 0; i < m_list->count(); ++i) {
-        QListWidgetItem* item = m_list->item(i);
-        const bool shown = wanted.isEmpty() || searchKey(item->text()).contains(wanted);
-        item->setHidden(!shown);
-        if (shown && first < 0)
-            first = i;
+    if (m_keys.size() != m_items.size()) {
+        m_keys.clear();
+        m_keys.reserve(m_items.size());
+        for (const ChooserItem& i : m_items)
+            m_keys.push_back(searchKey(i.name));
     }
+    const QString wanted = searchKey(text);
+    std::vector<int> found;
+    found.reserve(m_items.size());
+    for (std::size_t i = 0; i < m_keys.size(); ++i)
+        if (wanted.isEmpty() || m_keys[i].contains(wanted))
+            found.push_back(static_cast<int>(i));
+    if (found != m_shown)
+        showNames(std::move(found));
     if (text.isEmpty())
         return;
-    QListWidgetItem* current = chosenItem();
-    if (!current)
-        m_list->setCurrentRow(first);
+    if (!chosenItem())
+        m_list->setCurrentRow(m_shown.empty() ? -1 : 0);
+}
+
+void Chooser::showNames(std::vector<int> places)
+{
+    // The name chosen stays chosen while it is found.
+    const QListWidgetItem* picked = chosenItem();
+    const int chosen = picked ? m_shown[static_cast<std::size_t>(m_list->row(picked))] : -1;
+    m_shown = std::move(places);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(m_shown.size()));
+    for (const int i : m_shown)
+        names << m_items[static_cast<std::size_t>(i)].name;
+    m_list->clear();
+    m_list->addItems(names);
+    const auto at = std::lower_bound(m_shown.begin(), m_shown.end(), chosen);
+    if (chosen >= 0 && at != m_shown.end() && *at == chosen)
+        m_list->setCurrentRow(static_cast<int>(at - m_shown.begin()));
 }
 
 void Chooser::showEvent(QShowEvent* event)
@@ -140,7 +164,7 @@ void Chooser::select()
             reject();
         return;
     }
-    const long number = static_cast<long>(item->data(Qt::UserRole).toLongLong());
+    const long number = m_items[static_cast<std::size_t>(m_shown[static_cast<std::size_t>(m_list->row(item))])].number;
     if (take && !take(number)) {
         if (m_kind == Kind::Company)
             reject();

@@ -54,8 +54,16 @@ private:
     void applyFilter(const QString& text);
     void showEvent(QShowEvent* event) override;
     QListWidgetItem* chosenItem() const;
+    // The list shows the names of these items (their places in m_items).
+    void showNames(std::vector<int> places);
 
     Kind m_kind;
+    // Every name, and its search key (made when the user first types).
+    std::vector<ChooserItem> m_items;
+    std::vector<QString> m_keys;
+    // The items the list shows, in its order: only the names found are in
+    // the list (a list of thousands of hidden rows lays out slowly).
+    std::vector<int> m_shown;
     QLineEdit* m_filter;
     QListWidget* m_list;
     QPushButton* m_select;

@@ -29,12 +29,12 @@ std::vector<ChooserItem> namesOf(const store::Recordset& rs, const char* nameFie
     std::vector<ChooserItem> items;
     if (!rs.isOpen())
         return items;
-    store::Recordset walk = rs.clone();
-    for (int i = 0; i < walk.recordCount(); ++i) {
-        walk.setAbsolutePosition(i);
-        items.push_back({toQString(cStrX(walk.value(QLatin1String(nameField)))),
-                         static_cast<long>(cLngX(walk.value(QLatin1String(numberField))))});
-    }
+    // Read in place: a copy of the cursor would copy every row.
+    const int name = rs.fieldIndex(QLatin1String(nameField));
+    const int number = rs.fieldIndex(QLatin1String(numberField));
+    items.reserve(static_cast<std::size_t>(rs.recordCount()));
+    for (int i = 0; i < rs.recordCount(); ++i)
+        items.push_back({toQString(cStrX(rs.valueAt(i, name))), static_cast<long>(cLngX(rs.valueAt(i, number)))});
     return items;
 }
 

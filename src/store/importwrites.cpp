@@ -2,11 +2,13 @@
 
 #include "layouts.h"
 #include "rowmapping.h"
+#include "serverhandle.h"
 #include "storedvalue.h"
 
 #include <QStringList>
 
 #include <type_traits>
+#include <utility>
 
 namespace kilvara::store {
 
@@ -57,14 +59,126 @@ bool bindStored(EngineStatement& statement, const R& r, const std::vector<Column
 
 } // namespace
 
+namespace {
+
+// New records wait on a server until this many have come.
+constexpr std::size_t kWaitingRecords = 2000;
+
+// Where the column of that name is among a record's stored values; -1 when none.
 template <class R>
-qint32 ImportWriter::insertRecord(const QString& sql, const R& r, const std::vector<Column<R>>& columns)
+int positionOf(const std::vector<Column<R>>& columns, bool numbered, const char* name = nullptr)
 {
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (numbered ? columns[i].autoIncrement : qstrcmp(columns[i].name, name) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+// "INSERT INTO record (every column) VALUES (?, ...)".
+QString insertNumberedStatement(const char* record)
+{
+    return QStringLiteral("INSERT INTO ") + QLatin1String(record) + QLatin1Char(' ') + insertColumns(record, false) +
+           QStringLiteral(" VALUES (?") + QStringLiteral(", ?").repeated(columnCount(record) - 1) + QLatin1Char(')');
+}
+
+} // namespace
+
+template <class R>
+qint32 ImportWriter::insertRecord(const char* record, const QString& sql, const R& r,
+                                  const std::vector<Column<R>>& columns)
+{
+    if (m_db.engine() == Engine::PostgreSQL) {
+        static const int numberAt = positionOf(columns, true);
+        static const int descriptionAt = positionOf(columns, false, "Description");
+        return addWaiting(record, storedValues(r, false), numberAt, descriptionAt);
+    }
     EngineStatement* statement = m_statements.engine(sql);
     std::vector<std::string> dates;
     if (statement && bindStored(*statement, r, columns, dates))
         return static_cast<qint32>(statement->insert());
     return static_cast<qint32>(m_statements.insert(sql, storedValues(r, true)));
+}
+
+qint32 ImportWriter::addWaiting(const char* record, QVariantList values, int numberAt, int descriptionAt)
+{
+    if (m_waiting.record != record) {
+        flush();
+        m_waiting.record = record;
+        m_waiting.descriptionAt = descriptionAt;
+    }
+    const qint32 number = nextNumber(QLatin1String(record));
+    values[numberAt] = number;
+    m_waiting.numbers.push_back(number);
+    m_waiting.rows.push_back(std::move(values));
+    if (m_waiting.rows.size() >= kWaitingRecords)
+        flush();
+    return number;
+}
+
+// The next number of the table's sequence; they are taken from the server
+// many at a time. Writers follow one another (the schema's write lock), so
+// no other user takes numbers meanwhile.
+qint32 ImportWriter::nextNumber(const QString& table)
+{
+    Numbers& n = m_numbers[table];
+    if (n.sequence.isEmpty()) {
+        QSqlQuery q = m_db.select(QStringLiteral("SELECT pg_get_serial_sequence(?, ?)"),
+                                  {quoteName(table.toLower()), layoutOf(table)->autoIncrementField()->name.toLower()});
+        if (!q.next() || q.value(0).isNull())
+            throw EngineError(3000, QStringLiteral("The table %1 numbers no records.").arg(table));
+        n.sequence = q.value(0).toString();
+    }
+    if (n.used == n.given.size()) {
+        n.given.clear();
+        n.used = 0;
+        QSqlQuery q = m_db.select(QStringLiteral("SELECT nextval(CAST(? AS regclass)) FROM generate_series(1, ?)"),
+                                  {n.sequence, int(kWaitingRecords)});
+        while (q.next())
+            n.given.push_back(q.value(0).toLongLong());
+    }
+    return static_cast<qint32>(n.given.at(n.used++));
+}
+
+void ImportWriter::flush()
+{
+    if (m_waiting.rows.empty())
+        return;
+    const char* record = m_waiting.record;
+    const std::vector<QVariantList> rows = std::exchange(m_waiting.rows, {});
+    m_waiting.numbers.clear();
+    try {
+        // In a savepoint: a refused copy leaves the transaction usable.
+        UnitOfWork together(m_db);
+        copyToServer(m_db, QStringLiteral("COPY ") + QLatin1String(record) + QLatin1Char(' ') +
+                               insertColumns(record, false) + QStringLiteral(" FROM STDIN"),
+                     rows);
+        together.commit();
+        return;
+    } catch (const EngineError&) {
+    }
+    // One at a time, as each line alone writes it: the one refused is told,
+    // those before it stay written.
+    const QString one = insertNumberedStatement(record);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        try {
+            UnitOfWork alone(m_db);
+            m_statements.run(one, rows[i]);
+            alone.commit();
+        } catch (const EngineError& e) {
+            throw WaitingRecordRefused{i, e};
+        }
+    }
+}
+
+void ImportWriter::finish()
+{
+    flush();
+    for (auto& [table, n] : m_numbers) {
+        if (n.used > 0 && n.used < n.given.size())
+            m_db.select(QStringLiteral("SELECT setval(CAST(? AS regclass), ?)"), {n.sequence, n.given[n.used - 1]});
+        n.given.clear();
+        n.used = 0;
+    }
 }
 
 namespace {
@@ -98,6 +212,7 @@ std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& tabl
 
 std::optional<KeyedRecord> ImportWriter::readKey(const TableLayout& table, const QString& keyField, qint32 number)
 {
+    flush();
     const QString condition = quoteName(table.autoIncrementField()->name) + QStringLiteral(" = ?");
     QSqlQuery& q = m_statements.run(keysStatement(table, keyField, condition.toLatin1().constData()), {number});
     if (!q.next())
@@ -110,13 +225,13 @@ std::optional<KeyedRecord> ImportWriter::readKey(const TableLayout& table, const
 qint32 ImportWriter::insert(const Employee& e)
 {
     static const QString sql = insertStatement("Employee");
-    return insertRecord(sql, e, employeeColumns());
+    return insertRecord("Employee", sql, e, employeeColumns());
 }
 
 qint32 ImportWriter::insert(const Vehicle& v)
 {
     static const QString sql = insertStatement("Vehicle");
-    return insertRecord(sql, v, vehicleColumns());
+    return insertRecord("Vehicle", sql, v, vehicleColumns());
 }
 
 void ImportWriter::update(const TableLayout& table, const std::vector<FieldValue>& values,
@@ -124,6 +239,7 @@ void ImportWriter::update(const TableLayout& table, const std::vector<FieldValue
 {
     if (values.empty() || numbers.empty())
         return;
+    flush();
     QStringList sets;
     QVariantList params;
     for (const FieldValue& v : values) {
@@ -143,6 +259,7 @@ std::optional<Vehicle> ImportWriter::readVehicle(qint32 vehicleNumber)
 {
     static const QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Vehicle"), "Vehicle") +
                                QStringLiteral(" FROM Vehicle WHERE VehicleNumber = ?");
+    flush();
     QSqlQuery& q = m_statements.run(sql, {vehicleNumber});
     if (!q.next())
         return std::nullopt;
@@ -153,12 +270,20 @@ std::optional<Vehicle> ImportWriter::readVehicle(qint32 vehicleNumber)
 
 void ImportWriter::setVehicleDescription(qint32 vehicleNumber, const QString& description)
 {
+    // A new vehicle that waits gets it before it is written.
+    if (!m_waiting.numbers.empty() && m_waiting.numbers.back() == vehicleNumber && m_waiting.descriptionAt >= 0 &&
+        qstrcmp(m_waiting.record, "Vehicle") == 0) {
+        m_waiting.rows.back()[m_waiting.descriptionAt] = description;
+        return;
+    }
+    flush();
     m_statements.run(QStringLiteral("UPDATE Vehicle SET Description = ? WHERE VehicleNumber = ?"),
                      {description, vehicleNumber});
 }
 
 void ImportWriter::writeWorkedOutFields(const Vehicle& v)
 {
+    flush();
     m_statements.run(QStringLiteral("UPDATE Vehicle SET GSTRate = ?, GST = ?, PST = ?, DaysAvailableCur = ?, "
                                     "DaysAvailablePlan = ?, GSTPlan = ?, PSTPlan = ?, Description = ? "
                                     "WHERE VehicleNumber = ?"),

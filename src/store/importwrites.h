@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -34,13 +35,35 @@ struct FieldValue {
     QVariant value; // as stored
 };
 
+// A new record that waited and that the server refused: the `written`
+// records that waited before it are in the database, it and those after it
+// are not.
+struct WaitingRecordRefused {
+    std::size_t written;
+    EngineError error;
+};
+
 class ImportWriter {
 public:
-    explicit ImportWriter(Connection& db) : m_statements(db) {}
+    explicit ImportWriter(Connection& db) : m_db(db), m_statements(db) {}
 
-    // Writes a new record whole; returns the number the engine gave it.
+    // Writes a new record whole; returns the number the engine gave it. On
+    // a server the record waits with others and they go in together, by one
+    // COPY (a round trip to the server for each record would take most of
+    // an import's time): its number is one the table's sequence gave
+    // beforehand, as it would have given it to the record. A record that
+    // waits is written before anything else is read or written here, and at
+    // the latest by finish(); each write of them may throw
+    // WaitingRecordRefused.
     qint32 insert(const Employee& e);
     qint32 insert(const Vehicle& v);
+    // How many new records wait (none on SQLite).
+    std::size_t waiting() const { return m_waiting.rows.size(); }
+    // Writes the records that wait; the table's sequence then goes on from
+    // the last number given, as if each record had taken its own.
+    void finish();
+    // Writes the records that wait (the sequence stays as it is).
+    void flush();
     // Sets the values on every record of `table` whose number is given, in one statement.
     void update(const TableLayout& table, const std::vector<FieldValue>& values, const std::vector<qint32>& numbers);
     // The key field and employee of the record of that number in `table`.
@@ -54,9 +77,26 @@ public:
 
 private:
     template <class R>
-    qint32 insertRecord(const QString& sql, const R& r, const std::vector<Column<R>>& columns);
+    qint32 insertRecord(const char* record, const QString& sql, const R& r, const std::vector<Column<R>>& columns);
+    qint32 addWaiting(const char* record, QVariantList values, int numberAt, int descriptionAt);
+    qint32 nextNumber(const QString& table);
 
+    struct Waiting {
+        const char* record = nullptr; // its table
+        int descriptionAt = -1;       // where a vehicle's description is among the values
+        std::vector<qint32> numbers;
+        std::vector<QVariantList> rows; // every column's value, the number's too
+    };
+    struct Numbers {
+        QString sequence;
+        std::vector<qint64> given; // taken from the sequence, not all used yet
+        std::size_t used = 0;
+    };
+
+    Connection& m_db;
     StatementCache m_statements;
+    Waiting m_waiting;
+    std::map<QString, Numbers> m_numbers; // by table
 };
 
 } // namespace kilvara::store

@@ -329,6 +329,13 @@ Value Recordset::value(int index) const
     return type ? fromStored(type, raw) : rawValue(raw);
 }
 
+Value Recordset::valueAt(int row, int index) const
+{
+    const int type = m_types.at(static_cast<std::size_t>(index));
+    const QVariant& raw = m_rows.at(static_cast<std::size_t>(row)).values.at(static_cast<std::size_t>(index));
+    return type ? fromStored(type, raw) : rawValue(raw);
+}
+
 Value Recordset::value(const QString& field) const
 {
     return value(indexOrThrow(field));

@@ -91,6 +91,8 @@ public:
     int fieldType(int index) const { return m_types[static_cast<std::size_t>(index)]; }
     Value value(const QString& field) const;
     Value value(int index) const;
+    // A field of any row (0 to recordCount() - 1), the position left as it is.
+    Value valueAt(int row, int index) const;
     QVariant storedValue(int index) const;
     void setValue(const QString& field, const Value& v);
     void setStoredValue(int index, const QVariant& v);

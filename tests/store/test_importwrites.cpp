@@ -1,6 +1,7 @@
 #include "storefixture.h"
 
 #include "store/importwrites.h"
+#include "store/reportquery.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 
@@ -81,4 +82,67 @@ TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
     EXPECT_EQ(vehicleRow, storedRow(db, "Vehicle", "VehicleNumber", driverVehicle));
     EXPECT_TRUE(vehicleRow.contains(QStringLiteral("text:'Véhicule nº 5'"))) << vehicleRow.join(' ').toStdString();
     EXPECT_TRUE(vehicleRow.contains(QStringLiteral("integer:-1"))) << "a true Boolean";
+}
+
+// New records go in many at a time on a server, numbered beforehand from the
+// table's sequence, and a selection is read there a batch at a time: every
+// record keeps the number it was given, the engine numbers the next record
+// after the last, and a walk sees every row once, in order, even while other
+// statements run between its rows.
+TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
+{
+    StoreFixture f;
+    Store store;
+    store.openDatabase();
+    Connection& db = store.db();
+    constexpr int kCount = 4500; // more than a batch of either
+    std::vector<qint32> numbers;
+    qint32 employee = 0;
+    {
+        UnitOfWork work(db);
+        ImportWriter writer(db);
+        Employee e;
+        e.CompanyNumber = 1;
+        e.Name = "Many, Cars";
+        employee = writer.insert(e);
+        for (int i = 0; i < kCount; ++i) {
+            Vehicle v;
+            v.CompanyNumber = 1;
+            v.EmployeeNumber = employee;
+            v.SerialNumber = "S" + std::to_string(i);
+            v.Description = i == 7 ? "" : "Car\t\\ " + std::to_string(i);
+            v.DaysAvailableCur = 365;
+            numbers.push_back(writer.insert(v));
+            if (i == 7)
+                writer.setVehicleDescription(numbers.back(), QStringLiteral("Vehicle %1").arg(numbers.back()));
+        }
+        writer.finish();
+        work.commit();
+    }
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        ASSERT_EQ(numbers[i], numbers[i - 1] + 1) << i;
+    db.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, SerialNumber) VALUES (1, ?, 'next')", {employee});
+    EXPECT_EQ(db.lastInsertRowId(), numbers.back() + 1);
+
+    JoinedRowFilter filter;
+    filter.fromWorkTable = false;
+    filter.companyNumber = 1;
+    int at = 0;
+    UnitOfWork reading(db, Connection::Intent::Read);
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        if (at < kCount) {
+            EXPECT_EQ(r.vehicle.VehicleNumber, numbers[static_cast<std::size_t>(at)]) << at;
+            EXPECT_EQ(r.vehicle.SerialNumber, "S" + std::to_string(at));
+            EXPECT_EQ(r.vehicle.Description,
+                      at == 7 ? "Vehicle " + std::to_string(numbers[7]) : "Car\t\\ " + std::to_string(at));
+        }
+        EXPECT_EQ(r.employee.Name, "Many, Cars");
+        if (at % 1000 == 999) {
+            QSqlQuery q = db.select("SELECT count(*) FROM Vehicle");
+            EXPECT_TRUE(q.next());
+        }
+        ++at;
+        return true;
+    });
+    EXPECT_EQ(at, kCount); // the record added last has no days in the year
 }
