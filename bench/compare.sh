@@ -55,6 +55,29 @@ for report in summary list payperiod gst qst; do
   row "report $report (both years)" "$seconds" "${exported[$report]}" "$cpu" "${exported_cpu[$report]}" "3" "$peak"
 done
 
+# Repair and roll-forward of the fleet, each on a fresh copy: the repair
+# against the database's own integrity check and compaction of the same
+# file, the roll-forward (last year's file brought into this year's place)
+# against a copy of the file and one UPDATE of every vehicle.
+cp "$fleet/Klv2011.mdb" "$work/fleet.mdb"
+prepare='cp "$work/fleet.mdb" "$work/raw.mdb"'
+best sqlite3 "$work/raw.mdb" "PRAGMA integrity_check; VACUUM;"
+raw_repair=$seconds
+raw_repair_cpu=$cpu
+prepare='cp "$work/fleet.mdb" "$fleet/Klv2011.mdb"'
+best "${K[@]}" repair
+row "repair" "$seconds" "$raw_repair" "$cpu" "$raw_repair_cpu" "2" "$peak"
+prepare='rm -f "$work/raw.mdb"'
+best sh -c "cp '$work/fleet.mdb' '$work/raw.mdb' && sqlite3 '$work/raw.mdb' 'UPDATE Vehicle SET TotalKmPlan = 0'"
+raw_roll=$seconds
+raw_roll_cpu=$cpu
+prepare='cp "$work/fleet.mdb" "$fleet/Klv2010.mdb"; cp "$work/fleet.mdb" "$fleet/Klv2011.mdb"'
+best "${K[@]}" roll-forward --zero-current --yes
+row "roll-forward" "$seconds" "$raw_roll" "$cpu" "$raw_roll_cpu" "2" "$peak"
+prepare=:
+rm -f "$fleet/Klv2010.mdb"
+cp "$work/fleet.mdb" "$fleet/Klv2011.mdb"
+
 # Opening the file: the structure check and the company's cursors against a
 # bare open and a count of each table's rows (in milliseconds).
 read -r opened bare < <("$tool" open "$fleet")
