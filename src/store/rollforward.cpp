@@ -3,6 +3,7 @@
 #include "dialect.h"
 
 #include "durablefile.h"
+#include "statements.h"
 #include "storedvalue.h"
 #include "schema.h"
 #include "structure.h"
@@ -16,6 +17,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <map>
@@ -56,10 +59,39 @@ bool askBringPlanningForward()
 
 namespace {
 
+// The planning year's days available of a vehicle from its two stored
+// dates, by the engine's own rule, for SQL on a file.
+void planningDaysAvailable(sqlite3_context* context, int, sqlite3_value** argv)
+{
+    const auto stored = [](sqlite3_value* v) -> QVariant {
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: return {};
+        case SQLITE_INTEGER: return QVariant(static_cast<qint64>(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+        default: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            return QString::fromUtf8(text, sqlite3_value_bytes(v));
+        }
+        }
+    };
+    sqlite3_result_int(context, daysAvailNext(fromStored(kDate, stored(argv[0])), fromStored(kDate, stored(argv[1]))));
+}
+
+// False when the connection is not a file's.
+bool installPlanningDays(Connection& c)
+{
+    sqlite3* engine = sqliteHandle(c);
+    return engine && sqlite3_create_function_v2(engine, "PlanningDaysAvailable", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                                nullptr, planningDaysAvailable, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
 // Last year's planning figures become this year's current ones (or zeros)
 // in the open connection's tables, within the caller's unit of work.
 void rollForwardIn(Connection& c, const QVariant& yes)
 {
+    // The planning days available come from each vehicle's dates; on a
+    // file they are set in the same pass over the vehicles as the rest.
+    const bool onePass = installPlanningDays(c);
     c.execute(QStringLiteral(
                   "UPDATE Company SET "
                   "AveCostCurr = CASE WHEN AveCostPlan > 0 THEN AveCostPlan ELSE AveCostCurr END, "
@@ -80,11 +112,15 @@ void rollForwardIn(Connection& c, const QVariant& yes)
                              "OpCostReimbCur = CASE WHEN ? <> 0 THEN OpCostReimbPlan ELSE 0 END, "
                              "ActualCostCur = CASE WHEN ? <> 0 THEN ActualCostPlan ELSE 0 END, "
                              "TotalKmPlan = 0, PersonalKmPlan = 0, SBCReimbPlan = 0, OpCostReimbPlan = 0, "
-                             "ActualCostPlan = 0"),
+                             "ActualCostPlan = 0") +
+                  (onePass ? QStringLiteral(", DaysAvailablePlan = PlanningDaysAvailable(DateAvailable, DateReturned)")
+                           : QString()),
               {yes, yes, yes, yes, yes, yes});
-    // The planning days available come from each vehicle's dates. The
-    // vehicles are set in groups of the same number of days, many
-    // numbers a statement: a fleet takes a few statements per number of days.
+    if (onePass)
+        return;
+    // On a server the planning days are set afterwards, in groups of
+    // vehicles with the same number of days, many numbers a statement: a
+    // fleet takes a few statements per number of days.
     std::map<int, std::vector<qint64>> byDays;
     {
         QSqlQuery q = c.select(QStringLiteral("SELECT VehicleNumber, DateAvailable, DateReturned FROM Vehicle"));

@@ -9,13 +9,18 @@
 
 namespace kilvara::store {
 
-std::unique_ptr<EngineStatement> EngineStatement::open(Connection& db, const QString& sql)
+sqlite3* sqliteHandle(Connection& db)
 {
     const QSqlQuery probe = db.select(QStringLiteral("SELECT 1"));
     const QVariant handle = probe.driver() ? probe.driver()->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         return nullptr;
-    sqlite3* engine = *static_cast<sqlite3* const*>(handle.constData());
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+std::unique_ptr<EngineStatement> EngineStatement::open(Connection& db, const QString& sql)
+{
+    sqlite3* engine = sqliteHandle(db);
     sqlite3_stmt* statement = nullptr;
     const QByteArray text = sql.toUtf8();
     if (!engine ||

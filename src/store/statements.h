@@ -18,6 +18,10 @@ struct sqlite3_stmt;
 
 namespace kilvara::store {
 
+// SQLite's own handle of a connection; null when the connection is not
+// SQLite's.
+sqlite3* sqliteHandle(Connection& db);
+
 // A statement run on SQLite's own handle of the connection, for the loops
 // over a large fleet: no copy of each row by the driver, no name made for
 // each bound value. Values go in and come out as the Qt driver passes them
