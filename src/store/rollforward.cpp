@@ -74,7 +74,12 @@ void planningDaysAvailable(sqlite3_context* context, int, sqlite3_value** argv)
         }
         }
     };
-    sqlite3_result_int(context, daysAvailNext(fromStored(kDate, stored(argv[0])), fromStored(kDate, stored(argv[1]))));
+    try {
+        sqlite3_result_int(context,
+                           daysAvailNext(fromStored(kDate, stored(argv[0])), fromStored(kDate, stored(argv[1]))));
+    } catch (const std::exception& e) {
+        sqlite3_result_error(context, e.what(), -1); // never through the engine's own code
+    }
 }
 
 // False when the connection is not a file's.
