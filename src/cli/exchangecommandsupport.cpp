@@ -1,7 +1,7 @@
 #include "exchangecommandsupport.h"
 
 #include "engine/provinces.h"
-#include "exchange/outputfile.h"
+#include "output/outputfile.h"
 #include "store/rowmapping.h"
 
 #include <optional>
@@ -62,11 +62,11 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
 
 bool outputFileAllowed(const QString& path, bool overwrite, Context& ctx, const QString& command)
 {
-    if (const auto refused = exchange::outputRefusal(path)) {
+    if (const auto refused = output::outputRefusal(path)) {
         ctx.err << command << ": " << refused->description << Qt::endl;
         return false;
     }
-    if (exchange::outputExists(path) && !overwrite) {
+    if (output::outputExists(path) && !overwrite) {
         ctx.err << command << ": " << path << " exists; add --overwrite to replace it" << Qt::endl;
         return false;
     }

@@ -15,7 +15,7 @@
 // character as a space so that a field never breaks its line, ends lines with
 // CR LF and encodes in Windows-1252. A file is written whole or not at all.
 
-#include "outputfile.h"
+#include "output/outputfile.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -170,8 +170,8 @@ std::optional<QString> readText(const QString& path, QString* error = nullptr, E
 QString formatLine(const QStringList& fields);
 
 // File errors as the program reports them (see outputfile.h).
-using exchange::FileError;
-using exchange::fileError;
+using output::FileError;
+using output::fileError;
 
 // A spreadsheet evaluates a cell that starts with "=", "+", "-", "@", a tab
 // or a carriage return as a formula, quoted or not: such a text starts with
@@ -207,7 +207,7 @@ public:
 
 private:
     bool failed(FileError* error);
-    exchange::OutputFile m_file;
+    output::OutputFile m_file;
     QByteArray m_pending;
 };
 

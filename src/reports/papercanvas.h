@@ -58,15 +58,19 @@ private:
     Orientation m_orientation = Orientation::Portrait;
 };
 
-namespace pdf {
+} // namespace kilvara::reports
+
+namespace kilvara::pdf {
 class Writer;
 }
+
+namespace kilvara::reports {
 
 // Writes the pages to a PDF file, with the report fonts embedded. The file
 // takes its name when the document is ended whole (over a file of that name
 // only with `replace`); a failed run (printerKillDoc), a file that cannot be
 // written and a canvas destroyed before the end leave a file of that name
-// as it was (see exchange::OutputFile).
+// as it was (see output::OutputFile).
 class PdfCanvas : public PaperCanvas {
 public:
     explicit PdfCanvas(const QString& path, bool replace = true);

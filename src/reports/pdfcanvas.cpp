@@ -4,7 +4,7 @@
 // shaping, is laid out by Qt with its fallback fonts.
 
 #include "papercanvas.h"
-#include "pdfwriter.h"
+#include "pdf/pdfwriter.h"
 
 #include <QGlyphRun>
 #include <QPainterPath>

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <map>
 
-namespace kilvara::reports::pdf {
+namespace kilvara::pdf {
 
 namespace {
 
@@ -325,4 +325,4 @@ void EmbeddedFont::write(ObjectFile& file) const
     file.writeStream(cmap, toUnicode());
 }
 
-} // namespace kilvara::reports::pdf
+} // namespace kilvara::pdf

@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace kilvara::reports::pdf {
+namespace kilvara::pdf {
 
 class ObjectFile;
 
@@ -60,4 +60,4 @@ private:
     QHash<quint32, QString> m_text;
 };
 
-} // namespace kilvara::reports::pdf
+} // namespace kilvara::pdf

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-namespace kilvara::reports::pdf {
+namespace kilvara::pdf {
 
 void appendNumber(QByteArray& out, double value, int decimals)
 {
@@ -136,4 +136,4 @@ void ObjectFile::discard()
     m_file.discard();
 }
 
-} // namespace kilvara::reports::pdf
+} // namespace kilvara::pdf

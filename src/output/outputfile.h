@@ -17,7 +17,7 @@
 
 #include <optional>
 
-namespace kilvara::exchange {
+namespace kilvara::output {
 
 // A file error as the program reports it: the number and text of the
 // operating system's cause ("Disk full" 61, "Permission denied" 70,
@@ -75,4 +75,4 @@ private:
     bool m_committed = false;
 };
 
-} // namespace kilvara::exchange
+} // namespace kilvara::output

@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace kilvara::exchange {
+namespace kilvara::output {
 
 namespace {
 
@@ -235,4 +235,4 @@ void OutputFile::discard()
     m_workPath.clear();
 }
 
-} // namespace kilvara::exchange
+} // namespace kilvara::output

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-namespace kilvara::reports::pdf {
+namespace kilvara::pdf {
 
 namespace {
 
@@ -218,4 +218,4 @@ bool Writer::finish()
     return m_file.finish(m_catalog, m_info);
 }
 
-} // namespace kilvara::reports::pdf
+} // namespace kilvara::pdf

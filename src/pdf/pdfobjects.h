@@ -3,7 +3,7 @@
 // after the other as they are ready, then the cross-reference table and the
 // trailer. Nothing is kept in memory but the offsets of the objects.
 
-#include "exchange/outputfile.h"
+#include "output/outputfile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace kilvara::reports::pdf {
+namespace kilvara::pdf {
 
 // Appends a number with at most `decimals` decimals, without trailing zeros
 // ("12", "0.5", "-3.25").
@@ -23,7 +23,7 @@ class ObjectFile {
 public:
     // Puts the file at `path` when the document is finished (over a file
     // of that name only with `replace`); until then an existing file is
-    // left as it was (see exchange::OutputFile).
+    // left as it was (see output::OutputFile).
     explicit ObjectFile(const QString& path, bool replace = true);
     ~ObjectFile();
 
@@ -33,7 +33,7 @@ public:
     // False once the file could not be created or written.
     bool ok() const { return !m_failed; }
     // What failed, naming the file.
-    const exchange::FileError& error() const { return m_file.error(); }
+    const output::FileError& error() const { return m_file.error(); }
     // Whether finish() put the document in place.
     bool saved() const { return m_file.committed(); }
     // Drops what was written: an existing file stays as it was.
@@ -54,11 +54,11 @@ private:
     void write(const QByteArray& bytes);
     void startObject(int number);
 
-    exchange::OutputFile m_file;
+    output::OutputFile m_file;
     std::vector<qint64> m_offsets; // by object number - 1; -1 until written
     qint64 m_written = 0;
     bool m_open = false;
     bool m_failed = false;
 };
 
-} // namespace kilvara::reports::pdf
+} // namespace kilvara::pdf

@@ -4,6 +4,16 @@
 // corner of the page. Each page is compressed and written when the next
 // one starts, so memory does not grow with the number of pages; the fonts,
 // with the glyphs of every page, are written at the end.
+//
+// Why the program writes its own PDF rather than printing to Qt's PDF
+// printer: a report of a large fleet runs to thousands of pages, and its
+// users search and copy figures from it. Here each string the report draws
+// is one text run, so a name or an amount is found and copied whole as it
+// was drawn; only the glyphs the document uses go into its font subsets, so
+// the file stays small; and nothing of a finished page is held, so memory
+// stays flat however many pages the report has. The file is written under a
+// working name and takes its own only when the document ends whole
+// (output/outputfile.h).
 
 #include "pdffont.h"
 #include "pdfobjects.h"
@@ -18,7 +28,7 @@
 class QPainterPath;
 class QRawFont;
 
-namespace kilvara::reports::pdf {
+namespace kilvara::pdf {
 
 class Writer {
 public:
@@ -30,7 +40,7 @@ public:
 
     // False once the file could not be created or written.
     bool ok() const { return m_file.ok(); }
-    const exchange::FileError& error() const { return m_file.error(); }
+    const output::FileError& error() const { return m_file.error(); }
     // Whether finish() put the document in place.
     bool saved() const { return m_file.saved(); }
     // Drops the document: a file of that name stays as it was.
@@ -81,4 +91,4 @@ private:
     double m_lineWidth = -1.0;
 };
 
-} // namespace kilvara::reports::pdf
+} // namespace kilvara::pdf
