@@ -1,6 +1,5 @@
 #include "cli.h"
 
-#include "store/dialect.h"
 
 #include "command.h"
 
@@ -8,7 +7,6 @@
 #include "settings/settings.h"
 #include "core/interaction.h"
 #include "core/session.h"
-#include "store/engineerror.h"
 #include "workspace/workspace.h"
 
 #include <QCommandLineParser>
@@ -71,7 +69,7 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
     }
     if (parser.isSet(database)) {
         o.database = parser.value(database).trimmed();
-        if (const QString refusal = store::refusalOfServerUri(o.database); !refusal.isEmpty()) {
+        if (const QString refusal = refusalOfDatabaseUri(o.database); !refusal.isEmpty()) {
             o.error = QStringLiteral("--database: ") + refusal;
             return o;
         }
@@ -193,9 +191,6 @@ int run(const QStringList& rest)
             return kExitFailure;
         } catch (const ProgramEnded& e) {
             return e.exitCode;
-        } catch (const store::EngineError& e) {
-            err << c->name() << ": " << QString::fromUtf8(e.what()) << Qt::endl;
-            return kExitFailure;
         } catch (const std::exception& e) {
             // An unforeseen failure is told and fails the command, never an abort.
             const ErrorInfo info = errorInfoOf(e);

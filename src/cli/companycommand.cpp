@@ -5,8 +5,6 @@
 
 #include "engine/provinces.h"
 #include "core/session.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 
 namespace kilvara::cli {
 
@@ -81,7 +79,7 @@ public:
                    "add   adds a company to this year's database (%1 in the data folder, created\n"
                    "      when missing) and makes it the current company; prints its number.\n"
                    "list  one line per company in name order: number, name and province, separated by tabs.")
-            .arg(store::databaseFileName(currentTaxYear()));
+            .arg(databaseFileName(currentTaxYear()));
     }
 
     int execute(const QStringList& args, Context& ctx) override
@@ -128,29 +126,20 @@ public:
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
         SessionScope scope(answers);
-        store::Store& s = ctx.ws.store();
         if (!ctx.ws.openDatabase())
             return kExitFailure;
         try {
-            store::Recordset& rs = s.companyRs();
             if (action == u"list") {
-                for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-                    const Company row = store::readCompany(rs);
+                for (const Company& row : ctx.ws.companies())
                     ctx.out << row.CompanyNumber << '\t' << QString::fromStdString(row.Name1) << '\t'
                             << QString::fromStdString(row.Prov) << '\n';
-                }
                 ctx.out.flush();
                 return kExitOk;
             }
-            rs.addNew();
-            store::writeRecord(rs, c);
-            rs.setBookmark(rs.update());
-            const qint32 number = s.currentCompanyNumber();
-            s.openEmployeeRecordset();
-            s.saveCurrentCompany();
+            const long number = ctx.ws.addCompany(c);
             ctx.out << "Company " << number << " added: " << QString::fromStdString(c.Name1) << Qt::endl;
             return kExitOk;
-        } catch (const store::EngineError& e) {
+        } catch (const std::exception& e) {
             ctx.err << QString::fromStdString(e.what()) << Qt::endl;
             return kExitFailure;
         }

@@ -4,8 +4,6 @@
 #include "storecommandsupport.h"
 
 #include "core/session.h"
-#include "store/rollforward.h"
-#include "store/store.h"
 
 namespace kilvara::cli {
 
@@ -60,10 +58,9 @@ public:
         answers.answer(Question::ProceedWithCopy, go, "add --yes to copy");
         answers.answer(Question::CopyReimbursements, a.flag("--reimbursements"), {});
         SessionScope scope(answers);
-        store::Store& s = ctx.ws.store();
         if (!ctx.ws.openDatabase())
             return kExitFailure;
-        const int copied = store::copyToPlanning(s.db());
+        const int copied = ctx.ws.copyToPlanning();
         if (copied < 0)
             return kExitFailure;
         ctx.out << "Vehicles copied: " << copied << Qt::endl;

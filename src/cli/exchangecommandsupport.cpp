@@ -2,7 +2,6 @@
 
 #include "engine/provinces.h"
 #include "output/outputfile.h"
-#include "store/rowmapping.h"
 
 #include <optional>
 
@@ -17,35 +16,19 @@ void ExchangeAnswers::tell(std::string_view text, std::string_view title, Icon i
     ScriptedInteraction::tell(text, title, icon);
 }
 
-bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, const QString& command)
+bool chooseCompany(Workspace& ws, const QString& numberOrName, Context& ctx, const QString& command)
 {
-    store::Recordset& rs = s.companyRs();
-    bool isNumber = false;
-    const qint32 wanted = numberOrName.trimmed().toInt(&isNumber);
-    if (rs.recordCount() == 0) {
+    if (ws.companyCount() == 0) {
         ctx.err << command << ": there is no company in this database; add one with \"kilvara-auto company add\""
                 << Qt::endl;
         return false;
     }
-    // The company the database opened on, whose employees are read already.
-    const std::optional<qint32> opened =
-        rs.hasCurrent() ? std::optional<qint32>(s.currentCompanyNumber()) : std::nullopt;
-    const int openedAt = rs.hasCurrent() ? rs.absolutePosition() : -1;
-    std::vector<qint32> matches;
-    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
-        const Company c = store::readCompany(rs);
-        const bool match = isNumber ? c.CompanyNumber == wanted
-                                    : QString::fromStdString(c.Name1).trimmed().compare(numberOrName.trimmed(),
-                                                                                         Qt::CaseInsensitive) == 0;
-        if (match)
-            matches.push_back(c.CompanyNumber);
-    }
-    if (matches.size() == 1 && matches.front() == opened) {
-        rs.setAbsolutePosition(openedAt);
+    const std::vector<long> matches = ws.companiesNamed(numberOrName);
+    // The company the database opened on stays current, its employees read.
+    if (matches.size() == 1 && ws.hasCurrentCompany() && matches.front() == ws.currentCompanyNumber())
         return true;
-    }
     if (matches.size() == 1)
-        return s.selectCompany(matches.front());
+        return ws.moveToCompany(matches.front());
     if (matches.empty()) {
         ctx.err << command << ": no company \"" << numberOrName << "\" (see \"kilvara-auto company list\")"
                 << Qt::endl;
@@ -53,7 +36,7 @@ bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, c
     }
     // Two companies of one name: the number says which.
     QStringList numbers;
-    for (qint32 n : matches)
+    for (long n : matches)
         numbers << QString::number(n);
     ctx.err << command << ": " << matches.size() << " companies are named \"" << numberOrName
             << "\"; give the number of the one meant: " << numbers.join(QStringLiteral(", ")) << Qt::endl;

@@ -6,7 +6,7 @@
 #include "storecommandsupport.h"
 
 #include "reportmodel/selection.h"
-#include "store/store.h"
+#include "workspace/workspace.h"
 
 #include <QString>
 
@@ -26,7 +26,7 @@ private:
 // line without regard to case) the store's current company. False, with a
 // message on the error stream, when there is no such company, or when more
 // than one company has that name (the message lists their numbers).
-bool chooseCompany(store::Store& s, const QString& numberOrName, Context& ctx, const QString& command);
+bool chooseCompany(Workspace& ws, const QString& numberOrName, Context& ctx, const QString& command);
 
 // Whether the command may write its output file at `path`: not through a
 // symbolic link, not onto a device or anything but a regular file, in a

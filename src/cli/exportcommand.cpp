@@ -127,13 +127,12 @@ public:
             return kExitFailure;
         }
         try {
-            store::Store& s = ctx.ws.store();
             if (!ctx.ws.openDatabase())
                 return kExitFailure;
-            if (!chooseCompany(s, a.value("--company"), ctx, name()))
+            if (!chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
                 return kExitFailure;
             request.skipEmptyTables = true;
-            const exchange::ExportResult result = exchange::runExport(s.db(), *s.currentCompany(), request, ctx.ws.rates());
+            const exchange::ExportResult result = exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());
             for (const auto& [table, year] : result.emptyTables)
                 ctx.err << "export: " << tableName(table) << " " << yearNumber(year)
                         << ": No employees with vehicles match the criteria you have selected." << Qt::endl;

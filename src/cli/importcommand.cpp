@@ -125,15 +125,14 @@ public:
         SessionScope scope(answers);
         ctx.ws.installProvinceTables();
         try {
-            store::Store& s = ctx.ws.store();
             if (!ctx.ws.openDatabase())
                 return kExitFailure;
-            if (s.companyRs().recordCount() == 0)
+            if (ctx.ws.companyCount() == 0)
                 ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
-            if (!chooseCompany(s, a.value("--company"), ctx, name()))
+            if (!chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
                 return kExitFailure;
-            const Company company = *s.currentCompany();
-            const auto plan = exchange::checkImportFile(s.db(), company, request);
+            const Company company = *ctx.ws.currentCompany();
+            const auto plan = exchange::checkImportFile(ctx.ws.store().db(), company, request);
             if (!plan)
                 return kExitFailure;
             if (!go) {
@@ -146,7 +145,7 @@ public:
             const exchange::CalcChoices calc = exchange::askAboutCalculations(*plan);
             if (!exchange::confirmUpdateCompany(company))
                 return kExitOk;
-            const exchange::ImportCounts counts = exchange::importFile(s, *plan, calc);
+            const exchange::ImportCounts counts = exchange::importFile(ctx.ws.store(), *plan, calc);
             tellUnlinked(counts, ctx);
             if (!counts.reachedEnd) {
                 ctx.err << "import: stopped";

@@ -4,8 +4,6 @@
 #include "storecommandsupport.h"
 
 #include "core/session.h"
-#include "store/repair.h"
-#include "store/store.h"
 
 #include <QFileInfo>
 
@@ -41,13 +39,12 @@ public:
         SessionScope scope(answers);
         // The repair starts from the closed file: a damaged file is not
         // opened first. Only a missing file is made as at any start.
-        store::Store& s = ctx.ws.store();
-        if (!store::Connection::exists(store::databasePath(ctx.ws.dataFolder())) && !ctx.ws.openDatabase())
+        if (!ctx.ws.databaseExists() && !ctx.ws.openDatabase())
             return kExitFailure;
-        const bool done = store::repairDatabase(s, [&](const std::string& step) {
+        const bool done = ctx.ws.repairDatabase([&](const std::string& step) {
             ctx.out << QString::fromStdString(step) << Qt::endl;
         });
-        return done && s.isOpen() ? kExitOk : kExitFailure;
+        return done && ctx.ws.isOpen() ? kExitOk : kExitFailure;
     }
 };
 

@@ -156,10 +156,10 @@ std::optional<long> findEmployee(Workspace& ws, const QString& numberOrName)
 {
     bool isNumber = false;
     const long wanted = numberOrName.toLong(&isNumber);
-    for (const store::CompanyNames& company : ws.companyTree()) {
+    for (const CompanyNames& company : ws.companyTree()) {
         if (company.number != ws.currentCompanyNumber())
             continue;
-        for (const store::EmployeeName& e : company.employees)
+        for (const EmployeeName& e : company.employees)
             if (isNumber ? e.number == wanted : e.name.trimmed().compare(numberOrName, Qt::CaseInsensitive) == 0)
                 return e.number;
     }
@@ -250,8 +250,7 @@ public:
         reports::RunResult result;
         int pages = 0;
         try {
-            store::Store& s = ctx.ws.store();
-            if (!ctx.ws.openDatabase() || !chooseCompany(s, a.value("--company"), ctx, name()))
+            if (!ctx.ws.openDatabase() || !chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
                 return kExitFailure;
             if (!parsed.employee.isEmpty()) {
                 const auto employee = findEmployee(ctx.ws, parsed.employee);

@@ -5,8 +5,6 @@
 
 #include "settings/settings.h"
 #include "core/session.h"
-#include "store/rollforward.h"
-#include "store/store.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,12 +15,12 @@ namespace {
 
 QString thisFile()
 {
-    return store::databaseFileName(currentTaxYear());
+    return databaseFileName(currentTaxYear());
 }
 
 QString lastFile()
 {
-    return store::databaseFileName(lastTaxYear());
+    return databaseFileName(lastTaxYear());
 }
 
 class RollForwardCommand : public Command {
@@ -67,11 +65,10 @@ public:
         SessionScope scope(answers);
 
         const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : ctx.ws.dataFolder();
-        store::Store& s = ctx.ws.store();
-        const bool firstStart = !store::Connection::exists(store::databasePath(ctx.ws.dataFolder()));
+        const bool firstStart = !ctx.ws.databaseExists();
         if (firstStart && folder == ctx.ws.dataFolder()) {
             // As at the program's first start of the year.
-            if (!store::Connection::exists(store::lastYearPath(folder))) {
+            if (!ctx.ws.lastYearExists(folder)) {
                 ctx.err << "The data folder holds no " << lastFile() << " to bring forward." << Qt::endl;
                 return kExitFailure;
             }
@@ -81,13 +78,13 @@ public:
             return kExitOk;
         }
         if (firstStart) {
-            if (!store::Connection::exists(store::lastYearPath(folder))) {
+            if (!ctx.ws.lastYearExists(folder)) {
                 ctx.err << "The selected folder does not contain a " << QString::fromStdString(yearLastText())
                         << " Kilvara Auto database file." << Qt::endl;
                 return kExitFailure;
             }
             QDir().mkpath(ctx.ws.dataFolder());
-            if (!store::bringFileForward(store::lastYearPath(folder), store::databasePath(ctx.ws.dataFolder())) ||
+            if (!ctx.ws.bringLastYearForward(folder) ||
                 !ctx.ws.openDatabase())
                 return kExitFailure;
             ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
@@ -95,7 +92,7 @@ public:
         }
         if (!ctx.ws.openDatabase())
             return kExitFailure;
-        return store::bringForwardFrom(s, folder) ? kExitOk : kExitFailure;
+        return ctx.ws.bringForwardFrom(folder) ? kExitOk : kExitFailure;
     }
 };
 

@@ -5,9 +5,11 @@
 #include "settings/provincefiles.h"
 #include "settings/settings.h"
 
+#include "store/dialect.h"
 #include "store/repair.h"
 #include "store/reportquery.h"
 #include "store/rollforward.h"
+#include "store/rowmapping.h"
 
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
@@ -103,6 +105,82 @@ void Workspace::openEmployeeVehicles()
         rs.setAbsolutePosition(probe.absolutePosition());
     else
         rs.moveFirst();
+}
+
+QString databaseFileName(int year)
+{
+    return store::databaseFileName(year);
+}
+
+QString refusalOfDatabaseUri(const QString& uri)
+{
+    return store::refusalOfServerUri(uri);
+}
+
+bool Workspace::databaseExists() const
+{
+    return store::Connection::exists(store::databasePath(m_dataFolder));
+}
+
+bool Workspace::lastYearExists(const QString& folder) const
+{
+    return store::Connection::exists(store::lastYearPath(folder));
+}
+
+bool Workspace::bringLastYearForward(const QString& folder)
+{
+    return store::bringFileForward(store::lastYearPath(folder), store::databasePath(m_dataFolder));
+}
+
+std::vector<Company> Workspace::companies()
+{
+    std::vector<Company> all;
+    store::Recordset& rs = m_store.companyRs();
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+        all.push_back(store::readCompany(rs));
+    return all;
+}
+
+std::vector<long> Workspace::companiesNamed(const QString& numberOrName)
+{
+    store::Recordset& rs = m_store.companyRs();
+    bool isNumber = false;
+    const qint32 wanted = numberOrName.trimmed().toInt(&isNumber);
+    const int at = rs.hasCurrent() ? rs.absolutePosition() : -1;
+    std::vector<long> matches;
+    for (rs.moveFirst(); !rs.eof(); rs.moveNext()) {
+        const Company c = store::readCompany(rs);
+        const bool match = isNumber ? c.CompanyNumber == wanted
+                                    : QString::fromStdString(c.Name1).trimmed().compare(numberOrName.trimmed(),
+                                                                                         Qt::CaseInsensitive) == 0;
+        if (match)
+            matches.push_back(c.CompanyNumber);
+    }
+    if (at >= 0)
+        rs.setAbsolutePosition(at);
+    return matches;
+}
+
+int Workspace::companyCount() const
+{
+    return m_store.isOpen() ? m_store.companyRs().recordCount() : 0;
+}
+
+long Workspace::addCompany(const Company& company)
+{
+    store::Recordset& rs = m_store.companyRs();
+    rs.addNew();
+    store::writeRecord(rs, company);
+    rs.setBookmark(rs.update());
+    const long number = m_store.currentCompanyNumber();
+    m_store.openEmployeeRecordset();
+    m_store.saveCurrentCompany();
+    return number;
+}
+
+std::optional<Company> Workspace::currentCompany() const
+{
+    return m_store.isOpen() ? m_store.currentCompany() : std::nullopt;
 }
 
 std::vector<CompanyNames> Workspace::companyTree()

@@ -26,6 +26,11 @@ namespace kilvara {
 
 class SettingsStore;
 
+// The database file of a taxation year ("Klv2011.mdb").
+QString databaseFileName(int year);
+// Why a database server's URI is refused (one holding a password), or empty.
+QString refusalOfDatabaseUri(const QString& uri);
+
 class Workspace {
 public:
     Workspace(SettingsStore& settings, QString dataFolder);
@@ -54,8 +59,26 @@ public:
     // forward, when it is missing). False when it failed; the user was told.
     bool openDatabase();
     bool isOpen() const { return m_store.isOpen(); }
+    // Whether this year's database exists in the data folder, and last
+    // year's in `folder` (on a server: their schemas).
+    bool databaseExists() const;
+    bool lastYearExists(const QString& folder) const;
+    // Last year's database in `folder` becomes this year's in the data
+    // folder, rolled forward, as at the first start of a year.
+    bool bringLastYearForward(const QString& folder);
+
+    // The companies in name order; the company cursor ends past the last.
+    std::vector<Company> companies();
+    // The numbers of the companies a number, or a name without regard to
+    // case, names; the current company stays current.
+    std::vector<long> companiesNamed(const QString& numberOrName);
+    int companyCount() const;
+    // Adds a company and makes it current (remembered for the next start);
+    // its number.
+    long addCompany(const Company& company);
 
     // The current company and employee.
+    std::optional<Company> currentCompany() const;
     bool hasCurrentCompany() const;
     long currentCompanyNumber() const;
     QString currentCompanyName() const; // empty when there is none
