@@ -17,9 +17,8 @@ namespace kilvara {
 enum class Icon { None, Information, Warning, Stop, Question };
 enum class Reply { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
-// The questions that the command line answers with its flags. They are
-// answered by name, whatever their wording and language; every other
-// question is Unnamed.
+// The yes/no questions, by name: the command line's flags and the tests
+// answer them by name, whatever their wording and language.
 enum class Question {
     Unnamed,
     BringPlanningForward,     // last year's planning figures become this year's current ones
@@ -34,6 +33,11 @@ enum class Question {
     UpdateCurrentCompany,     // the import writes into the current company
     ContinueWithManyVehicles, // a print run over many vehicles
     CancelPrinting,
+    CancelRepair,             // the user pressed Cancel during the database repair
+    ContinueAfterError,       // after Abort in an error message: go on in the step's own handling, or end
+    ResetPerKmRates,          // the per-km rates back to their defaults
+    OverwriteFile,            // the file chosen for an export exists
+    SaveReportAsPdf,          // no printer: the pages go to a PDF file instead
 };
 
 struct StatusRequest {

@@ -110,7 +110,7 @@ int errorMsg(std::string_view context, std::string_view extra, const ErrorInfo& 
     case Reply::Ignore:
         return kErrorIgnore;
     default:
-        if (!confirm("Yes = Continue in local error handler\r\nNo = End"))
+        if (!confirm("Yes = Continue in local error handler\r\nNo = End", {}, Question::ContinueAfterError))
             endProgram(1);
         return kErrorStop;
     }

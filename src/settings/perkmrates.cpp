@@ -137,7 +137,7 @@ bool resetConstants(PerKmRates& rates, SettingsStore& store)
             : "Click Yes to reset the " + cur + " and " + plan
                   + " per kilometre rates for operating cost benefit calculation to their default values. "
                     "When prompted with the default rates, press Enter to leave as is, or enter a new value.";
-    if (!confirm(question, tr("Reset Default Per Km Rates?", "Remettre les coûts/km?")))
+    if (!confirm(question, tr("Reset Default Per Km Rates?", "Remettre les coûts/km?"), Question::ResetPerKmRates))
         return false;
     rates.setConstants();
     getConstants(rates, store);

@@ -19,16 +19,8 @@ namespace kilvara::store {
 
 namespace {
 
-const std::string kInUse = "That database is being accessed by another user. "
-                           "Have other users close the database and try again.";
-
 // The null scan was given up after an error the user did not retry or ignore.
 struct Abandoned {};
-
-bool inUse(int n)
-{
-    return n == engine::kFileInUse || n == engine::kExclusiveInUse || n == engine::kExclusiveByOther;
-}
 
 // The type code of a stored column: the declared layout when the table is
 // one of the program's, the declared SQL type otherwise.
@@ -48,49 +40,18 @@ bool nullBecomesZero(int type)
 
 } // namespace
 
-namespace {
-
-void reportExclusiveOpen(const EngineError& e)
-{
-    std::string extra;
-    if (inUse(e.number()))
-        extra = tr("No other users may access the database during this operation. "
-                   "Have other users close the database and try again.",
-                   "Aucun autre utilisateur peut ne pas accéder à la base de données pendant cette opération.");
-    errorMsg("Repair.OpenDbExclusive", extra, e.info());
-}
-
-// What the low-level repair tells: the rows saved per table and where the
-// damaged file is kept.
-std::string recoveryText(const Recovery& r)
-{
-    std::string text = tr("The database file was damaged. It has been rebuilt from the rows that could still be read:",
-                          "La base de données était endommagée. Elle a été reconstruite avec les enregistrements "
-                          "encore lisibles :");
-    for (const auto& [table, rows] : r.rowsSaved)
-        text += "\r\n" + table.toStdString() + tr(": ", " : ") + std::to_string(rows);
-    if (r.rowsUnplaced > 0)
-        text += "\r\n" + std::string(tr("Rows whose table could not be told: ", "Enregistrements sans table connue : ")) +
-                std::to_string(r.rowsUnplaced);
-    text += "\r\n\r\n" + std::string(tr("The damaged file is kept as ", "Le fichier endommagé est conservé sous le nom ")) +
-            r.keptAs.toStdString() + ".";
-    return text;
-}
-
-} // namespace
-
-bool openDbExclusive(Connection& c, const QString& path)
+bool openDbExclusive(Connection& c, const QString& path, RepairListener& listener)
 {
     try {
         c.open(path, Connection::Mode::Exclusive);
         return true;
     } catch (const EngineError& e) {
-        reportExclusiveOpen(e);
+        listener.failed(RepairFailure::OpenExclusive, e.info());
         return false;
     }
 }
 
-bool deleteBadRecords(const QString& path)
+bool deleteBadRecords(const QString& path, RepairListener& listener)
 {
     Connection c;
     try {
@@ -99,7 +60,7 @@ bool deleteBadRecords(const QString& path)
         // A damaged file is the low-level repair's, the next step.
         if (e.number() == engine::kNotADatabase)
             return true;
-        reportExclusiveOpen(e);
+        listener.failed(RepairFailure::OpenExclusive, e.info());
         return false;
     }
     const char* statements[][2] = {{"Company", "CompanyNumber"},
@@ -113,20 +74,16 @@ bool deleteBadRecords(const QString& path)
                 continue;
             if (e.number() == engine::kUnknownField && std::string(table) != "Company")
                 continue;
-            std::string extra;
-            if (e.number() == engine::kUnknownField)
-                extra = tr("There is unrecoverable damage in the Company table. "
-                           "You should restore the file from a backup.  Database Repair is aborted.",
-                           "Il y a des dommages irrémédiables dans la table de compagnie. "
-                           "La réparation de base de données est avortée. ");
-            errorMsg("Repair.DeleteBadRecords", extra, e.info());
+            listener.failed(e.number() == engine::kUnknownField ? RepairFailure::CompanyDamaged
+                                                                 : RepairFailure::BadRecords,
+                            e.info());
             return false;
         }
     }
     return true;
 }
 
-bool repairDb(const QString& path)
+bool repairDb(const QString& path, RepairListener& listener)
 {
     const QString file = QFileInfo(path).fileName();
     try {
@@ -140,7 +97,7 @@ bool repairDb(const QString& path)
         throw engineError(engine::kNotADatabase, file);
     } catch (const EngineError& e) {
         if (e.number() != engine::kNotADatabase) {
-            errorMsg("Functions.RepairDb", inUse(e.number()) ? kInUse : std::string(), e.info());
+            listener.failed(RepairFailure::Check, e.info());
             return false;
         }
     }
@@ -148,30 +105,27 @@ bool repairDb(const QString& path)
     try {
         const Recovery r = recoverDamagedFile(path);
         if (r.rebuilt) {
-            ui().tell(recoveryText(r), tr("Database Repair", "Réparer la base de données"), Icon::Information);
+            listener.rebuilt(r);
             return true;
         }
         if (r.notADatabase)
-            errorMsg("Functions.RepairDb",
-                     "This database cannot be opened. It may not be a database. You should restore it from a backup.",
-                     engineError(engine::kNotADatabase, file).info());
+            listener.failed(RepairFailure::NotADatabase, engineError(engine::kNotADatabase, file).info());
         else
-            errorMsg("Functions.RepairDb", "This database cannot be repaired. You should restore it from a backup.",
-                     engineError(engine::kCannotRepair, file).info());
+            listener.failed(RepairFailure::CannotRepair, engineError(engine::kCannotRepair, file).info());
     } catch (const EngineError& e) {
-        errorMsg("Functions.RepairDb", {}, e.info());
+        listener.failed(RepairFailure::Check, e.info());
     }
     return false;
 }
 
-bool compactDb(const QString& path)
+bool compactDb(const QString& path, RepairListener& listener)
 {
     const QString temp = QDir(QFileInfo(path).absolutePath()).filePath(QString::fromLatin1(kCompactFile));
     // A compacted file left by an earlier, interrupted repair, with any
     // journal of it. Retry tries to delete it again, Ignore goes on with the
     // compaction.
     while (!removeDatabaseFile(temp)) {
-        const int answer = errorMsg("Functions.CompactDb", {}, engineError(engine::kFileInUse, temp).info());
+        const int answer = listener.failed(RepairFailure::LeftoverCompactFile, engineError(engine::kFileInUse, temp).info());
         if (answer == kErrorIgnore)
             break;
         if (answer != kErrorRetry)
@@ -190,7 +144,7 @@ bool compactDb(const QString& path)
         replaceFileDurably(temp, path);
         return true;
     } catch (const EngineError& e) {
-        errorMsg("Functions.CompactDb", {}, e.info());
+        listener.failed(RepairFailure::Compact, e.info());
         removeDatabaseFile(temp);
         return false;
     }
@@ -202,12 +156,12 @@ namespace {
 // of the rows holding one that asks at every 20th such row of all tables
 // whether to stop when the user pressed Cancel; a stop leaves the row it was
 // asked on untouched.
-int fixServerTableNulls(Connection& db, const QString& table, bool& stop);
+int fixServerTableNulls(Connection& db, const QString& table, RepairListener& listener, bool& stop);
 
-int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& stop)
+int fixTableNulls(Connection& db, const QString& table, RepairListener& listener, long long& rows, bool& stop)
 {
     if (db.engine() == Engine::PostgreSQL)
-        return fixServerTableNulls(db, table, stop);
+        return fixServerTableNulls(db, table, listener, stop);
     // Only the number and yes/no columns, and only the rows holding a null
     // in one of them, are read: a sound table costs one pass of the engine.
     std::vector<Connection::Column> cols;
@@ -228,12 +182,9 @@ int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& s
                                     .arg(names.join(QStringLiteral(", ")), quoteName(table),
                                          nulls.join(QStringLiteral(" OR "))));
         while (q.next()) {
-            if (++rows % 20 == 0 && ui().cancelRequested()) {
-                ui().clearCancelRequest();
-                if (confirm("Do you want to cancel Database Repair?", "Cancel")) {
-                    stop = true;
-                    break;
-                }
+            if (++rows % 20 == 0 && listener.stopWanted()) {
+                stop = true;
+                break;
             }
             for (std::size_t i = 0; i < cols.size(); ++i)
                 if (q.value(static_cast<int>(i) + 1).isNull())
@@ -258,18 +209,15 @@ int fixTableNulls(Connection& db, const QString& table, long long& rows, bool& s
 // On a server the rows have no number of their place as a file's rowid: the
 // nulls of each column are set in one statement, and Cancel is asked
 // between two columns.
-int fixServerTableNulls(Connection& db, const QString& table, bool& stop)
+int fixServerTableNulls(Connection& db, const QString& table, RepairListener& listener, bool& stop)
 {
     int changed = 0;
     for (const auto& col : db.columns(table)) {
         if (!nullBecomesZero(columnType(table, col)))
             continue;
-        if (ui().cancelRequested()) {
-            ui().clearCancelRequest();
-            if (confirm("Do you want to cancel Database Repair?", "Cancel")) {
-                stop = true;
-                break;
-            }
+        if (listener.stopWanted()) {
+            stop = true;
+            break;
         }
         changed += db.execute(QStringLiteral("UPDATE %1 SET %2 = 0 WHERE %2 IS NULL").arg(quoteName(table), quoteName(col.name)));
     }
@@ -278,7 +226,7 @@ int fixServerTableNulls(Connection& db, const QString& table, bool& stop)
 
 } // namespace
 
-int fixDbNullFlds(Connection& db)
+int fixDbNullFlds(Connection& db, RepairListener& listener)
 {
     int changed = 0;
     long long rows = 0;
@@ -286,15 +234,15 @@ int fixDbNullFlds(Connection& db)
     try {
         const QStringList tables = db.tables();
         UnitOfWork unit(db);
-        statusBox(true, "Scanning for null values", true, "Database Repair", true);
+        listener.scanProgress(0);
         for (int k = 0; k < tables.size() && !stop;) {
-            statusBoxGaugeUpdate((k + 1) * 100 / static_cast<int>(tables.size()));
+            listener.scanProgress((k + 1) * 100 / static_cast<int>(tables.size()));
             try {
-                changed += fixTableNulls(db, tables[k], rows, stop);
+                changed += fixTableNulls(db, tables[k], listener, rows, stop);
                 ++k;
             } catch (const EngineError& e) {
                 // Retry scans the table again, Ignore goes on with the next.
-                const int answer = errorMsg("Functions.FixDbNullFlds", {}, e.info());
+                const int answer = listener.failed(RepairFailure::NullValues, e.info());
                 if (answer == kErrorIgnore)
                     ++k;
                 else if (answer != kErrorRetry)
@@ -302,31 +250,26 @@ int fixDbNullFlds(Connection& db)
             }
         }
         unit.commit();
-        statusBox(false);
+        listener.scanProgress(std::nullopt);
         return changed;
     } catch (const Abandoned&) {
     } catch (const EngineError& e) {
-        errorMsg("Functions.FixDbNullFlds", {}, e.info());
+        listener.failed(RepairFailure::NullValues, e.info());
     }
-    statusBox(false);
+    listener.scanProgress(std::nullopt);
     return -1;
 }
 
-// The last steps of every repair: the structures, the null values, the message.
-template <class Step>
-bool finishRepair(Connection& c, const Step& step)
+// The last steps of every repair: the structures, the null values.
+bool finishRepair(Connection& c, RepairListener& listener)
 {
-    step("Checking database structures", "Étape 3");
+    listener.stepBegun(RepairStep::Structures);
     tblSetupAll(c);
-    step("Fixing null values", "Étape 4");
-    const int n = fixDbNullFlds(c);
+    listener.stepBegun(RepairStep::NullValues);
+    const int n = fixDbNullFlds(c, listener);
     if (n < 0)
         return false;
-    std::string text = tr("Procedure complete.", "Le procédé est fini.");
-    if (n > 0)
-        text += std::string("\r\n") + tr("Occurences of null values: ", "Occurences des valeurs nulles : ") +
-                std::to_string(n);
-    ui().tell(text, tr("Database Repair", "Réparer la base de données"), Icon::Information);
+    listener.completed(n);
     return true;
 }
 
@@ -356,63 +299,58 @@ void refuseTablesNotVacuumable(Connection& c)
 // On a server the engine keeps its own pages whole: the repair reads every
 // row of every table (the integrity check), vacuums the tables (the
 // compaction), then checks the structures and the null values as on a file.
-template <class Step>
-bool repairOnServer(const QString& path, const Step& step)
+bool repairOnServer(const QString& path, RepairListener& listener)
 {
     Connection c;
-    if (!openDbExclusive(c, path))
+    if (!openDbExclusive(c, path, listener))
         return false;
     try {
-        step("Low-level repair", "Étape 1");
+        listener.stepBegun(RepairStep::LowLevel);
         for (const QString& table : c.tables())
             c.select(QStringLiteral("SELECT * FROM %1").arg(quoteName(table))).last();
-        step("Compacting database", "Étape 2");
+        listener.stepBegun(RepairStep::Compacting);
         refuseTablesNotVacuumable(c);
         for (const QString& table : c.tables())
             c.execute(QStringLiteral("VACUUM ANALYZE %1").arg(quoteName(table)));
     } catch (const EngineError& e) {
-        errorMsg("Repair.RepairDb", {}, e.info());
+        listener.failed(RepairFailure::OnServer, e.info());
         return false;
     }
-    return finishRepair(c, step);
+    return finishRepair(c, listener);
 }
 
-bool doRepairs(const QString& path, const std::function<void(const std::string&)>& stepBegun)
+bool doRepairs(const QString& path, RepairListener& listener)
 {
-    const auto step = [&](const char* en, const char* fr) {
-        if (stepBegun)
-            stepBegun(tr(en, fr));
-    };
     if (isServerLocation(path))
-        return repairOnServer(path, step);
+        return repairOnServer(path, listener);
     // The file to itself from the first step to the last: no user opens it
     // between two steps.
     UsersLock sole;
     if (!sole.acquire(path, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
-        reportExclusiveOpen(engineError(engine::kFileInUse, path));
+        listener.failed(RepairFailure::OpenExclusive, engineError(engine::kFileInUse, path).info());
         return false;
     }
-    if (!deleteBadRecords(path))
+    if (!deleteBadRecords(path, listener))
         return false;
-    step("Low-level repair", "Étape 1");
-    if (!repairDb(path))
+    listener.stepBegun(RepairStep::LowLevel);
+    if (!repairDb(path, listener))
         return false;
-    step("Compacting database", "Étape 2");
-    if (!compactDb(path))
+    listener.stepBegun(RepairStep::Compacting);
+    if (!compactDb(path, listener))
         return false;
     Connection c;
-    if (!openDbExclusive(c, path))
+    if (!openDbExclusive(c, path, listener))
         return false;
-    return finishRepair(c, step);
+    return finishRepair(c, listener);
 }
 
-bool repairDatabase(Store& store, const std::function<void(const std::string&)>& stepBegun)
+bool repairDatabase(Store& store, RepairListener& listener)
 {
     if (store.isOpen())
         store.saveCurrentCompany();
     const QString path = store.databasePath().isEmpty() ? databasePath(dataFolder()) : store.databasePath();
     store.close();
-    const bool done = doRepairs(path, stepBegun);
+    const bool done = doRepairs(path, listener);
     store.openDatabase(isServerLocation(path) ? dataFolder() : QFileInfo(path).absolutePath());
     return done;
 }

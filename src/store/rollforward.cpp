@@ -28,37 +28,6 @@ namespace kilvara::store {
 
 namespace {
 
-const std::string kCrLf2 = "\r\n\r\n";
-
-bool askBringPlanningForward()
-{
-    const std::string last = yearLastText();
-    const std::string cur = yearCurText();
-    if (session().french)
-        return confirm("Les renseignements permanente (compagnies, employés et véhicules) écrite dans Kilvara Auto " +
-                           last + " a été avancé dans la base de données d'Kilvara Auto " + cur + "." + kCrLf2 +
-                           "Si vous écriviez l'information de planification pour l'année " + cur +
-                           " (kilomètres, remboursements, périodes de paie, etc...) dans Kilvara Auto " + last +
-                           ", vous avez l'option pour l'avancer. L'information PLANIFICATION de "
-                           "l'année dernière devienne l'information COURANTE de cette année. "
-                           "Choisissez Oui pour avancer cette information, ou Non pour remettre à zéro les valeurs." +
-                           kCrLf2,
-                       "", Question::BringPlanningForward);
-    return confirm("The permanent information (companies, employees and vehicles) entered in the " + last +
-                       " Kilvara Auto program has been brought forward into the " + cur +
-                       " Kilvara Auto database." + kCrLf2 + "If you entered planning information for the year " +
-                       cur + " (kilometers, reimbursements, pay periods to date, etc.) in the " + last +
-                       " program, you have the option to bring it forward so that last year's PLANNING information "
-                       "becomes this year's CURRENT information.  Select Yes to bring this information forward, "
-                       "or No to set current year values to zero." +
-                       kCrLf2,
-                   "Bring Planning Information Forward?", Question::BringPlanningForward);
-}
-
-} // namespace
-
-namespace {
-
 // The planning year's days available of a vehicle from its two stored
 // dates, by the engine's own rule, for SQL on a file.
 void planningDaysAvailable(sqlite3_context* context, int, sqlite3_value** argv)
@@ -147,10 +116,9 @@ void rollForwardIn(Connection& c, const QVariant& yes)
         }
 }
 
-bool rollForwardFile(const QString& path, Connection::Mode mode)
+bool rollForwardFile(const QString& path, Connection::Mode mode, const PlanningQuestion& bringPlanning)
 {
-    const bool bringPlanning = askBringPlanningForward();
-    const QVariant yes = bringPlanning ? 1 : 0;
+    const QVariant yes = bringPlanning() ? 1 : 0;
     try {
         Connection c;
         c.open(path, mode);
@@ -214,7 +182,7 @@ void copyDatabase(const QString& source, const QString& work)
 // renamed) in the transaction that ends the work, while this run holds this
 // year's place alone. A run killed at any moment leaves this year's schema
 // as it was, or none, never an empty or half-made one.
-bool bringSchemaForward(const QString& source, const QString& target)
+bool bringSchemaForward(const QString& source, const QString& target, const PlanningQuestion& askPlanning)
 {
     Connection c;
     try {
@@ -224,7 +192,7 @@ bool bringSchemaForward(const QString& source, const QString& target)
         return false;
     }
     try {
-        const bool bringPlanning = askBringPlanningForward();
+        const bool bringPlanning = askPlanning();
         const QString from = quoteName(serverSchema(source));
         const QString work = serverSchema(target) + QStringLiteral("_new");
         UnitOfWork unit(c);
@@ -259,15 +227,10 @@ bool bringSchemaForward(const QString& source, const QString& target)
     }
 }
 
-bool rollForward(const QString& path)
-{
-    return rollForwardFile(path, Connection::Mode::Exclusive);
-}
-
-bool bringFileForward(const QString& source, const QString& target)
+bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning)
 {
     if (isServerLocation(target))
-        return bringSchemaForward(source, target);
+        return bringSchemaForward(source, target, bringPlanning);
     // This year's file is replaced: no other user may hold it meanwhile.
     UsersLock sole;
     if (!sole.acquire(target, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
@@ -292,7 +255,7 @@ bool bringFileForward(const QString& source, const QString& target)
     }
     bool rolled = false;
     try {
-        rolled = rollForwardFile(work, Connection::Mode::Private);
+        rolled = rollForwardFile(work, Connection::Mode::Private, bringPlanning);
     } catch (...) {
         removeDatabaseFile(work); // the program is ending: leave no half-made file
         throw;
@@ -311,94 +274,49 @@ bool bringFileForward(const QString& source, const QString& target)
     return true;
 }
 
-bool bringForwardFrom(Store& store, const QString& folder)
+namespace {
+
+// Still available at the end of the current year: no date returned, or
+// returned after 1 January of the planning year.
+const QString kStillAvailable =
+    QStringLiteral("(DateReturned IS NULL OR date(DateReturned) = ? OR date(DateReturned) > ?)");
+
+QVariantList stillAvailableParams()
 {
-    const std::string last = yearLastText();
-    const QString source = lastYearPath(folder);
-    if (isServerLocation(source) ? !Connection::exists(source) : !QFileInfo(source).isFile()) {
-        ui().tell(session().french
-                      ? "Le répertoire choisi ne contient pas une base de données Kilvara Auto de " + last + "."
-                      : "The selected folder does not contain a " + last + " Kilvara Auto database file.",
-                  "", Icon::Warning);
-        return false;
-    }
-    const std::string cur = yearCurText();
-    const bool go =
-        session().french
-            ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
-                            ". ÊTES-VOUS SÛR VOUS VOULEZ-VOUS FAIRE CECI?",
-                        "AVERTISSEMENT!!", Question::ReplaceThisYearsDatabase)
-            : confirmNo("Selected folder: " + QDir::toNativeSeparators(folder).toStdString() + kCrLf2 +
-                            "BRINGING FORWARD " + last + " KILVARA AUTO DATA WILL DESTROY ANY DATA YOU HAVE ENTERED IN THE " +
-                            cur + " DATABASE. ARE YOU SURE YOU WANT TO DO THIS?",
-                        "WARNING!!", Question::ReplaceThisYearsDatabase);
-    if (!go) {
-        ui().tell(tr("Procedure cancelled", "Procédé décommandé"), "", Icon::Information);
-        return false;
-    }
-    const QString target = store.databasePath().isEmpty() ? databasePath(dataFolder()) : store.databasePath();
-    store.close();
-    const bool done = bringFileForward(source, target);
-    if (done)
-        ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
-                  "", Icon::Information);
-    store.openDatabase(isServerLocation(target) ? dataFolder() : QFileInfo(target).absolutePath());
-    return done;
+    return {storedDate(kNoDate), storedDate(*Date::fromYmd(planningTaxYear(), 1, 1))};
 }
 
-int copyToPlanning(Connection& db)
+} // namespace
+
+int vehiclesWithReimbursementsToCopy(Connection& db)
 {
-    const std::string cur = yearCurText();
-    const std::string plan = yearPlanText();
-    const bool go =
-        session().french
-            ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l 'année courante (" + cur +
-                          ") à l'année prochaine (" + plan + ")?",
-                      "", Question::CopyToPlanning)
-            : confirm("This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +
-                          plan + ") for all vehicles that are available at the end of " + cur +
-                          " (i.e. the Date Returned box is blank). The total kilometres, personal kilometres and, "
-                          "optionally, the reimbursements,  will be copied. Do you want to continue?" +
-                          kCrLf2,
-                      "Copy Current Year Data to Planning Year?", Question::CopyToPlanning);
-    if (!go)
-        return -1;
-    try {
-        // Still available at the end of the current year: no date returned,
-        // or returned after 1 January of the planning year.
-        const QString still = QStringLiteral(
-            "(DateReturned IS NULL OR date(DateReturned) = ? OR date(DateReturned) > ?)");
-        const QVariantList stillParams = {storedDate(kNoDate), storedDate(*Date::fromYmd(planningTaxYear(), 1, 1))};
-        QSqlQuery q = db.select(
-            QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE (SBCReimbCur <> 0 OR OpCostReimbCur <> 0) AND ") + still,
-            stillParams);
-        const int candidates = q.next() ? q.value(0).toInt() : 0;
-        // A statement still open keeps its read of the file, which cannot
-        // then wait for another user's write lock: the copy would fail at
-        // once where any other write waits its turn.
-        q.finish();
-        bool reimbursements = false;
-        if (candidates > 0)
-            reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
-                                     tr("Copy Reimbursements?", "Avancer les remboursements?"),
-                                     Question::CopyReimbursements);
-        if (!confirm(tr("OK to proceed?", "Continuer?"), "", Question::ProceedWithCopy))
-            return -1;
-        UnitOfWork unit(db);
-        if (reimbursements)
-            db.execute(QStringLiteral("UPDATE Vehicle SET SBCReimbPlan = SBCReimbCur, OpCostReimbPlan = OpCostReimbCur, "
-                                      "ActualCostPlan = ActualCostCur WHERE ") + still,
-                       stillParams);
-        const int copied = db.execute(
-            QStringLiteral("UPDATE Vehicle SET TotalKmPlan = TotalKmCur, PersonalKmPlan = PersonalKmCur WHERE ") + still,
-            stillParams);
-        unit.commit();
-        ui().tell(tr("Done", "Complet"), "", Icon::None);
-        return copied;
-    } catch (const EngineError& e) {
-        errorMsg("MainScrn.mnuFileCurrentToPlanning_Click", {}, e.info());
-        return -1;
-    }
+    QSqlQuery q = db.select(
+        QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE (SBCReimbCur <> 0 OR OpCostReimbCur <> 0) AND ") +
+            kStillAvailable,
+        stillAvailableParams());
+    const int count = q.next() ? q.value(0).toInt() : 0;
+    // A statement still open keeps its read of the file, which cannot then
+    // wait for another user's write lock: the copy would fail at once where
+    // any other write waits its turn.
+    q.finish();
+    return count;
+}
+
+int copyToPlanning(Connection& db, bool reimbursements)
+{
+    const QVariantList params = stillAvailableParams();
+    UnitOfWork unit(db);
+    if (reimbursements)
+        db.execute(QStringLiteral("UPDATE Vehicle SET SBCReimbPlan = SBCReimbCur, OpCostReimbPlan = OpCostReimbCur, "
+                                  "ActualCostPlan = ActualCostCur WHERE ") +
+                       kStillAvailable,
+                   params);
+    const int copied = db.execute(
+        QStringLiteral("UPDATE Vehicle SET TotalKmPlan = TotalKmCur, PersonalKmPlan = PersonalKmCur WHERE ") +
+            kStillAvailable,
+        params);
+    unit.commit();
+    return copied;
 }
 
 } // namespace kilvara::store

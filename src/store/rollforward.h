@@ -15,27 +15,22 @@
 
 namespace kilvara::store {
 
-// Asks "Bring Planning Information Forward?" and rolls the file forward,
-// opening it exclusively. False after an error (reported to the user); the
-// file is then unchanged.
-bool rollForward(const QString& path);
-
 // Copies `source` (last year's file) to `target` and rolls the copy forward;
 // `target` is replaced only when all of it succeeded, keeping its
 // permissions, owner and group. No other user may hold `target` meanwhile
-// (refused with the in-use message).
-bool bringFileForward(const QString& source, const QString& target);
+// (refused with the in-use message). `bringPlanning` is called once, when
+// the copy is made and this year's place held: whether last year's planning
+// figures become this year's current ones (else zeros). False after an
+// error (reported to the user); `target` is then unchanged.
+bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning);
 
-// Bring forward from a folder chosen by the user: checks that the folder
-// holds "Klv2010.mdb", asks the "WARNING!!" question, closes the store,
-// replaces this year's file with the rolled-forward copy, says so and
-// reopens the store. False when nothing was brought forward.
-bool bringForwardFrom(Store& store, const QString& folder);
-
-// Copy current year data to the planning year, with its questions (the
-// reimbursements question only when a vehicle of the selection has
-// reimbursements). Acts on the vehicles of every company. Returns the
-// number of vehicles copied, -1 when the user stopped or it failed.
-int copyToPlanning(Connection& db);
+// Copy current year data to the planning year, on the vehicles of every
+// company still available at the end of the current year: the kilometres,
+// and with `reimbursements` the reimbursements and actual costs. One
+// transaction; the number of vehicles copied. Throws EngineError.
+int copyToPlanning(Connection& db, bool reimbursements);
+// The vehicles the copy would take that have reimbursements: when there
+// are none, the user is not asked whether to copy them.
+int vehiclesWithReimbursementsToCopy(Connection& db);
 
 } // namespace kilvara::store

@@ -9,8 +9,10 @@
 #include "core/session.h"
 
 #include <QDir>
-#include <QSqlQuery>
 #include <QFileInfo>
+#include <QSqlQuery>
+
+#include <stdexcept>
 
 namespace kilvara::store {
 
@@ -65,7 +67,11 @@ bool Store::openDatabase(const QString& folder)
                 QDir().mkpath(folder);
             if (!Connection::exists(lastYearPath(folder)))
                 Connection::create(m_path);
-            else if (!bringFileForward(lastYearPath(folder), m_path))
+            else if (!bringFileForward(lastYearPath(folder), m_path, [this] {
+                         if (!m_bringPlanning)
+                             throw std::logic_error("Bringing last year forward at the opening needs its planning question");
+                         return m_bringPlanning();
+                     }))
                 return false;
         } else if (!isServerLocation(m_path) && QFileInfo(m_path).size() == 0) {
             // An empty file holds nothing to lose, but it may stand for a

@@ -30,6 +30,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,11 @@ inline constexpr qint32 kNoRecord = -9999;
 QString databasePath(const QString& folder);
 QString lastYearPath(const QString& folder);
 
+// Asked while last year's data is brought forward: whether last year's
+// planning figures become this year's current ones. The store never asks
+// the user itself; its owner gives it the question.
+using PlanningQuestion = std::function<bool()>;
+
 class Store {
 public:
     Store() = default;
@@ -56,13 +62,17 @@ public:
 
     // Opens this year's file in the data folder: creates it when neither
     // file exists, brings last year's file forward when only it exists
-    // (asking the roll-forward question), opens it shared, checks the
+    // (asking the planning question given below), opens it shared, checks the
     // tables, and positions CompanyRs on the company remembered in the
     // settings ("CurrentCompany"/"Number"), then opens EmployeeRs and
     // VehicleRs. False when it failed (the user was told). A file held
     // exclusively by another user is reported and ends the program.
     bool openDatabase();
     bool openDatabase(const QString& folder);
+    // What a bring-forward at the opening asks. The owner of the store
+    // gives it before the first opening; an opening that must ask it
+    // without one is a fault of the program (std::logic_error).
+    void setPlanningQuestion(PlanningQuestion question) { m_bringPlanning = std::move(question); }
     // Closes the cursors and the file (before a repair or a bring-forward).
     void close();
     bool isOpen() const { return m_db.isOpen(); }
@@ -117,6 +127,7 @@ private:
 
     Connection m_db;
     QString m_path;
+    PlanningQuestion m_bringPlanning;
     Recordset m_company;
     mutable Recordset m_employee;
     mutable Recordset m_vehicle;

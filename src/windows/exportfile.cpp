@@ -37,7 +37,7 @@ QString getExportFileName(SettingsStore& settings, const ExportFileDialog& dialo
         if (!file.exists())
             return file.absoluteFilePath();
         // These texts are English in both languages, as the dialog is.
-        if (!confirm("The selected file will be overwritten. OK?", "OK to Overwrite File?"))
+        if (!confirm("The selected file will be overwritten. OK?", "OK to Overwrite File?", Question::OverwriteFile))
             continue;
         if (QFile::remove(file.absoluteFilePath()))
             return file.absoluteFilePath();

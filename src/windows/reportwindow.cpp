@@ -628,7 +628,8 @@ std::unique_ptr<reports::Canvas> ReportWindow::canvasFor(RunOutput output, QStri
         // Never a silent failure: without a printer the pages can go to a file.
         if (!confirm(kilvara::tr("There is no printer on this computer. Save the report as a PDF file instead?",
                                  "Il n'y a aucune imprimante sur cet ordinateur. Voulez-vous enregistrer le rapport "
-                                 "en fichier PDF?")))
+                                 "en fichier PDF?"),
+                     {}, Question::SaveReportAsPdf))
             return nullptr;
     }
     fileName = m_outputs.pdfFileName();

@@ -1,5 +1,7 @@
 #include "workspace.h"
 
+#include "repairtalk.h"
+
 #include "settings/functions.h"
 #include "settings/perkmrates.h"
 #include "settings/provincefiles.h"
@@ -8,7 +10,6 @@
 #include "store/dialect.h"
 #include "store/repair.h"
 #include "store/reportquery.h"
-#include "store/rollforward.h"
 #include "store/rowmapping.h"
 
 #include "engine/provinces.h"
@@ -22,6 +23,7 @@ Workspace::Workspace(SettingsStore& settings, QString dataFolder)
     : m_settings(settings), m_dataFolder(std::move(dataFolder))
 {
     m_rates.setConstants();
+    m_store.setPlanningQuestion(askBringPlanningForward);
 }
 
 void Workspace::installProvinceTables()
@@ -127,11 +129,6 @@ bool Workspace::lastYearExists(const QString& folder) const
     return store::Connection::exists(store::lastYearPath(folder));
 }
 
-bool Workspace::bringLastYearForward(const QString& folder)
-{
-    return store::bringFileForward(store::lastYearPath(folder), store::databasePath(m_dataFolder));
-}
-
 std::vector<Company> Workspace::companies()
 {
     std::vector<Company> all;
@@ -190,22 +187,8 @@ std::vector<CompanyNames> Workspace::companyTree()
 
 bool Workspace::repairDatabase(const std::function<void(const std::string&)>& stepBegun)
 {
-    return store::repairDatabase(m_store, stepBegun);
-}
-
-bool Workspace::bringForwardFrom(const QString& folder)
-{
-    return store::bringForwardFrom(m_store, folder);
-}
-
-int Workspace::copyToPlanning()
-{
-    if (!m_store.isOpen())
-        return -1;
-    const int copied = store::copyToPlanning(m_store.db());
-    if (copied >= 0 && m_store.vehicleRs().isOpen())
-        m_store.vehicleRs().requery();
-    return copied;
+    RepairTalk talk(stepBegun);
+    return store::repairDatabase(m_store, talk);
 }
 
 int Workspace::quebecEmployeeCount(long companyNumber)

@@ -30,6 +30,9 @@ class SettingsStore;
 QString databaseFileName(int year);
 // Why a database server's URI is refused (one holding a password), or empty.
 QString refusalOfDatabaseUri(const QString& uri);
+// "Bring Planning Information Forward?": whether last year's planning
+// figures become this year's current ones when last year is brought forward.
+bool askBringPlanningForward();
 
 class Workspace {
 public:

@@ -1,6 +1,7 @@
 #include "storefixture.h"
 
 #include "store/repair.h"
+#include "workspace/repairtalk.h"
 #include "store/store.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,17 @@
 using namespace kilvara;
 using namespace kilvara::store;
 using kilvara::store::testing::StoreFixture;
+
+namespace {
+
+// The repair's conversation with the user, as the program holds it.
+RepairTalk& talk()
+{
+    static RepairTalk t;
+    return t;
+}
+
+} // namespace
 
 TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
 {
@@ -33,7 +45,8 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     leftover.close();
 
     std::vector<std::string> steps;
-    ASSERT_TRUE(repairDatabase(s, [&](const std::string& line) { steps.push_back(line); }));
+    RepairTalk stepsTold([&](const std::string& line) { steps.push_back(line); });
+    ASSERT_TRUE(repairDatabase(s, stepsTold));
     EXPECT_EQ(steps, (std::vector<std::string>{"Low-level repair", "Compacting database",
                                                "Checking database structures", "Fixing null values"}));
     const auto& last = f.user.transcript().back();
@@ -50,7 +63,7 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     EXPECT_EQ(q.value(3).toInt(), 0);
     EXPECT_EQ(s.currentCompany()->Name1, "Acme");
 
-    ASSERT_TRUE(repairDatabase(s));
+    ASSERT_TRUE(repairDatabase(s, talk()));
     EXPECT_EQ(f.user.transcript().back().text, "Procedure complete.");
 }
 
@@ -65,12 +78,12 @@ TEST(Repair, CancellingTheNullScanAsksAndKeepsWhatWasFixed)
     f.user.requestCancelAfter(0);
     f.user.no();  // go on at row 20
     f.user.requestCancelAfter(0);
-    EXPECT_EQ(fixDbNullFlds(s.db()), 60);
+    EXPECT_EQ(fixDbNullFlds(s.db(), talk()), 60);
 
     s.db().execute("UPDATE Employee SET PayPeriods = NULL");
     f.user.requestCancelAfter(0);
     f.user.yes(); // stop at row 20, before it is fixed: what was fixed stays
-    EXPECT_EQ(fixDbNullFlds(s.db()), 19);
+    EXPECT_EQ(fixDbNullFlds(s.db(), talk()), 19);
     auto q = s.db().select("SELECT COUNT(*) FROM Employee WHERE PayPeriods IS NULL");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 41);
@@ -85,7 +98,8 @@ TEST(Repair, AFileThatIsNotADatabaseEndsTheRepairWithItsMessage)
     junk.close();
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     std::vector<std::string> steps;
-    EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb"), [&](const std::string& s) { steps.push_back(s); }));
+    RepairTalk stepsTold([&](const std::string& line) { steps.push_back(line); });
+    EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb"), stepsTold));
     EXPECT_EQ(steps, std::vector<std::string>{"Low-level repair"});
     ASSERT_FALSE(f.user.transcript().empty());
     EXPECT_EQ(f.user.transcript().back().title, "Functions.RepairDb");
@@ -106,7 +120,7 @@ TEST(Repair, AnotherUserHoldingTheFileStopsTheRepairBeforeAnyChange)
     UnitOfWork busy(other);
     other.execute("INSERT INTO Company (Name1) VALUES ('Mine')");
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb")));
+    EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb"), talk()));
     EXPECT_NE(f.user.transcript().back().text.find("No other users may access the database during this operation."),
               std::string::npos);
 }
@@ -140,7 +154,7 @@ TEST(Repair, RowsWithoutARecordNumberAreDeleted)
         StoreFixture f;
         f.makeFile("Klv2011.mdb", c.statements);
         f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-        EXPECT_EQ(deleteBadRecords(f.path("Klv2011.mdb")), c.ok) << c.remaining;
+        EXPECT_EQ(deleteBadRecords(f.path("Klv2011.mdb"), talk()), c.ok) << c.remaining;
         Connection db;
         db.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
         auto q = db.select("SELECT (SELECT group_concat(Name1, ' ') FROM Company) || ' ' || "
@@ -174,7 +188,7 @@ TEST(Repair, IgnoreOnALeftoverCompactedFileGoesOnWithTheCompaction)
         if (c.answer == Reply::Ignore)
             f.user.abortRetryIgnore(Reply::Abort); // the compaction's own failure
         f.user.yes(); // Abort: go on in the local handler
-        EXPECT_FALSE(compactDb(f.path("Klv2011.mdb")));
+        EXPECT_FALSE(compactDb(f.path("Klv2011.mdb"), talk()));
         std::size_t shown = 0;
         for (const auto& t : f.user.transcript())
             shown += t.title == "Functions.CompactDb";
@@ -263,7 +277,7 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
 
         f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         Store s;
-        const bool done = repairDatabase(s);
+        const bool done = repairDatabase(s, talk());
         const QStringList kept = QDir(f.path("")).entryList({"Klv2011-damaged-*.mdb"}, QDir::Files);
         if (c.damage == EverythingButTheHeader || c.damage == EverythingButTheCatalogue) {
             EXPECT_FALSE(done);
@@ -337,7 +351,7 @@ TEST(Repair, AFolderClosedToWritingIsNamedAndTheFileKept)
     ASSERT_EQ(::chmod(QFile::encodeName(f.ws.dataDir()).constData(), 0555), 0);
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     const bool named = asUserWithoutRights([&] {
-        if (doRepairs(db) || f.user.transcript().empty())
+        if (doRepairs(db, talk()) || f.user.transcript().empty())
             return false;
         const std::string told = f.user.transcript().back().text;
         return told.find("Permission denied: cannot write to '" + f.ws.dataDir().toStdString() + "'") !=

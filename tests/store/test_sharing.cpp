@@ -2,10 +2,12 @@
 
 #include "store/durablefile.h"
 #include "store/repair.h"
+#include "workspace/repairtalk.h"
 #include "store/rollforward.h"
 #include "store/store.h"
 #include "store/structure.h"
 #include "store/userslock.h"
+#include "workspace/workspace.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,17 @@
 using namespace kilvara;
 using namespace kilvara::store;
 using kilvara::store::testing::StoreFixture;
+
+namespace {
+
+// The repair's conversation with the user, as the program holds it.
+RepairTalk& talk()
+{
+    static RepairTalk t;
+    return t;
+}
+
+} // namespace
 using Kind = UsersLock::Kind;
 
 namespace {
@@ -87,12 +100,12 @@ TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNoth
     Store other; // another user, idle
     ASSERT_TRUE(other.openDatabase());
 
-    EXPECT_FALSE(doRepairs(db));
+    EXPECT_FALSE(doRepairs(db, talk()));
     EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
-    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db));
+    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, askBringPlanningForward));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     EXPECT_EQ(bytesOf(db), before);
@@ -156,11 +169,11 @@ TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
     ASSERT_TRUE(other.openDatabase());
     other.db().execute("INSERT INTO Company (Name1) VALUES ('Mine')");
 
-    EXPECT_FALSE(doRepairs(current));
+    EXPECT_FALSE(doRepairs(current, talk()));
     EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
-    EXPECT_FALSE(bringFileForward(last, current));
+    EXPECT_FALSE(bringFileForward(last, current, askBringPlanningForward));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     other.close();
@@ -211,7 +224,7 @@ TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
         EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
         EXPECT_TRUE(lastMessageHas(f, "is not a Kilvara Auto database"));
         EXPECT_TRUE(lastMessageHas(f, db.toStdString().c_str()));
-        EXPECT_FALSE(doRepairs(db));
+        EXPECT_FALSE(doRepairs(db, talk()));
         EXPECT_EQ(bytesOf(db), before);
 
         ASSERT_TRUE(QFile::rename(db, f.path("Klv2010.mdb")));
@@ -242,10 +255,10 @@ TEST(StoreFiles, ALinkedDatabaseIsTheSharedFileItPointsTo)
         EXPECT_FALSE(other.acquire(shared + "/Klv2011.mdb", Kind::Exclusive, 0));
     }
     // Repair and bring-forward replace the shared file, never the link.
-    ASSERT_TRUE(doRepairs(path));
+    ASSERT_TRUE(doRepairs(path, talk()));
     ASSERT_TRUE(QFile::copy(shared + "/Klv2011.mdb", f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir())));
+    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), askBringPlanningForward));
     EXPECT_TRUE(QFileInfo(f.path("Klv2011.mdb")).isSymLink());
     EXPECT_EQ(QFileInfo(f.path("Klv2011.mdb")).symLinkTarget(), QFileInfo(shared + "/Klv2011.mdb").absoluteFilePath());
     EXPECT_TRUE(QFileInfo(shared + "/Klv2011.mdb").isFile());
@@ -283,10 +296,10 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
     struct stat was {};
     ASSERT_EQ(::stat(name.constData(), &was), 0);
 
-    ASSERT_TRUE(doRepairs(db));
+    ASSERT_TRUE(doRepairs(db, talk()));
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db));
+    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, askBringPlanningForward));
     struct stat now {};
     ASSERT_EQ(::stat(name.constData(), &now), 0);
     EXPECT_EQ(now.st_mode & 07777, 0640u);
@@ -314,6 +327,7 @@ TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
     }
     f.user.yes();
     Store s;
+    s.setPlanningQuestion(askBringPlanningForward);
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(s.currentCompany()->Name1, "Kept");
     for (const char* leftover : {"Klv2011.mdb.tmp", "Klv2011.mdb.tmp-journal", "Klv2011.mdb.tmp-wal"})

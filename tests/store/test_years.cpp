@@ -5,6 +5,7 @@
 #include "store/store.h"
 
 #include "settings/settings.h"
+#include "workspace/workspace.h"
 
 #include <QSqlRecord>
 
@@ -71,6 +72,7 @@ TEST(RollForward, YesBringsPlanningFiguresForwardAtFirstStart)
     makeLastYear(f);
     f.user.yes();
     Store s;
+    s.setPlanningQuestion(askBringPlanningForward);
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(f.user.transcript().at(0).title, "Bring Planning Information Forward?");
     EXPECT_TRUE(Connection::exists(lastYearPath(f.ws.dataDir())));
@@ -93,13 +95,13 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
     StoreFixture f;
     makeLastYear(f);
     const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
-    EXPECT_THROW(bringFileForward(last, current), UnscriptedQuestion);
+    EXPECT_THROW(bringFileForward(last, current, askBringPlanningForward), UnscriptedQuestion);
     EXPECT_FALSE(Connection::exists(current));
     if (!test::onServer()) {
         EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
     }
     f.user.no();
-    ASSERT_TRUE(bringFileForward(last, current));
+    ASSERT_TRUE(bringFileForward(last, current, askBringPlanningForward));
     Connection c;
     c.open(current, Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
@@ -117,15 +119,16 @@ TEST(RollForward, BringForwardFromAFolderReplacesThisYearsFileAfterTheWarning)
     const QString folder = f.ws.path() + "/old";
     QDir().mkpath(folder);
     ASSERT_TRUE(QFile::rename(f.path("Klv2010.mdb"), folder + "/Klv2010.mdb"));
-    Store s;
-    ASSERT_TRUE(s.openDatabase()); // a fresh, empty file
-    EXPECT_FALSE(bringForwardFrom(s, f.ws.path()));
+    Workspace ws(settings(), f.ws.dataDir());
+    Store& s = ws.store();
+    ASSERT_TRUE(ws.openDatabase()); // a fresh, empty file
+    EXPECT_FALSE(ws.bringForwardFrom(f.ws.path()));
     EXPECT_EQ(f.user.transcript().back().text, "The selected folder does not contain a 2010 Kilvara Auto database file.");
     f.user.no();
-    EXPECT_FALSE(bringForwardFrom(s, folder));
+    EXPECT_FALSE(ws.bringForwardFrom(folder));
     EXPECT_EQ(f.user.transcript().back().text, "Procedure cancelled");
     f.user.yes().yes();
-    EXPECT_TRUE(bringForwardFrom(s, folder));
+    EXPECT_TRUE(ws.bringForwardFrom(folder));
     EXPECT_EQ(f.user.transcript().back().text, "2010 data has been brought forward.");
     EXPECT_EQ(s.companyRs().recordCount(), 2);
     EXPECT_EQ(s.currentEmployee()->Name, "Lee");
@@ -175,7 +178,7 @@ TEST(RollForward, AChangeLastYearsFileNeverCommittedStaysBehind)
     writeBytes(last + "-journal", journal);
 
     f.user.yes();
-    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb")));
+    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), askBringPlanningForward));
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT TotalKmCur, PersonalKmCur FROM Vehicle"), (QVariantList{25000, 4000}));
@@ -204,7 +207,7 @@ TEST(RollForward, AnEmptyOrUnreadableLastYearsFileIsRefusedBeforeThisYearsIsTouc
         const QString current = f.path("Klv2011.mdb");
         const QByteArray before = bytesOf(current);
         writeBytes(f.path("Klv2010.mdb"), c.lastYear);
-        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current));
+        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, askBringPlanningForward));
         ASSERT_FALSE(f.user.transcript().empty());
         const std::string told = f.user.transcript().back().text;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
@@ -217,8 +220,9 @@ TEST(RollForward, AnEmptyOrUnreadableLastYearsFileIsRefusedBeforeThisYearsIsTouc
 TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
 {
     StoreFixture f;
-    Store s;
-    ASSERT_TRUE(s.openDatabase());
+    Workspace ws(settings(), f.ws.dataDir());
+    Store& s = ws.store();
+    ASSERT_TRUE(ws.openDatabase());
     s.db().execute("INSERT INTO Vehicle (Description, DateReturned, TotalKmCur, PersonalKmCur, SBCReimbCur, "
                    "ActualCostCur, ActualCostPlan) VALUES "
                    "('Jan1', '2012-01-01', 100, 10, 0, 5, 7), ('Jan2', '2012-01-02', 200, 20, 0, 5, 7), "
@@ -229,17 +233,17 @@ TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
 
     // No vehicle of the selection has reimbursements: that question is not asked.
     f.user.yes().no();
-    EXPECT_EQ(copyToPlanning(s.db()), -1);
+    EXPECT_EQ(ws.copyToPlanning(), -1);
     EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:0/0/7 Open:0/0/7 Null:0/0/7 Gone:0/0/7");
 
     f.user.yes().yes();
-    EXPECT_EQ(copyToPlanning(s.db()), 3);
+    EXPECT_EQ(ws.copyToPlanning(), 3);
     EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:200/20/7 Open:300/30/7 Null:400/40/7 Gone:0/0/7");
     EXPECT_EQ(f.user.transcript().back().text, "Done");
 
     s.db().execute("UPDATE Vehicle SET OpCostReimbCur = 1 WHERE Description = 'Open'");
     f.user.yes().yes().yes();
-    EXPECT_EQ(copyToPlanning(s.db()), 3);
+    EXPECT_EQ(ws.copyToPlanning(), 3);
     EXPECT_EQ(joined(s.db(), sql), "Jan1:0/0/7 Jan2:200/20/5 Open:300/30/5 Null:400/40/5 Gone:0/0/7");
     EXPECT_TRUE(f.user.allAnswersUsed());
 }
@@ -264,6 +268,7 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
         settings().startYear(step.year); // as a start of the year does: last year's settings, its server
         f.user.yes();
         Store s;
+        s.setPlanningQuestion(askBringPlanningForward);
         ASSERT_TRUE(s.openDatabase()) << step.year;
         const std::string last = std::to_string(step.year - 1), cur = std::to_string(step.year);
         ASSERT_FALSE(f.user.transcript().empty()) << step.year << " " << s.databasePath().toStdString();

@@ -1,0 +1,133 @@
+// The questions and messages around the work that moves data between the
+// taxation years: bringing last year forward (at a first start, from
+// another folder) and copying the current year to the planning year. The
+// store does the work; what the user is asked and told is here.
+
+#include "workspace.h"
+
+#include "core/session.h"
+#include "settings/settings.h"
+
+#include "store/dialect.h"
+#include "store/rollforward.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kilvara {
+
+namespace {
+
+const std::string kCrLf2 = "\r\n\r\n";
+
+} // namespace
+
+bool askBringPlanningForward()
+{
+    const std::string last = yearLastText();
+    const std::string cur = yearCurText();
+    if (session().french)
+        return confirm("Les renseignements permanente (compagnies, employés et véhicules) écrite dans Kilvara Auto " +
+                           last + " a été avancé dans la base de données d'Kilvara Auto " + cur + "." + kCrLf2 +
+                           "Si vous écriviez l'information de planification pour l'année " + cur +
+                           " (kilomètres, remboursements, périodes de paie, etc...) dans Kilvara Auto " + last +
+                           ", vous avez l'option pour l'avancer. L'information PLANIFICATION de "
+                           "l'année dernière devienne l'information COURANTE de cette année. "
+                           "Choisissez Oui pour avancer cette information, ou Non pour remettre à zéro les valeurs." +
+                           kCrLf2,
+                       "", Question::BringPlanningForward);
+    return confirm("The permanent information (companies, employees and vehicles) entered in the " + last +
+                       " Kilvara Auto program has been brought forward into the " + cur +
+                       " Kilvara Auto database." + kCrLf2 + "If you entered planning information for the year " +
+                       cur + " (kilometers, reimbursements, pay periods to date, etc.) in the " + last +
+                       " program, you have the option to bring it forward so that last year's PLANNING information "
+                       "becomes this year's CURRENT information.  Select Yes to bring this information forward, "
+                       "or No to set current year values to zero." +
+                       kCrLf2,
+                   "Bring Planning Information Forward?", Question::BringPlanningForward);
+}
+
+bool Workspace::bringLastYearForward(const QString& folder)
+{
+    return store::bringFileForward(store::lastYearPath(folder), store::databasePath(m_dataFolder),
+                                   askBringPlanningForward);
+}
+
+bool Workspace::bringForwardFrom(const QString& folder)
+{
+    const std::string last = yearLastText();
+    const QString source = store::lastYearPath(folder);
+    if (store::isServerLocation(source) ? !store::Connection::exists(source) : !QFileInfo(source).isFile()) {
+        ui().tell(session().french
+                      ? "Le répertoire choisi ne contient pas une base de données Kilvara Auto de " + last + "."
+                      : "The selected folder does not contain a " + last + " Kilvara Auto database file.",
+                  "", Icon::Warning);
+        return false;
+    }
+    const std::string cur = yearCurText();
+    const bool go =
+        session().french
+            ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
+                            ". ÊTES-VOUS SÛR VOUS VOULEZ-VOUS FAIRE CECI?",
+                        "AVERTISSEMENT!!", Question::ReplaceThisYearsDatabase)
+            : confirmNo("Selected folder: " + QDir::toNativeSeparators(folder).toStdString() + kCrLf2 +
+                            "BRINGING FORWARD " + last +
+                            " KILVARA AUTO DATA WILL DESTROY ANY DATA YOU HAVE ENTERED IN THE " + cur +
+                            " DATABASE. ARE YOU SURE YOU WANT TO DO THIS?",
+                        "WARNING!!", Question::ReplaceThisYearsDatabase);
+    if (!go) {
+        ui().tell(tr("Procedure cancelled", "Procédé décommandé"), "", Icon::Information);
+        return false;
+    }
+    const QString target =
+        m_store.databasePath().isEmpty() ? store::databasePath(dataFolder()) : m_store.databasePath();
+    m_store.close();
+    const bool done = store::bringFileForward(source, target, askBringPlanningForward);
+    if (done)
+        ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
+                  "", Icon::Information);
+    m_store.openDatabase(store::isServerLocation(target) ? dataFolder() : QFileInfo(target).absolutePath());
+    return done;
+}
+
+int Workspace::copyToPlanning()
+{
+    if (!m_store.isOpen())
+        return -1;
+    const std::string cur = yearCurText();
+    const std::string plan = yearPlanText();
+    const bool go =
+        session().french
+            ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l 'année courante (" + cur +
+                          ") à l'année prochaine (" + plan + ")?",
+                      "", Question::CopyToPlanning)
+            : confirm("This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +
+                          plan + ") for all vehicles that are available at the end of " + cur +
+                          " (i.e. the Date Returned box is blank). The total kilometres, personal kilometres and, "
+                          "optionally, the reimbursements,  will be copied. Do you want to continue?" +
+                          kCrLf2,
+                      "Copy Current Year Data to Planning Year?", Question::CopyToPlanning);
+    if (!go)
+        return -1;
+    int copied = -1;
+    try {
+        bool reimbursements = false;
+        if (store::vehiclesWithReimbursementsToCopy(m_store.db()) > 0)
+            reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
+                                     tr("Copy Reimbursements?", "Avancer les remboursements?"),
+                                     Question::CopyReimbursements);
+        if (!confirm(tr("OK to proceed?", "Continuer?"), "", Question::ProceedWithCopy))
+            return -1;
+        copied = store::copyToPlanning(m_store.db(), reimbursements);
+    } catch (const store::EngineError& e) {
+        errorMsg("MainScrn.mnuFileCurrentToPlanning_Click", {}, e.info());
+        return -1;
+    }
+    ui().tell(tr("Done", "Complet"), "", Icon::None);
+    // The open vehicle cursor reads the copied figures.
+    if (m_store.vehicleRs().isOpen())
+        m_store.vehicleRs().requery();
+    return copied;
+}
+
+} // namespace kilvara
