@@ -4,7 +4,6 @@
 
 #include "store/rowmapping.h"
 #include "store/importwrites.h"
-#include "store/reportquery.h"
 
 #include "engine/days.h"
 #include "engine/provinces.h"
@@ -13,7 +12,6 @@
 #include "core/text.h"
 #include "store/engineerror.h"
 #include "store/storedvalue.h"
-
 
 #include <algorithm>
 #include <cmath>
@@ -137,9 +135,11 @@ private:
         bool same = reader.open() && reader.next(); // the headings
         qsizetype done = 0;
         while (same && reader.next()) {
-            // A line that is not one the check let through (the file
-            // changed) is never applied past its shape: the digest of the
-            // whole file, compared at the end, then keeps nothing of it.
+            // The lines are those the check let through unless the file
+            // changed meanwhile: a changed line stops the import here when
+            // its shape is wrong, and is otherwise written like the others,
+            // for the digest of the whole file, compared at the end, to keep
+            // nothing of it.
             const csv::LineValues& values = reader.values();
             same = done < m_plan.records.size() &&
                    values.size() == static_cast<qsizetype>(m_plan.columns.size()) && !values.unclosedQuote();
