@@ -286,7 +286,7 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
 ImportRecord ImportRecords::operator[](qsizetype i) const
 {
     csv::RecordReader reader(m_source.path, m_source.encoding);
-    if (!reader.open() || !reader.next()) // the headings
+    if (i < 0 || !reader.open() || !reader.next()) // the headings
         return {};
     for (qsizetype k = 0; k <= i; ++k)
         if (!reader.next())
