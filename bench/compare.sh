@@ -100,11 +100,13 @@ printf '%-30s %8.3f %8.3f %6.2f %8s %6s %5s %7s\n' "chooser slowest key (cpu ms)
   "$(echo "$key_big / $key_small" | bc -l)" - - "<16" -
 
 # Memory does not grow with the file: the import of three times as many
-# vehicle lines (300,000) into the fleet as it was before the import.
+# vehicle lines (300,000) into the fleet as it was before the import, at
+# most 40 MB at its peak (the program itself, its libraries and an import
+# of two lines take some 33 MB).
 awk -F, 'NR == 1 { print; next } { for (k = 0; k < 3; k++) { f = $0; sub(/,SN/, ",SN" k "-", f); print f } }' \
   "$fleet/vehicles.csv" >"$work/vehicles300k.csv"
 runs=1
 prepare='cp "$work/before-import.mdb" "$fleet/Klv2011.mdb"'
 best "${K[@]}" import --company "$company" --type vehicles --key serial --missing add \
   --calc-days-cur --calc-days-plan --calc-taxes --yes "$work/vehicles300k.csv"
-printf '%-30s %8.3f %8s %6s %8.3f %6s %5s %7s\n' "import 300,000 lines" "$seconds" - - "$cpu" - - "$peak"
+printf '%-30s %8.3f %8s %6s %8.3f %6s %5s %7s\n' "import 300,000 lines" "$seconds" - - "$cpu" - "<=40" "$peak"

@@ -1,8 +1,9 @@
 #include "importapply.h"
 
+#include "keyindex.h"
+
 #include "store/rowmapping.h"
 #include "store/importwrites.h"
-#include "store/reportquery.h"
 
 #include "engine/days.h"
 #include "engine/provinces.h"
@@ -12,8 +13,7 @@
 #include "store/engineerror.h"
 #include "store/storedvalue.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <limits>
@@ -75,77 +75,17 @@ void prepare(const ImportPlan& plan, const csv::LineValues& values, PreparedLine
     }
 }
 
-// The company's records by key value without regard to case, and for
-// vehicles by employee too. The index holds a digest of each key and the
-// record's number, a few bytes a record whatever the length of the keys: a
-// record found by its digest is read back to confirm its key.
-class KeyIndex {
-public:
-    // The key in the form it is compared in.
-    static QString form(const QString& key) { return key.toUpper(); }
-    static quint32 digest(const QString& formed, qint32 employee)
-    {
-        return quint32(qHashMulti(0x4b494c56, employee, formed)) | kUsed; // never 0, the mark of a free slot
-    }
-    void reserve(qsizetype records)
-    {
-        std::size_t size = m_slots.size();
-        while (size < static_cast<std::size_t>(2 * records))
-            size *= 2;
-        if (size > m_slots.size())
-            rehash(size);
-    }
-    void add(quint32 digest, qint32 number)
-    {
-        if (2 * (m_used + 1) > static_cast<qsizetype>(m_slots.size()))
-            rehash(2 * m_slots.size());
-        place(m_slots, {digest, number});
-        ++m_used;
-    }
-    // The records of that digest, in the order they were added.
-    std::vector<qint32> candidates(quint32 digest) const
-    {
-        std::vector<qint32> numbers;
-        const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = digest & mask; m_slots[i].digest != 0; i = (i + 1) & mask)
-            if (m_slots[i].digest == digest)
-                numbers.push_back(m_slots[i].number);
-        return numbers;
-    }
+// The key in the form it is compared in: without regard to case.
+QString keyForm(const QString& key)
+{
+    return key.toUpper();
+}
 
-private:
-    static constexpr quint32 kUsed = quint32(1) << 31;
-    struct Slot {
-        quint32 digest = 0;
-        qint32 number = 0;
-    };
-    // Open addressing: a digest's records lie in the order they were added
-    // along the probe from its slot.
-    static void place(std::vector<Slot>& table, Slot slot)
-    {
-        const std::size_t mask = table.size() - 1;
-        std::size_t i = slot.digest & mask;
-        while (table[i].digest != 0)
-            i = (i + 1) & mask;
-        table[i] = slot;
-    }
-    void rehash(std::size_t size)
-    {
-        std::vector<Slot> bigger(size);
-        // From a free slot on, every run of used slots is met from its start,
-        // so the records of one digest keep their order.
-        std::size_t start = 0;
-        while (start < m_slots.size() && m_slots[start].digest != 0)
-            ++start;
-        for (std::size_t k = 0; k < m_slots.size(); ++k) {
-            const Slot& slot = m_slots[(start + k) % m_slots.size()];
-            if (slot.digest != 0)
-                place(bigger, slot);
-        }
-        m_slots = std::move(bigger);
-    }
-    std::vector<Slot> m_slots = std::vector<Slot>(16);
-    qsizetype m_used = 0;
+// What a vehicle line takes of the employee it links to.
+struct Owner {
+    qint32 number = 0;
+    bool salesperson = false;
+    std::uint16_t prov = 0; // of Importer::m_provinces
 };
 
 class Importer {
@@ -195,8 +135,13 @@ private:
         bool same = reader.open() && reader.next(); // the headings
         qsizetype done = 0;
         while (same && reader.next()) {
+            // The lines are those the check let through unless the file
+            // changed meanwhile: a changed line stops the import here when
+            // its shape is wrong, and is otherwise written like the others,
+            // for the digest of the whole file, compared at the end, to keep
+            // nothing of it.
             const csv::LineValues& values = reader.values();
-            same = done < m_plan.records.size() && m_plan.records.offset(done) == reader.offset() &&
+            same = done < m_plan.records.size() &&
                    values.size() == static_cast<qsizetype>(m_plan.columns.size()) && !values.unclosedQuote();
             if (!same)
                 break;
@@ -341,46 +286,61 @@ private:
 
     void loadCompany()
     {
-        m_staff = store::readCompanyEmployees(m_db, m_company.CompanyNumber);
         if (m_vehicles) {
-            m_byFileNumber.reserve(static_cast<qsizetype>(m_staff.size()));
-            m_byName.reserve(static_cast<qsizetype>(m_staff.size()));
             // The first employee in name order wins, as a search of the
             // employee list finds it.
-            const auto first = [](QHash<QString, std::size_t>& index, const std::string& key, std::size_t i) {
-                const QString upper = QString::fromStdString(key).toUpper();
-                if (!index.contains(upper))
-                    index.insert(upper, i);
-            };
-            for (std::size_t i = 0; i < m_staff.size(); ++i) {
-                first(m_byFileNumber, m_staff[i].FileNumber, i);
-                first(m_byName, m_staff[i].Name, i);
-            }
+            qint32 at = 0;
+            store::forEachCompanyEmployee(m_db, m_company.CompanyNumber, [&](const Employee& e) {
+                m_owners.push_back({e.EmployeeNumber, e.Salesperson, provinceOf(e.Prov)});
+                if (!e.FileNumber.empty())
+                    m_byFileNumber.add(keyForm(QString::fromStdString(e.FileNumber)), at);
+                if (!e.Name.empty())
+                    m_byName.add(keyForm(QString::fromStdString(e.Name)), at);
+                ++at;
+            });
+            m_owners.shrink_to_fit();
+            m_byFileNumber.seal();
+            m_byName.seal();
         }
-        const std::vector<store::KeyedRecord> keys =
-            store::readCompanyKeys(m_db, m_layout, m_plan.keyField, m_company.CompanyNumber);
-        m_index.reserve(static_cast<qsizetype>(keys.size()) + m_plan.recordCount());
-        for (const store::KeyedRecord& k : keys)
-            if (!k.key.isNull())
-                m_index.add(KeyIndex::digest(KeyIndex::form(k.key.toString()), m_vehicles ? k.employeeNumber : 0),
-                            k.number);
+        // Every record the import may write has its slot from the start.
+        m_index.reserve(static_cast<std::size_t>(m_plan.recordCount() +
+                                                 store::countCompanyRecords(m_db, m_layout, m_company.CompanyNumber)));
+        store::forEachCompanyKey(m_db, m_layout, m_plan.keyField, m_company.CompanyNumber,
+                                 [&](const store::KeyedRecord& k) {
+                                     if (!k.key.isNull())
+                                         m_index.add(KeyIndex::digest(keyForm(k.key.toString()),
+                                                                      m_vehicles ? k.employeeNumber : 0),
+                                                     k.number);
+                                 });
+    }
+
+    std::uint16_t provinceOf(const std::string& prov)
+    {
+        const auto it = std::find(m_provinces.begin(), m_provinces.end(), prov);
+        if (it != m_provinces.end())
+            return static_cast<std::uint16_t>(it - m_provinces.begin());
+        m_provinces.push_back(prov);
+        return static_cast<std::uint16_t>(m_provinces.size() - 1);
     }
 
     // The first employee whose file number, else whose name, is the line's
-    // link value (without regard to case).
-    const Employee* linkedEmployee(const PreparedLine& p) const
+    // link value (without regard to case), with what a vehicle takes of it.
+    std::optional<Employee> linkedEmployee(const PreparedLine& p) const
     {
-        if (!p.linkFileNumber.isEmpty() && !m_staff.empty()) {
-            const auto it = m_byFileNumber.constFind(p.linkFileNumber.toUpper());
-            if (it != m_byFileNumber.cend())
-                return &m_staff[*it];
-        }
-        if (!p.linkName.isEmpty()) {
-            const auto it = m_byName.constFind(p.linkName.toUpper());
-            if (it != m_byName.cend())
-                return &m_staff[*it];
-        }
-        return nullptr;
+        std::optional<qint32> at;
+        if (!p.linkFileNumber.isEmpty())
+            at = m_byFileNumber.find(keyForm(p.linkFileNumber));
+        if (!at && !p.linkName.isEmpty())
+            at = m_byName.find(keyForm(p.linkName));
+        if (!at)
+            return std::nullopt;
+        const Owner& o = m_owners[static_cast<std::size_t>(*at)];
+        Employee e;
+        e.CompanyNumber = m_company.CompanyNumber;
+        e.EmployeeNumber = o.number;
+        e.Salesperson = o.salesperson;
+        e.Prov = m_provinces[o.prov];
+        return e;
     }
 
     // A line that adds a record writes it in one statement, which fails
@@ -390,7 +350,7 @@ private:
     {
         PreparedLine& p = m_line;
         prepare(m_plan, values, p);
-        const Employee* owner = nullptr;
+        std::optional<Employee> owner;
         if (m_vehicles) {
             owner = linkedEmployee(p);
             if (!owner) {
@@ -401,12 +361,12 @@ private:
             }
         }
         const qint32 e = owner ? owner->EmployeeNumber : 0;
-        const QString key = KeyIndex::form(p.key);
+        const QString key = keyForm(p.key);
         const quint32 digest = KeyIndex::digest(key, e);
         std::vector<qint32> matches;
         for (qint32 number : m_index.candidates(digest)) {
             const auto found = m_writer.readKey(m_layout, m_plan.keyField, number);
-            if (found && !found->key.isNull() && KeyIndex::form(found->key.toString()) == key &&
+            if (found && !found->key.isNull() && keyForm(found->key.toString()) == key &&
                 (!m_vehicles || found->employeeNumber == e))
                 matches.push_back(number);
         }
@@ -519,9 +479,10 @@ private:
     int m_done = 0;
     bool m_vehicles;
     const store::TableLayout& m_layout;
-    std::vector<Employee> m_staff; // of the company, by name
-    QHash<QString, std::size_t> m_byFileNumber;
-    QHash<QString, std::size_t> m_byName;
+    std::vector<Owner> m_owners;         // the company's employees, by name
+    std::vector<std::string> m_provinces; // their provinces, each once
+    TextIndex m_byFileNumber;             // of m_owners
+    TextIndex m_byName;
     KeyIndex m_index;
     std::vector<int> m_positions; // of each column's field in the record's layout
     PreparedLine m_line;          // the line being applied

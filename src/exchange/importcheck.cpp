@@ -3,6 +3,7 @@
 #include "store/importwrites.h"
 
 #include "csv.h"
+#include "keyindex.h"
 
 #include "core/convert.h"
 #include "core/session.h"
@@ -11,7 +12,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -228,19 +228,21 @@ Refusal validateRecord(const std::vector<RecordRule>& rules, int line, const csv
 }
 
 // The key values of the company's records, in upper case.
-QSet<QString> companyKeys(store::Connection& db, const Company& company, const ImportPlan& plan)
+TextIndex companyKeys(store::Connection& db, const Company& company, const ImportPlan& plan)
 {
-    QSet<QString> keys;
-    for (const store::KeyedRecord& k :
-         store::readCompanyKeys(db, layoutFor(plan.request.type), plan.keyField, company.CompanyNumber))
-        if (!k.key.isNull())
-            keys.insert(k.key.toString().toUpper());
+    TextIndex keys;
+    store::forEachCompanyKey(db, layoutFor(plan.request.type), plan.keyField, company.CompanyNumber,
+                             [&](const store::KeyedRecord& k) {
+                                 if (!k.key.isNull())
+                                     keys.add(k.key.toString().toUpper(), k.number);
+                             });
+    keys.seal();
     return keys;
 }
 
 // The value checks of one record, column by column; counts the key values
 // that match a record of the company.
-Refusal checkRecord(ImportPlan& plan, const QSet<QString>& keys, int line, const csv::LineValues& values,
+Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv::LineValues& values,
                     std::string& buffer)
 {
     for (qsizetype j = 0; j < values.size(); ++j) {
@@ -281,30 +283,18 @@ Refusal checkRecord(ImportPlan& plan, const QSet<QString>& keys, int line, const
 
 } // namespace
 
-QStringList ImportValues::all() const
-{
-    if (!m_source)
-        return {};
-    QFile file(m_source->path);
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(m_offset))
-        return {};
-    csv::LineValues values;
-    values.split(csv::decodeLine(file.read(m_length), m_source->encoding));
-    QStringList all;
-    for (qsizetype i = 0; i < values.size(); ++i)
-        all << values.value(i).trimmed();
-    return all;
-}
-
-void ImportRecords::add(int line, qint64 offset, qint64 length)
-{
-    m_entries.push_back({offset, static_cast<qint32>(length), line});
-}
-
 ImportRecord ImportRecords::operator[](qsizetype i) const
 {
-    const Entry& e = m_entries[static_cast<std::size_t>(i)];
-    return {e.line, ImportValues(m_source, e.offset, e.length)};
+    csv::RecordReader reader(m_source.path, m_source.encoding);
+    if (i < 0 || !reader.open() || !reader.next()) // the headings
+        return {};
+    for (qsizetype k = 0; k <= i; ++k)
+        if (!reader.next())
+            return {};
+    ImportRecord record{reader.line(), {}};
+    for (qsizetype j = 0; j < reader.values().size(); ++j)
+        record.values << reader.values().value(j).trimmed();
+    return record;
 }
 
 void tellFileChanged()
@@ -434,8 +424,8 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         return std::nullopt;
     }
     // The file is read piece by piece, never held: once through for its
-    // encoding and fingerprint, once more for the checks. A record that
-    // passes keeps only where its line lies.
+    // encoding and fingerprint, once more for the checks. Of the records
+    // that pass only their count is kept.
     QString why;
     const auto fingerprint = csv::scanFile(request.path, &why);
     csv::RecordReader reader(request.path, fingerprint ? fingerprint->encoding : csv::Encoding::Utf8);
@@ -516,7 +506,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         ragged(headingLine, reader.values());
         return std::nullopt;
     }
-    const QSet<QString> keys = companyKeys(db, company, plan);
+    const TextIndex keys = companyKeys(db, company, plan);
     const std::vector<RecordRule> rules = recordRules(plan);
     std::string buffer;
     Refusal refused;
@@ -532,7 +522,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         if (!refused)
             refused = validateRecord(rules, reader.line(), values, buffer);
         if (!refused)
-            plan.records.add(reader.line(), reader.offset(), reader.length());
+            plan.records.add();
     }
     if (reader.failed() || reader.finish() != plan.fingerprint) {
         tellFileChanged();

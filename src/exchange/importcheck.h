@@ -15,8 +15,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kilvara::exchange {
@@ -69,50 +69,30 @@ struct ImportSource {
     csv::Encoding encoding = csv::Encoding::Utf8;
 };
 
-// The values of one record, trimmed, read again from the file when they are
-// asked for: a record keeps only where its line lies.
-class ImportValues {
-public:
-    ImportValues() = default;
-    ImportValues(std::shared_ptr<const ImportSource> source, qint64 offset, qint64 length)
-        : m_source(std::move(source)), m_offset(offset), m_length(length)
-    {
-    }
-    QStringList all() const;
-    QString operator[](qsizetype i) const { return all().at(i); }
-
-private:
-    std::shared_ptr<const ImportSource> m_source;
-    qint64 m_offset = 0;
-    qint64 m_length = 0;
-};
-
 struct ImportRecord {
-    int line = 0; // line of the file where the record starts
-    ImportValues values;
+    int line = 0;       // line of the file where the record starts
+    QStringList values; // trimmed
 };
 
-// The records that passed, by where their lines lie in the file: a few
-// bytes a record, whatever the length of its line.
+// The records that passed: how many there are, and the file that holds
+// them. None is held in memory, whatever the length of the file: the
+// import reads the file again from its start.
 class ImportRecords {
 public:
     ImportRecords() = default;
-    explicit ImportRecords(ImportSource source) : m_source(std::make_shared<const ImportSource>(std::move(source))) {}
-    void add(int line, qint64 offset, qint64 length);
-    qsizetype size() const { return static_cast<qsizetype>(m_entries.size()); }
-    bool empty() const { return m_entries.empty(); }
+    explicit ImportRecords(ImportSource source) : m_source(std::move(source)) {}
+    void add() { ++m_count; }
+    qsizetype size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
+    // One record, read again from the file: for a look at a record or two,
+    // each one reading the file from its start. An empty record when the
+    // file no longer holds that many.
     ImportRecord operator[](qsizetype i) const;
-    qint64 offset(qsizetype i) const { return m_entries[static_cast<std::size_t>(i)].offset; }
-    const ImportSource& source() const { return *m_source; }
+    const ImportSource& source() const { return m_source; }
 
 private:
-    struct Entry {
-        qint64 offset;
-        qint32 length;
-        qint32 line;
-    };
-    std::shared_ptr<const ImportSource> m_source = std::make_shared<const ImportSource>();
-    std::vector<Entry> m_entries;
+    ImportSource m_source;
+    qsizetype m_count = 0;
 };
 
 struct ImportPlan {

@@ -198,16 +198,37 @@ KeyedRecord keyedRecord(const QSqlQuery& q)
 
 } // namespace
 
-std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& table, const QString& keyField,
-                                         qint32 companyNumber)
+void forEachCompanyKey(Connection& db, const TableLayout& table, const QString& keyField, qint32 companyNumber,
+                       const std::function<void(const KeyedRecord&)>& each)
 {
     QSqlQuery q = db.select(keysStatement(table, keyField, "CompanyNumber = ? ORDER BY ") +
                                 quoteName(table.autoIncrementField()->name),
                             {companyNumber});
-    std::vector<KeyedRecord> keys;
     while (q.next())
-        keys.push_back(keyedRecord(q));
-    return keys;
+        each(keyedRecord(q));
+}
+
+qint64 countCompanyRecords(Connection& db, const TableLayout& table, qint32 companyNumber)
+{
+    QSqlQuery q = db.select(QStringLiteral("SELECT count(*) FROM ") + quoteName(table.name) +
+                                QStringLiteral(" WHERE CompanyNumber = ?"),
+                            {companyNumber});
+    return q.next() ? q.value(0).toLongLong() : 0;
+}
+
+void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each)
+{
+    const QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
+                        QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name");
+    // Straight from SQLite's cursor when the connection is SQLite's.
+    if (const auto cursor = EngineStatement::open(db, sql); cursor && cursor->bind({companyNumber})) {
+        while (cursor->next())
+            each(readEmployeeFrom(*cursor));
+        return;
+    }
+    QSqlQuery q = db.select(sql, {companyNumber});
+    while (q.next())
+        each(readEmployeeAt(q));
 }
 
 std::optional<KeyedRecord> ImportWriter::readKey(const TableLayout& table, const QString& keyField, qint32 number)

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -26,9 +27,17 @@ struct KeyedRecord {
     QVariant key;              // the key field as stored (null when empty)
 };
 
-// The key field of every record of the company in `table`, by record number.
-std::vector<KeyedRecord> readCompanyKeys(Connection& db, const TableLayout& table, const QString& keyField,
-                                         qint32 companyNumber);
+// The key field of every record of the company in `table`, by record
+// number, told to `each` one at a time (none is kept).
+void forEachCompanyKey(Connection& db, const TableLayout& table, const QString& keyField, qint32 companyNumber,
+                       const std::function<void(const KeyedRecord&)>& each);
+
+// How many records of the company `table` holds.
+qint64 countCompanyRecords(Connection& db, const TableLayout& table, qint32 companyNumber);
+
+// The company's employees in name order, told to `each` one at a time (none
+// is kept): the records a vehicle line links to.
+void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each);
 
 struct FieldValue {
     QString field; // a field name of the layout

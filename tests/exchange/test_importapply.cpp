@@ -245,6 +245,9 @@ TEST(ImportApply, AFileChangedAfterItsCheckWritesNothingAndSaysSo)
         {"a line added", checked + "E1,S4,400\n", true},
         {"the last line cut", "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,200\n", false},
         {"a line made ragged", "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,200,9\nE1,S3,300\n", false},
+        {"a line put before the others", "FILENUMBER,SERIALNUMBER,COST\nE1,S0,0\nE1,S1,100\nE1,OLD,200\nE1,S3,300\n",
+         false},
+        {"a value the check would refuse", "FILENUMBER,SERIALNUMBER,COST\nE1,S1,100\nE1,OLD,abc\nE1,S3,300\n", false},
         {"the file removed", "", false},
     };
     for (const Case& c : cases) {
