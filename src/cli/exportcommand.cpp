@@ -12,28 +12,22 @@ namespace kilvara::cli {
 
 namespace {
 
-using exchange::ExportTable;
+using reportmodel::ReportEntry;
+using reportmodel::ReportId;
 
-const QList<std::pair<QString, ExportTable>>& tableNames()
+// The words of --tables: the exported reports by their names.
+QStringList tableWords()
 {
-    static const QList<std::pair<QString, ExportTable>> names{
-        {QStringLiteral("summary"), ExportTable::Summary},
-        {QStringLiteral("list"), ExportTable::EmployeeVehicleList},
-        {QStringLiteral("payperiod"), ExportTable::PayPeriod},
-        {QStringLiteral("gst"), ExportTable::Gst},
-        {QStringLiteral("qst"), ExportTable::Qst},
-        {QStringLiteral("employees"), ExportTable::EmployeeList},
-        {QStringLiteral("vehicles"), ExportTable::VehicleList},
-    };
-    return names;
+    QStringList words;
+    for (const ReportEntry& r : reportmodel::kReports)
+        if (r.exported)
+            words << QLatin1String(r.commandName);
+    return words;
 }
 
-QString tableName(ExportTable table)
+QString tableName(ReportId table)
 {
-    for (const auto& [name, t] : tableNames())
-        if (t == table)
-            return name;
-    return {};
+    return QLatin1String(reportmodel::reportEntry(table).commandName);
 }
 
 exchange::ExportRequest readRequest(const StoreArgs& a)
@@ -44,17 +38,10 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
             throw BadValue{QStringLiteral("%1 is required").arg(QLatin1String(required))};
     r.path = a.value("--out");
     for (const QString& word : a.value("--tables").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString w = word.trimmed().toLower();
-        bool known = false;
-        for (const auto& [name, table] : tableNames()) {
-            if (name == w) {
-                r.tables.push_back(table);
-                known = true;
-            }
-        }
-        if (!known)
-            throw BadValue{QStringLiteral("--tables: \"%1\" is not summary, list, payperiod, gst, qst, employees or vehicles")
-                               .arg(word)};
+        const ReportEntry* found = reportmodel::reportNamed(word.trimmed());
+        if (!found || !found->exported)
+            throw BadValue{QStringLiteral("--tables: \"%1\" is not %2").arg(word, orList(tableWords()))};
+        r.tables.push_back(found->id);
     }
     if (r.tables.empty())
         throw BadValue{QStringLiteral("--tables: name at least one table")};

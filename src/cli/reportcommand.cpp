@@ -17,7 +17,8 @@ namespace kilvara::cli {
 
 namespace {
 
-using reports::CompanyReport;
+using reportmodel::ReportEntry;
+using reportmodel::ReportMode;
 
 // Ctrl-C during a run asks it to stop, as the Cancel button of the status
 // box does; a second Ctrl-C ends the program.
@@ -74,18 +75,32 @@ struct ParsedRequest {
     QString employee; // --employee: number or name
 };
 
-// The kinds of --report, with the mode of the run that draws them.
-struct ReportName {
-    const char* name;
-    int mode;
-    std::optional<CompanyReport> report;
-};
-constexpr ReportName kReportNames[] = {
-    {"summary", 1, CompanyReport::Summary}, {"list", 1, CompanyReport::EmployeeVehicleList},
-    {"payperiod", 1, CompanyReport::PayPeriod}, {"gst", 1, CompanyReport::Gst}, {"qst", 1, CompanyReport::Qst},
-    {"detail", 2, std::nullopt}, {"election", 2, std::nullopt}, {"dataentry", 3, std::nullopt},
-    {"mileage", 4, std::nullopt},
-};
+// The words of --report: the printed reports by their names, and
+// "election", the detail pages followed by the election forms.
+constexpr const char* kElection = "election";
+
+QStringList reportWords()
+{
+    QStringList words;
+    for (const ReportEntry& r : reportmodel::kReports) {
+        if (!r.printed)
+            continue;
+        words << QLatin1String(r.commandName);
+        if (r.id == reportmodel::ReportId::Detail)
+            words << QLatin1String(kElection);
+    }
+    return words;
+}
+
+// The company reports' names: "summary, list, ...".
+QString companyReportNames()
+{
+    QStringList names;
+    for (const ReportEntry& r : reportmodel::kReports)
+        if (r.printed && r.mode == ReportMode::CompanySummaries)
+            names << QLatin1String(r.commandName);
+    return names.join(QStringLiteral(", "));
+}
 
 ParsedRequest readRequest(const StoreArgs& a)
 {
@@ -97,29 +112,27 @@ ParsedRequest readRequest(const StoreArgs& a)
     reportmodel::ReportChoices& c = r.choices;
     r.output = reports::RunOutput::File;
     r.fileName = a.value("--pdf");
-    int mode = 0;
+    std::optional<ReportMode> mode;
     for (const QString& word : a.value("--report").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString w = word.trimmed().toLower();
-        const ReportName* found = nullptr;
-        for (const ReportName& n : kReportNames)
-            if (w == QLatin1String(n.name))
-                found = &n;
-        if (!found)
-            throw BadValue{QStringLiteral("--report: \"%1\" is not summary, list, payperiod, gst, qst, detail, election, "
-                                          "dataentry or mileage")
-                               .arg(word)};
-        if (mode != 0 && mode != found->mode)
-            throw BadValue{QStringLiteral("--report: the company reports (summary, list, payperiod, gst, qst), the "
-                                          "detail pages (detail, election), dataentry and mileage are separate runs")};
+        const bool election = w == QLatin1String(kElection);
+        const ReportEntry* found = election ? &reportmodel::reportEntry(reportmodel::ReportId::Detail)
+                                            : reportmodel::reportNamed(w);
+        if (!found || !found->printed)
+            throw BadValue{QStringLiteral("--report: \"%1\" is not %2").arg(word, orList(reportWords()))};
+        if (mode && *mode != found->mode)
+            throw BadValue{QStringLiteral("--report: the company reports (%1), the "
+                                          "detail pages (detail, election), dataentry and mileage are separate runs")
+                               .arg(companyReportNames())};
         mode = found->mode;
-        if (found->report)
-            r.reports.push_back(*found->report);
-        if (w == u"election")
+        if (found->mode == ReportMode::CompanySummaries)
+            r.reports.push_back(found->id);
+        if (election)
             r.blankForm = true; // election forms after the detail pages
     }
-    if (mode == 0)
+    if (!mode)
         throw BadValue{QStringLiteral("--report: name at least one report")};
-    c.mode = mode;
+    c.mode = *mode;
 
     readRowChoices(a, c);
     if (a.has("--quebec")) {
@@ -134,17 +147,17 @@ ParsedRequest readRequest(const StoreArgs& a)
             throw BadValue{QStringLiteral("--quebec: both, federal or quebec")};
     }
     if (a.flag("--election-forms")) {
-        if (mode != 2)
+        if (mode != ReportMode::EmployeeDetail)
             throw BadValue{QStringLiteral("--election-forms goes with --report detail")};
         r.blankForm = true;
     }
     if (a.flag("--blank")) {
-        if (mode != 3 && mode != 4)
+        if (mode != ReportMode::DataEntryForm && mode != ReportMode::MileageLog)
             throw BadValue{QStringLiteral("--blank goes with --report dataentry or mileage")};
         r.blankForm = true;
     }
     if (a.has("--employee")) {
-        if (mode == 1)
+        if (mode == ReportMode::CompanySummaries)
             throw BadValue{QStringLiteral("--employee goes with detail, election, dataentry or mileage")};
         p.employee = a.value("--employee").trimmed();
     }
