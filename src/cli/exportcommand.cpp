@@ -1,8 +1,8 @@
 // kilvara-auto export: the benefit tables of a company to a comma-separated
 // file for payroll, as the File > Export Data window writes them.
 
-#include "command.h"
 #include "exchangecommandsupport.h"
+#include "workcommand.h"
 
 #include "settings/settings.h"
 #include "core/session.h"
@@ -50,7 +50,7 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
     return r;
 }
 
-class ExportCommand : public Command {
+class ExportCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("export"); }
     QString summary() const override { return QStringLiteral("write a company's benefit tables to a CSV file for payroll"); }
@@ -94,9 +94,6 @@ public:
                     << "\n" << usage() << Qt::endl;
             return kExitUsage;
         }
-        ExchangeAnswers answers(ctx);
-        stopOnRollForwardQuestion(answers);
-        SessionScope scope(answers);
         exchange::ExportRequest request;
         try {
             request = readRequest(a);
@@ -108,18 +105,17 @@ public:
         if (!outputFileAllowed(request.path, a.flag("--overwrite"), ctx, name()))
             return kExitFailure;
         request.replace = a.flag("--overwrite");
-        ctx.ws.installProvinceTables();
-        if (const auto badKey = ctx.ws.loadRates()) {
-            ctx.err << "export: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
-            return kExitFailure;
-        }
-        try {
-            if (!ctx.ws.openDatabase())
-                return kExitFailure;
-            if (!chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
-                return kExitFailure;
+        ExchangeAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        const QString company = a.value("--company");
+        StartUp steps;
+        steps.provinceTables = steps.rates = true;
+        steps.company = &company;
+        steps.tellsStops = true;
+        return startAndRun(ctx, answers, steps, [&] {
             request.skipEmptyTables = true;
-            const exchange::ExportResult result = exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());
+            const exchange::ExportResult result =
+                exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());
             for (const auto& [table, year] : result.emptyTables)
                 ctx.err << "export: " << tableName(table) << " " << yearNumber(year)
                         << ": No employees with vehicles match the criteria you have selected." << Qt::endl;
@@ -133,12 +129,7 @@ public:
                 return kExitFailure;
             }
             return kExitOk;
-        } catch (const UnscriptedQuestion& q) {
-            ctx.err << "export: " << q.what() << Qt::endl;
-            return kExitFailure;
-        } catch (const ProgramEnded&) {
-            return kExitFailure;
-        }
+        });
     }
 };
 

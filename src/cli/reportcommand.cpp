@@ -1,8 +1,8 @@
 // kilvara-auto report: the printed reports of a company drawn into a PDF
 // file, by the same run as the report window's.
 
-#include "command.h"
 #include "exchangecommandsupport.h"
+#include "workcommand.h"
 
 #include "core/session.h"
 #include "reports/papercanvas.h"
@@ -179,7 +179,7 @@ std::optional<long> findEmployee(Workspace& ws, const QString& numberOrName)
     return std::nullopt;
 }
 
-class ReportCommand : public Command {
+class ReportCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("report"); }
     QString summary() const override { return QStringLiteral("draw a company's printed reports into a PDF file"); }
@@ -242,12 +242,6 @@ public:
             ctx.err << "report: " << bad.message << Qt::endl;
             return kExitUsage;
         }
-        ReportAnswers answers(ctx);
-        stopOnRollForwardQuestion(answers);
-        answers.answer(Question::ContinueWithManyVehicles, a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
-                       "add --yes to draw them all");
-        answers.answer(Question::CancelPrinting, true, "");
-        SessionScope scope(answers);
         const QString path = parsed.request.fileName;
         const bool overwrite = a.flag("--overwrite");
         // The document is written beside the file and takes its name when
@@ -255,16 +249,17 @@ public:
         // name as it was.
         if (!outputFileAllowed(path, overwrite, ctx, name()))
             return kExitFailure;
-        ctx.ws.installProvinceTables();
-        if (const auto badKey = ctx.ws.loadRates()) {
-            ctx.err << "report: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
-            return kExitFailure;
-        }
-        reports::RunResult result;
-        int pages = 0;
-        try {
-            if (!ctx.ws.openDatabase() || !chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
-                return kExitFailure;
+        ReportAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        answers.answer(Question::ContinueWithManyVehicles, a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
+                       "add --yes to draw them all");
+        answers.answer(Question::CancelPrinting, true, "");
+        const QString company = a.value("--company");
+        StartUp steps;
+        steps.provinceTables = steps.rates = true;
+        steps.company = &company;
+        steps.tellsStops = true;
+        return startAndRun(ctx, answers, steps, [&] {
             if (!parsed.employee.isEmpty()) {
                 const auto employee = findEmployee(ctx.ws, parsed.employee);
                 if (!employee) {
@@ -275,11 +270,11 @@ public:
             }
             reports::PdfCanvas canvas(path, overwrite);
             const auto previous = std::signal(SIGINT, onInterrupt);
-            result = reports::runReports(ctx.ws, parsed.request, canvas);
+            const reports::RunResult result = reports::runReports(ctx.ws, parsed.request, canvas);
             std::signal(SIGINT, previous);
             // A document the run left open did not come to its end.
             canvas.printerKillDoc();
-            pages = canvas.pagesStarted();
+            const int pages = canvas.pagesStarted();
             if (!canvas.ok()) {
                 ctx.err << "report: " << path << " could not be written: " << canvas.fileError() << Qt::endl;
                 return kExitFailure;
@@ -289,14 +284,9 @@ public:
                     ctx.err << "report: the run failed; nothing was written to " << path << Qt::endl;
                 return kExitFailure;
             }
-        } catch (const UnscriptedQuestion& q) {
-            ctx.err << "report: " << q.what() << Qt::endl;
-            return kExitFailure;
-        } catch (const ProgramEnded&) {
-            return kExitFailure;
-        }
-        ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;
-        return result.finished && !result.cancelled && !result.failed ? kExitOk : kExitFailure;
+            ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;
+            return result.finished && !result.cancelled && !result.failed ? kExitOk : kExitFailure;
+        });
     }
 };
 
