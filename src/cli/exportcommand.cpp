@@ -108,11 +108,7 @@ public:
         ExchangeAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
         const QString company = a.value("--company");
-        StartUp steps;
-        steps.provinceTables = steps.rates = true;
-        steps.company = &company;
-        steps.tellsStops = true;
-        return startAndRun(ctx, answers, steps, [&] {
+        return startAndRun(ctx, answers, StartUp::onCompany(company), [&] {
             request.skipEmptyTables = true;
             const exchange::ExportResult result =
                 exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());

@@ -124,11 +124,9 @@ public:
         answers.answer(Question::CalcTaxes, a.flag("--calc-taxes"), "");
         answers.answer(Question::UpdateCurrentCompany, go, "add --yes to import");
         const QString companyName = a.value("--company");
-        StartUp steps;
-        steps.provinceTables = true;
+        StartUp steps = StartUp::onCompany(companyName);
+        steps.rates = false; // the import works out no benefit
         steps.noCompany = "You need a company in this database in order to import data.";
-        steps.company = &companyName;
-        steps.tellsStops = true;
         return startAndRun(ctx, answers, steps, [&] {
             const Company company = *ctx.ws.currentCompany();
             const auto plan = exchange::checkImportFile(ctx.ws.store().db(), company, request);

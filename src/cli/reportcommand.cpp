@@ -255,11 +255,7 @@ public:
                        "add --yes to draw them all");
         answers.answer(Question::CancelPrinting, true, "");
         const QString company = a.value("--company");
-        StartUp steps;
-        steps.provinceTables = steps.rates = true;
-        steps.company = &company;
-        steps.tellsStops = true;
-        return startAndRun(ctx, answers, steps, [&] {
+        return startAndRun(ctx, answers, StartUp::onCompany(company), [&] {
             if (!parsed.employee.isEmpty()) {
                 const auto employee = findEmployee(ctx.ws, parsed.employee);
                 if (!employee) {

@@ -29,6 +29,16 @@ protected:
         // stops the command with its own name ("report: ..."); otherwise
         // the command line's handler tells it.
         bool tellsStops = false;
+
+        // Every step, for the company `company` names (which must outlive
+        // the run), the stops told by the command.
+        static StartUp onCompany(const QString& company)
+        {
+            StartUp s;
+            s.provinceTables = s.rates = s.tellsStops = true;
+            s.company = &company;
+            return s;
+        }
     };
 
     // Runs the steps with `answers` answering for the run, then `part`
