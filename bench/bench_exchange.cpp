@@ -69,7 +69,7 @@ void BM_ExportTable(benchmark::State& state, bool onServer)
     if (!fleet)
         return;
     Fleet& f = *fleet;
-    const auto table = static_cast<ExportTable>(state.range(0));
+    const auto table = static_cast<ReportId>(state.range(0));
     ReportChoices both;
     both.yearPlan = true;
     const QString path = f.path + "/export.csv";

@@ -23,20 +23,12 @@ using namespace kilvara::bench;
 
 namespace {
 
-using reports::CompanyReport;
+using reportmodel::ReportId;
 using Clock = std::chrono::steady_clock;
 
-struct Pair {
-    CompanyReport report;
-    exchange::ExportTable table;
-};
-constexpr Pair kPairs[] = {
-    {CompanyReport::Summary, exchange::ExportTable::Summary},
-    {CompanyReport::EmployeeVehicleList, exchange::ExportTable::EmployeeVehicleList},
-    {CompanyReport::PayPeriod, exchange::ExportTable::PayPeriod},
-    {CompanyReport::Gst, exchange::ExportTable::Gst},
-    {CompanyReport::Qst, exchange::ExportTable::Qst},
-};
+// The company reports, each printed and exported.
+constexpr ReportId kCompanyReports[] = {ReportId::Summary, ReportId::EmployeeVehicleList, ReportId::PayPeriod,
+                                        ReportId::Gst, ReportId::Qst};
 
 Fleet& importedFleet()
 {
@@ -66,7 +58,7 @@ double cpuSeconds()
 void BM_CompanyReport(benchmark::State& state)
 {
     Fleet& f = importedFleet();
-    const Pair pair = kPairs[state.range(0)];
+    const ReportId report = kCompanyReports[state.range(0)];
     reportmodel::ReportChoices both;
     both.yearCur = both.yearPlan = true;
     const QString csv = f.path + "/export.csv";
@@ -83,14 +75,14 @@ void BM_CompanyReport(benchmark::State& state)
         double cpuStart = cpuSeconds();
         const exchange::ExportResult exported =
             exchange::runExport(f.workspace->store().db(), *f.workspace->store().currentCompany(),
-                                {both, {pair.table}, csv}, f.workspace->rates());
+                                {both, {report}, csv}, f.workspace->rates());
         csvSeconds = seconds(start);
         csvCpu = cpuSeconds() - cpuStart;
         lines = exported.linesWritten;
 
         reports::ReportRequest request;
         request.choices = both;
-        request.reports = {pair.report};
+        request.reports = {report};
         request.output = reports::RunOutput::File;
         request.fileName = pdf;
         start = Clock::now();

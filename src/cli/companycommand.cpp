@@ -1,7 +1,6 @@
 // kilvara-auto company add|list: companies of this year's database.
 
-#include "command.h"
-#include "storecommandsupport.h"
+#include "workcommand.h"
 
 #include "engine/provinces.h"
 #include "core/session.h"
@@ -52,7 +51,7 @@ std::int16_t countOption(const StoreArgs& a, const char* name)
     return static_cast<std::int16_t>(n);
 }
 
-class CompanyCommand : public Command {
+class CompanyCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("company"); }
     QString summary() const override { return QStringLiteral("add a company, or list the companies"); }
@@ -125,24 +124,23 @@ public:
 
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
-        SessionScope scope(answers);
-        if (!ctx.ws.openDatabase())
-            return kExitFailure;
-        try {
-            if (action == u"list") {
-                for (const Company& row : ctx.ws.companies())
-                    ctx.out << row.CompanyNumber << '\t' << QString::fromStdString(row.Name1) << '\t'
-                            << QString::fromStdString(row.Prov) << '\n';
-                ctx.out.flush();
+        return startAndRun(ctx, answers, StartUp{}, [&] {
+            try {
+                if (action == u"list") {
+                    for (const Company& row : ctx.ws.companies())
+                        ctx.out << row.CompanyNumber << '\t' << QString::fromStdString(row.Name1) << '\t'
+                                << QString::fromStdString(row.Prov) << '\n';
+                    ctx.out.flush();
+                    return kExitOk;
+                }
+                const long number = ctx.ws.addCompany(c);
+                ctx.out << "Company " << number << " added: " << QString::fromStdString(c.Name1) << Qt::endl;
                 return kExitOk;
+            } catch (const std::exception& e) {
+                ctx.err << QString::fromStdString(e.what()) << Qt::endl;
+                return kExitFailure;
             }
-            const long number = ctx.ws.addCompany(c);
-            ctx.out << "Company " << number << " added: " << QString::fromStdString(c.Name1) << Qt::endl;
-            return kExitOk;
-        } catch (const std::exception& e) {
-            ctx.err << QString::fromStdString(e.what()) << Qt::endl;
-            return kExitFailure;
-        }
+        });
     }
 };
 

@@ -1,7 +1,6 @@
 // kilvara-auto copy-to-planning: current year vehicle figures to the planning year.
 
-#include "command.h"
-#include "storecommandsupport.h"
+#include "workcommand.h"
 
 #include "core/session.h"
 
@@ -19,7 +18,7 @@ QString plan()
     return QString::fromStdString(yearPlanText());
 }
 
-class CopyToPlanningCommand : public Command {
+class CopyToPlanningCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("copy-to-planning"); }
     QString summary() const override
@@ -57,14 +56,13 @@ public:
         answers.answer(Question::CopyToPlanning, go, "add --yes to copy");
         answers.answer(Question::ProceedWithCopy, go, "add --yes to copy");
         answers.answer(Question::CopyReimbursements, a.flag("--reimbursements"), {});
-        SessionScope scope(answers);
-        if (!ctx.ws.openDatabase())
-            return kExitFailure;
-        const int copied = ctx.ws.copyToPlanning();
-        if (copied < 0)
-            return kExitFailure;
-        ctx.out << "Vehicles copied: " << copied << Qt::endl;
-        return kExitOk;
+        return startAndRun(ctx, answers, StartUp{}, [&] {
+            const int copied = ctx.ws.copyToPlanning();
+            if (copied < 0)
+                return kExitFailure;
+            ctx.out << "Vehicles copied: " << copied << Qt::endl;
+            return kExitOk;
+        });
     }
 };
 

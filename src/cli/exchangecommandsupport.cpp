@@ -56,6 +56,13 @@ bool outputFileAllowed(const QString& path, bool overwrite, Context& ctx, const 
     return true;
 }
 
+QString orList(const QStringList& words)
+{
+    if (words.size() < 2)
+        return words.join(QString());
+    return words.mid(0, words.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") + words.back();
+}
+
 void readRowChoices(const StoreArgs& a, reportmodel::ReportChoices& c)
 {
     const QString year = a.value("--year").trimmed().toLower();

@@ -34,6 +34,9 @@ bool chooseCompany(Workspace& ws, const QString& numberOrName, Context& ctx, con
 // file only with `overwrite`. False, with the reason on the error stream.
 bool outputFileAllowed(const QString& path, bool overwrite, Context& ctx, const QString& command);
 
+// "a, b or c".
+QString orList(const QStringList& words);
+
 // A value of an option that the command cannot take, with what is wrong.
 struct BadValue {
     QString message;

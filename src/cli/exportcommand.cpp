@@ -1,8 +1,8 @@
 // kilvara-auto export: the benefit tables of a company to a comma-separated
 // file for payroll, as the File > Export Data window writes them.
 
-#include "command.h"
 #include "exchangecommandsupport.h"
+#include "workcommand.h"
 
 #include "settings/settings.h"
 #include "core/session.h"
@@ -12,28 +12,22 @@ namespace kilvara::cli {
 
 namespace {
 
-using exchange::ExportTable;
+using reportmodel::ReportEntry;
+using reportmodel::ReportId;
 
-const QList<std::pair<QString, ExportTable>>& tableNames()
+// The words of --tables: the exported reports by their names.
+QStringList tableWords()
 {
-    static const QList<std::pair<QString, ExportTable>> names{
-        {QStringLiteral("summary"), ExportTable::Summary},
-        {QStringLiteral("list"), ExportTable::EmployeeVehicleList},
-        {QStringLiteral("payperiod"), ExportTable::PayPeriod},
-        {QStringLiteral("gst"), ExportTable::Gst},
-        {QStringLiteral("qst"), ExportTable::Qst},
-        {QStringLiteral("employees"), ExportTable::EmployeeList},
-        {QStringLiteral("vehicles"), ExportTable::VehicleList},
-    };
-    return names;
+    QStringList words;
+    for (const ReportEntry& r : reportmodel::kReports)
+        if (r.exported)
+            words << QLatin1String(r.commandName);
+    return words;
 }
 
-QString tableName(ExportTable table)
+QString tableName(ReportId table)
 {
-    for (const auto& [name, t] : tableNames())
-        if (t == table)
-            return name;
-    return {};
+    return QLatin1String(reportmodel::reportEntry(table).commandName);
 }
 
 exchange::ExportRequest readRequest(const StoreArgs& a)
@@ -44,17 +38,10 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
             throw BadValue{QStringLiteral("%1 is required").arg(QLatin1String(required))};
     r.path = a.value("--out");
     for (const QString& word : a.value("--tables").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
-        const QString w = word.trimmed().toLower();
-        bool known = false;
-        for (const auto& [name, table] : tableNames()) {
-            if (name == w) {
-                r.tables.push_back(table);
-                known = true;
-            }
-        }
-        if (!known)
-            throw BadValue{QStringLiteral("--tables: \"%1\" is not summary, list, payperiod, gst, qst, employees or vehicles")
-                               .arg(word)};
+        const ReportEntry* found = reportmodel::reportNamed(word.trimmed());
+        if (!found || !found->exported)
+            throw BadValue{QStringLiteral("--tables: \"%1\" is not %2").arg(word, orList(tableWords()))};
+        r.tables.push_back(found->id);
     }
     if (r.tables.empty())
         throw BadValue{QStringLiteral("--tables: name at least one table")};
@@ -63,7 +50,7 @@ exchange::ExportRequest readRequest(const StoreArgs& a)
     return r;
 }
 
-class ExportCommand : public Command {
+class ExportCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("export"); }
     QString summary() const override { return QStringLiteral("write a company's benefit tables to a CSV file for payroll"); }
@@ -107,9 +94,6 @@ public:
                     << "\n" << usage() << Qt::endl;
             return kExitUsage;
         }
-        ExchangeAnswers answers(ctx);
-        stopOnRollForwardQuestion(answers);
-        SessionScope scope(answers);
         exchange::ExportRequest request;
         try {
             request = readRequest(a);
@@ -121,18 +105,13 @@ public:
         if (!outputFileAllowed(request.path, a.flag("--overwrite"), ctx, name()))
             return kExitFailure;
         request.replace = a.flag("--overwrite");
-        ctx.ws.installProvinceTables();
-        if (const auto badKey = ctx.ws.loadRates()) {
-            ctx.err << "export: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
-            return kExitFailure;
-        }
-        try {
-            if (!ctx.ws.openDatabase())
-                return kExitFailure;
-            if (!chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
-                return kExitFailure;
+        ExchangeAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        const QString company = a.value("--company");
+        return startAndRun(ctx, answers, StartUp::onCompany(company), [&] {
             request.skipEmptyTables = true;
-            const exchange::ExportResult result = exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());
+            const exchange::ExportResult result =
+                exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());
             for (const auto& [table, year] : result.emptyTables)
                 ctx.err << "export: " << tableName(table) << " " << yearNumber(year)
                         << ": No employees with vehicles match the criteria you have selected." << Qt::endl;
@@ -146,12 +125,7 @@ public:
                 return kExitFailure;
             }
             return kExitOk;
-        } catch (const UnscriptedQuestion& q) {
-            ctx.err << "export: " << q.what() << Qt::endl;
-            return kExitFailure;
-        } catch (const ProgramEnded&) {
-            return kExitFailure;
-        }
+        });
     }
 };
 

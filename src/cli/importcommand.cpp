@@ -1,11 +1,12 @@
 // kilvara-auto import: employees or vehicles of a company from a
 // comma-separated file, checked completely before anything is written.
 
-#include "command.h"
 #include "exchangecommandsupport.h"
+#include "workcommand.h"
 
 #include "core/session.h"
 #include "exchange/importapply.h"
+#include "exchange/importrun.h"
 
 namespace kilvara::cli {
 
@@ -71,7 +72,7 @@ void tellUnlinked(const exchange::ImportCounts& counts, Context& ctx)
             << lines.join(QStringLiteral(", ")) << Qt::endl;
 }
 
-class ImportCommand : public Command {
+class ImportCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("import"); }
     QString summary() const override { return QStringLiteral("add or update employees or vehicles from a CSV file"); }
@@ -122,50 +123,41 @@ public:
         answers.answer(Question::CalcDaysPlan, a.flag("--calc-days-plan"), "");
         answers.answer(Question::CalcTaxes, a.flag("--calc-taxes"), "");
         answers.answer(Question::UpdateCurrentCompany, go, "add --yes to import");
-        SessionScope scope(answers);
-        ctx.ws.installProvinceTables();
-        try {
-            if (!ctx.ws.openDatabase())
-                return kExitFailure;
-            if (ctx.ws.companyCount() == 0)
-                ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
-            if (!chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
-                return kExitFailure;
+        const QString companyName = a.value("--company");
+        StartUp steps = StartUp::onCompany(companyName);
+        steps.rates = false; // the import works out no benefit
+        steps.noCompany = "You need a company in this database in order to import data.";
+        return startAndRun(ctx, answers, steps, [&] {
             const Company company = *ctx.ws.currentCompany();
             const auto plan = exchange::checkImportFile(ctx.ws.store().db(), company, request);
             if (!plan)
                 return kExitFailure;
             if (!go) {
-                ctx.out << QString::fromStdString(exchange::confirmationText(*plan)).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                ctx.out << QString::fromStdString(exchange::confirmationText(*plan))
+                               .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
                         << "\n(Nothing was imported: add --yes to import.)" << Qt::endl;
                 return kExitOk;
             }
-            if (!exchange::confirmImport(*plan))
+            // The import window's own steps from here, its questions answered by --yes and the
+            // --calc flags.
+            const auto counts = exchange::applyCheckedImport(ctx.ws.store(), company, *plan);
+            if (!counts)
                 return kExitOk;
-            const exchange::CalcChoices calc = exchange::askAboutCalculations(*plan);
-            if (!exchange::confirmUpdateCompany(company))
-                return kExitOk;
-            const exchange::ImportCounts counts = exchange::importFile(ctx.ws.store(), *plan, calc);
-            tellUnlinked(counts, ctx);
-            if (!counts.reachedEnd) {
+            tellUnlinked(*counts, ctx);
+            if (!counts->reachedEnd) {
                 ctx.err << "import: stopped";
-                if (counts.failedLine > 0)
-                    ctx.err << " at line " << counts.failedLine << ", which the database refused (above)";
-                if (counts.imported == 0 && counts.added == 0)
+                if (counts->failedLine > 0)
+                    ctx.err << " at line " << counts->failedLine << ", which the database refused (above)";
+                if (counts->imported == 0 && counts->added == 0)
                     ctx.err << "; nothing was written" << Qt::endl;
                 else
                     ctx.err << "; lines written before the failing line stay written (records "
                                "imported: "
-                            << counts.imported << ", added: " << counts.added << ")" << Qt::endl;
+                            << counts->imported << ", added: " << counts->added << ")" << Qt::endl;
                 return kExitFailure;
             }
             return kExitOk;
-        } catch (const UnscriptedQuestion& q) {
-            ctx.err << "import: " << q.what() << Qt::endl;
-            return kExitFailure;
-        } catch (const ProgramEnded&) {
-            return kExitFailure;
-        }
+        });
     }
 };
 

@@ -1,7 +1,6 @@
 // kilvara-auto repair: the database repair steps on this year's file.
 
-#include "command.h"
-#include "storecommandsupport.h"
+#include "workcommand.h"
 
 #include "core/session.h"
 
@@ -11,7 +10,7 @@ namespace kilvara::cli {
 
 namespace {
 
-class RepairCommand : public Command {
+class RepairCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("repair"); }
     QString summary() const override { return QStringLiteral("check, compact and repair this year's database"); }
@@ -36,15 +35,16 @@ public:
         }
         FlagAnswers answers(ctx);
         stopOnRollForwardQuestion(answers);
-        SessionScope scope(answers);
         // The repair starts from the closed file: a damaged file is not
         // opened first. Only a missing file is made as at any start.
-        if (!ctx.ws.databaseExists() && !ctx.ws.openDatabase())
-            return kExitFailure;
-        const bool done = ctx.ws.repairDatabase([&](const std::string& step) {
-            ctx.out << QString::fromStdString(step) << Qt::endl;
+        StartUp steps;
+        steps.database = !ctx.ws.databaseExists();
+        return startAndRun(ctx, answers, steps, [&] {
+            const bool done = ctx.ws.repairDatabase([&](const std::string& step) {
+                ctx.out << QString::fromStdString(step) << Qt::endl;
+            });
+            return done && ctx.ws.isOpen() ? kExitOk : kExitFailure;
         });
-        return done && ctx.ws.isOpen() ? kExitOk : kExitFailure;
     }
 };
 

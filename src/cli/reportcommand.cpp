@@ -1,8 +1,8 @@
 // kilvara-auto report: the printed reports of a company drawn into a PDF
 // file, by the same run as the report window's.
 
-#include "command.h"
 #include "exchangecommandsupport.h"
+#include "workcommand.h"
 
 #include "core/session.h"
 #include "reports/papercanvas.h"
@@ -17,7 +17,8 @@ namespace kilvara::cli {
 
 namespace {
 
-using reports::CompanyReport;
+using reportmodel::ReportEntry;
+using reportmodel::ReportMode;
 
 // Ctrl-C during a run asks it to stop, as the Cancel button of the status
 // box does; a second Ctrl-C ends the program.
@@ -74,18 +75,32 @@ struct ParsedRequest {
     QString employee; // --employee: number or name
 };
 
-// The kinds of --report, with the mode of the run that draws them.
-struct ReportName {
-    const char* name;
-    int mode;
-    std::optional<CompanyReport> report;
-};
-constexpr ReportName kReportNames[] = {
-    {"summary", 1, CompanyReport::Summary}, {"list", 1, CompanyReport::EmployeeVehicleList},
-    {"payperiod", 1, CompanyReport::PayPeriod}, {"gst", 1, CompanyReport::Gst}, {"qst", 1, CompanyReport::Qst},
-    {"detail", 2, std::nullopt}, {"election", 2, std::nullopt}, {"dataentry", 3, std::nullopt},
-    {"mileage", 4, std::nullopt},
-};
+// The words of --report: the printed reports by their names, and
+// "election", the detail pages followed by the election forms.
+constexpr const char* kElection = "election";
+
+QStringList reportWords()
+{
+    QStringList words;
+    for (const ReportEntry& r : reportmodel::kReports) {
+        if (!r.printed)
+            continue;
+        words << QLatin1String(r.commandName);
+        if (r.id == reportmodel::ReportId::Detail)
+            words << QLatin1String(kElection);
+    }
+    return words;
+}
+
+// The company reports' names: "summary, list, ...".
+QString companyReportNames()
+{
+    QStringList names;
+    for (const ReportEntry& r : reportmodel::kReports)
+        if (r.printed && r.mode == ReportMode::CompanySummaries)
+            names << QLatin1String(r.commandName);
+    return names.join(QStringLiteral(", "));
+}
 
 ParsedRequest readRequest(const StoreArgs& a)
 {
@@ -97,29 +112,27 @@ ParsedRequest readRequest(const StoreArgs& a)
     reportmodel::ReportChoices& c = r.choices;
     r.output = reports::RunOutput::File;
     r.fileName = a.value("--pdf");
-    int mode = 0;
+    std::optional<ReportMode> mode;
     for (const QString& word : a.value("--report").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString w = word.trimmed().toLower();
-        const ReportName* found = nullptr;
-        for (const ReportName& n : kReportNames)
-            if (w == QLatin1String(n.name))
-                found = &n;
-        if (!found)
-            throw BadValue{QStringLiteral("--report: \"%1\" is not summary, list, payperiod, gst, qst, detail, election, "
-                                          "dataentry or mileage")
-                               .arg(word)};
-        if (mode != 0 && mode != found->mode)
-            throw BadValue{QStringLiteral("--report: the company reports (summary, list, payperiod, gst, qst), the "
-                                          "detail pages (detail, election), dataentry and mileage are separate runs")};
+        const bool election = w == QLatin1String(kElection);
+        const ReportEntry* found = election ? &reportmodel::reportEntry(reportmodel::ReportId::Detail)
+                                            : reportmodel::reportNamed(w);
+        if (!found || !found->printed)
+            throw BadValue{QStringLiteral("--report: \"%1\" is not %2").arg(word, orList(reportWords()))};
+        if (mode && *mode != found->mode)
+            throw BadValue{QStringLiteral("--report: the company reports (%1), the "
+                                          "detail pages (detail, election), dataentry and mileage are separate runs")
+                               .arg(companyReportNames())};
         mode = found->mode;
-        if (found->report)
-            r.reports.push_back(*found->report);
-        if (w == u"election")
+        if (found->mode == ReportMode::CompanySummaries)
+            r.reports.push_back(found->id);
+        if (election)
             r.blankForm = true; // election forms after the detail pages
     }
-    if (mode == 0)
+    if (!mode)
         throw BadValue{QStringLiteral("--report: name at least one report")};
-    c.mode = mode;
+    c.mode = *mode;
 
     readRowChoices(a, c);
     if (a.has("--quebec")) {
@@ -134,17 +147,17 @@ ParsedRequest readRequest(const StoreArgs& a)
             throw BadValue{QStringLiteral("--quebec: both, federal or quebec")};
     }
     if (a.flag("--election-forms")) {
-        if (mode != 2)
+        if (mode != ReportMode::EmployeeDetail)
             throw BadValue{QStringLiteral("--election-forms goes with --report detail")};
         r.blankForm = true;
     }
     if (a.flag("--blank")) {
-        if (mode != 3 && mode != 4)
+        if (mode != ReportMode::DataEntryForm && mode != ReportMode::MileageLog)
             throw BadValue{QStringLiteral("--blank goes with --report dataentry or mileage")};
         r.blankForm = true;
     }
     if (a.has("--employee")) {
-        if (mode == 1)
+        if (mode == ReportMode::CompanySummaries)
             throw BadValue{QStringLiteral("--employee goes with detail, election, dataentry or mileage")};
         p.employee = a.value("--employee").trimmed();
     }
@@ -166,7 +179,7 @@ std::optional<long> findEmployee(Workspace& ws, const QString& numberOrName)
     return std::nullopt;
 }
 
-class ReportCommand : public Command {
+class ReportCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("report"); }
     QString summary() const override { return QStringLiteral("draw a company's printed reports into a PDF file"); }
@@ -229,12 +242,6 @@ public:
             ctx.err << "report: " << bad.message << Qt::endl;
             return kExitUsage;
         }
-        ReportAnswers answers(ctx);
-        stopOnRollForwardQuestion(answers);
-        answers.answer(Question::ContinueWithManyVehicles, a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
-                       "add --yes to draw them all");
-        answers.answer(Question::CancelPrinting, true, "");
-        SessionScope scope(answers);
         const QString path = parsed.request.fileName;
         const bool overwrite = a.flag("--overwrite");
         // The document is written beside the file and takes its name when
@@ -242,16 +249,13 @@ public:
         // name as it was.
         if (!outputFileAllowed(path, overwrite, ctx, name()))
             return kExitFailure;
-        ctx.ws.installProvinceTables();
-        if (const auto badKey = ctx.ws.loadRates()) {
-            ctx.err << "report: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
-            return kExitFailure;
-        }
-        reports::RunResult result;
-        int pages = 0;
-        try {
-            if (!ctx.ws.openDatabase() || !chooseCompany(ctx.ws, a.value("--company"), ctx, name()))
-                return kExitFailure;
+        ReportAnswers answers(ctx);
+        stopOnRollForwardQuestion(answers);
+        answers.answer(Question::ContinueWithManyVehicles, a.flag("--yes") ? std::optional<bool>(true) : std::nullopt,
+                       "add --yes to draw them all");
+        answers.answer(Question::CancelPrinting, true, "");
+        const QString company = a.value("--company");
+        return startAndRun(ctx, answers, StartUp::onCompany(company), [&] {
             if (!parsed.employee.isEmpty()) {
                 const auto employee = findEmployee(ctx.ws, parsed.employee);
                 if (!employee) {
@@ -262,11 +266,11 @@ public:
             }
             reports::PdfCanvas canvas(path, overwrite);
             const auto previous = std::signal(SIGINT, onInterrupt);
-            result = reports::runReports(ctx.ws, parsed.request, canvas);
+            const reports::RunResult result = reports::runReports(ctx.ws, parsed.request, canvas);
             std::signal(SIGINT, previous);
             // A document the run left open did not come to its end.
             canvas.printerKillDoc();
-            pages = canvas.pagesStarted();
+            const int pages = canvas.pagesStarted();
             if (!canvas.ok()) {
                 ctx.err << "report: " << path << " could not be written: " << canvas.fileError() << Qt::endl;
                 return kExitFailure;
@@ -276,14 +280,9 @@ public:
                     ctx.err << "report: the run failed; nothing was written to " << path << Qt::endl;
                 return kExitFailure;
             }
-        } catch (const UnscriptedQuestion& q) {
-            ctx.err << "report: " << q.what() << Qt::endl;
-            return kExitFailure;
-        } catch (const ProgramEnded&) {
-            return kExitFailure;
-        }
-        ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;
-        return result.finished && !result.cancelled && !result.failed ? kExitOk : kExitFailure;
+            ctx.out << pages << (pages == 1 ? " page" : " pages") << " written to " << path << Qt::endl;
+            return result.finished && !result.cancelled && !result.failed ? kExitOk : kExitFailure;
+        });
     }
 };
 

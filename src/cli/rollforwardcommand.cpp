@@ -1,7 +1,6 @@
 // kilvara-auto roll-forward: last year's database becomes this year's.
 
-#include "command.h"
-#include "storecommandsupport.h"
+#include "workcommand.h"
 
 #include "settings/settings.h"
 #include "core/session.h"
@@ -23,7 +22,7 @@ QString lastFile()
     return databaseFileName(lastTaxYear());
 }
 
-class RollForwardCommand : public Command {
+class RollForwardCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("roll-forward"); }
     QString summary() const override { return QStringLiteral("bring last year's database (%1) forward").arg(lastFile()); }
@@ -62,37 +61,41 @@ public:
         answers.answer(Question::BringPlanningForward, bring, hint);
         answers.answer(Question::ReplaceThisYearsDatabase, a.flag("--yes") ? std::optional(true) : std::nullopt,
                        replaceHint);
-        SessionScope scope(answers);
-
-        const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : ctx.ws.dataFolder();
-        const bool firstStart = !ctx.ws.databaseExists();
-        if (firstStart && folder == ctx.ws.dataFolder()) {
-            // As at the program's first start of the year.
-            if (!ctx.ws.lastYearExists(folder)) {
-                ctx.err << "The data folder holds no " << lastFile() << " to bring forward." << Qt::endl;
-                return kExitFailure;
+        // The database is this command's own work: it is made from last
+        // year's file, or opened before last year's is brought into it.
+        StartUp steps;
+        steps.database = false;
+        return startAndRun(ctx, answers, steps, [&] {
+            const QString folder = a.has("--from") ? QDir(a.value("--from")).absolutePath() : ctx.ws.dataFolder();
+            const bool firstStart = !ctx.ws.databaseExists();
+            if (firstStart && folder == ctx.ws.dataFolder()) {
+                // As at the program's first start of the year.
+                if (!ctx.ws.lastYearExists(folder)) {
+                    ctx.err << "The data folder holds no " << lastFile() << " to bring forward." << Qt::endl;
+                    return kExitFailure;
+                }
+                if (!ctx.ws.openDatabase())
+                    return kExitFailure;
+                ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
+                return kExitOk;
+            }
+            if (firstStart) {
+                if (!ctx.ws.lastYearExists(folder)) {
+                    ctx.err << "The selected folder does not contain a " << QString::fromStdString(yearLastText())
+                            << " Kilvara Auto database file." << Qt::endl;
+                    return kExitFailure;
+                }
+                QDir().mkpath(ctx.ws.dataFolder());
+                if (!ctx.ws.bringLastYearForward(folder) ||
+                    !ctx.ws.openDatabase())
+                    return kExitFailure;
+                ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
+                return kExitOk;
             }
             if (!ctx.ws.openDatabase())
                 return kExitFailure;
-            ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
-            return kExitOk;
-        }
-        if (firstStart) {
-            if (!ctx.ws.lastYearExists(folder)) {
-                ctx.err << "The selected folder does not contain a " << QString::fromStdString(yearLastText())
-                        << " Kilvara Auto database file." << Qt::endl;
-                return kExitFailure;
-            }
-            QDir().mkpath(ctx.ws.dataFolder());
-            if (!ctx.ws.bringLastYearForward(folder) ||
-                !ctx.ws.openDatabase())
-                return kExitFailure;
-            ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
-            return kExitOk;
-        }
-        if (!ctx.ws.openDatabase())
-            return kExitFailure;
-        return ctx.ws.bringForwardFrom(folder) ? kExitOk : kExitFailure;
+            return ctx.ws.bringForwardFrom(folder) ? kExitOk : kExitFailure;
+        });
     }
 };
 

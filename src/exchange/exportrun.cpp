@@ -61,12 +61,14 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         errorMsg(context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
     };
     std::string context; // the procedure of the table being written
-    std::map<Year, SelectionSource> quebec; // the QST tables' own selections
-    for (ExportTable table : kAllTables) {
-        if (std::find(request.tables.begin(), request.tables.end(), table) == request.tables.end())
+    std::map<Year, SelectionSource> quebec; // the Quebec-only tables' own selections
+    for (const ReportEntry& entry : kReports) {
+        const ReportId table = entry.id;
+        if (!entry.exported ||
+            std::find(request.tables.begin(), request.tables.end(), table) == request.tables.end())
             continue;
-        const bool qst = table == ExportTable::Qst;
-        if (qst) {
+        const bool quebecOnly = entry.quebecOnly;
+        if (quebecOnly) {
             try {
                 for (Year y : years)
                     quebec[y] = openSelection(db, company, choices, y, true);
@@ -86,7 +88,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             return result;
         }
         for (Year y : years) {
-            const ReportModel model(company, y, rates, (qst ? quebec : selections)[y].rows);
+            const ReportModel model(company, y, rates, (quebecOnly ? quebec : selections)[y].rows);
             if (request.skipEmptyTables && model.empty()) {
                 result.emptyTables.emplace_back(table, y);
                 continue;

@@ -1,6 +1,6 @@
 #pragma once
 // An export run: the chosen tables, each once per chosen year (current year
-// first), appended to one file in the order of ExportTable, with the run's
+// first), appended to one file in the order of the registry, with the run's
 // messages to the user in the working language.
 
 #include "exporttables.h"
@@ -16,7 +16,7 @@ namespace kilvara::exchange {
 
 struct ExportRequest {
     reportmodel::ReportChoices choices;
-    std::vector<ExportTable> tables; // any order; written in the order of ExportTable
+    std::vector<ReportId> tables; // any order; written in the order of the registry
     QString path;                    // written whole, replacing a file of that name
     // The command line's rule: a table whose selection is empty for a year
     // is left out (and listed in the result) instead of written empty, and
@@ -32,7 +32,7 @@ struct ExportResult {
     int tablesWritten = 0;
     int linesWritten = 0;   // every line of every table
     int tablesFailed = 0;   // tables whose figures could not be worked out (each was reported)
-    std::vector<std::pair<ExportTable, Year>> emptyTables; // left out by skipEmptyTables
+    std::vector<std::pair<ReportId, Year>> emptyTables; // left out by skipEmptyTables
 };
 
 // Runs the export. Each year's tables work on their own selection (built

@@ -1,10 +1,10 @@
 #include "exporttables.h"
 
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 #include "engine/taxyear.h"
+#include "reportmodel/figures.h"
 #include "settings/functions.h"
 #include "core/session.h"
 
@@ -14,51 +14,29 @@ using namespace reportmodel;
 
 namespace {
 
-// The value formats of the data lines. Amounts and counts go to the
-// formats as they are held, without a conversion on the way.
-constexpr std::int64_t kInt32Min = std::numeric_limits<std::int32_t>::min();
-constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+// The figures of the data lines: the user's separators, the dates in the
+// user's own medium format whatever the company's language.
+Figures tableFigures()
+{
+    return Figures(session().numbers, QLocale());
+}
 
-// Whole dollars: "1,235", negatives in brackets "(1,235)".
-QString dollars(Money m)
-{
-    return toQString(formatCur0(m, session().numbers));
-}
-QString dollars(std::int64_t n)
-{
-    if (n < kInt32Min || n > kInt32Max)
-        return toQString(formatCur0(Value(n), session().numbers));
-    return dollars(Money::fromInt(n));
-}
-// A count, as a long integer: "-1,234" below zero.
-QString count(std::int64_t n)
-{
-    return toQString(formatInt(n, session().numbers));
-}
 QString yesNo(bool b)
 {
     return b ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
-// Dates in the user's medium format, the locale read once per table.
-class DateText {
-public:
-    QString operator()(Date d) const { return formatDate(d, m_locale); }
-
-private:
-    QLocale m_locale;
-};
-
 // The cells both lists give a vehicle row, from its description on: its
 // texts, cost and taxes, dates, and the figures of the year.
-void addVehicleCells(QStringList& line, const ReportModel& model, const JoinedRow& r, const DateText& date)
+void addVehicleCells(QStringList& line, const ReportModel& model, const JoinedRow& r, const Figures& f)
 {
     const Vehicle& v = r.vehicle;
     const Year y = model.year();
     line << toQString(v.Description) << toQString(v.SerialNumber) << yesNo(v.Leased) << toQString(v.CostType)
-         << dollars(model.listCost(r)) << dollars(v.GST) << dollars(v.PST) << date(v.DateAvailable)
-         << date(v.DateReturned) << count(v.daysAvailable(y)) << count(v.totalKm(y)) << count(v.personalKm(y))
-         << dollars(v.sbcReimb(y)) << dollars(v.opCostReimb(y)) << dollars(v.actualCost(y));
+         << f.dollars(model.listCost(r)) << f.dollars(v.GST) << f.dollars(v.PST) << f.date(v.DateAvailable)
+         << f.date(v.DateReturned) << f.count(v.daysAvailable(y)) << f.count(v.totalKm(y))
+         << f.count(v.personalKm(y)) << f.dollars(v.sbcReimb(y)) << f.dollars(v.opCostReimb(y))
+         << f.dollars(v.actualCost(y));
 }
 
 // Texts in the company's language.
@@ -85,6 +63,7 @@ bool closing(const LineSink& out)
 
 bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
 {
+    const Figures f = tableFigures();
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const bool anyQuebec = model.anyQuebec();
@@ -100,21 +79,22 @@ bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
             const Employee& e = *b.employee;
             QString queText;
             if (isQuebec(e))
-                queText = dollars(b.quebec);
+                queText = f.dollars(b.quebec);
             else if (anyQuebec)
                 queText = QStringLiteral("0");
             return out({toQString(e.Name), toQString(e.FileNumber), toQString(e.Prov), toQString(e.Department),
-                        dollars(b.federal), queText});
+                        f.dollars(b.federal), queText});
         },
         &stopped);
     return !stopped &&
-           out({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), dollars(table.totalFederal),
-                anyQuebec ? dollars(table.totalQuebec) : QString()}) &&
+           out({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), f.dollars(table.totalFederal),
+                anyQuebec ? f.dollars(table.totalQuebec) : QString()}) &&
            closing(out);
 }
 
 bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
 {
+    const Figures f = tableFigures();
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
@@ -129,14 +109,13 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
               t("Pers. Km", "Km Pers."), t("Reimb. S.C.", "Remb. D.U."), t("Reimb. O.C.", "Remb. F.F."),
               t("Actual O.C.", "F.F. Réels")}))
         return false;
-    const DateText date;
     return model.forEachRow(
                [&](const JoinedRow& r) {
                    const Employee& e = r.employee;
                    QStringList line{toQString(e.Name),     toQString(e.Prov),     toQString(e.Department),
                                     toQString(e.FileNumber), yesNo(e.Salesperson), toQString(e.Language),
-                                    dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)};
-                   addVehicleCells(line, model, r, date);
+                                    f.dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)};
+                   addVehicleCells(line, model, r, f);
                    return out(line);
                },
                store::RowDetail::Listed) &&
@@ -145,6 +124,7 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
 
 bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
 {
+    const Figures f = tableFigures();
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const bool anyQuebec = model.anyQuebec();
@@ -162,15 +142,15 @@ bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
         !out(heading))
         return false;
 
-    const auto amounts = [](QStringList& line, const PayPeriodAmounts& a) {
-        line << dollars(a.total) << dollars(a.included) << dollars(a.perPay);
+    const auto amounts = [&f](QStringList& line, const PayPeriodAmounts& a) {
+        line << f.dollars(a.total) << f.dollars(a.included) << f.dollars(a.perPay);
     };
     bool stopped = false;
     const PayPeriodTable table = model.payPeriods(
         [&](const PayPeriodLine& p) {
             const Employee& e = *p.employee;
             QStringList line{toQString(e.Name), toQString(e.Prov), toQString(e.Department), toQString(e.FileNumber),
-                             dollars(std::int64_t{p.payPeriods}), dollars(std::int64_t{p.payPeriodsToDate})};
+                             f.dollars(std::int64_t{p.payPeriods}), f.dollars(std::int64_t{p.payPeriodsToDate})};
             amounts(line, p.federal);
             if (p.quebec)
                 amounts(line, *p.quebec);
@@ -192,6 +172,7 @@ bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
 
 bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
 {
+    const Figures f = tableFigures();
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const QString title = bGst ? t("Net Remittable GST/HST Re. Automobile Taxable Benefits",
@@ -204,9 +185,9 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
               t("Tax Included In S.C.", "Taxe inclus dans D.U."), t("Tax Included In O.C.", "Taxe inclus dans F.F."),
               t("Total", "Total")}))
         return false;
-    const auto amounts = [](QStringList& line, Money standby, Money opCost, const RemitAmounts& tax) {
-        line << dollars(standby) << dollars(opCost) << dollars(tax.standbyTax) << dollars(tax.opCostTax)
-             << dollars(tax.total);
+    const auto amounts = [&f](QStringList& line, Money standby, Money opCost, const RemitAmounts& tax) {
+        line << f.dollars(standby) << f.dollars(opCost) << f.dollars(tax.standbyTax) << f.dollars(tax.opCostTax)
+             << f.dollars(tax.total);
     };
     bool stopped = false;
     const TaxTable table = model.tax(
@@ -217,7 +198,7 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
             if (x.published)
                 amounts(line, x.standby, x.opCost, x.tax);
             else
-                line << dollars(x.standby) << dollars(x.opCost)
+                line << f.dollars(x.standby) << f.dollars(x.opCost)
                      << toQString(noRemitFactorNotice(company.Language, e.Prov, yearNumber(model.year()))) << QString()
                      << QString();
             return out(line);
@@ -232,6 +213,7 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
 
 bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
 {
+    const Figures f = tableFigures();
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     if (!opening(out, company, model.year(), t, t("Employee List", "Employés")) ||
@@ -244,7 +226,7 @@ bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
                    const Employee& e = g.first().employee;
                    return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department),
                                toQString(e.FileNumber), yesNo(e.Salesperson), toQString(e.Language),
-                               dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
+                               f.dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
                },
                store::RowDetail::Employee) &&
            closing(out);
@@ -252,6 +234,7 @@ bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
 
 bool exportVehicleList(const ReportModel& model, const LineSink& out)
 {
+    const Figures f = tableFigures();
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
@@ -264,39 +247,55 @@ bool exportVehicleList(const ReportModel& model, const LineSink& out)
         heading << QLatin1String(name) + suffix;
     if (!opening(out, company, y, t, t("Vehicle List", "Véhicules")) || !out(heading))
         return false;
-    const DateText date;
     return model.forEachRow(
                [&](const JoinedRow& r) {
                    QStringList line{toQString(r.employee.Name), toQString(r.employee.FileNumber)};
-                   addVehicleCells(line, model, r, date);
+                   addVehicleCells(line, model, r, f);
                    return out(line);
                },
                store::RowDetail::Listed) &&
            closing(out);
 }
 
-bool exportTable(ExportTable table, const ReportModel& model, const LineSink& out)
+namespace {
+
+bool exportGst(const ReportModel& model, const LineSink& out)
 {
-    switch (table) {
-    case ExportTable::Summary:
-        return exportTBSummaryReport(model, out);
-    case ExportTable::EmployeeVehicleList:
-        return exportEmployeeVehicleList(model, out);
-    case ExportTable::PayPeriod:
-        return exportPayPeriodReport(model, out);
-    case ExportTable::Gst:
-        return exportTaxReport(model, true, out);
-    case ExportTable::Qst:
-        return exportTaxReport(model, false, out);
-    case ExportTable::EmployeeList:
-        return exportEmplOnlyList(model, out);
-    case ExportTable::VehicleList:
-        return exportVehicleList(model, out);
-    }
-    return true;
+    return exportTaxReport(model, true, out);
+}
+bool exportQst(const ReportModel& model, const LineSink& out)
+{
+    return exportTaxReport(model, false, out);
 }
 
-TableLines exportTable(ExportTable table, const ReportModel& model)
+// The CSV table of each report of the registry that is exported.
+const std::pair<ReportId, CsvRenderer> kCsvRenderers[] = {
+    {ReportId::Summary, {exportTBSummaryReport, "ExportTBSummaryReport"}},
+    {ReportId::EmployeeVehicleList, {exportEmployeeVehicleList, "ExportEmployeeVehicleList"}},
+    {ReportId::PayPeriod, {exportPayPeriodReport, "ExportPayPeriodReport"}},
+    {ReportId::Gst, {exportGst, "ExportTaxReport"}},
+    {ReportId::Qst, {exportQst, "ExportTaxReport"}},
+    {ReportId::EmployeeList, {exportEmplOnlyList, "ExportEmplOnlyList"}},
+    {ReportId::VehicleList, {exportVehicleList, "ExportVehicleList"}},
+};
+
+} // namespace
+
+const CsvRenderer* csvRenderer(ReportId id)
+{
+    for (const auto& [report, renderer] : kCsvRenderers)
+        if (report == id)
+            return &renderer;
+    return nullptr;
+}
+
+bool exportTable(ReportId table, const ReportModel& model, const LineSink& out)
+{
+    const CsvRenderer* renderer = csvRenderer(table);
+    return renderer ? renderer->write(model, out) : true;
+}
+
+TableLines exportTable(ReportId table, const ReportModel& model)
 {
     TableLines lines;
     exportTable(table, model, [&](const QStringList& line) {
@@ -306,24 +305,10 @@ TableLines exportTable(ExportTable table, const ReportModel& model)
     return lines;
 }
 
-const char* exportProcedureName(ExportTable table)
+const char* exportProcedureName(ReportId table)
 {
-    switch (table) {
-    case ExportTable::Summary:
-        return "ExportTBSummaryReport";
-    case ExportTable::EmployeeVehicleList:
-        return "ExportEmployeeVehicleList";
-    case ExportTable::PayPeriod:
-        return "ExportPayPeriodReport";
-    case ExportTable::Gst:
-    case ExportTable::Qst:
-        return "ExportTaxReport";
-    case ExportTable::EmployeeList:
-        return "ExportEmplOnlyList";
-    case ExportTable::VehicleList:
-        return "ExportVehicleList";
-    }
-    return "";
+    const CsvRenderer* renderer = csvRenderer(table);
+    return renderer ? renderer->procedure : "";
 }
 
 } // namespace kilvara::exchange

@@ -5,6 +5,7 @@
 // one empty field. Texts follow the company's language; "Yes" and "No" are
 // English in both. Every figure comes from the benefit engine.
 
+#include "reportmodel/registry.h"
 #include "reportmodel/reportmodel.h"
 
 #include <QStringList>
@@ -13,21 +14,6 @@
 #include <vector>
 
 namespace kilvara::exchange {
-
-// In the order the tables follow one another in a file.
-enum class ExportTable {
-    Summary,             // "Taxable Benefits Summary"
-    EmployeeVehicleList, // "Employee/Vehicle  List"
-    PayPeriod,           // "Taxable Benefits per Pay Period"
-    Gst,                 // "Remittable G.S.T."
-    Qst,                 // "Remittable Q.S.T." (Quebec employees only)
-    EmployeeList,        // "Employee List"
-    VehicleList,         // "Vehicle List"
-};
-inline constexpr ExportTable kAllTables[] = {ExportTable::Summary, ExportTable::EmployeeVehicleList,
-                                             ExportTable::PayPeriod,  ExportTable::Gst,
-                                             ExportTable::Qst,        ExportTable::EmployeeList,
-                                             ExportTable::VehicleList};
 
 using TableLines = std::vector<QStringList>;
 // Takes the lines of a table one at a time, in order; false stops the table.
@@ -45,12 +31,25 @@ bool exportTaxReport(const reportmodel::ReportModel& model, bool bGst, const Lin
 bool exportEmplOnlyList(const reportmodel::ReportModel& model, const LineSink& out);
 bool exportVehicleList(const reportmodel::ReportModel& model, const LineSink& out);
 
-bool exportTable(ExportTable table, const reportmodel::ReportModel& model, const LineSink& out);
+using reportmodel::ReportId;
+
+// The CSV renderer of a report: the function that writes its table and the
+// name its errors are reported under ("PrintReports." + procedure).
+struct CsvRenderer {
+    bool (*write)(const reportmodel::ReportModel& model, const LineSink& out);
+    const char* procedure;
+};
+// The renderer of a report the registry marks as exported; null for any
+// other. The tables follow one another in a file in the registry's order.
+const CsvRenderer* csvRenderer(ReportId id);
+
+// The table of an exported report (nothing for another report).
+bool exportTable(ReportId table, const reportmodel::ReportModel& model, const LineSink& out);
 // The whole table at once.
-TableLines exportTable(ExportTable table, const reportmodel::ReportModel& model);
+TableLines exportTable(ReportId table, const reportmodel::ReportModel& model);
 
 // The name of the procedure that writes a table, for error messages
 // ("PrintReports.ExportVehicleList").
-const char* exportProcedureName(ExportTable table);
+const char* exportProcedureName(ReportId table);
 
 } // namespace kilvara::exchange

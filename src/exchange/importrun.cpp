@@ -68,13 +68,21 @@ std::optional<ImportCounts> startImport(store::Store& store, const ImportRequest
         ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
         return std::nullopt;
     }
-    const auto plan = validateImportFile(store.db(), *company, request);
+    const auto plan = checkImportFile(store.db(), *company, request);
     if (!plan)
         return std::nullopt;
-    const CalcChoices calc = askAboutCalculations(*plan);
-    if (!confirmUpdateCompany(*company))
+    return applyCheckedImport(store, *company, *plan, progress);
+}
+
+std::optional<ImportCounts> applyCheckedImport(store::Store& store, const Company& company, const ImportPlan& plan,
+                                               const ImportProgress& progress)
+{
+    if (!confirmImport(plan))
         return std::nullopt;
-    return importFile(store, *plan, calc, progress);
+    const CalcChoices calc = askAboutCalculations(plan);
+    if (!confirmUpdateCompany(company))
+        return std::nullopt;
+    return importFile(store, plan, calc, progress);
 }
 
 } // namespace kilvara::exchange

@@ -32,4 +32,11 @@ ImportRequest importRequest(const QString& path, int dataType, int key, int acti
 std::optional<ImportCounts> startImport(store::Store& store, const ImportRequest& request,
                                         const ImportProgress& progress = {});
 
+// The steps of Start after the file check, for the company the file was
+// checked for: the counts confirmed, the calculation questions asked, the
+// company confirmed, and the file applied. Nullopt when the user stopped
+// before anything was written.
+std::optional<ImportCounts> applyCheckedImport(store::Store& store, const Company& company, const ImportPlan& plan,
+                                               const ImportProgress& progress = {});
+
 } // namespace kilvara::exchange

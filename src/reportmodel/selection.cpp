@@ -10,7 +10,7 @@ namespace {
 
 bool singleEmployeeChosen(const ReportChoices& c)
 {
-    return c.mode != 1 && c.singleEmployee.has_value();
+    return c.mode != ReportMode::CompanySummaries && c.singleEmployee.has_value();
 }
 
 // Whether the employee is one the choices select (the employee walk of the

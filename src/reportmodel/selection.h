@@ -4,6 +4,8 @@
 // from them, and the selection of Employee joined with CVehicle in the
 // chosen order.
 
+#include "registry.h"
+
 #include "engine/records.h"
 #include "store/connection.h"
 #include "store/reportquery.h"
@@ -21,9 +23,7 @@ using JoinedRow = store::JoinedRow;
 
 // The report window's choices.
 struct ReportChoices {
-    // 1: company reports and export; 2 detail report, 3 data entry form,
-    // 4 mileage log.
-    int mode = 1;
+    ReportMode mode = ReportMode::CompanySummaries;
     // Modes 2 to 4: only this employee (the province and department choices
     // are then ignored).
     std::optional<qint32> singleEmployee;

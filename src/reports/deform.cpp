@@ -5,6 +5,7 @@
 #include "pageframe.h"
 
 #include "engine/benefit.h"
+#include "core/session.h"
 #include "settings/functions.h"
 
 namespace kilvara::reports {
@@ -112,7 +113,8 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         field(blank ? t("PST", "TVP") : t("PST on ", "TVP sur ") + on, amount(v.pst(y)), 2, unit);
 
         section("Usage Information", "Utilisation");
-        auto date = [&](Date d) { return blank || d.isNoDate() ? inPutLine(c, 1) : formatDate(d, languageLocale(t.french)); };
+        const reportmodel::Figures figures = reportmodel::Figures::inLanguage(session().numbers, t.french);
+        auto date = [&](Date d) { return blank || d.isNoDate() ? inPutLine(c, 1) : figures.date(d); };
         field(t("Date vehicle made available", "Date de mise en disponibilité"), date(v.DateAvailable), 1);
         field(t("Date vehicle returned", "Date de retour"), date(v.DateReturned), 1);
         // The French label is long: it is printed small to fit before the value.

@@ -54,19 +54,24 @@ void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Ye
     c.setBold(font.bold);
 }
 
+reportmodel::Figures reportFigures()
+{
+    return reportmodel::Figures(session().numbers, QLocale());
+}
+
 QString dollars(Money m)
 {
-    return toQString(formatCur0(m, session().numbers));
+    return reportFigures().dollars(m);
 }
 
 QString dollars(std::int64_t n)
 {
-    return toQString(formatCur0(Value(n), session().numbers));
+    return reportFigures().dollars(n);
 }
 
 QString wholeNumber(std::int64_t n)
 {
-    return toQString(formatInt(n, session().numbers));
+    return reportFigures().count(n);
 }
 
 bool cancelRequestStands()

@@ -5,6 +5,8 @@
 
 #include "reports.h"
 
+#include "reportmodel/figures.h"
+
 #include <QString>
 
 #include "core/interaction.h"
@@ -33,6 +35,8 @@ QString yearText(Year y);
 // below `y`, which then moves below it; nothing otherwise. The font is left as
 // it was.
 void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Year year);
+// The figures of a page: the user's separators (reportmodel/figures.h).
+reportmodel::Figures reportFigures();
 // An amount in whole dollars, negatives in parentheses.
 QString dollars(Money m);
 QString dollars(std::int64_t n);

@@ -1,5 +1,6 @@
 #include "reportrun.h"
 
+#include "pagerenderers.h"
 #include "reports.h"
 
 #include "core/session.h"
@@ -17,6 +18,8 @@ namespace kilvara::reports {
 
 namespace {
 
+using reportmodel::ReportEntry;
+using reportmodel::ReportMode;
 using reportmodel::Selection;
 using reportmodel::SelectionSource;
 
@@ -104,9 +107,12 @@ class Run {
 public:
     Run(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags, const Company& company)
         : m_request(request), m_flags(flags), m_ws(ws), m_company(company),
-          m_ctx{canvas, company, ws.rates(), request.printedAt, request.blankForm && request.choices.mode == 2,
-                request.blankForm && request.choices.mode != 2}
+          m_ctx{canvas, company, ws.rates(), request.printedAt,
+                request.blankForm && request.choices.mode == ReportMode::EmployeeDetail,
+                request.blankForm && request.choices.mode != ReportMode::EmployeeDetail}
     {
+        if (request.choices.mode != ReportMode::CompanySummaries)
+            m_rowPages = pageRenderer(reportmodel::rowReportOf(request.choices.mode))->row;
     }
 
     RunResult run();
@@ -131,6 +137,8 @@ private:
     const Company& m_company;
     ReportContext m_ctx;
     RunResult m_result;
+    // The one-page document of the mode, drawn for each row and year.
+    ReportEnd (*m_rowPages)(ReportContext&, const Row&, bool, Year) = nullptr;
 };
 
 bool Run::draw(ReportEnd end)
@@ -141,7 +149,7 @@ bool Run::draw(ReportEnd end)
         m_result.failed = true;
         return false;
     }
-    if (end == ReportEnd::CancelRequested && choices().mode == 1)
+    if (end == ReportEnd::CancelRequested && choices().mode == ReportMode::CompanySummaries)
         m_flags.printCancelled = true;
     return !m_flags.printCancelled;
 }
@@ -149,14 +157,7 @@ bool Run::draw(ReportEnd end)
 // The pages of one row and one year: false when the run stops.
 bool Run::onePageDocuments(const Row& row, Year y)
 {
-    switch (choices().mode) {
-    case 2:
-        return draw(printDetailReport(m_ctx, row, true, y));
-    case 3:
-        return draw(printDEForm(m_ctx, row, y)) && !m_ctx.blankForm; // one blank form is enough
-    default:
-        return draw(printMileageLog(m_ctx, row, y)) && !m_ctx.blankForm;
-    }
+    return draw(m_rowPages(m_ctx, row, true, y)) && !m_ctx.blankForm; // one blank form is enough
 }
 
 bool Run::perRow(const std::map<Year, Selection>& selections)
@@ -174,8 +175,9 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
     const bool status = !previewing() && count >= 11;
     if (status)
         statusBox(true, tr("Printing ", "Impression "), true);
-    const bool federal = choices().mode != 2 || m_request.quebec != QuebecPages::QuebecOnly;
-    const bool quebec = choices().mode == 2 && m_request.quebec != QuebecPages::FederalOnly;
+    const bool detail = choices().mode == ReportMode::EmployeeDetail;
+    const bool federal = !detail || m_request.quebec != QuebecPages::QuebecOnly;
+    const bool quebec = detail && m_request.quebec != QuebecPages::FederalOnly;
     for (std::size_t i = 0; i < count; ++i) {
         if (askCancelPrint(previewing())) {
             m_result.cancelled = true;
@@ -197,9 +199,9 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
         }
         const Row& any = rows[i].cur ? *rows[i].cur : *rows[i].plan;
         if (quebec && isQuebec(any.employee)) {
-            if (cur && !draw(printDetailReport(m_ctx, *cur, false, Year::Cur)))
+            if (cur && !draw(m_rowPages(m_ctx, *cur, false, Year::Cur)))
                 break;
-            if (plan && !draw(printDetailReport(m_ctx, *plan, false, Year::Plan)))
+            if (plan && !draw(m_rowPages(m_ctx, *plan, false, Year::Plan)))
                 break;
         }
     }
@@ -208,15 +210,14 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
 
 bool Run::companyReports(const std::map<Year, SelectionSource>& selections, const std::vector<Year>& years)
 {
-    const auto wanted = [&](CompanyReport r) {
+    const auto wanted = [&](reportmodel::ReportId r) {
         return std::find(m_request.reports.begin(), m_request.reports.end(), r) != m_request.reports.end();
     };
-    for (CompanyReport report : {CompanyReport::Summary, CompanyReport::EmployeeVehicleList, CompanyReport::PayPeriod,
-                                 CompanyReport::Gst, CompanyReport::Qst}) {
-        if (!wanted(report))
+    for (const ReportEntry& report : reportmodel::kReports) {
+        if (report.mode != ReportMode::CompanySummaries || !report.printed || !wanted(report.id))
             continue;
         std::map<Year, SelectionSource> quebec;
-        if (report == CompanyReport::Qst) {
+        if (report.quebecOnly) {
             // The QST report lists the Quebec employees whatever the province choice.
             for (Year y : years) {
                 auto s = select<SelectionSource>(m_ws, m_company, choices(), y, true);
@@ -229,26 +230,11 @@ bool Run::companyReports(const std::map<Year, SelectionSource>& selections, cons
                 return false;
             }
         }
+        const auto draws = pageRenderer(report.id)->company;
         for (Year y : years) {
             const reportmodel::ReportModel model(m_company, y, m_ws.rates(),
-                                                 (report == CompanyReport::Qst ? quebec : selections).at(y).rows);
-            ReportEnd end = ReportEnd::Completed;
-            switch (report) {
-            case CompanyReport::Summary:
-                end = printTBSummaryReport(m_ctx, model);
-                break;
-            case CompanyReport::EmployeeVehicleList:
-                end = printEmployeeVehicleList(m_ctx, model);
-                break;
-            case CompanyReport::PayPeriod:
-                end = printPayPeriodReport(m_ctx, model);
-                break;
-            case CompanyReport::Gst:
-            case CompanyReport::Qst:
-                end = printTaxReport(m_ctx, model, report == CompanyReport::Gst);
-                break;
-            }
-            if (!draw(end))
+                                                 (report.quebecOnly ? quebec : selections).at(y).rows);
+            if (!draw(draws(m_ctx, model)))
                 return !m_result.failed;
         }
     }
@@ -330,7 +316,8 @@ RunResult Run::run()
     if (choices().yearPlan)
         years.push_back(Year::Plan);
     const std::optional<bool> drawn =
-        choices().mode == 1 ? selectAndDraw<SelectionSource>(years) : selectAndDraw<Selection>(years);
+        choices().mode == ReportMode::CompanySummaries ? selectAndDraw<SelectionSource>(years)
+                                                        : selectAndDraw<Selection>(years);
     if (!drawn)
         return m_result;
     const bool go = *drawn;

@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 
+#include "reportmodel/registry.h"
 #include "reportmodel/selection.h"
 
 #include <QDateTime>
@@ -19,15 +20,6 @@ class Workspace;
 
 namespace kilvara::reports {
 
-// The company reports, in the order a run draws them.
-enum class CompanyReport {
-    Summary,             // "Taxable Benefits Summary"
-    EmployeeVehicleList, // "Employee/Vehicle  List"
-    PayPeriod,           // "Taxable Benefits per Pay Period"
-    Gst,                 // "Remittable G.S.T."
-    Qst,                 // "Remittable Q.S.T."
-};
-
 // Mode 2: which detail pages a Quebec employee gets.
 enum class QuebecPages { Both, FederalOnly, QuebecOnly };
 
@@ -38,12 +30,16 @@ enum class RunOutput {
 };
 
 struct ReportRequest {
-    // The mode (1 company reports, 2 detail, 3 data entry form, 4 mileage
-    // log), the years, the sort, the filters and "Combine vehicles".
+    // The mode, the years, the sort, the filters and "Combine vehicles".
     reportmodel::ReportChoices choices;
-    std::vector<CompanyReport> reports; // mode 1; drawn in the order of CompanyReport
-    QuebecPages quebec = QuebecPages::Both; // mode 2; modes 3 and 4 are federal only
-    // Mode 2 "Print election forms"; modes 3 and 4 "Print a single blank form".
+    // The company summaries: the printed reports of that mode, drawn in the
+    // order of the registry.
+    std::vector<reportmodel::ReportId> reports;
+    // The employee detail; the data entry form and the mileage log are
+    // federal only.
+    QuebecPages quebec = QuebecPages::Both;
+    // Employee detail "Print election forms"; data entry form and mileage
+    // log "Print a single blank form".
     bool blankForm = false;
     RunOutput output = RunOutput::Printer;
     QString fileName; // RunOutput::File: told in the closing message

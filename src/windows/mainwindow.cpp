@@ -136,10 +136,13 @@ void MainWindow::createActions()
             errorMsg("MainScrn.mnuFilePrinterSetup_Click", {}, ErrorInfo{5, e.what()});
         }
     });
+    using reportmodel::ReportMode;
     const std::pair<const char*, reportform::Mode> reportItems[] = {
-        {"mnuReportsCompanySummaries", {1, false}}, {"mnuReportsEmployeeDetail", {2, false}},
-        {"mnuReportsDataEntryForm", {3, false}},    {"mnuReportsMileageLog", {4, false}},
-        {"mnuFileExport", {1, true}},
+        {"mnuReportsCompanySummaries", {ReportMode::CompanySummaries, false}},
+        {"mnuReportsEmployeeDetail", {ReportMode::EmployeeDetail, false}},
+        {"mnuReportsDataEntryForm", {ReportMode::DataEntryForm, false}},
+        {"mnuReportsMileageLog", {ReportMode::MileageLog, false}},
+        {"mnuFileExport", {ReportMode::CompanySummaries, true}},
     };
     for (const auto& [item, mode] : reportItems)
         connect(menuItem(QLatin1String(item)), &QAction::triggered, this,

@@ -9,6 +9,8 @@ namespace kilvara::reportform {
 namespace {
 
 using reports::QuebecPages;
+using reportmodel::kReports;
+using reportmodel::ReportEntry;
 using reportmodel::SortOrder;
 
 const std::pair<const SettingKey*, QuebecPages> kQuebecKeys[] = {
@@ -22,9 +24,6 @@ const std::pair<const SettingKey*, SortOrder> kSortKeys[] = {
     {&setting::ReportSortProv, SortOrder::ProvName}, {&setting::ReportSortDept, SortOrder::DeptName},
     {&setting::ReportSortCost, SortOrder::Cost},
 };
-
-const SettingKey* const kReportKeys[] = {&setting::Report0, &setting::Report1, &setting::Report2, &setting::Report3,
-                                         &setting::Report4};
 
 // Option buttons of one frame set from their settings in turn: one that is
 // set turns the others off, one that is cleared goes off itself.
@@ -60,19 +59,25 @@ void setCheckBox(SettingsStore& s, const SettingKey& key, bool on)
 
 } // namespace
 
+bool boxShown(Mode mode, const ReportEntry& report)
+{
+    if (mode.report != ReportMode::CompanySummaries || report.mode != ReportMode::CompanySummaries)
+        return false;
+    return mode.isExport ? report.inExportWindow : report.printed;
+}
+
 Choices readChoices(const SettingsStore& s, Mode mode)
 {
     Choices c;
-    if (mode.report != 1) {
+    if (mode.report != ReportMode::CompanySummaries) {
         c.entireCompany = s.getBool(setting::ReportEmpAll);
         c.quebec = readOptions(s, kQuebecKeys, c.quebec);
-        if (mode.report != 2)
+        if (mode.report != ReportMode::EmployeeDetail)
             c.quebec = QuebecPages::FederalOnly;
     } else {
-        for (int i = 0; i < 5; ++i)
-            c.reports[i] = checkBox(s, *kReportKeys[i]);
-        if (mode.isExport)
-            c.reports[Gst] = c.reports[Qst] = false;
+        for (const ReportEntry& r : kReports)
+            if (r.remembered)
+                c.reports[r.id] = checkBox(s, *r.remembered) && boxShown(mode, r);
     }
     c.combined = checkBox(s, setting::Combined);
     c.yearCur = checkBox(s, setting::ReportYearCurr);
@@ -87,13 +92,14 @@ Choices readChoices(const SettingsStore& s, Mode mode)
 
 void writeChoices(SettingsStore& s, Mode mode, const Choices& c)
 {
-    if (mode.report != 1)
+    if (mode.report != ReportMode::CompanySummaries)
         s.setBool(setting::ReportEmpAll, c.entireCompany);
-    if (mode.report == 2)
+    if (mode.report == ReportMode::EmployeeDetail)
         writeOptions(s, kQuebecKeys, c.quebec);
-    if (mode.report == 1) {
-        for (int i = 0; i < 5; ++i)
-            setCheckBox(s, *kReportKeys[i], c.reports[i] && !(mode.isExport && (i == Gst || i == Qst)));
+    if (mode.report == ReportMode::CompanySummaries) {
+        for (const ReportEntry& r : kReports)
+            if (r.remembered)
+                setCheckBox(s, *r.remembered, c.reports[r.id] && boxShown(mode, r));
     }
     setCheckBox(s, setting::Combined, c.combined);
     setCheckBox(s, setting::ReportYearCurr, c.yearCur);
@@ -108,17 +114,18 @@ void writeChoices(SettingsStore& s, Mode mode, const Choices& c)
 Enabling configure(Mode mode, Choices& c, const Context& context)
 {
     Enabling e;
-    const bool single = mode.report != 1 && !c.entireCompany;
+    const bool single = mode.report != ReportMode::CompanySummaries && !c.entireCompany;
     e.filters = !single;
-    if (mode.report == 2) {
+    if (mode.report == ReportMode::EmployeeDetail) {
         e.quebec = single ? context.currentEmployeeInQuebec : context.quebecEmployees > 0;
         if (e.quebec ? !c.quebec.has_value() : c.quebec == QuebecPages::QuebecOnly || !c.quebec)
             c.quebec = QuebecPages::FederalOnly;
     }
-    if (mode.report == 1) {
+    if (mode.report == ReportMode::CompanySummaries) {
         e.qstReport = context.quebecEmployees > 0;
-        if (!e.qstReport)
-            c.reports[Qst] = false;
+        for (const ReportEntry& r : kReports)
+            if (r.quebecOnly && !e.qstReport)
+                c.reports[r.id] = false;
     }
     e.provinceBox = !c.provAll;
     e.departmentBox = !c.deptAll;
@@ -137,7 +144,7 @@ reports::ReportRequest reportRequest(Mode mode, const Choices& c, qint32 employe
     reports::ReportRequest r;
     reportmodel::ReportChoices& rc = r.choices;
     rc.mode = mode.report;
-    if (mode.report != 1 && !c.entireCompany)
+    if (mode.report != ReportMode::CompanySummaries && !c.entireCompany)
         rc.singleEmployee = employeeNumber;
     rc.yearCur = c.yearCur;
     rc.yearPlan = c.yearPlan;
@@ -147,16 +154,13 @@ reports::ReportRequest reportRequest(Mode mode, const Choices& c, qint32 employe
     if (!c.deptAll)
         rc.department = c.department.trimmed();
     rc.combine = c.combined;
-    if (mode.report == 1) {
-        const reports::CompanyReport order[] = {reports::CompanyReport::Summary,
-                                                reports::CompanyReport::EmployeeVehicleList,
-                                                reports::CompanyReport::PayPeriod, reports::CompanyReport::Gst,
-                                                reports::CompanyReport::Qst};
-        for (int i = 0; i < 5; ++i)
-            if (c.reports[i])
-                r.reports.push_back(order[i]);
+    if (mode.report == ReportMode::CompanySummaries) {
+        for (const ReportEntry& report : kReports)
+            if (report.mode == ReportMode::CompanySummaries && report.printed && c.reports[report.id])
+                r.reports.push_back(report.id);
     } else {
-        r.quebec = mode.report == 2 ? c.quebec.value_or(QuebecPages::FederalOnly) : QuebecPages::FederalOnly;
+        r.quebec = mode.report == ReportMode::EmployeeDetail ? c.quebec.value_or(QuebecPages::FederalOnly)
+                                                             : QuebecPages::FederalOnly;
         r.blankForm = c.blankForm;
     }
     return r;
@@ -165,10 +169,10 @@ reports::ReportRequest reportRequest(Mode mode, const Choices& c, qint32 employe
 exchange::ExportRequest exportRequest(const Choices& c, const QString& path)
 {
     exchange::ExportRequest r;
-    r.choices = reportRequest(Mode{1, true}, c, 0).choices;
-    for (int i = 0; i < kReportBoxes; ++i)
-        if (c.reports[i])
-            r.tables.push_back(exchange::kAllTables[i]);
+    r.choices = reportRequest(Mode{ReportMode::CompanySummaries, true}, c, 0).choices;
+    for (const ReportEntry& report : kReports)
+        if (report.exported && c.reports[report.id])
+            r.tables.push_back(report.id);
     r.path = path;
     return r;
 }

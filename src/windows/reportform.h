@@ -10,7 +10,6 @@
 
 #include <QString>
 
-#include <array>
 #include <optional>
 
 namespace kilvara {
@@ -25,7 +24,7 @@ struct Choices {
     // "Both reports", "Federal only", "Quebec only"; none while the
     // remembered choices name none.
     std::optional<reports::QuebecPages> quebec = reports::QuebecPages::Both;
-    std::array<bool, kReportBoxes> reports{};
+    reportmodel::ReportSet reports; // the boxes of the company reports
     bool combined = false;
     bool yearCur = true;
     bool yearPlan = false;
@@ -39,9 +38,15 @@ struct Choices {
     bool blankForm = false; // "Print election forms" / "Print a single blank form"
 };
 
+// Whether the window shows a report's box in a mode: the company summaries
+// show the printed reports, the export window the reports the registry puts
+// there.
+bool boxShown(Mode mode, const reportmodel::ReportEntry& report);
+
 // The choices remembered in the settings for a mode: each mode reads the
-// settings it shows. Modes 3 and 4 print federal pages only. The export
-// window clears the two remittable boxes, which it does not show.
+// settings it shows. The data entry form and the mileage log print federal
+// pages only. A box the mode does not show is cleared (the export window's
+// remittable boxes).
 Choices readChoices(const SettingsStore& settings, Mode mode);
 // Remembers the choices when the window closes, the settings of the mode.
 void writeChoices(SettingsStore& settings, Mode mode, const Choices& choices);
@@ -56,7 +61,9 @@ struct Context {
 struct Enabling {
     bool filters = true;   // the sort, province and department frames
     bool quebec = false;   // the Quebec frame (mode 2)
-    bool qstReport = true; // "Remittable Q.S.T." (mode 1)
+    // The boxes of the reports of Quebec employees ("Remittable Q.S.T."),
+    // company summaries only.
+    bool qstReport = true;
     bool provinceBox = false;
     bool departmentBox = false;
 };

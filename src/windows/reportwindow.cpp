@@ -41,7 +41,19 @@ namespace {
 using reportform::Choices;
 using reports::QuebecPages;
 using reports::RunOutput;
+using reportmodel::ReportEntry;
+using reportmodel::ReportMode;
 using reportmodel::SortOrder;
+
+// The reports with a box in the window: those of the company summaries.
+std::vector<ReportEntry> companyReports()
+{
+    std::vector<ReportEntry> boxes;
+    for (const ReportEntry& r : reportmodel::kReports)
+        if (r.mode == ReportMode::CompanySummaries)
+            boxes.push_back(r);
+    return boxes;
+}
 
 QString t(const char* en, const char* fr)
 {
@@ -206,16 +218,7 @@ ReportWindow::ReportWindow(MainWindow& main, reportform::Mode mode)
 {
     setObjectName(QStringLiteral("PrintReports"));
     setAttribute(Qt::WA_DeleteOnClose);
-    const bool french = session().french;
-    if (mode.isExport)
-        setWindowTitle(french ? t("", "Exporter les données") : QStringLiteral("Export Kilvara Auto Data"));
-    else if (french)
-        setWindowTitle(t("", "Imprimer les rapports"));
-    else {
-        const char* captions[] = {"Print Company Summary Reports", "Print Employee Detail Report",
-                                  "Print Data Entry Form", "Print Mileage Log"};
-        setWindowTitle(QLatin1String(captions[std::clamp(mode.report, 1, 4) - 1]));
-    }
+    setWindowTitle(reportmodel::reportWindowTitle(mode.report, mode.isExport, session().french));
     m_outputs.printer = []() -> std::unique_ptr<reports::Canvas> {
         if (!printerAvailable())
             return nullptr;
@@ -303,13 +306,14 @@ void ReportWindow::build()
     left->addWidget(m_fraQue);
 
     m_fraReports = frame("fraReports", this);
-    // The export's two lists stand where the remittable boxes would be.
-    for (int i : {0, 1, 2, 3, 5, 4, 6}) {
-        m_chkReports[i] = new QCheckBox(m_fraReports);
-        m_chkReports[i]->setObjectName(QStringLiteral("chkReports%1").arg(i));
+    // A box for each company report, in the order of the registry; each mode
+    // shows its own (applyCaptions).
+    for (const ReportEntry& r : companyReports()) {
+        QCheckBox*& box = m_chkReports[reportmodel::indexOf(r.id)];
+        box = new QCheckBox(m_fraReports);
+        box->setObjectName(QStringLiteral("chkReports%1").arg(reportmodel::indexOf(r.id)));
+        m_fraReports->layout()->addWidget(box);
     }
-    for (int i : {0, 1, 2, 3, 5, 4, 6})
-        m_fraReports->layout()->addWidget(m_chkReports[i]);
     left->addWidget(m_fraReports);
     left->addStretch(1);
 
@@ -395,8 +399,8 @@ void ReportWindow::build()
 
     // Tab goes down the left column, then down the right one, then below.
     QList<QWidget*> order = {m_opt[0], m_opt[1], m_chkYear[0], m_chkYear[1], m_opt[10], m_opt[11], m_opt[12]};
-    for (int i : {0, 1, 2, 3, 5, 4, 6})
-        order << m_chkReports[i];
+    for (const ReportEntry& r : companyReports())
+        order << m_chkReports[reportmodel::indexOf(r.id)];
     for (int i : kSortOpts)
         order << m_opt[i];
     order << m_opt[6] << m_opt[7] << m_comProv << m_opt[8] << m_opt[9] << m_txtDept << m_chkCombined
@@ -416,8 +420,8 @@ void ReportWindow::build()
 
 void ReportWindow::applyCaptions()
 {
-    const int report = m_mode.report;
-    const bool company = report == 1;
+    const ReportMode report = m_mode.report;
+    const bool company = report == ReportMode::CompanySummaries;
     const bool isExport = m_mode.isExport;
     m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie Sélectionnée") : t("Employees", "Employés"));
     m_opt[1]->setText(t("Entire company", "Tous les employés"));
@@ -446,19 +450,10 @@ void ReportWindow::applyCaptions()
     m_fraQue->setTitle(t("Quebec Employees", "Employés du Québec"));
     m_fraReports->setTitle(isExport ? t("Data to Export", "Données à exporter")
                                     : t("Reports to Print", "Rapports à Imprimer"));
-    const QString reportCaptions[] = {
-        t("Taxable Benefits Summary", "Sommaire avantage"),
-        t("Employee/Vehicle  List", "Employés et véhicules"),
-        t("Taxable Benefits per Pay Period", "Avantages par période de paie"),
-        t("Remittable G.S.T.", "Remise T.P.S."),
-        t("Remittable Q.S.T.", "Remise T.V.Q."),
-        t("Employee List", "Employés"),
-        t("Vehicle List", "Véhicules"),
-    };
-    for (int i = 0; i < reportform::kReportBoxes; ++i)
-        m_chkReports[i]->setText(reportCaptions[i]);
+    for (const ReportEntry& r : companyReports())
+        box(r.id)->setText(reportmodel::reportTitle(r.id, session().french));
     m_chkCombined->setText(t("Combine vehicles where possible", "Combiner les véhicules, si applicable"));
-    m_chkBlankForm->setText(report == 2 ? t("Print election forms", "Imprimer les formulaires choisis")
+    m_chkBlankForm->setText(report == ReportMode::EmployeeDetail ? t("Print election forms", "Imprimer les formulaires choisis")
                                         : t("Print a single blank form", "Imprimer un formulaire blanc"));
     m_lblPrinter->setText(t("Printer:", "Imprimante :"));
     m_txtCurrentPrinter->setText(currentPrinterDescription());
@@ -472,14 +467,12 @@ void ReportWindow::applyCaptions()
     m_opt[0]->setVisible(!company);
     m_opt[1]->setVisible(!company);
     m_lblCompanyName->setVisible(company);
-    m_fraQue->setVisible(report == 2);
+    m_fraQue->setVisible(report == ReportMode::EmployeeDetail);
     m_fraReports->setVisible(company);
     m_chkBlankForm->setVisible(!company);
     m_cmdExport->setVisible(company);
-    m_chkReports[reportform::Gst]->setVisible(!isExport);
-    m_chkReports[reportform::Qst]->setVisible(!isExport);
-    m_chkReports[reportform::EmployeeList]->setVisible(isExport);
-    m_chkReports[reportform::VehicleList]->setVisible(isExport);
+    for (const ReportEntry& r : companyReports())
+        box(r.id)->setVisible(reportform::boxShown(m_mode, r));
     for (QWidget* w : std::initializer_list<QWidget*>{m_lblPrinter, m_txtCurrentPrinter, m_cmdPrint, m_cmdPreview,
                                                       m_cmdSavePdf, m_cmdPrinterSetup})
         w->setVisible(!isExport);
@@ -503,8 +496,8 @@ void ReportWindow::showChoices(const Choices& c)
     setOption(sorts, 5, sort);
     setOption(&m_opt[6], 2, c.provAll ? 0 : 1);
     setOption(&m_opt[8], 2, c.deptAll ? 0 : 1);
-    for (int i = 0; i < reportform::kReportBoxes; ++i)
-        m_chkReports[i]->setChecked(c.reports[i]);
+    for (const ReportEntry& r : companyReports())
+        box(r.id)->setChecked(c.reports[r.id]);
     m_chkCombined->setChecked(c.combined);
     m_chkYear[0]->setChecked(c.yearCur);
     m_chkYear[1]->setChecked(c.yearPlan);
@@ -527,8 +520,8 @@ Choices ReportWindow::choices() const
             c.sort = kSortOrders[i];
     c.provAll = !m_opt[7]->isChecked();
     c.deptAll = !m_opt[9]->isChecked();
-    for (int i = 0; i < reportform::kReportBoxes; ++i)
-        c.reports[i] = m_chkReports[i]->isChecked();
+    for (const ReportEntry& r : companyReports())
+        c.reports[r.id] = box(r.id)->isChecked();
     c.combined = m_chkCombined->isChecked();
     c.yearCur = m_chkYear[0]->isChecked();
     c.yearPlan = m_chkYear[1]->isChecked();
@@ -556,7 +549,9 @@ void ReportWindow::configureForm()
         for (QWidget* w : std::initializer_list<QWidget*>{m_fraSort, m_fraProv, m_fraDept})
             w->setEnabled(e.filters);
         m_fraQue->setEnabled(e.quebec);
-        m_chkReports[reportform::Qst]->setEnabled(e.qstReport);
+        for (const ReportEntry& r : companyReports())
+            if (r.quebecOnly)
+                box(r.id)->setEnabled(e.qstReport);
         m_comProv->setEnabled(e.provinceBox);
         m_txtDept->setEnabled(e.departmentBox);
     } catch (const ProgramEnded&) {

@@ -124,7 +124,10 @@ private:
     QLineEdit* m_txtDept = nullptr;
     QGroupBox* m_fraQue = nullptr;
     QGroupBox* m_fraReports = nullptr;
-    QCheckBox* m_chkReports[reportform::kReportBoxes] = {};
+    // The boxes of the company reports, by the registry's identity (null
+    // for the one-page documents).
+    QCheckBox* m_chkReports[reportmodel::kReportCount] = {};
+    QCheckBox* box(reportmodel::ReportId id) const { return m_chkReports[reportmodel::indexOf(id)]; }
     QCheckBox* m_chkCombined = nullptr;
     QCheckBox* m_chkBlankForm = nullptr;
     QLabel* m_lblPrinter = nullptr;

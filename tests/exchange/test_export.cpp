@@ -18,7 +18,7 @@ struct Exported {
     QByteArray bytes;
 };
 
-Exported exportTables(ExchangeFixture& f, std::vector<ExportTable> tables, ReportChoices choices = {})
+Exported exportTables(ExchangeFixture& f, std::vector<ReportId> tables, ReportChoices choices = {})
 {
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     QFile::remove(path);
@@ -66,7 +66,7 @@ TEST(Export, SummaryWithoutQuebecEmployeesLeavesTheQuebecColumnEmpty)
     Vehicle v = car("A", 30000, 20000, 15000);
     v.EmployeeNumber = employee(f, "Ann", "ON");
     f.addVehicle(v);
-    const Exported out = exportTables(f, {ExportTable::Summary});
+    const Exported out = exportTables(f, {ReportId::Summary});
     ASSERT_TRUE(out.completed);
     ASSERT_EQ(out.lines.size(), 6u);
     EXPECT_EQ(out.lines[0], QStringList{QStringLiteral("Automobile Taxable Benefits Summary (2011)")});
@@ -91,7 +91,7 @@ TEST(Export, GstTableByProvinceAndRowsWithoutADayLeftOut)
     later.DaysAvailableCur = 0; // available from 2012 only
     later.EmployeeNumber = employee(f, "Bob", "ON");
     f.addVehicle(later);
-    const Exported out = exportTables(f, {ExportTable::Gst});
+    const Exported out = exportTables(f, {ReportId::Gst});
     ASSERT_TRUE(out.completed);
     ASSERT_EQ(out.lines.size(), 7u);
     // HST 12/112 and 9 % in Ontario; GST 4/104 and 3 % in Quebec.
@@ -110,7 +110,7 @@ TEST(Export, QuebecColumnsAndTheQuebecOnlySelection)
     f.addVehicle(v);
     ReportChoices onlyOntario;
     onlyOntario.province = QStringLiteral("on");
-    const Exported out = exportTables(f, {ExportTable::Summary, ExportTable::Qst}, onlyOntario);
+    const Exported out = exportTables(f, {ReportId::Summary, ReportId::Qst}, onlyOntario);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.lines[2][5], QString()); // no Quebec employee in this selection
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
@@ -127,7 +127,7 @@ TEST(Export, OtherEmployeesShowZeroQuebecBenefit)
     f.addVehicle(v);
     v.EmployeeNumber = employee(f, "Luc", "qc");
     f.addVehicle(v);
-    const Exported out = exportTables(f, {ExportTable::Summary, ExportTable::Qst});
+    const Exported out = exportTables(f, {ReportId::Summary, ReportId::Qst});
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.lines[2][5], QStringLiteral("Quebec Benefit"));
     EXPECT_EQ(out.lines[3][5], QStringLiteral("0"));
@@ -146,7 +146,7 @@ TEST(Export, BothYearsOfTwoTablesInOrder)
     f.addVehicle(v);
     ReportChoices both;
     both.yearPlan = true;
-    const Exported out = exportTables(f, {ExportTable::VehicleList, ExportTable::Summary}, both);
+    const Exported out = exportTables(f, {ReportId::VehicleList, ReportId::Summary}, both);
     QStringList titles;
     for (const QStringList& line : out.lines)
         if (line.size() == 1 && line[0].contains(QLatin1String(" (201")))
@@ -163,7 +163,7 @@ TEST(Export, FrenchCompanyFromAnEnglishInterface)
     Vehicle v = car("A", 30000, 20000, 15000);
     v.EmployeeNumber = employee(f, "Élise", "QC");
     f.addVehicle(v);
-    const Exported out = exportTables(f, {ExportTable::EmployeeVehicleList});
+    const Exported out = exportTables(f, {ReportId::EmployeeVehicleList});
     EXPECT_EQ(out.lines[0][0], QStringLiteral("Employés et Véhicules (2011)"));
     EXPECT_EQ(out.lines[1][0], QStringLiteral("Compagnie : Kilvara Test Ltd"));
     EXPECT_EQ(out.lines[2][0], QStringLiteral("Nom de l'employé(e)"));
@@ -206,7 +206,7 @@ TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
     for (const Case& c : cases) {
         session().numbers = c.numbers;
         QLocale::setDefault(c.locale);
-        const Exported out = exportTables(f, {ExportTable::EmployeeVehicleList, ExportTable::VehicleList});
+        const Exported out = exportTables(f, {ReportId::EmployeeVehicleList, ReportId::VehicleList});
         ASSERT_EQ(out.lines.size(), 10u);
         EXPECT_EQ(out.lines[3].mid(12), c.cells); // the employee and vehicle list
         EXPECT_EQ(out.lines[3][6], QStringLiteral("26")); // pay periods
@@ -232,7 +232,7 @@ TEST(Export, SalespersonAtAverageCostAndNoPeriodLeft)
     ReportChoices plan;
     plan.yearCur = false;
     plan.yearPlan = true;
-    const Exported out = exportTables(f, {ExportTable::PayPeriod, ExportTable::VehicleList}, plan);
+    const Exported out = exportTables(f, {ReportId::PayPeriod, ReportId::VehicleList}, plan);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Sam \"Deals\"")); // read back whole
     EXPECT_TRUE(out.bytes.contains("\"Sam \"\"Deals\"\"\""));
@@ -253,7 +253,7 @@ TEST(Export, DepartmentWithAnApostropheAndTheRunMessages)
     f.addVehicle(v);
     ReportChoices dept;
     dept.department = QStringLiteral(" r'd ");
-    Exported out = exportTables(f, {ExportTable::EmployeeList}, dept);
+    Exported out = exportTables(f, {ReportId::EmployeeList}, dept);
     ASSERT_EQ(out.lines.size(), 5u);
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
     EXPECT_EQ(f.lastText(), "Export of data is complete.");
@@ -262,18 +262,18 @@ TEST(Export, DepartmentWithAnApostropheAndTheRunMessages)
     v.EmployeeNumber = employee(f, "Cleo", "QC", "dév");
     f.addVehicle(v);
     dept.department = QStringLiteral("DÉV");
-    out = exportTables(f, {ExportTable::EmployeeList}, dept);
+    out = exportTables(f, {ReportId::EmployeeList}, dept);
     ASSERT_EQ(out.lines.size(), 5u);
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Cleo"));
 
     dept.department = QStringLiteral("NONE");
-    out = exportTables(f, {ExportTable::EmployeeList}, dept);
+    out = exportTables(f, {ReportId::EmployeeList}, dept);
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(f.lastText(), "No employees with vehicles match the criteria you have selected.");
 
     ReportChoices noYear;
     noYear.yearCur = false;
-    out = exportTables(f, {ExportTable::EmployeeList}, noYear);
+    out = exportTables(f, {ReportId::EmployeeList}, noYear);
     EXPECT_EQ(f.lastText(), "Select either current year or planning year.");
 }
 
@@ -296,7 +296,7 @@ TEST(Export, PurchasedAndLeasedVehiclesAreNotCombined)
     f.addVehicle(v);
     ReportChoices combine;
     combine.combine = true;
-    const Exported out = exportTables(f, {ExportTable::VehicleList}, combine);
+    const Exported out = exportTables(f, {ReportId::VehicleList}, combine);
     ASSERT_TRUE(out.completed);
     ASSERT_EQ(out.lines.size(), 7u); // Ann's two vehicles, Bob's combined row
     EXPECT_EQ(out.lines[5][2], QStringLiteral("COMBINED VEHICLES"));

@@ -88,7 +88,7 @@ TEST(ExportFile, AFullDiskLeavesTheOlderFileAndNoCompletionMessage)
     ExportResult r;
     {
         const FileSizeLimit full(8192);
-        r = runExport(f.store.db(), f.company(), {{}, {ExportTable::EmployeeVehicleList}, path}, PerKmRates());
+        r = runExport(f.store.db(), f.company(), {{}, {ReportId::EmployeeVehicleList}, path}, PerKmRates());
     }
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(f.user.transcript().back().title, "PrintReports.ExportEmployeeVehicleList");
@@ -104,7 +104,7 @@ TEST(ExportFile, AFolderThatCannotBeWrittenIsNamedAsTheCause)
     ExchangeFixture f;
     addEmployeeWithCar(f, "Ann", "A");
     const QString path = f.ws.file(QStringLiteral("no/such/folder/out.csv"));
-    const ExportResult r = runExport(f.store.db(), f.company(), {{}, {ExportTable::Summary}, path}, PerKmRates());
+    const ExportResult r = runExport(f.store.db(), f.company(), {{}, {ReportId::Summary}, path}, PerKmRates());
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(f.user.transcript().back().title, "PrintReports.ExportTBSummaryReport");
     EXPECT_NE(f.lastText().find("Path not found: '" + path.toStdString() + "' (76)"), std::string::npos);
@@ -128,7 +128,7 @@ TEST(ExportFile, ExportingNeitherWritesNorLocksTheDatabase)
     combined.combine = true;
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     const ExportResult r =
-        runExport(f.store.db(), f.company(), {combined, {ExportTable::Summary, ExportTable::VehicleList}, path},
+        runExport(f.store.db(), f.company(), {combined, {ReportId::Summary, ReportId::VehicleList}, path},
                   PerKmRates());
     EXPECT_TRUE(r.completed) << f.lastText();
     EXPECT_EQ(r.tablesWritten, 2);
@@ -142,7 +142,7 @@ TEST(ExportFile, TextThatASpreadsheetWouldRunStartsWithAnApostropheAndAmountsSta
     addEmployeeWithCar(f, "=cmd|' /C calc'!A0", "@SUM(1)");
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     ASSERT_TRUE(
-        runExport(f.store.db(), f.company(), {{}, {ExportTable::VehicleList}, path}, PerKmRates()).completed);
+        runExport(f.store.db(), f.company(), {{}, {ReportId::VehicleList}, path}, PerKmRates()).completed);
     const auto doc = csv::readFile(path);
     ASSERT_TRUE(doc);
     const QStringList line = doc->records.at(3).values;
@@ -161,7 +161,7 @@ TEST(ExportFile, AnAmountBeyondTheFiguresIsReportedForItsTableAndTheOthersAreWri
     f.store.db().execute(QStringLiteral("UPDATE Vehicle SET Cost = 9000000000000000000, GST = 9000000000000000000"));
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     const ExportResult r = runExport(f.store.db(), f.company(),
-                                     {{}, {ExportTable::Summary, ExportTable::EmployeeList}, path}, PerKmRates());
+                                     {{}, {ReportId::Summary, ReportId::EmployeeList}, path}, PerKmRates());
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.tablesFailed, 1);
     EXPECT_EQ(r.tablesWritten, 1);

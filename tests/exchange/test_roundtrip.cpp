@@ -23,7 +23,7 @@ std::vector<QStringList> records(const QString& path)
 std::vector<QStringList> vehicleList(ExchangeFixture& f, const QString& path)
 {
     QFile::remove(path);
-    ExportRequest request{{}, {ExportTable::VehicleList}, path};
+    ExportRequest request{{}, {ReportId::VehicleList}, path};
     EXPECT_TRUE(runExport(f.store.db(), f.company(), request, PerKmRates()).completed);
     return records(path);
 }

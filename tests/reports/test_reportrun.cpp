@@ -14,6 +14,7 @@ namespace kilvara::reports::testing {
 namespace {
 
 using exchange::testing::ExchangeFixture;
+using reportmodel::ReportMode;
 using reportmodel::SortOrder;
 
 // A company in the fixture's database with the run's own answers.
@@ -58,10 +59,10 @@ private:
     int m_serial = 0;
 };
 
-ReportRequest companyReports(std::vector<CompanyReport> reports)
+ReportRequest companyReports(std::vector<reportmodel::ReportId> reports)
 {
     ReportRequest r;
-    r.choices.mode = 1;
+    r.choices.mode = ReportMode::CompanySummaries;
     r.reports = std::move(reports);
     r.output = RunOutput::File;
     r.fileName = QStringLiteral("out.pdf");
@@ -72,7 +73,7 @@ ReportRequest companyReports(std::vector<CompanyReport> reports)
 ReportRequest detailPages()
 {
     ReportRequest r = companyReports({});
-    r.choices.mode = 2;
+    r.choices.mode = ReportMode::EmployeeDetail;
     r.quebec = QuebecPages::FederalOnly;
     return r;
 }
@@ -115,18 +116,18 @@ std::vector<Case> cases()
     const auto noAnswers = [](ScriptedInteraction&) {};
     std::vector<Case> c;
     {
-        ReportRequest r = companyReports({CompanyReport::Summary});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
         r.choices.yearCur = r.choices.yearPlan = false;
         c.push_back({"NoYearDrawsNothing", 2, none, r, noAnswers, false,
                      {"tell: Select either current year or planning year."}, 0, 0, 0, false, false});
     }
     {
-        ReportRequest r = companyReports({CompanyReport::Summary});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
         r.choices.province = QStringLiteral("BC");
         c.push_back({"NoRowDrawsNothing", 2, none, r, noAnswers, false, {kNoMatch}, 0, 0, 0, false, false});
     }
     {
-        ReportRequest r = companyReports({CompanyReport::Summary});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
         r.choices.sort = SortOrder::Cost;
         c.push_back({"CostSortIsToldFirst", 2, none, r, noAnswers, false,
                      {"tell: The report will be sorted by vehicle cost. Employees with multiple vehicles during the "
@@ -135,7 +136,7 @@ std::vector<Case> cases()
                      1, 1, 1, true, false});
     }
     {
-        ReportRequest r = companyReports({CompanyReport::Summary});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
         r.choices.combine = true;
         const auto mixed = [](RunFixture& f) {
             const qint32 e = f.employee("Mixed Fleet");
@@ -201,18 +202,18 @@ std::vector<Case> cases()
     // A company report stops at the end of the page on which Cancel was
     // clicked, and no further report starts.
     {
-        ReportRequest r = companyReports({CompanyReport::Summary, CompanyReport::PayPeriod});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary, reportmodel::ReportId::PayPeriod});
         c.push_back({"CancelInACompanyReportStopsAtItsPageEnd", 2, none, r,
                      [](ScriptedInteraction& u) { u.requestCancelAfter(0); }, false, {kSaved}, 1, 1, 1, true, true});
     }
     {
-        ReportRequest r = companyReports({CompanyReport::Summary, CompanyReport::PayPeriod});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary, reportmodel::ReportId::PayPeriod});
         r.choices.yearPlan = true;
         c.push_back({"WindowClosedDuringACompanyReportStartsNoOther", 2, none, r, noAnswers, true, {kSaved}, 1, 1, 1,
                      true, true});
     }
     {
-        ReportRequest r = companyReports({CompanyReport::Summary, CompanyReport::Qst});
+        ReportRequest r = companyReports({reportmodel::ReportId::Summary, reportmodel::ReportId::Qst});
         c.push_back({"NoQuebecEmployeeForTheQstReportStopsAfterTheOthers", 2, none, r, noAnswers, false, {kNoMatch}, 1,
                      1, 1, false, false});
     }
@@ -271,7 +272,7 @@ TEST(ReportRun, AFileRefusedWhenItsDocumentEndsIsNotToldSaved)
     RunFixture f;
     f.employees(1);
     RefusedAtEndCanvas canvas;
-    const RunResult result = runReports(f.workspace, companyReports({CompanyReport::Summary}), canvas);
+    const RunResult result = runReports(f.workspace, companyReports({reportmodel::ReportId::Summary}), canvas);
     EXPECT_EQ(f.shown(), std::vector<std::string>{"tell: The report could not be saved in out.pdf"});
     EXPECT_TRUE(result.failed);
     EXPECT_FALSE(result.finished);
@@ -296,7 +297,7 @@ TEST(ReportRun, CompanyReportsComeInTheirOrderEachYearAndTheQstReportReselectsQu
     RunFixture f;
     f.addVehicle(f.car(f.employee("Ontario Person", "ON"), 30000));
     f.addVehicle(f.car(f.employee("Quebec Person", "QC"), 30000));
-    ReportRequest r = companyReports({CompanyReport::Qst, CompanyReport::Summary, CompanyReport::Gst});
+    ReportRequest r = companyReports({reportmodel::ReportId::Qst, reportmodel::ReportId::Summary, reportmodel::ReportId::Gst});
     r.choices.yearPlan = true;
     r.choices.province = QStringLiteral("ON");
     RecordingCanvas canvas;
@@ -330,7 +331,7 @@ std::vector<std::vector<QString>> pagesDrawn(const RecordingCanvas& canvas)
 
 struct BothYearsCase {
     const char* name;
-    int mode;
+    ReportMode mode;
     bool combine;
 };
 
@@ -384,10 +385,10 @@ TEST_P(BothYearsRun, EachYearsPagesAreThoseOfItsOwnRun)
 }
 
 INSTANTIATE_TEST_SUITE_P(ReportRun, BothYearsRun,
-                         ::testing::Values(BothYearsCase{"DetailCombined", 2, true},
-                                           BothYearsCase{"DetailVehicleByVehicle", 2, false},
-                                           BothYearsCase{"DataEntryFormCombined", 3, true},
-                                           BothYearsCase{"MileageLogCombined", 4, true}),
+                         ::testing::Values(BothYearsCase{"DetailCombined", ReportMode::EmployeeDetail, true},
+                                           BothYearsCase{"DetailVehicleByVehicle", ReportMode::EmployeeDetail, false},
+                                           BothYearsCase{"DataEntryFormCombined", ReportMode::DataEntryForm, true},
+                                           BothYearsCase{"MileageLogCombined", ReportMode::MileageLog, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -89,7 +89,7 @@ protected:
     }
 
     // Opens the report window with the printer and files of the test.
-    ReportWindow* open(int report, bool isExport = false)
+    ReportWindow* open(reportmodel::ReportMode report, bool isExport = false)
     {
         ReportWindow* w = ReportWindow::start(*main, reportform::Mode{report, isExport});
         if (w) {

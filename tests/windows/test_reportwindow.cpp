@@ -19,6 +19,8 @@ using namespace kilvara;
 using namespace kilvara::test;
 using reportform::Choices;
 using reportform::Mode;
+using reportmodel::ReportId;
+using reportmodel::ReportMode;
 using reports::QuebecPages;
 
 namespace {
@@ -58,12 +60,12 @@ TEST(ReportFormRules, EnablingRules)
         std::optional<QuebecPages> quebecAfter;
     };
     const Case cases[] = {
-        {"single Quebec employee", {2}, false, QuebecPages::QuebecOnly, {true, 1}, false, true, QuebecPages::QuebecOnly},
-        {"single employee outside Quebec", {2}, false, QuebecPages::QuebecOnly, {false, 3}, false, false,
+        {"single Quebec employee", {ReportMode::EmployeeDetail}, false, QuebecPages::QuebecOnly, {true, 1}, false, true, QuebecPages::QuebecOnly},
+        {"single employee outside Quebec", {ReportMode::EmployeeDetail}, false, QuebecPages::QuebecOnly, {false, 3}, false, false,
          QuebecPages::FederalOnly},
-        {"company without Quebec keeps Both", {2}, true, QuebecPages::Both, {false, 0}, true, false, QuebecPages::Both},
-        {"company with Quebec and no choice", {2}, true, std::nullopt, {false, 2}, true, true, QuebecPages::FederalOnly},
-        {"data entry form for one employee", {3}, false, QuebecPages::FederalOnly, {true, 1}, false, false,
+        {"company without Quebec keeps Both", {ReportMode::EmployeeDetail}, true, QuebecPages::Both, {false, 0}, true, false, QuebecPages::Both},
+        {"company with Quebec and no choice", {ReportMode::EmployeeDetail}, true, std::nullopt, {false, 2}, true, true, QuebecPages::FederalOnly},
+        {"data entry form for one employee", {ReportMode::DataEntryForm}, false, QuebecPages::FederalOnly, {true, 1}, false, false,
          QuebecPages::FederalOnly},
     };
     for (const Case& c : cases) {
@@ -77,13 +79,13 @@ TEST(ReportFormRules, EnablingRules)
     }
     // Mode 1: the QST report needs someone in Quebec.
     Choices c;
-    c.reports[reportform::Qst] = true;
+    c.reports[ReportId::Qst] = true;
     c.provAll = false;
-    EXPECT_TRUE(reportform::configure({1}, c, {false, 1}).qstReport);
-    EXPECT_TRUE(c.reports[reportform::Qst]);
-    const reportform::Enabling e = reportform::configure({1}, c, {false, 0});
+    EXPECT_TRUE(reportform::configure({ReportMode::CompanySummaries}, c, {false, 1}).qstReport);
+    EXPECT_TRUE(c.reports[ReportId::Qst]);
+    const reportform::Enabling e = reportform::configure({ReportMode::CompanySummaries}, c, {false, 0});
     EXPECT_FALSE(e.qstReport);
-    EXPECT_FALSE(c.reports[reportform::Qst]);
+    EXPECT_FALSE(c.reports[ReportId::Qst]);
     EXPECT_TRUE(e.provinceBox);
     EXPECT_FALSE(e.departmentBox);
 }
@@ -106,20 +108,20 @@ TEST(ReportFormRules, RequestFollowsTheChoices)
     c.province = QStringLiteral("QC");
     c.deptAll = false;
     c.department = QStringLiteral(" SALES ");
-    c.reports[reportform::Summary] = c.reports[reportform::Qst] = true;
-    const reports::ReportRequest company = reportform::reportRequest({1}, c, 7);
-    EXPECT_EQ(company.reports, (std::vector{reports::CompanyReport::Summary, reports::CompanyReport::Qst}));
+    c.reports[ReportId::Summary] = c.reports[ReportId::Qst] = true;
+    const reports::ReportRequest company = reportform::reportRequest({ReportMode::CompanySummaries}, c, 7);
+    EXPECT_EQ(company.reports, (std::vector{reportmodel::ReportId::Summary, reportmodel::ReportId::Qst}));
     EXPECT_EQ(company.choices.sort, reportmodel::SortOrder::Name);
     EXPECT_EQ(company.choices.province, QStringLiteral("QC"));
     EXPECT_EQ(company.choices.department, QStringLiteral("SALES"));
     EXPECT_FALSE(company.choices.singleEmployee);
-    const reports::ReportRequest single = reportform::reportRequest({2}, c, 7);
+    const reports::ReportRequest single = reportform::reportRequest({ReportMode::EmployeeDetail}, c, 7);
     EXPECT_EQ(single.choices.singleEmployee, 7);
     EXPECT_TRUE(single.reports.empty());
-    c.reports[reportform::VehicleList] = true;
+    c.reports[ReportId::VehicleList] = true;
     EXPECT_EQ(reportform::exportRequest(c, QStringLiteral("x.csv")).tables,
-              (std::vector{exchange::ExportTable::Summary, exchange::ExportTable::Qst,
-                           exchange::ExportTable::VehicleList}));
+              (std::vector{reportmodel::ReportId::Summary, reportmodel::ReportId::Qst,
+                           reportmodel::ReportId::VehicleList}));
 }
 
 class ReportChoicesTest : public ::testing::Test {
@@ -130,7 +132,7 @@ protected:
 
 TEST_F(ReportChoicesTest, DefaultsAndTheSettingsOfEachMode)
 {
-    const Choices d = reportform::readChoices(s, {2});
+    const Choices d = reportform::readChoices(s, {ReportMode::EmployeeDetail});
     EXPECT_FALSE(d.entireCompany);
     EXPECT_EQ(d.quebec, QuebecPages::Both);
     EXPECT_TRUE(d.yearCur);
@@ -146,29 +148,29 @@ TEST_F(ReportChoicesTest, DefaultsAndTheSettingsOfEachMode)
     c.province = QStringLiteral("NB");
     c.yearCur = false;
     c.yearPlan = true;
-    reportform::writeChoices(s, {2}, c);
+    reportform::writeChoices(s, {ReportMode::EmployeeDetail}, c);
     EXPECT_EQ(s.get(setting::ReportQueQueOnly), QStringLiteral("True"));
     EXPECT_EQ(s.get(setting::ReportSortCost), QStringLiteral("True"));
     EXPECT_EQ(s.get(setting::ReportSortName), QStringLiteral("False"));
     EXPECT_EQ(s.get(setting::ReportYearPlan), QStringLiteral("1"));
-    const Choices back = reportform::readChoices(s, {2});
+    const Choices back = reportform::readChoices(s, {ReportMode::EmployeeDetail});
     EXPECT_EQ(back.quebec, QuebecPages::QuebecOnly);
     EXPECT_EQ(back.sort, reportmodel::SortOrder::Cost);
     EXPECT_EQ(back.province, QStringLiteral("NB"));
     EXPECT_TRUE(back.entireCompany && back.yearPlan && !back.yearCur && !back.provAll);
     // Modes 3 and 4 print federal pages only, and keep the Quebec settings.
-    EXPECT_EQ(reportform::readChoices(s, {3}).quebec, QuebecPages::FederalOnly);
+    EXPECT_EQ(reportform::readChoices(s, {ReportMode::DataEntryForm}).quebec, QuebecPages::FederalOnly);
     c.quebec = QuebecPages::FederalOnly;
-    reportform::writeChoices(s, {3}, c);
+    reportform::writeChoices(s, {ReportMode::DataEntryForm}, c);
     EXPECT_EQ(s.get(setting::ReportQueQueOnly), QStringLiteral("True"));
 
     // The export window hides and clears the remittable boxes.
     s.set(setting::Report3, QStringLiteral("1"));
     s.set(setting::Report4, QStringLiteral("1"));
-    EXPECT_TRUE(reportform::readChoices(s, {1}).reports[reportform::Qst]);
-    Choices e = reportform::readChoices(s, {1, true});
-    EXPECT_FALSE(e.reports[reportform::Gst] || e.reports[reportform::Qst]);
-    reportform::writeChoices(s, {1, true}, e);
+    EXPECT_TRUE(reportform::readChoices(s, {ReportMode::CompanySummaries}).reports[ReportId::Qst]);
+    Choices e = reportform::readChoices(s, {ReportMode::CompanySummaries, true});
+    EXPECT_FALSE(e.reports[ReportId::Gst] || e.reports[ReportId::Qst]);
+    reportform::writeChoices(s, {ReportMode::CompanySummaries, true}, e);
     EXPECT_EQ(s.get(setting::Report3), QStringLiteral("0"));
     EXPECT_EQ(s.get(setting::Report4), QStringLiteral("0"));
 }
@@ -211,13 +213,13 @@ class ReportWindowTest : public ReportWindowFixture {};
 
 TEST_F(ReportWindowTest, StartNeedsAnEmployeeAndOpensOneWindowAtATime)
 {
-    EXPECT_EQ(open(1), nullptr);
+    EXPECT_EQ(open(ReportMode::CompanySummaries), nullptr);
     EXPECT_TRUE(shown(ui, "To print a report, add an employee to the current company or select a different company."));
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(2);
+    ReportWindow* w = open(ReportMode::EmployeeDetail);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Print Employee Detail Report"));
-    EXPECT_EQ(open(1), nullptr);
+    EXPECT_EQ(open(ReportMode::CompanySummaries), nullptr);
     EXPECT_EQ(ui.texts().back(), "Close current report selection window before starting another report.");
     EXPECT_EQ(ReportWindow::openWindow(*main), w);
 }
@@ -231,11 +233,11 @@ TEST_F(ReportWindowTest, ModesShowTheirChoices)
         bool employees, quebec, reports, blankForm, print, employeeLists;
     };
     const Case cases[] = {
-        {{1}, "Print Company Summary Reports", false, false, true, false, true, false},
-        {{1, true}, "Export Kilvara Auto Data", false, false, true, false, false, true},
-        {{2}, "Print Employee Detail Report", true, true, false, true, true, false},
-        {{3}, "Print Data Entry Form", true, false, false, true, true, false},
-        {{4}, "Print Mileage Log", true, false, false, true, true, false},
+        {{ReportMode::CompanySummaries}, "Print Company Summary Reports", false, false, true, false, true, false},
+        {{ReportMode::CompanySummaries, true}, "Export Kilvara Auto Data", false, false, true, false, false, true},
+        {{ReportMode::EmployeeDetail}, "Print Employee Detail Report", true, true, false, true, true, false},
+        {{ReportMode::DataEntryForm}, "Print Data Entry Form", true, false, false, true, true, false},
+        {{ReportMode::MileageLog}, "Print Mileage Log", true, false, false, true, true, false},
     };
     for (const Case& c : cases) {
         ReportWindow* w = open(c.mode.report, c.mode.isExport);
@@ -258,7 +260,7 @@ TEST_F(ReportWindowTest, ModesShowTheirChoices)
 TEST_F(ReportWindowTest, EnablingFollowsTheClicksAndChoicesAreRemembered)
 {
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(2);
+    ReportWindow* w = open(ReportMode::EmployeeDetail);
     ASSERT_NE(w, nullptr);
     // One employee: no sort or filters, and no Quebec pages outside Quebec.
     EXPECT_FALSE(child<QGroupBox>(w, "fraSort")->isEnabled());
@@ -280,7 +282,7 @@ TEST_F(ReportWindowTest, EnablingFollowsTheClicksAndChoicesAreRemembered)
     EXPECT_EQ(ws.settings().get(setting::ReportEmpAll), QStringLiteral("True"));
     EXPECT_EQ(ws.settings().get(setting::ReportProvAll), QStringLiteral("False"));
     EXPECT_EQ(ws.settings().get(setting::ReportYearCurr), QStringLiteral("0"));
-    w = open(2);
+    w = open(ReportMode::EmployeeDetail);
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->choices().entireCompany);
     EXPECT_TRUE(w->choices().yearPlan);
@@ -289,7 +291,7 @@ TEST_F(ReportWindowTest, EnablingFollowsTheClicksAndChoicesAreRemembered)
 TEST_F(ReportWindowTest, RunMessages)
 {
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(1);
+    ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);
     child<QCheckBox>(w, "chkYear0")->setChecked(false);
     w->print();
@@ -323,7 +325,7 @@ TEST_F(ReportWindowTest, PreviewOpensOnlyWhenTheFirstPageIsDrawn)
 {
     addEmployee("Adams, Ann", "ON");
     main->show();
-    ReportWindow* w = open(1);
+    ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);
     // How many messages had been shown each time a preview came to the front.
     std::vector<std::size_t> shownBeforePreview;
@@ -348,7 +350,7 @@ TEST_F(ReportWindowTest, PreviewOpensOnlyWhenTheFirstPageIsDrawn)
 TEST_F(ReportWindowTest, CancelFromTheStatusBoxStopsALongRun)
 {
     addEmployee("Adams, Ann", "ON", 12);
-    ReportWindow* w = open(3);
+    ReportWindow* w = open(ReportMode::DataEntryForm);
     ASSERT_NE(w, nullptr);
     ui.yes();                  // " 12 vehicles match the criteria you have selected. Continue?"
     ui.requestCancelAfter(3);  // Cancel in the status box after three rows
@@ -368,7 +370,7 @@ TEST_F(ReportWindowTest, PreviewPagesForwardAndBackThenNextEndsIt)
     addEmployee("Adams, Ann", "ON");
     addEmployee("Brown, Bob", "QC");
     main->show();
-    ReportWindow* w = open(1);
+    ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);
     child<QCheckBox>(w, "chkReports0")->setChecked(true);
     child<QCheckBox>(w, "chkReports1")->setChecked(true);
@@ -408,7 +410,7 @@ TEST_F(ReportWindowTest, StopOrEscapeEndsThePreviewAndTheWindow)
     addEmployee("Adams, Ann", "ON");
     addEmployee("Brown, Bob", "ON");
     for (bool escape : {false, true}) {
-        ReportWindow* w = open(4);
+        ReportWindow* w = open(ReportMode::MileageLog);
         ASSERT_NE(w, nullptr);
         QTest::mouseClick(child<QRadioButton>(w, "opt1"), Qt::LeftButton);
         preview(w, {[&](PreviewWindow& p) {
@@ -426,7 +428,7 @@ TEST_F(ReportWindowTest, StopOrEscapeEndsThePreviewAndTheWindow)
 TEST_F(ReportWindowTest, PrintFromThePreviewPrintsTheSameChoices)
 {
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(1);
+    ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);
     child<QCheckBox>(w, "chkReports0")->setChecked(true);
     child<QCheckBox>(w, "chkReports2")->setChecked(true);
@@ -443,7 +445,7 @@ TEST_F(ReportWindowTest, ClosingTheWindowDuringAPreviewStopsAfterThePage)
 {
     addEmployee("Adams, Ann", "ON");
     addEmployee("Brown, Bob", "ON");
-    ReportWindow* w = open(3);
+    ReportWindow* w = open(ReportMode::DataEntryForm);
     ASSERT_NE(w, nullptr);
     QTest::mouseClick(child<QRadioButton>(w, "opt1"), Qt::LeftButton);
     preview(w, {[&](PreviewWindow&) { child<QPushButton>(w, "cmdClose")->click(); }});
@@ -455,7 +457,7 @@ TEST_F(ReportWindowTest, ClosingTheWindowDuringAPreviewStopsAfterThePage)
 TEST_F(ReportWindowTest, SaveAsPdfWritesTheReports)
 {
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(1);
+    ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);
     child<QCheckBox>(w, "chkReports0")->setChecked(true);
     pdfPath = data.ws.file(QStringLiteral("summary.pdf"));
@@ -472,7 +474,7 @@ TEST_F(ReportWindowTest, SaveAsPdfWritesTheReports)
 TEST_F(ReportWindowTest, ExportWritesTheChosenTables)
 {
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(1, true);
+    ReportWindow* w = open(ReportMode::CompanySummaries, true);
     ASSERT_NE(w, nullptr);
     child<QCheckBox>(w, "chkReports5")->setChecked(true);
     w->exportData(); // cancelled file dialog: nothing at all
@@ -489,7 +491,7 @@ TEST_F(ReportWindowTest, FrenchCaptionsAndPreviewToolTips)
 {
     session().french = true;
     addEmployee("Adams, Ann", "ON");
-    ReportWindow* w = open(1);
+    ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Imprimer les rapports"));
     EXPECT_EQ(child<QPushButton>(w, "cmdPreview")->text(), QString::fromUtf8("&Aperçu"));

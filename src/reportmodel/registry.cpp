@@ -1,0 +1,52 @@
+#include "registry.h"
+
+namespace kilvara::reportmodel {
+
+const ReportEntry& reportEntry(ReportId id)
+{
+    // The rows stand in the order of ReportId.
+    return kReports[indexOf(id)];
+}
+
+const ReportEntry* reportNamed(const QString& commandName)
+{
+    for (const ReportEntry& r : kReports)
+        if (commandName.compare(QLatin1String(r.commandName), Qt::CaseInsensitive) == 0)
+            return &r;
+    return nullptr;
+}
+
+QString reportTitle(ReportId id, bool french)
+{
+    const ReportEntry& r = reportEntry(id);
+    return QString::fromUtf8(french ? r.titleFr : r.titleEn);
+}
+
+ReportId rowReportOf(ReportMode mode)
+{
+    for (const ReportEntry& r : kReports)
+        if (r.mode == mode && mode != ReportMode::CompanySummaries)
+            return r.id;
+    return ReportId::Detail;
+}
+
+QString reportWindowTitle(ReportMode mode, bool isExport, bool french)
+{
+    if (isExport)
+        return french ? QStringLiteral("Exporter les données") : QStringLiteral("Export Kilvara Auto Data");
+    if (french)
+        return QStringLiteral("Imprimer les rapports");
+    switch (mode) {
+    case ReportMode::CompanySummaries:
+        return QStringLiteral("Print Company Summary Reports");
+    case ReportMode::EmployeeDetail:
+        return QStringLiteral("Print Employee Detail Report");
+    case ReportMode::DataEntryForm:
+        return QStringLiteral("Print Data Entry Form");
+    case ReportMode::MileageLog:
+        return QStringLiteral("Print Mileage Log");
+    }
+    return {};
+}
+
+} // namespace kilvara::reportmodel
