@@ -7,10 +7,9 @@
 #include "core/session.h"
 #include "engine/provinces.h"
 #include "settings/functions.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 #include "windows/captionfix.h"
 #include "windows/mainwindow.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -27,9 +26,10 @@ constexpr int kNameBox = 1;
 constexpr int kAveCostCur = 8;
 constexpr int kAveCostPlan = 9;
 
-QString field(const store::Recordset& rs, const char* name)
+// A field as its box shows it: empty when the file holds no value.
+QString shown(const StoredRecord<Company>& c, const char* field, const Value& value)
 {
-    return toQString(cStrX(rs.value(QLatin1String(name))));
+    return c.isNull(field) ? QString() : toQString(cStrX(value));
 }
 } // namespace
 
@@ -149,9 +149,9 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     finishSetup();
 }
 
-store::Recordset& CompanyWindow::cursor()
+RecordKind CompanyWindow::recordKind() const
 {
-    return workspace().store().companyRs();
+    return RecordKind::Company;
 }
 
 std::pair<const char*, const char*> CompanyWindow::saveQuestion() const
@@ -162,18 +162,30 @@ std::pair<const char*, const char*> CompanyWindow::saveQuestion() const
 
 bool CompanyWindow::loadFields()
 {
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || !rs.hasCurrent())
+    const auto stored = service().storedCompany();
+    if (!stored)
         return false;
     m_loading = true;
-    const char* fields[12] = {"FileNumber", "Name1", "Name2", "Address1", "Address2", "City", "Postal",
-                              "PayPeriods", "AveCostCurr", "AveCostPlan", "PayPeriodsToDateCur",
-                              "PayPeriodsToDatePlan"};
+    const Company& c = stored->record;
+    const auto whole = [](std::int64_t n) { return Value(n); };
+    const std::pair<const char*, Value> fields[12] = {
+        {"FileNumber", c.FileNumber},
+        {"Name1", c.Name1},
+        {"Name2", c.Name2},
+        {"Address1", c.Address1},
+        {"Address2", c.Address2},
+        {"City", c.City},
+        {"Postal", c.Postal},
+        {"PayPeriods", whole(c.PayPeriods)},
+        {"AveCostCurr", c.AveCostCurr},
+        {"AveCostPlan", c.AveCostPlan},
+        {"PayPeriodsToDateCur", whole(c.PayPeriodsToDateCur)},
+        {"PayPeriodsToDatePlan", whole(c.PayPeriodsToDatePlan)}};
     for (int i = 0; i < 12; ++i)
-        box(i)->setText(field(rs, fields[i]));
-    m_prov->setCurrentText(field(rs, "Prov"));
-    m_dealership->setChecked(store::readCompany(rs).Dealership);
-    const auto item = languageItemOf(cStrX(rs.value(QStringLiteral("Language"))));
+        box(i)->setText(shown(*stored, fields[i].first, fields[i].second));
+    m_prov->setCurrentText(toQString(c.Prov));
+    m_dealership->setChecked(c.Dealership);
+    const auto item = languageItemOf(c.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     m_loading = false;
     setChanged(false);
@@ -185,7 +197,7 @@ bool CompanyWindow::loadFields()
         box(kNameBox)->setText(unnamedCompany()); // marks the record changed
     records().mainWindow().setCompanyCaption(box(kNameBox)->text());
     // The company's first employee by name becomes current.
-    workspace().store().openEmployeeRecordset();
+    service().reopenEmployees();
     records().employeeChanged();
     return true;
 }
@@ -232,14 +244,14 @@ bool CompanyWindow::editsOK()
 
 void CompanyWindow::updateRecord()
 {
-    store::Store& st = workspace().store();
-    store::Recordset& rs = cursor();
     if (box(kNameBox)->text().trimmed().isEmpty())
         box(kNameBox)->setText(unnamedCompany());
-    const Company stored = store::readCompany(rs);
-    m_dealership->setChecked(fixEmployeeRecords(st, stored.Dealership, m_dealership->isChecked()));
-    const Value storedAve = rs.value(QStringLiteral("AveCostCurr"));
-    fixVehicleRecords(st, isNull(storedAve) ? std::nullopt : std::optional(cCurX(storedAve)),
+    const auto current = service().storedCompany();
+    if (!current)
+        return;
+    const Company& stored = current->record;
+    m_dealership->setChecked(fixEmployeeRecords(service(), stored.Dealership, m_dealership->isChecked()));
+    fixVehicleRecords(service(), current->isNull("AveCostCurr") ? std::nullopt : std::optional(stored.AveCostCurr),
                       readAmount(box(kAveCostCur)->text()));
     const bool renamed = box(kNameBox)->text().compare(toQString(stored.Name1), Qt::CaseInsensitive) != 0;
 
@@ -259,9 +271,7 @@ void CompanyWindow::updateRecord()
     c.PayPeriodsToDateCur = readShort(box(10)->text());
     c.PayPeriodsToDatePlan = readShort(box(11)->text());
     c.Language = languageCodeOf(m_language->currentText()).toStdString();
-    rs.edit();
-    store::writeRecord(rs, c);
-    rs.update();
+    service().saveCompany(c);
     setChanged(false);
     records().showCurrentCompanyName();
     records().companySaved(renamed);
@@ -272,11 +282,7 @@ void CompanyWindow::newRecord()
     guarded("NewCompany", [&] {
         if (!records().mayLeave(CompanyLevel))
             return;
-        store::Recordset& rs = cursor();
-        rs.addNew();
-        rs.setValue(QStringLiteral("Language"), Value(std::string(session().french ? "F" : "E")));
-        rs.update();
-        rs.setBookmark(rs.lastModified());
+        service().addCompany(session().french ? "F" : "E");
         showRecord();
         records().loadTree();
         box(0)->setFocus();

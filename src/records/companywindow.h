@@ -35,7 +35,7 @@ public:
     QCheckBox* dealership() const { return m_dealership; }
 
 protected:
-    store::Recordset& cursor() override;
+    RecordKind recordKind() const override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void deleteRecord() override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,10 +9,9 @@
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
 #include "settings/functions.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 #include "windows/captionfix.h"
 #include "windows/mainwindow.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -43,17 +42,10 @@ bool isAmountBox(int i)
     return i >= 5 && i <= 8;
 }
 
-std::vector<Vehicle> allVehicles(const store::Recordset& rs)
+// A field as its box shows it: empty when the file holds no value.
+QString shown(const StoredRecord<Employee>& e, const char* field, const Value& value)
 {
-    std::vector<Vehicle> list;
-    if (!rs.isOpen())
-        return list;
-    store::Recordset walk = rs.clone();
-    for (int i = 0; i < walk.recordCount(); ++i) {
-        walk.setAbsolutePosition(i);
-        list.push_back(store::readVehicle(walk));
-    }
-    return list;
+    return e.isNull(field) ? QString() : toQString(cStrX(value));
 }
 
 QLabel* figure(QWidget* parent, const QString& name)
@@ -244,7 +236,7 @@ void EmployeeWindow::buildForm()
     connect(m_vehicles, &QListWidget::currentRowChanged, this, &EmployeeWindow::chooseVehicle);
     connect(m_vehicles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         guarded("lstVehicles_DblClick", [&] {
-            workspace().store().vehicleRs().setAbsolutePosition(m_vehicles->row(item));
+            service().moveTo(RecordKind::Vehicle, m_vehicles->row(item));
             records().vehicleEdit();
         });
     });
@@ -264,9 +256,9 @@ void EmployeeWindow::buildForm()
         setTabOrder(order[i - 1], order[i]);
 }
 
-store::Recordset& EmployeeWindow::cursor()
+RecordKind EmployeeWindow::recordKind() const
 {
-    return workspace().store().employeeRs();
+    return RecordKind::Employee;
 }
 
 std::pair<const char*, const char*> EmployeeWindow::saveQuestion() const
@@ -278,26 +270,26 @@ std::pair<const char*, const char*> EmployeeWindow::saveQuestion() const
 bool EmployeeWindow::loadFields()
 {
     setChanged(false);
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || !rs.hasCurrent())
+    const auto stored = service().storedEmployee();
+    if (!stored)
         return false;
     m_loading = true;
-    const Employee e = store::readEmployee(rs);
-    const auto field = [&](const char* name) { return toQString(cStrX(rs.value(QLatin1String(name)))); };
+    const Employee& e = stored->record;
+    const auto whole = [](std::int64_t n) { return Value(n); };
     box(0)->setText(toQString(e.FileNumber));
     box(kName)->setText(toQString(e.Name));
-    box(kPerYear)->setText(field("PayPeriods"));
+    box(kPerYear)->setText(shown(*stored, "PayPeriods", whole(e.PayPeriods)));
     box(3)->setText(toQString(e.Department));
     m_prov->setCurrentText(toQString(e.Prov));
     m_salesperson->setChecked(e.Salesperson);
     m_optional->setChecked(e.UseOptionalCalc);
     m_combined->setChecked(e.MultipleVehicle);
-    box(kToDateCur)->setText(field("PayPeriodsToDateCur"));
-    box(kToDatePlan)->setText(field("PayPeriodsToDatePlan"));
-    box(5)->setText(field("TBIncludedCur"));
-    box(6)->setText(field("TBIncludedQCur"));
-    box(7)->setText(field("TBIncludedPlan"));
-    box(8)->setText(field("TBIncludedQPlan"));
+    box(kToDateCur)->setText(shown(*stored, "PayPeriodsToDateCur", whole(e.PayPeriodsToDateCur)));
+    box(kToDatePlan)->setText(shown(*stored, "PayPeriodsToDatePlan", whole(e.PayPeriodsToDatePlan)));
+    box(5)->setText(shown(*stored, "TBIncludedCur", e.TBIncludedCur));
+    box(6)->setText(shown(*stored, "TBIncludedQCur", e.TBIncludedQCur));
+    box(7)->setText(shown(*stored, "TBIncludedPlan", e.TBIncludedPlan));
+    box(8)->setText(shown(*stored, "TBIncludedQPlan", e.TBIncludedQPlan));
     const auto item = languageItemOf(e.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     if (box(kName)->text().trimmed().isEmpty())
@@ -306,7 +298,7 @@ bool EmployeeWindow::loadFields()
     showVehicleList();
     m_loading = false;
     if (!item) {
-        const auto company = workspace().store().currentCompany();
+        const auto company = service().company();
         m_language->setCurrentIndex(
             languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem()));
     }
@@ -316,7 +308,7 @@ bool EmployeeWindow::loadFields()
 void EmployeeWindow::configure(int calcMode)
 {
     guarded("ConfigureForm", [&] {
-        const auto company = workspace().store().currentCompany();
+        const auto company = service().company();
         const bool dealer = company && company->Dealership;
         m_salesperson->setEnabled(dealer);
         if (!dealer && m_salesperson->isChecked()) {
@@ -331,7 +323,7 @@ void EmployeeWindow::configure(int calcMode)
 
 Employee EmployeeWindow::typedEmployee() const
 {
-    Employee e = store::readEmployee(workspace().store().employeeRs());
+    Employee e = service().employee().value_or(Employee{});
     e.Prov = m_prov->currentText().toStdString();
     e.Salesperson = m_salesperson->isChecked();
     e.UseOptionalCalc = m_optional->isChecked();
@@ -348,13 +340,12 @@ Employee EmployeeWindow::typedEmployee() const
 
 void EmployeeWindow::showTB(int calcMode)
 {
-    store::Store& st = workspace().store();
-    if (!st.employeeRs().hasCurrent())
+    if (service().position(RecordKind::Employee) < 0)
         return;
-    const auto company = st.currentCompany();
-    const std::vector<Vehicle> vehicles = allVehicles(st.vehicleRs());
+    const auto company = service().company();
+    const std::vector<Vehicle> vehicles = service().employeeVehicles();
     const BenefitPanel p = benefitPanel(company.value_or(Company{}), typedEmployee(), vehicles,
-                                        st.vehicleRs().absolutePosition(), m_combined->isChecked(),
+                                        service().position(RecordKind::Vehicle), m_combined->isChecked(),
                                         workspace().rates());
     m_combined->setEnabled(p.combinedAllowed);
     if (!p.combinedAllowed)
@@ -426,23 +417,22 @@ bool EmployeeWindow::editsOK()
 
 void EmployeeWindow::updateRecord()
 {
-    store::Store& st = workspace().store();
-    store::Recordset& rs = cursor();
     if (box(kName)->text().trimmed().isEmpty())
         box(kName)->setText(unnamedEmployee());
-    const Employee stored = store::readEmployee(rs);
+    const auto current = service().employee();
+    if (!current)
+        return;
+    const Employee& stored = *current;
     const bool renamed = box(kName)->text().compare(toQString(stored.Name), Qt::CaseInsensitive) != 0;
-    const auto company = st.currentCompany();
-    m_salesperson->setChecked(fixSalespersonVehicles(st, stored.Salesperson, m_salesperson->isChecked(),
+    const auto company = service().company();
+    m_salesperson->setChecked(fixSalespersonVehicles(service(), stored.Salesperson, m_salesperson->isChecked(),
                                                      company ? company->AveCostCurr : Money()));
     Employee e = typedEmployee();
     e.FileNumber = box(0)->text().toStdString();
     e.Name = box(kName)->text().toStdString();
     e.Department = box(3)->text().toStdString();
     e.Language = languageCodeOf(m_language->currentText()).toStdString();
-    rs.edit();
-    store::writeRecord(rs, e);
-    rs.update();
+    service().saveEmployee(e);
     setChanged(false);
     records().employeeSaved(renamed);
 }
@@ -455,15 +445,10 @@ void EmployeeWindow::newRecord()
                 parentWidget()->close();
             return;
         }
-        store::Store& st = workspace().store();
-        const auto company = st.currentCompany();
+        const auto company = service().company();
         if (!company)
             return;
-        store::Recordset& rs = cursor();
-        rs.addNew();
-        store::writeRecord(rs, newEmployeeDefaults(*company));
-        rs.update();
-        rs.setBookmark(rs.lastModified());
+        service().addEmployee(newEmployeeDefaults(*company));
         records().employeeChanged();
         records().loadTree();
         box(kName)->setFocus();
@@ -488,8 +473,7 @@ void EmployeeWindow::showVehicleList()
     const bool loading = m_loading;
     m_loading = true;
     m_vehicles->clear();
-    store::Recordset& rs = workspace().store().vehicleRs();
-    for (const Vehicle& v : allVehicles(rs)) {
+    for (const Vehicle& v : service().employeeVehicles()) {
         auto* item = new QListWidgetItem(vehicleListRow(v), m_vehicles);
         item->setData(Qt::UserRole, v.VehicleNumber);
     }
@@ -500,9 +484,8 @@ void EmployeeWindow::showVehicleList()
 
 void EmployeeWindow::moveInVehicleList()
 {
-    const store::Recordset& rs = workspace().store().vehicleRs();
     const QSignalBlocker quiet(m_vehicles);
-    m_vehicles->setCurrentRow(rs.isOpen() && rs.hasCurrent() ? rs.absolutePosition() : -1);
+    m_vehicles->setCurrentRow(service().position(RecordKind::Vehicle));
 }
 
 void EmployeeWindow::chooseVehicle(int row)
@@ -510,15 +493,14 @@ void EmployeeWindow::chooseVehicle(int row)
     if (m_loading)
         return;
     guarded("lstVehicles_Click", [&] {
-        store::Recordset& rs = workspace().store().vehicleRs();
-        if (row < 0 || row == rs.absolutePosition())
+        if (row < 0 || row == service().position(RecordKind::Vehicle))
             return;
         if (!records().mayLeave(VehicleLevel)) {
             moveInVehicleList();
             return;
         }
-        if (row >= 0 && row < rs.recordCount())
-            rs.setAbsolutePosition(row);
+        if (row >= 0 && row < service().count(RecordKind::Vehicle))
+            service().moveTo(RecordKind::Vehicle, row);
         records().refreshVehicleWindow();
         moveInVehicleList();
         configure(1);
@@ -528,7 +510,7 @@ void EmployeeWindow::chooseVehicle(int row)
 void EmployeeWindow::refreshCalculations()
 {
     guarded("cmdRefresh_Click", [&] {
-        if (isChanged() && !m_loading && workspace().store().vehicleRs().recordCount() > 0)
+        if (isChanged() && !m_loading && service().count(RecordKind::Vehicle) > 0)
             save();
         else
             configure(0);

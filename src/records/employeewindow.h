@@ -59,7 +59,7 @@ public:
     QLabel* perPayLabel(int year, int quebec) const { return m_perPay[year * 2 + quebec]; }
 
 protected:
-    store::Recordset& cursor() override;
+    RecordKind recordKind() const override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void deleteRecord() override;
     void afterMove() override;

@@ -27,12 +27,11 @@ class QVBoxLayout;
 
 namespace kilvara {
 
-namespace store {
-class Recordset;
-}
-
+class RecordService;
 class Records;
 class Workspace;
+enum class RecordKind;
+enum class RecordMove;
 
 // Answers of the save question.
 enum SaveAnswer { kNothingToSave = -99, kSaved = 6, kDiscarded = 7, kStay = 2 };
@@ -84,7 +83,9 @@ public:
 protected:
     Workspace& workspace() const;
     Records& records() const { return m_records; }
-    virtual store::Recordset& cursor() = 0;
+    // The current records, and the kind this window shows.
+    RecordService& service() const;
+    virtual RecordKind recordKind() const = 0;
     // The save question's two texts (English, French).
     virtual std::pair<const char*, const char*> saveQuestion() const = 0;
     // What No does: forget the changes.
@@ -118,6 +119,7 @@ protected:
 
 private:
     bool runKey(int key, Qt::KeyboardModifiers mods, bool run);
+    void move(RecordMove move);
 
     Records& m_records;
     Level m_level;

@@ -10,9 +10,8 @@
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "settings/functions.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 #include "windows/captionfix.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QButtonGroup>
@@ -238,9 +237,9 @@ void VehicleWindow::setCaption(const QString& employeeName)
     setWindowTitle(u8(kilvara::tr("Vehicle Information - ", "Véhicules - ")) + employeeName);
 }
 
-store::Recordset& VehicleWindow::cursor()
+RecordKind VehicleWindow::recordKind() const
 {
-    return workspace().store().vehicleRs();
+    return RecordKind::Vehicle;
 }
 
 std::pair<const char*, const char*> VehicleWindow::saveQuestion() const
@@ -251,24 +250,24 @@ std::pair<const char*, const char*> VehicleWindow::saveQuestion() const
 
 bool VehicleWindow::salesperson() const
 {
-    const auto e = workspace().store().currentEmployee();
+    const auto e = service().employee();
     return e && e->Salesperson;
 }
 
 std::string VehicleWindow::province() const
 {
-    const auto e = workspace().store().currentEmployee();
+    const auto e = service().employee();
     return e ? e->Prov : std::string();
 }
 
 bool VehicleWindow::loadFields()
 {
-    store::Recordset& rs = cursor();
     setChanged(false);
-    if (!rs.isOpen() || !rs.hasCurrent())
+    const auto current = service().vehicle();
+    if (!current)
         return false;
     m_loading = true;
-    const Vehicle v = store::readVehicle(rs);
+    const Vehicle& v = *current;
     const std::string prov = province();
     const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
     box(kDescription)->setText(toQString(v.Description));
@@ -277,7 +276,7 @@ bool VehicleWindow::loadFields()
     box(kReturned)->setText(toQString(formatDateDMY(v.DateReturned)));
     m_leased->setChecked(v.Leased);
     box(kCost)->setText(plain(v.Cost));
-    const auto company = workspace().store().currentCompany();
+    const auto company = service().company();
     box(kCostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
     {
         const QSignalBlocker q0(m_costType[0]);
@@ -320,11 +319,11 @@ bool VehicleWindow::loadFields()
 void VehicleWindow::takeStoredCosts()
 {
     guarded("RefreshCosts", [&] {
-        const store::Recordset& rs = cursor();
-        if (!rs.isOpen() || !rs.hasCurrent())
+        const auto current = service().vehicle();
+        if (!current)
             return;
-        const Vehicle v = store::readVehicle(rs);
-        const auto company = workspace().store().currentCompany();
+        const Vehicle& v = *current;
+        const auto company = service().company();
         const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
         const bool changed = isChanged();
         m_formatting = true;
@@ -497,11 +496,12 @@ bool VehicleWindow::editsOK()
 
 void VehicleWindow::updateRecord()
 {
-    store::Store& st = workspace().store();
-    store::Recordset& rs = cursor();
     if (box(kDescription)->text().trimmed().isEmpty())
         box(kDescription)->setText(unnamedVehicle());
-    Vehicle v = store::readVehicle(rs);
+    const auto current = service().vehicle();
+    if (!current)
+        return;
+    Vehicle v = *current;
     const auto date = [](const QString& text) { return parseDate(text.trimmed().toStdString()).value_or(Date::noDate()); };
     v.Description = box(kDescription)->text().toStdString();
     v.SerialNumber = box(kSerial)->text().toStdString();
@@ -528,14 +528,8 @@ void VehicleWindow::updateRecord()
     v.PSTRate = divideRounded(readAmount(box(kPstRate)->text()), 100, 4);
     v.PSTPlan = readAmount(box(kPstPlan)->text());
     v.GSTPlan = readAmount(box(kGstPlan)->text());
-    rs.edit();
-    store::writeRecord(rs, v);
-    rs.update();
     // The employee's current vehicle is the one saved last.
-    store::Recordset& employees = st.employeeRs();
-    employees.edit();
-    employees.setValue(QStringLiteral("CurrentVehicleNumber"), Value(static_cast<std::int64_t>(v.VehicleNumber)));
-    employees.update();
+    service().saveVehicle(v);
     setChanged(false);
     records().vehicleSaved();
 }
@@ -545,19 +539,14 @@ void VehicleWindow::newRecord()
     guarded("NewVehicle", [&] {
         if (!records().mayLeave(EmployeeLevel))
             return;
-        store::Store& st = workspace().store();
-        const auto company = st.currentCompany();
-        const auto employee = st.currentEmployee();
+        const auto company = service().company();
+        const auto employee = service().employee();
         if (!company || !employee)
             return;
-        store::Recordset& rs = cursor();
-        rs.addNew();
         Vehicle v = newVehicleDefaults(*company, *employee);
         if (employee->Salesperson)
             v.Description = averageCostVehicle().toStdString();
-        store::writeRecord(rs, v);
-        rs.update();
-        rs.setBookmark(rs.lastModified());
+        service().addVehicle(v);
         loadFields();
         updateRecord();
         configureForm();
@@ -570,8 +559,8 @@ void VehicleWindow::newRecord()
 void VehicleWindow::discardChanges()
 {
     setChanged(false);
-    const store::Recordset& rs = cursor();
-    if (rs.hasCurrent() && store::readVehicle(rs).Description.empty())
+    const auto current = service().vehicle();
+    if (current && current->Description.empty())
         records().vehicleDelete(false);
 }
 

@@ -48,7 +48,7 @@ public:
     QLabel* gstLabel() const { return m_lblGst; }
 
 protected:
-    store::Recordset& cursor() override;
+    RecordKind recordKind() const override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void discardChanges() override;
     void afterMove() override;
