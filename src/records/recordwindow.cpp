@@ -129,22 +129,22 @@ void RecordWindow::setChanged(bool changed)
     setWindowModified(changed);
 }
 
-int RecordWindow::askSave()
+SaveAnswer RecordWindow::askSave()
 {
     if (!m_changed)
-        return kNothingToSave;
-    int result = kStay;
+        return SaveAnswer::NothingToSave;
+    SaveAnswer result = SaveAnswer::Stay;
     guarded("AskSave", [&] {
         const auto [en, fr] = saveQuestion();
         const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), applicationTitle(), Icon::None);
         if (r == Reply::Yes) {
             if (editsOK()) {
                 updateRecord();
-                result = kSaved;
+                result = SaveAnswer::Saved;
             }
         } else if (r == Reply::No) {
             discardChanges();
-            result = kDiscarded;
+            result = SaveAnswer::Discarded;
         }
     });
     return result;
@@ -359,7 +359,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
 
 void RecordWindow::closeEvent(QCloseEvent* event)
 {
-    if (askSave() == kStay) {
+    if (askSave() == SaveAnswer::Stay) {
         event->ignore();
         return;
     }

@@ -33,8 +33,9 @@ class Workspace;
 enum class RecordKind;
 enum class RecordMove;
 
-// Answers of the save question.
-enum SaveAnswer { kNothingToSave = -99, kSaved = 6, kDiscarded = 7, kStay = 2 };
+// How the save question was settled: there was nothing to save, the record
+// was saved, its changes were forgotten, or the user stays on it.
+enum class SaveAnswer { NothingToSave, Saved, Discarded, Stay };
 
 class RecordWindow : public QWidget, public RecordChild {
     Q_OBJECT
@@ -44,7 +45,7 @@ public:
     RecordWindow(Records& records, const char* name, Level level, QWidget* parent = nullptr);
 
     Level recordLevel() const override { return m_level; }
-    bool mayLeaveRecord() override { return askSave() != kStay; }
+    bool mayLeaveRecord() override { return askSave() != SaveAnswer::Stay; }
 
     // The changed mark.
     bool isChanged() const { return m_changed; }
@@ -52,7 +53,7 @@ public:
     // With unsaved changes: "Do you want to save changes to ... record?"
     // Yes saves when the record passes its check (a failed check counts as
     // Cancel), No forgets the changes.
-    int askSave();
+    SaveAnswer askSave();
 
     // Copies the current row into the fields; false when there is none.
     virtual bool loadFields() = 0;
