@@ -34,7 +34,7 @@ QString shown(const StoredRecord<Company>& c, const char* field, const Value& va
 CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     : RecordWindow(records, "Company", CompanyLevel, parent)
 {
-    setWindowTitle(QStringLiteral("Company Information"));
+    setWindowTitle(QStringLiteral("Company Information[*]"));
     buildToolBar({"New", "Save", "Print", "", "Employees", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
 

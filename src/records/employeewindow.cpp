@@ -73,7 +73,7 @@ QLabel* heading(QWidget* parent, const QString& text)
 EmployeeWindow::EmployeeWindow(Records& records, QWidget* parent)
     : RecordWindow(records, "Employee", EmployeeLevel, parent)
 {
-    setWindowTitle(QStringLiteral("Employee Information"));
+    setWindowTitle(QStringLiteral("Employee Information[*]"));
     buildToolBar({"New", "Save", "Print", "", "Companies", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
     buildForm();

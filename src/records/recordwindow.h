@@ -5,8 +5,9 @@
 // S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+X, Esc, and Alt+C, E or V
 // for the two other record windows; a window's own letter opens its menu
 // in the menu bar). It keeps
-// its own changed mark and answers the save question itself whenever its
-// record would be left or the window closed.
+// its own changed mark, shown in its title as desktop programs show unsaved
+// changes (each title holds the mark's place, "[*]"), and answers the save
+// question itself whenever its record would be left or the window closed.
 
 #include "windows/recordchild.h"
 #include "windows/reported.h"
@@ -47,7 +48,7 @@ public:
     Level recordLevel() const override { return m_level; }
     bool mayLeaveRecord() override { return askSave() != SaveAnswer::Stay; }
 
-    // The changed mark.
+    // The changed mark (the title's mark follows it).
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed);
     // With unsaved changes: "Do you want to save changes to ... record?"

@@ -231,7 +231,8 @@ void VehicleWindow::buildForm()
 
 void VehicleWindow::setCaption(const QString& employeeName)
 {
-    setWindowTitle(u8(kilvara::tr("Vehicle Information - ", "Véhicules - ")) + employeeName);
+    setWindowTitle(u8(kilvara::tr("Vehicle Information - ", "Véhicules - ")) + employeeName
+                   + QStringLiteral("[*]"));
 }
 
 RecordKind VehicleWindow::recordKind() const

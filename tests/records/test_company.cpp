@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
@@ -68,6 +69,26 @@ TEST_F(CompanyWindowTest, SaveQuestionAnswers)
     EXPECT_EQ(ws.currentCompanyName(), QStringLiteral("Acme"));
     EXPECT_EQ(sqlText(QStringLiteral("SELECT FileNumber FROM Company WHERE Name1 = 'Beta'")), QStringLiteral("F-2"));
     EXPECT_TRUE(ui.allAnswersUsed());
+}
+
+TEST_F(CompanyWindowTest, TheTitleMarksUnsavedChangesUntilTheyAreSaved)
+{
+    main->show();
+    CompanyWindow* w = openOn(addCompany(QStringLiteral("Acme")));
+    const auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Company Information[*]"));
+    EXPECT_FALSE(frame->isWindowModified());
+    w->box(CompanyField::City)->setText(QStringLiteral("Laval"));
+    EXPECT_TRUE(frame->isWindowModified());
+    // The list of open windows names it without the mark.
+    main->loadOpenWindowsList();
+    const QListWidget* open = main->leftPanel()->openWindows();
+    ASSERT_EQ(open->count(), 1);
+    EXPECT_EQ(open->item(0)->text(), QStringLiteral("Company Information"));
+    w->save();
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(sqlText(QStringLiteral("SELECT City FROM Company")), QStringLiteral("Laval"));
 }
 
 TEST_F(CompanyWindowTest, NavigationAtTheEndsAsksNothing)
@@ -245,7 +266,7 @@ TEST_F(CompanyWindowTest, NewCompanyIsUnnamedInTheWorkingLanguageUntilAProvinceI
     EXPECT_EQ(w->box(CompanyField::Name1)->text(), QString::fromUtf8("(Nouvelle compagnie)"));
     EXPECT_TRUE(w->isChanged());
     EXPECT_EQ(w->language()->currentText(), QString::fromUtf8("Français"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Compagnies"));
+    EXPECT_EQ(test::shownTitle(w), QStringLiteral("Compagnies"));
     w->save(); // no province yet
     EXPECT_EQ(shown().back(), "Veuillez écrire un code valide de province.");
     w->province()->setCurrentText(QStringLiteral("QC"));

@@ -252,7 +252,7 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
         return sum;
     }();
     EXPECT_EQ(w->totalLabel(0, 0)->text(), QString::fromStdString(formatCur0(Value(bobTotal))));
-    EXPECT_EQ(v->windowTitle(), QStringLiteral("Vehicle Information - Bob"));
+    EXPECT_EQ(test::shownTitle(v), QStringLiteral("Vehicle Information - Bob"));
     EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Bob van"));
 
     // Next again: Cid; a save in the vehicle window writes Cid's vehicle.

@@ -33,6 +33,19 @@ protected:
     }
 };
 
+TEST_F(VehicleWindowTest, TheTitleMarksUnsavedChangesUntilTheyAreSaved)
+{
+    VehicleWindow* w = openFor();
+    EXPECT_FALSE(w->isWindowModified());
+    w->box(VehicleField::SerialNumber)->setText(QStringLiteral("SN-1"));
+    EXPECT_TRUE(w->isWindowModified());
+    // The caption written again for the employee keeps the mark's place.
+    records->showCurrentEmployeeName();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vehicle Information - Val[*]"));
+    w->save();
+    EXPECT_FALSE(w->isWindowModified());
+}
+
 TEST_F(VehicleWindowTest, NewVehicleIsStoredAtOnceWithItsDefaults)
 {
     VehicleWindow* w = openFor();
@@ -41,7 +54,7 @@ TEST_F(VehicleWindowTest, NewVehicleIsStoredAtOnceWithItsDefaults)
               QStringLiteral("(Unnamed vehicle)|C|2011-01-01|0100-01-01|365|366"));
     EXPECT_EQ(w->box(VehicleField::Description)->text(), QStringLiteral("(Unnamed vehicle)"));
     EXPECT_EQ(w->box(VehicleField::DateAvailable)->text(), QStringLiteral("01-Jan-2011"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vehicle Information - Val"));
+    EXPECT_EQ(test::shownTitle(w), QStringLiteral("Vehicle Information - Val"));
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT CurrentVehicleNumber FROM Employee")),
               sqlInt(QStringLiteral("SELECT VehicleNumber FROM Vehicle")));
     EXPECT_FALSE(w->isChanged());
