@@ -3,8 +3,7 @@
 #include "core/session.h"
 #include "core/text.h"
 #include "settings/functions.h"
-#include "store/recordedits.h"
-#include "store/store.h"
+#include "workspace/recordservice.h"
 
 namespace kilvara {
 
@@ -37,12 +36,11 @@ QString languageCodeOf(const QString& itemText)
     return itemText.left(1);
 }
 
-bool fixEmployeeRecords(store::Store& store, bool storedDealership, bool dealershipTicked)
+bool fixEmployeeRecords(RecordService& records, bool storedDealership, bool dealershipTicked)
 {
-    if (!storedDealership || dealershipTicked || store.employeeRs().recordCount() == 0)
+    if (!storedDealership || dealershipTicked || records.count(RecordKind::Employee) == 0)
         return dealershipTicked;
-    const qint32 company = store.currentCompanyNumber();
-    if (store::salespersonCount(store.db(), company) == 0)
+    if (records.salespersonCount() == 0)
         return false;
     const bool yes = confirmNo(
         std::string(tr("Because this company is no longer an auto dealership "
@@ -59,35 +57,26 @@ bool fixEmployeeRecords(store::Store& store, bool storedDealership, bool dealers
                   applicationTitle(), Icon::None);
         return true;
     }
-    const qint32 employee = store.currentEmployeeNumber();
-    store::clearSalespersons(store.db(), company);
-    store.openEmployeeRecordset();
-    store.selectEmployee(employee);
+    records.clearSalespersons();
     return false;
 }
 
-void fixVehicleRecords(store::Store& store, std::optional<Money> storedAveCostCurr, Money typed)
+void fixVehicleRecords(RecordService& records, std::optional<Money> storedAveCostCurr, Money typed)
 {
-    if (!storedAveCostCurr || *storedAveCostCurr == typed || store.employeeRs().recordCount() == 0)
+    if (!storedAveCostCurr || *storedAveCostCurr == typed || records.count(RecordKind::Employee) == 0)
         return;
-    store::setSalespersonVehicleCost(store.db(), store.currentCompanyNumber(), typed);
-    // The vehicle cursor reads the new costs and stays on the vehicle it was on.
-    store::Recordset& rs = store.vehicleRs();
-    const auto shown = store.currentVehicle();
-    rs.requery();
-    if (shown)
-        rs.findFirst(QStringLiteral("VehicleNumber"), Value(static_cast<std::int64_t>(shown->VehicleNumber)));
+    records.setSalespersonVehicleCost(typed);
 }
 
-bool deleteCurrentCompany(store::Store& store)
+bool deleteCurrentCompany(RecordService& records)
 {
-    store::Recordset& rs = store.companyRs();
-    if (!rs.hasCurrent()) {
+    const auto company = records.company();
+    if (!company) {
         ui().tell(tr("There are no companies on file.", "Il n'y a aucune compagnie."), applicationTitle(), Icon::None);
         return false;
     }
-    const std::string name = cStrX(rs.value(QStringLiteral("Name1")));
-    const int employees = store.employeeRs().recordCount();
+    const std::string& name = company->Name1;
+    const int employees = records.count(RecordKind::Employee);
     if (employees > 0) {
         if (!confirmNo(std::string(tr("OK to delete the company ", "Voulez-vous supprimer la compagnie ")) + name
                        + tr(" and all its employee records?", " et tous les renseignements des employés?")))
@@ -102,12 +91,7 @@ bool deleteCurrentCompany(store::Store& store)
                           + "?")) {
         return false;
     }
-    const int pos = rs.absolutePosition();
-    store::deleteCompanyRecords(store.db(), store.currentCompanyNumber());
-    rs.requery();
-    if (rs.recordCount() > 0)
-        rs.setAbsolutePosition(std::min(pos, rs.recordCount() - 1));
-    store.openEmployeeRecordset();
+    records.deleteCompany();
     return true;
 }
 

@@ -11,9 +11,7 @@
 
 namespace kilvara {
 
-namespace store {
-class Store;
-}
+class RecordService;
 
 // "(Unnamed company)", or "(Nouvelle compagnie)" in French.
 QString unnamedCompany();
@@ -35,17 +33,17 @@ QString languageCodeOf(const QString& itemText);
 // whether they all become non-salespersons. Yes changes them; No tells the
 // user that the company stays a dealership. Gives whether the company is
 // saved as a dealership.
-bool fixEmployeeRecords(store::Store& store, bool storedDealership, bool dealershipTicked);
+bool fixEmployeeRecords(RecordService& records, bool storedDealership, bool dealershipTicked);
 
 // The average-cost rule: when the current-year average cost changes, every
 // vehicle of every salesperson of the company takes the new amount. A stored
 // null never differs. The planning-year average cost is never passed on.
-void fixVehicleRecords(store::Store& store, std::optional<Money> storedAveCostCurr, Money typed);
+void fixVehicleRecords(RecordService& records, std::optional<Money> storedAveCostCurr, Money typed);
 
 // Deletes the current company after its questions (the employee count is
 // asked about when there are two or more); the next company by name, or the
 // new last one, becomes current and its employees are opened. False when the
 // user kept it, or there was none (told).
-bool deleteCurrentCompany(store::Store& store);
+bool deleteCurrentCompany(RecordService& records);
 
 } // namespace kilvara

@@ -7,10 +7,9 @@
 #include "core/session.h"
 #include "engine/provinces.h"
 #include "settings/functions.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 #include "windows/captionfix.h"
 #include "windows/mainwindow.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -23,39 +22,38 @@
 namespace kilvara {
 
 namespace {
-constexpr int kNameBox = 1;
-constexpr int kAveCostCur = 8;
-constexpr int kAveCostPlan = 9;
+using F = CompanyField;
 
-QString field(const store::Recordset& rs, const char* name)
+// A field as its box shows it: empty when the file holds no value.
+QString shown(const StoredRecord<Company>& c, const char* field, const Value& value)
 {
-    return toQString(cStrX(rs.value(QLatin1String(name))));
+    return c.isNull(field) ? QString() : toQString(cStrX(value));
 }
 } // namespace
 
 CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     : RecordWindow(records, "Company", CompanyLevel, parent)
 {
-    setWindowTitle(QStringLiteral("Company Information"));
+    setWindowTitle(QStringLiteral("Company Information[*]"));
     buildToolBar({"New", "Save", "Print", "", "Employees", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
 
-    const int maxLength[12] = {15, 40, 40, 30, 30, 30, 10, 2, 12, 12, 2, 2};
-    for (int i = 0; i < 12; ++i) {
+    const int maxLength[kCompanyFieldCount] = {15, 40, 40, 30, 30, 30, 10, 2, 12, 12, 2, 2};
+    for (std::size_t i = 0; i < kCompanyFieldCount; ++i) {
         auto* t = new QLineEdit(body());
         t->setObjectName(QStringLiteral("txt%1").arg(i));
         t->setMaxLength(maxLength[i]);
-        m_txt[static_cast<std::size_t>(i)] = t;
+        m_txt[i] = t;
         watch(t);
     }
-    setUpperCase(box(6));
-    setKeyFlags(box(7), "NZ+");
-    setKeyFlags(box(kAveCostCur), "N");
-    setKeyFlags(box(kAveCostPlan), "N");
-    for (int i : {7, 10, 11})
-        box(i)->setAlignment(Qt::AlignCenter);
-    for (int i : {kAveCostCur, kAveCostPlan})
-        box(i)->setAlignment(Qt::AlignRight);
+    setUpperCase(box(F::Postal));
+    setKeyFlags(box(F::PayPeriods), "NZ+");
+    setKeyFlags(box(F::AveCostCurr), "N");
+    setKeyFlags(box(F::AveCostPlan), "N");
+    for (F f : {F::PayPeriods, F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
+        box(f)->setAlignment(Qt::AlignCenter);
+    for (F f : {F::AveCostCurr, F::AveCostPlan})
+        box(f)->setAlignment(Qt::AlignRight);
 
     m_prov = new QComboBox(body());
     m_prov->setObjectName(QStringLiteral("comProv"));
@@ -86,72 +84,72 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     };
     for (std::size_t i = 0; i < m_yearLabels.size(); ++i)
         m_yearLabels[i] = new QLabel(body());
-    m_yearLabels[0]->setBuddy(box(10));
-    m_yearLabels[1]->setBuddy(box(11));
-    m_yearLabels[2]->setBuddy(box(kAveCostCur));
-    m_yearLabels[3]->setBuddy(box(kAveCostPlan));
+    m_yearLabels[0]->setBuddy(box(F::PayPeriodsToDateCur));
+    m_yearLabels[1]->setBuddy(box(F::PayPeriodsToDatePlan));
+    m_yearLabels[2]->setBuddy(box(F::AveCostCurr));
+    m_yearLabels[3]->setBuddy(box(F::AveCostPlan));
 
     auto* g = new QGridLayout(body());
     g->setContentsMargins(12, 12, 12, 12);
     g->setHorizontalSpacing(10);
     int row = 0;
-    g->addWidget(label(QStringLiteral("File number"), box(0)), row, 0);
-    g->addWidget(box(0), row++, 1);
-    g->addWidget(label(QStringLiteral("Name"), box(1)), row, 0);
-    g->addWidget(box(1), row++, 1, 1, 3);
-    g->addWidget(box(2), row++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("Address"), box(3)), row, 0);
-    g->addWidget(box(3), row++, 1, 1, 3);
-    g->addWidget(box(4), row++, 1, 1, 3);
-    g->addWidget(label(QStringLiteral("City"), box(5)), row, 0);
-    g->addWidget(box(5), row++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("File number"), box(F::FileNumber)), row, 0);
+    g->addWidget(box(F::FileNumber), row++, 1);
+    g->addWidget(label(QStringLiteral("Name"), box(F::Name1)), row, 0);
+    g->addWidget(box(F::Name1), row++, 1, 1, 3);
+    g->addWidget(box(F::Name2), row++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("Address"), box(F::Address1)), row, 0);
+    g->addWidget(box(F::Address1), row++, 1, 1, 3);
+    g->addWidget(box(F::Address2), row++, 1, 1, 3);
+    g->addWidget(label(QStringLiteral("City"), box(F::City)), row, 0);
+    g->addWidget(box(F::City), row++, 1, 1, 3);
     g->addWidget(label(QStringLiteral("Province"), m_prov), row, 0);
     g->addWidget(m_prov, row, 1);
-    g->addWidget(label(QStringLiteral("Postal code"), box(6)), row, 2);
-    g->addWidget(box(6), row++, 3);
+    g->addWidget(label(QStringLiteral("Postal code"), box(F::Postal)), row, 2);
+    g->addWidget(box(F::Postal), row++, 3);
     g->addWidget(label(QStringLiteral("Language (E / F)"), m_language), row, 0);
     g->addWidget(m_language, row++, 1);
-    g->addWidget(label(QStringLiteral("Pay periods per year"), box(7)), row, 0);
-    g->addWidget(box(7), row, 1);
+    g->addWidget(label(QStringLiteral("Pay periods per year"), box(F::PayPeriods)), row, 0);
+    g->addWidget(box(F::PayPeriods), row, 1);
     g->addWidget(m_dealership, row++, 2, 1, 2);
     g->addWidget(m_yearLabels[0], row, 0);
-    g->addWidget(box(10), row, 1);
+    g->addWidget(box(F::PayPeriodsToDateCur), row, 1);
     g->addWidget(m_yearLabels[2], row, 2);
-    g->addWidget(box(kAveCostCur), row++, 3);
+    g->addWidget(box(F::AveCostCurr), row++, 3);
     g->addWidget(m_yearLabels[1], row, 0);
-    g->addWidget(box(11), row, 1);
+    g->addWidget(box(F::PayPeriodsToDatePlan), row, 1);
     g->addWidget(m_yearLabels[3], row, 2);
-    g->addWidget(box(kAveCostPlan), row++, 3);
+    g->addWidget(box(F::AveCostPlan), row++, 3);
     g->setRowStretch(row, 1);
     g->setColumnStretch(4, 1);
-    for (int i : {0, 7, 10, 11})
-        box(i)->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
-    box(6)->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * 8);
-    for (int i : {kAveCostCur, kAveCostPlan})
-        box(i)->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
-    for (int i : {1, 2, 3, 4, 5})
-        box(i)->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('n')) * 40);
+    for (F f : {F::FileNumber, F::PayPeriods, F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
+        box(f)->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 16);
+    box(F::Postal)->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('W')) * 8);
+    for (F f : {F::AveCostCurr, F::AveCostPlan})
+        box(f)->setFixedWidth(fontMetrics().horizontalAdvance(QLatin1Char('0')) * 14);
+    for (F f : {F::Name1, F::Name2, F::Address1, F::Address2, F::City})
+        box(f)->setMinimumWidth(fontMetrics().horizontalAdvance(QLatin1Char('n')) * 40);
 
-    setTabOrder(box(0), box(1));
-    setTabOrder(box(1), box(2));
-    setTabOrder(box(2), box(3));
-    setTabOrder(box(3), box(4));
-    setTabOrder(box(4), box(5));
-    setTabOrder(box(5), m_prov);
-    setTabOrder(m_prov, box(6));
-    setTabOrder(box(6), m_language);
-    setTabOrder(m_language, box(7));
-    setTabOrder(box(7), m_dealership);
-    setTabOrder(m_dealership, box(10));
-    setTabOrder(box(10), box(kAveCostCur));
-    setTabOrder(box(kAveCostCur), box(11));
-    setTabOrder(box(11), box(kAveCostPlan));
+    setTabOrder(box(F::FileNumber), box(F::Name1));
+    setTabOrder(box(F::Name1), box(F::Name2));
+    setTabOrder(box(F::Name2), box(F::Address1));
+    setTabOrder(box(F::Address1), box(F::Address2));
+    setTabOrder(box(F::Address2), box(F::City));
+    setTabOrder(box(F::City), m_prov);
+    setTabOrder(m_prov, box(F::Postal));
+    setTabOrder(box(F::Postal), m_language);
+    setTabOrder(m_language, box(F::PayPeriods));
+    setTabOrder(box(F::PayPeriods), m_dealership);
+    setTabOrder(m_dealership, box(F::PayPeriodsToDateCur));
+    setTabOrder(box(F::PayPeriodsToDateCur), box(F::AveCostCurr));
+    setTabOrder(box(F::AveCostCurr), box(F::PayPeriodsToDatePlan));
+    setTabOrder(box(F::PayPeriodsToDatePlan), box(F::AveCostPlan));
     finishSetup();
 }
 
-store::Recordset& CompanyWindow::cursor()
+RecordKind CompanyWindow::recordKind() const
 {
-    return workspace().store().companyRs();
+    return RecordKind::Company;
 }
 
 std::pair<const char*, const char*> CompanyWindow::saveQuestion() const
@@ -162,18 +160,34 @@ std::pair<const char*, const char*> CompanyWindow::saveQuestion() const
 
 bool CompanyWindow::loadFields()
 {
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || !rs.hasCurrent())
+    const auto stored = service().storedCompany();
+    if (!stored)
         return false;
     m_loading = true;
-    const char* fields[12] = {"FileNumber", "Name1", "Name2", "Address1", "Address2", "City", "Postal",
-                              "PayPeriods", "AveCostCurr", "AveCostPlan", "PayPeriodsToDateCur",
-                              "PayPeriodsToDatePlan"};
-    for (int i = 0; i < 12; ++i)
-        box(i)->setText(field(rs, fields[i]));
-    m_prov->setCurrentText(field(rs, "Prov"));
-    m_dealership->setChecked(store::readCompany(rs).Dealership);
-    const auto item = languageItemOf(cStrX(rs.value(QStringLiteral("Language"))));
+    const Company& c = stored->record;
+    const auto whole = [](std::int64_t n) { return Value(n); };
+    struct Shown {
+        F box;
+        const char* field;
+        Value value;
+    };
+    const Shown fields[] = {{F::FileNumber, "FileNumber", c.FileNumber},
+                            {F::Name1, "Name1", c.Name1},
+                            {F::Name2, "Name2", c.Name2},
+                            {F::Address1, "Address1", c.Address1},
+                            {F::Address2, "Address2", c.Address2},
+                            {F::City, "City", c.City},
+                            {F::Postal, "Postal", c.Postal},
+                            {F::PayPeriods, "PayPeriods", whole(c.PayPeriods)},
+                            {F::AveCostCurr, "AveCostCurr", c.AveCostCurr},
+                            {F::AveCostPlan, "AveCostPlan", c.AveCostPlan},
+                            {F::PayPeriodsToDateCur, "PayPeriodsToDateCur", whole(c.PayPeriodsToDateCur)},
+                            {F::PayPeriodsToDatePlan, "PayPeriodsToDatePlan", whole(c.PayPeriodsToDatePlan)}};
+    for (const Shown& f : fields)
+        box(f.box)->setText(shown(*stored, f.field, f.value));
+    m_prov->setCurrentText(toQString(c.Prov));
+    m_dealership->setChecked(c.Dealership);
+    const auto item = languageItemOf(c.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     m_loading = false;
     setChanged(false);
@@ -181,11 +195,11 @@ bool CompanyWindow::loadFields()
         m_language->setCurrentIndex(workingLanguageItem());
         setChanged(true);
     }
-    if (box(kNameBox)->text().trimmed().isEmpty())
-        box(kNameBox)->setText(unnamedCompany()); // marks the record changed
-    records().mainWindow().setCompanyCaption(box(kNameBox)->text());
+    if (box(F::Name1)->text().trimmed().isEmpty())
+        box(F::Name1)->setText(unnamedCompany()); // marks the record changed
+    records().mainWindow().setCompanyCaption(box(F::Name1)->text());
     // The company's first employee by name becomes current.
-    workspace().store().openEmployeeRecordset();
+    service().reopenEmployees();
     records().employeeChanged();
     return true;
 }
@@ -193,8 +207,8 @@ bool CompanyWindow::loadFields()
 void CompanyWindow::enableAverageCosts()
 {
     const bool dealer = m_dealership->isChecked();
-    for (int i : {kAveCostCur, kAveCostPlan})
-        box(i)->setEnabled(dealer);
+    for (F f : {F::AveCostCurr, F::AveCostPlan})
+        box(f)->setEnabled(dealer);
     m_yearLabels[2]->setEnabled(dealer);
     m_yearLabels[3]->setEnabled(dealer);
 }
@@ -213,8 +227,8 @@ void CompanyWindow::formatData()
 {
     const bool changed = isChanged();
     m_formatting = true;
-    for (int i : {kAveCostCur, kAveCostPlan})
-        box(i)->setText(showCur0(readAmount(box(i)->text())));
+    for (F f : {F::AveCostCurr, F::AveCostPlan})
+        box(f)->setText(showCur0(readAmount(box(f)->text())));
     m_formatting = false;
     setChanged(changed);
 }
@@ -232,36 +246,34 @@ bool CompanyWindow::editsOK()
 
 void CompanyWindow::updateRecord()
 {
-    store::Store& st = workspace().store();
-    store::Recordset& rs = cursor();
-    if (box(kNameBox)->text().trimmed().isEmpty())
-        box(kNameBox)->setText(unnamedCompany());
-    const Company stored = store::readCompany(rs);
-    m_dealership->setChecked(fixEmployeeRecords(st, stored.Dealership, m_dealership->isChecked()));
-    const Value storedAve = rs.value(QStringLiteral("AveCostCurr"));
-    fixVehicleRecords(st, isNull(storedAve) ? std::nullopt : std::optional(cCurX(storedAve)),
-                      readAmount(box(kAveCostCur)->text()));
-    const bool renamed = box(kNameBox)->text().compare(toQString(stored.Name1), Qt::CaseInsensitive) != 0;
+    if (box(F::Name1)->text().trimmed().isEmpty())
+        box(F::Name1)->setText(unnamedCompany());
+    const auto current = service().storedCompany();
+    if (!current)
+        return;
+    const Company& stored = current->record;
+    m_dealership->setChecked(fixEmployeeRecords(service(), stored.Dealership, m_dealership->isChecked()));
+    fixVehicleRecords(service(), current->isNull("AveCostCurr") ? std::nullopt : std::optional(stored.AveCostCurr),
+                      readAmount(box(F::AveCostCurr)->text()));
+    const bool renamed = box(F::Name1)->text().compare(toQString(stored.Name1), Qt::CaseInsensitive) != 0;
 
     Company c = stored;
-    c.FileNumber = box(0)->text().toStdString();
-    c.Name1 = box(1)->text().toStdString();
-    c.Name2 = box(2)->text().toStdString();
-    c.Address1 = box(3)->text().toStdString();
-    c.Address2 = box(4)->text().toStdString();
-    c.City = box(5)->text().toStdString();
+    c.FileNumber = box(F::FileNumber)->text().toStdString();
+    c.Name1 = box(F::Name1)->text().toStdString();
+    c.Name2 = box(F::Name2)->text().toStdString();
+    c.Address1 = box(F::Address1)->text().toStdString();
+    c.Address2 = box(F::Address2)->text().toStdString();
+    c.City = box(F::City)->text().toStdString();
     c.Prov = m_prov->currentText().toStdString();
-    c.Postal = box(6)->text().toStdString();
+    c.Postal = box(F::Postal)->text().toStdString();
     c.Dealership = m_dealership->isChecked();
-    c.PayPeriods = readShort(box(7)->text());
-    c.AveCostCurr = readAmount(box(kAveCostCur)->text());
-    c.AveCostPlan = readAmount(box(kAveCostPlan)->text());
-    c.PayPeriodsToDateCur = readShort(box(10)->text());
-    c.PayPeriodsToDatePlan = readShort(box(11)->text());
+    c.PayPeriods = readShort(box(F::PayPeriods)->text());
+    c.AveCostCurr = readAmount(box(F::AveCostCurr)->text());
+    c.AveCostPlan = readAmount(box(F::AveCostPlan)->text());
+    c.PayPeriodsToDateCur = readShort(box(F::PayPeriodsToDateCur)->text());
+    c.PayPeriodsToDatePlan = readShort(box(F::PayPeriodsToDatePlan)->text());
     c.Language = languageCodeOf(m_language->currentText()).toStdString();
-    rs.edit();
-    store::writeRecord(rs, c);
-    rs.update();
+    service().saveCompany(c);
     setChanged(false);
     records().showCurrentCompanyName();
     records().companySaved(renamed);
@@ -272,15 +284,11 @@ void CompanyWindow::newRecord()
     guarded("NewCompany", [&] {
         if (!records().mayLeave(CompanyLevel))
             return;
-        store::Recordset& rs = cursor();
-        rs.addNew();
-        rs.setValue(QStringLiteral("Language"), Value(std::string(session().french ? "F" : "E")));
-        rs.update();
-        rs.setBookmark(rs.lastModified());
+        service().addCompany(session().french ? "F" : "E");
         showRecord();
         records().loadTree();
-        box(0)->setFocus();
-        box(0)->selectAll();
+        box(F::FileNumber)->setFocus();
+        box(F::FileNumber)->selectAll();
     });
 }
 
@@ -292,9 +300,9 @@ void CompanyWindow::deleteRecord()
 void CompanyWindow::leaveBox(QWidget* w)
 {
     guarded("txt_LostFocus", [&] {
-        if (w == box(kNameBox)) {
-            records().mainWindow().setCompanyCaption(box(kNameBox)->text());
-        } else if (w == box(kAveCostCur) || w == box(kAveCostPlan)) {
+        if (w == box(F::Name1)) {
+            records().mainWindow().setCompanyCaption(box(F::Name1)->text());
+        } else if (w == box(F::AveCostCurr) || w == box(F::AveCostPlan)) {
             auto* b = static_cast<QLineEdit*>(w);
             const QString shown = showCur0(readAmount(b->text()));
             if (shown != b->text())

@@ -2,6 +2,7 @@
 // The company window ("Company Information"): one company at a time, in
 // name order.
 
+#include "fields.h"
 #include "recordwindow.h"
 
 #include <array>
@@ -29,13 +30,13 @@ public:
     // costs are rewritten in whole dollars, a wrong province is refused.
     void leaveBox(QWidget* box);
 
-    QLineEdit* box(int index) const { return m_txt[static_cast<std::size_t>(index)]; }
+    QLineEdit* box(CompanyField field) const { return m_txt[boxIndex(field)]; }
     QComboBox* province() const { return m_prov; }
     QComboBox* language() const { return m_language; }
     QCheckBox* dealership() const { return m_dealership; }
 
 protected:
-    store::Recordset& cursor() override;
+    RecordKind recordKind() const override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void deleteRecord() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -43,7 +44,7 @@ protected:
 private:
     void enableAverageCosts();
 
-    std::array<QLineEdit*, 12> m_txt{};
+    std::array<QLineEdit*, kCompanyFieldCount> m_txt{};
     QComboBox* m_prov;
     QComboBox* m_language;
     QCheckBox* m_dealership;

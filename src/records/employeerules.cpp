@@ -7,10 +7,7 @@
 #include "engine/days.h"
 #include "engine/perpay.h"
 #include "settings/functions.h"
-#include "store/connection.h"
-#include "store/recordedits.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
+#include "workspace/recordservice.h"
 
 namespace kilvara {
 
@@ -41,23 +38,20 @@ QString vehicleListHeading()
     return QString::fromStdString(padR("Vehicles", 36) + padR("Available", availableWidth()) + "Returned");
 }
 
-bool fixSalespersonVehicles(store::Store& store, bool storedSalesperson, bool salespersonTicked,
+bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool salespersonTicked,
                             Money companyAveCostCurr)
 {
     if (storedSalesperson || !salespersonTicked)
         return salespersonTicked;
-    store::Recordset& rs = store.vehicleRs();
-    if (rs.recordCount() == 0)
+    const std::vector<Vehicle> vehicles = records.employeeVehicles();
+    if (vehicles.empty())
         return true;
     const auto available = [](const Vehicle& v) { return daysAvail(Year::Cur, v) > 0 || daysAvail(Year::Plan, v) > 0; };
-    std::vector<int> rows;
-    for (int i = 0; i < rs.recordCount(); ++i) {
-        store::Recordset probe = rs.clone();
-        probe.setAbsolutePosition(i);
-        if (available(store::readVehicle(probe)))
-            rows.push_back(i);
-    }
-    if (rows.empty())
+    std::vector<std::pair<int, Vehicle>> changed;
+    for (std::size_t i = 0; i < vehicles.size(); ++i)
+        if (available(vehicles[i]))
+            changed.emplace_back(static_cast<int>(i), vehicles[i]);
+    if (changed.empty())
         return true;
     const bool yes = confirmNo(
         std::string(tr("You are changing this employee to a salesperson. "
@@ -73,11 +67,7 @@ bool fixSalespersonVehicles(store::Store& store, bool storedSalesperson, bool sa
                   Icon::None);
         return false;
     }
-    const int current = rs.absolutePosition();
-    store::UnitOfWork work(store.db());
-    for (int i : rows) {
-        rs.setAbsolutePosition(i);
-        Vehicle v = store::readVehicle(rs);
+    for (auto& [row, v] : changed) {
         v.Description = "Vehicle at average cost";
         v.SerialNumber.clear();
         v.Leased = false;
@@ -85,40 +75,29 @@ bool fixSalespersonVehicles(store::Store& store, bool storedSalesperson, bool sa
         v.Cost = companyAveCostCurr;
         v.GST = Money();
         v.PST = Money();
-        rs.edit();
-        store::writeRecord(rs, v);
-        rs.update();
     }
-    work.commit();
-    if (current >= 0)
-        rs.setAbsolutePosition(current);
+    records.saveEmployeeVehicles(changed);
     return true;
 }
 
-bool deleteCurrentEmployee(store::Store& store)
+bool deleteCurrentEmployee(RecordService& records)
 {
-    if (!store.companyRs().hasCurrent()) {
+    if (!records.company()) {
         ui().tell(tr("There are no employees on file.", "Il n'y a aucune employé."), applicationTitle(), Icon::None);
         return false;
     }
-    store::Recordset& rs = store.employeeRs();
-    if (!rs.hasCurrent()) {
+    if (records.position(RecordKind::Employee) < 0) {
         ui().tell(tr("There are no employees on file for the current company.",
                      "Il n'y a aucune employé pour la compagnie courante."),
                   applicationTitle(), Icon::None);
         return false;
     }
-    const bool hasVehicles = store.vehicleRs().recordCount() > 0;
+    const bool hasVehicles = records.count(RecordKind::Vehicle) > 0;
     if (!confirmNo(hasVehicles ? tr("OK to delete the current employee and associated vehicles?",
                                     "Voulez-vous supprimer l'employé courant et les véhicules associés?")
                                : tr("OK to delete the current employee?", "Voulez-vous supprimer le employé courant?")))
         return false;
-    const int pos = rs.absolutePosition();
-    store::deleteEmployeeRecords(store.db(), store.currentEmployeeNumber());
-    rs.requery();
-    if (rs.recordCount() > 0)
-        rs.setAbsolutePosition(std::min(pos, rs.recordCount() - 1));
-    store.openVehicleRecordset();
+    records.deleteEmployee();
     return true;
 }
 

@@ -13,9 +13,7 @@
 
 namespace kilvara {
 
-namespace store {
-class Store;
-}
+class RecordService;
 
 // "(Unnamed employee)", or "(Nouvel(le) employé(e))" in French.
 QString unnamedEmployee();
@@ -32,13 +30,13 @@ QString vehicleListHeading();
 // those vehicles become "Vehicle at average cost" at the company's current
 // average cost. Yes rewrites them; No tells the user and the employee stays
 // a non-salesperson. Gives whether the employee is saved as a salesperson.
-bool fixSalespersonVehicles(store::Store& store, bool storedSalesperson, bool salespersonTicked,
+bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool salespersonTicked,
                             Money companyAveCostCurr);
 
 // Deletes the current employee with its vehicles after the question; the
 // next employee by name, or the new last one, becomes current. False when
 // the user kept it, or there was none (told).
-bool deleteCurrentEmployee(store::Store& store);
+bool deleteCurrentEmployee(RecordService& records);
 
 // The figures of the "Taxable Benefit" and "Taxable Benefit Per Pay Period"
 // panels, index 0 for the current year and 1 for the planning year. The

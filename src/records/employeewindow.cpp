@@ -9,10 +9,9 @@
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
 #include "settings/functions.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 #include "windows/captionfix.h"
 #include "windows/mainwindow.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QCheckBox>
@@ -30,30 +29,27 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <iterator>
+
 namespace kilvara {
 
 namespace {
-constexpr int kName = 1;
-constexpr int kPerYear = 2;
-constexpr int kToDateCur = 4;
-constexpr int kToDatePlan = 9;
+using F = EmployeeField;
 
-bool isAmountBox(int i)
+// The amounts included to date: federal and Quebec of the current year, then
+// of the planning year.
+constexpr F kAmounts[] = {F::TBIncludedCur, F::TBIncludedQCur, F::TBIncludedPlan, F::TBIncludedQPlan};
+
+bool isAmountBox(F f)
 {
-    return i >= 5 && i <= 8;
+    return std::find(std::begin(kAmounts), std::end(kAmounts), f) != std::end(kAmounts);
 }
 
-std::vector<Vehicle> allVehicles(const store::Recordset& rs)
+// A field as its box shows it: empty when the file holds no value.
+QString shown(const StoredRecord<Employee>& e, const char* field, const Value& value)
 {
-    std::vector<Vehicle> list;
-    if (!rs.isOpen())
-        return list;
-    store::Recordset walk = rs.clone();
-    for (int i = 0; i < walk.recordCount(); ++i) {
-        walk.setAbsolutePosition(i);
-        list.push_back(store::readVehicle(walk));
-    }
-    return list;
+    return e.isNull(field) ? QString() : toQString(cStrX(value));
 }
 
 QLabel* figure(QWidget* parent, const QString& name)
@@ -77,7 +73,7 @@ QLabel* heading(QWidget* parent, const QString& text)
 EmployeeWindow::EmployeeWindow(Records& records, QWidget* parent)
     : RecordWindow(records, "Employee", EmployeeLevel, parent)
 {
-    setWindowTitle(QStringLiteral("Employee Information"));
+    setWindowTitle(QStringLiteral("Employee Information[*]"));
     buildToolBar({"New", "Save", "Print", "", "Companies", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
     buildForm();
@@ -87,21 +83,22 @@ EmployeeWindow::EmployeeWindow(Records& records, QWidget* parent)
 void EmployeeWindow::buildForm()
 {
     QWidget* b = body();
-    const int maxLength[10] = {15, 30, 2, 6, 2, 9, 9, 9, 9, 2};
-    for (int i = 0; i < 10; ++i) {
+    const int maxLength[kEmployeeFieldCount] = {15, 30, 2, 6, 2, 9, 9, 9, 9, 2};
+    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i) {
         auto* t = new QLineEdit(b);
         t->setObjectName(QStringLiteral("txt%1").arg(i));
         t->setMaxLength(maxLength[i]);
-        m_txt[static_cast<std::size_t>(i)] = t;
+        m_txt[i] = t;
         watch(t);
-        if (i == kPerYear || i == kToDateCur || i == kToDatePlan || isAmountBox(i)) {
+        const F f = static_cast<F>(i);
+        if (f == F::PayPeriods || f == F::PayPeriodsToDateCur || f == F::PayPeriodsToDatePlan || isAmountBox(f)) {
             setKeyFlags(t, "NZ+");
             t->setAlignment(Qt::AlignRight);
             // The panels follow the figures as they are typed.
             connect(t, &QLineEdit::textEdited, this, [this] { guarded("txt_Change", [this] { showTB(0); }); });
         }
     }
-    setUpperCase(box(3));
+    setUpperCase(box(F::Department));
     m_prov = new QComboBox(b);
     m_prov->setObjectName(QStringLiteral("comProv"));
     m_prov->setEditable(true);
@@ -139,13 +136,13 @@ void EmployeeWindow::buildForm()
     };
     auto* top = new QGridLayout;
     top->setHorizontalSpacing(10);
-    top->addWidget(label(QStringLiteral("Employee file number"), box(0)), 0, 0);
-    top->addWidget(box(0), 0, 1);
-    top->addWidget(label(QStringLiteral("Department"), box(3)), 0, 2);
-    top->addWidget(box(3), 0, 3);
+    top->addWidget(label(QStringLiteral("Employee file number"), box(F::FileNumber)), 0, 0);
+    top->addWidget(box(F::FileNumber), 0, 1);
+    top->addWidget(label(QStringLiteral("Department"), box(F::Department)), 0, 2);
+    top->addWidget(box(F::Department), 0, 3);
     top->addWidget(m_refresh, 0, 5, Qt::AlignRight);
-    top->addWidget(label(QStringLiteral("Employee name"), box(kName)), 1, 0);
-    top->addWidget(box(kName), 1, 1, 1, 3);
+    top->addWidget(label(QStringLiteral("Employee name"), box(F::Name)), 1, 0);
+    top->addWidget(box(F::Name), 1, 1, 1, 3);
     top->addWidget(label(QStringLiteral("Province of employment"), m_prov), 2, 0);
     top->addWidget(m_prov, 2, 1);
     top->addWidget(m_salesperson, 2, 2, 1, 2);
@@ -155,9 +152,9 @@ void EmployeeWindow::buildForm()
     top->addWidget(m_combined, 4, 2, 1, 3);
     top->setColumnStretch(4, 1);
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    box(0)->setFixedWidth(digit * 17);
-    box(3)->setFixedWidth(digit * 9);
-    box(kName)->setMinimumWidth(digit * 32);
+    box(F::FileNumber)->setFixedWidth(digit * 17);
+    box(F::Department)->setFixedWidth(digit * 9);
+    box(F::Name)->setMinimumWidth(digit * 32);
 
     // The "Taxable Benefit" panel.
     auto* tbFrame = new QGroupBox(QStringLiteral("Taxable Benefit"), b);
@@ -194,15 +191,15 @@ void EmployeeWindow::buildForm()
     auto* ppFrame = new QGroupBox(QStringLiteral("Taxable Benefit Per Pay Period"), b);
     ppFrame->setObjectName(QStringLiteral("fraPerPay"));
     auto* pg = new QGridLayout(ppFrame);
-    pg->addWidget(label(QStringLiteral("Pay periods per year"), box(kPerYear)), 0, 0);
-    pg->addWidget(box(kPerYear), 0, 1);
+    pg->addWidget(label(QStringLiteral("Pay periods per year"), box(F::PayPeriods)), 0, 0);
+    pg->addWidget(box(F::PayPeriods), 0, 1);
     m_perPayYears[0] = heading(ppFrame, QString::fromStdString(yearCurText()));
     m_perPayYears[1] = heading(ppFrame, QString::fromStdString(yearPlanText()));
     pg->addWidget(m_perPayYears[0], 1, 1);
     pg->addWidget(m_perPayYears[1], 1, 3);
-    pg->addWidget(label(QStringLiteral("Pay periods to date"), box(kToDateCur)), 2, 0);
-    pg->addWidget(box(kToDateCur), 2, 1);
-    pg->addWidget(box(kToDatePlan), 2, 3);
+    pg->addWidget(label(QStringLiteral("Pay periods to date"), box(F::PayPeriodsToDateCur)), 2, 0);
+    pg->addWidget(box(F::PayPeriodsToDateCur), 2, 1);
+    pg->addWidget(box(F::PayPeriodsToDatePlan), 2, 3);
     m_amountYears[0] = heading(ppFrame, QString::fromStdString(yearCurText()));
     m_amountYears[1] = heading(ppFrame, QString::fromStdString(yearPlanText()));
     pg->addWidget(m_amountYears[0], 3, 1, 1, 2);
@@ -216,18 +213,20 @@ void EmployeeWindow::buildForm()
     const char* totals[4] = {"lblTBTotalCur", "lblTBTotalQCur", "lblTBTotalPlan", "lblTBTotalQPlan"};
     const char* perPay[4] = {"lblTBPerPdCur", "lblTBPerPdQCur", "lblTBPerPdPlan", "lblTBPerPdQPlan"};
     pg->addWidget(new QLabel(QStringLiteral("Amount for the year (all vehicles)"), ppFrame), 5, 0);
-    pg->addWidget(label(QStringLiteral("Amount included to date"), box(5)), 6, 0);
+    pg->addWidget(label(QStringLiteral("Amount included to date"), box(F::TBIncludedCur)), 6, 0);
     pg->addWidget(new QLabel(QStringLiteral("Amount per remaining pay period"), ppFrame), 7, 0);
     for (int i = 0; i < 4; ++i) {
         m_total[static_cast<std::size_t>(i)] = figure(ppFrame, QLatin1String(totals[i]));
         m_perPay[static_cast<std::size_t>(i)] = figure(ppFrame, QLatin1String(perPay[i]));
         pg->addWidget(m_total[static_cast<std::size_t>(i)], 5, 1 + i);
-        pg->addWidget(box(5 + i), 6, 1 + i); // txt(5) federal 2011, (6) Quebec 2011, (7) federal 2012, (8) Quebec 2012
+        pg->addWidget(box(kAmounts[i]), 6, 1 + i);
         pg->addWidget(m_perPay[static_cast<std::size_t>(i)], 7, 1 + i);
     }
     pg->setColumnStretch(5, 1);
-    for (int i : {kPerYear, kToDateCur, kToDatePlan, 5, 6, 7, 8})
-        box(i)->setFixedWidth(m_total[0]->minimumWidth());
+    for (F f : {F::PayPeriods, F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
+        box(f)->setFixedWidth(m_total[0]->minimumWidth());
+    for (F f : kAmounts)
+        box(f)->setFixedWidth(m_total[0]->minimumWidth());
 
     // The vehicle list.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -244,7 +243,7 @@ void EmployeeWindow::buildForm()
     connect(m_vehicles, &QListWidget::currentRowChanged, this, &EmployeeWindow::chooseVehicle);
     connect(m_vehicles, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
         guarded("lstVehicles_DblClick", [&] {
-            workspace().store().vehicleRs().setAbsolutePosition(m_vehicles->row(item));
+            service().moveTo(RecordKind::Vehicle, m_vehicles->row(item));
             records().vehicleEdit();
         });
     });
@@ -257,16 +256,16 @@ void EmployeeWindow::buildForm()
     v->addWidget(m_vehiclesHeading);
     v->addWidget(m_vehicles, 1);
 
-    QWidget* order[] = {box(0), box(3), box(kName), m_prov, m_salesperson, m_language, m_optional, m_combined,
-                        box(kPerYear), box(kToDateCur), box(kToDatePlan), box(5), box(6), box(7), box(8),
+    QWidget* order[] = {box(F::FileNumber), box(F::Department), box(F::Name), m_prov, m_salesperson, m_language, m_optional, m_combined,
+                        box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan), box(F::TBIncludedCur), box(F::TBIncludedQCur), box(F::TBIncludedPlan), box(F::TBIncludedQPlan),
                         m_vehicles, m_refresh};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
-store::Recordset& EmployeeWindow::cursor()
+RecordKind EmployeeWindow::recordKind() const
 {
-    return workspace().store().employeeRs();
+    return RecordKind::Employee;
 }
 
 std::pair<const char*, const char*> EmployeeWindow::saveQuestion() const
@@ -278,35 +277,35 @@ std::pair<const char*, const char*> EmployeeWindow::saveQuestion() const
 bool EmployeeWindow::loadFields()
 {
     setChanged(false);
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || !rs.hasCurrent())
+    const auto stored = service().storedEmployee();
+    if (!stored)
         return false;
     m_loading = true;
-    const Employee e = store::readEmployee(rs);
-    const auto field = [&](const char* name) { return toQString(cStrX(rs.value(QLatin1String(name)))); };
-    box(0)->setText(toQString(e.FileNumber));
-    box(kName)->setText(toQString(e.Name));
-    box(kPerYear)->setText(field("PayPeriods"));
-    box(3)->setText(toQString(e.Department));
+    const Employee& e = stored->record;
+    const auto whole = [](std::int64_t n) { return Value(n); };
+    box(F::FileNumber)->setText(toQString(e.FileNumber));
+    box(F::Name)->setText(toQString(e.Name));
+    box(F::PayPeriods)->setText(shown(*stored, "PayPeriods", whole(e.PayPeriods)));
+    box(F::Department)->setText(toQString(e.Department));
     m_prov->setCurrentText(toQString(e.Prov));
     m_salesperson->setChecked(e.Salesperson);
     m_optional->setChecked(e.UseOptionalCalc);
     m_combined->setChecked(e.MultipleVehicle);
-    box(kToDateCur)->setText(field("PayPeriodsToDateCur"));
-    box(kToDatePlan)->setText(field("PayPeriodsToDatePlan"));
-    box(5)->setText(field("TBIncludedCur"));
-    box(6)->setText(field("TBIncludedQCur"));
-    box(7)->setText(field("TBIncludedPlan"));
-    box(8)->setText(field("TBIncludedQPlan"));
+    box(F::PayPeriodsToDateCur)->setText(shown(*stored, "PayPeriodsToDateCur", whole(e.PayPeriodsToDateCur)));
+    box(F::PayPeriodsToDatePlan)->setText(shown(*stored, "PayPeriodsToDatePlan", whole(e.PayPeriodsToDatePlan)));
+    box(F::TBIncludedCur)->setText(shown(*stored, "TBIncludedCur", e.TBIncludedCur));
+    box(F::TBIncludedQCur)->setText(shown(*stored, "TBIncludedQCur", e.TBIncludedQCur));
+    box(F::TBIncludedPlan)->setText(shown(*stored, "TBIncludedPlan", e.TBIncludedPlan));
+    box(F::TBIncludedQPlan)->setText(shown(*stored, "TBIncludedQPlan", e.TBIncludedQPlan));
     const auto item = languageItemOf(e.Language);
     m_language->setCurrentIndex(item.value_or(-1));
-    if (box(kName)->text().trimmed().isEmpty())
-        box(kName)->setText(unnamedEmployee());
+    if (box(F::Name)->text().trimmed().isEmpty())
+        box(F::Name)->setText(unnamedEmployee());
     records().showCurrentEmployeeName();
     showVehicleList();
     m_loading = false;
     if (!item) {
-        const auto company = workspace().store().currentCompany();
+        const auto company = service().company();
         m_language->setCurrentIndex(
             languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem()));
     }
@@ -316,7 +315,7 @@ bool EmployeeWindow::loadFields()
 void EmployeeWindow::configure(int calcMode)
 {
     guarded("ConfigureForm", [&] {
-        const auto company = workspace().store().currentCompany();
+        const auto company = service().company();
         const bool dealer = company && company->Dealership;
         m_salesperson->setEnabled(dealer);
         if (!dealer && m_salesperson->isChecked()) {
@@ -331,30 +330,29 @@ void EmployeeWindow::configure(int calcMode)
 
 Employee EmployeeWindow::typedEmployee() const
 {
-    Employee e = store::readEmployee(workspace().store().employeeRs());
+    Employee e = service().employee().value_or(Employee{});
     e.Prov = m_prov->currentText().toStdString();
     e.Salesperson = m_salesperson->isChecked();
     e.UseOptionalCalc = m_optional->isChecked();
     e.MultipleVehicle = m_combined->isChecked();
-    e.PayPeriods = readShort(box(kPerYear)->text());
-    e.PayPeriodsToDateCur = readShort(box(kToDateCur)->text());
-    e.PayPeriodsToDatePlan = readShort(box(kToDatePlan)->text());
-    e.TBIncludedCur = readAmount(box(5)->text());
-    e.TBIncludedQCur = readAmount(box(6)->text());
-    e.TBIncludedPlan = readAmount(box(7)->text());
-    e.TBIncludedQPlan = readAmount(box(8)->text());
+    e.PayPeriods = readShort(box(F::PayPeriods)->text());
+    e.PayPeriodsToDateCur = readShort(box(F::PayPeriodsToDateCur)->text());
+    e.PayPeriodsToDatePlan = readShort(box(F::PayPeriodsToDatePlan)->text());
+    e.TBIncludedCur = readAmount(box(F::TBIncludedCur)->text());
+    e.TBIncludedQCur = readAmount(box(F::TBIncludedQCur)->text());
+    e.TBIncludedPlan = readAmount(box(F::TBIncludedPlan)->text());
+    e.TBIncludedQPlan = readAmount(box(F::TBIncludedQPlan)->text());
     return e;
 }
 
 void EmployeeWindow::showTB(int calcMode)
 {
-    store::Store& st = workspace().store();
-    if (!st.employeeRs().hasCurrent())
+    if (service().position(RecordKind::Employee) < 0)
         return;
-    const auto company = st.currentCompany();
-    const std::vector<Vehicle> vehicles = allVehicles(st.vehicleRs());
+    const auto company = service().company();
+    const std::vector<Vehicle> vehicles = service().employeeVehicles();
     const BenefitPanel p = benefitPanel(company.value_or(Company{}), typedEmployee(), vehicles,
-                                        st.vehicleRs().absolutePosition(), m_combined->isChecked(),
+                                        service().position(RecordKind::Vehicle), m_combined->isChecked(),
                                         workspace().rates());
     m_combined->setEnabled(p.combinedAllowed);
     if (!p.combinedAllowed)
@@ -381,8 +379,8 @@ void EmployeeWindow::showTB(int calcMode)
     }
     for (QLabel* h : m_estHead)
         h->setVisible(p.hasVehicle && qc);
-    box(6)->setVisible(p.hasVehicle && qc);
-    box(8)->setVisible(p.hasVehicle && qc);
+    box(F::TBIncludedQCur)->setVisible(p.hasVehicle && qc);
+    box(F::TBIncludedQPlan)->setVisible(p.hasVehicle && qc);
     if (!p.hasVehicle)
         return;
     for (int y = 0; y < 2; ++y) {
@@ -407,10 +405,10 @@ void EmployeeWindow::formatData()
 {
     const bool changed = isChanged();
     m_formatting = true;
-    for (int i : {kToDateCur, kToDatePlan})
-        box(i)->setText(showLong(readLong(box(i)->text())));
-    for (int i = 5; i <= 8; ++i)
-        box(i)->setText(showCur0(readAmount(box(i)->text())));
+    for (F f : {F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
+        box(f)->setText(showLong(readLong(box(f)->text())));
+    for (F f : kAmounts)
+        box(f)->setText(showCur0(readAmount(box(f)->text())));
     m_formatting = false;
     setChanged(changed);
 }
@@ -426,23 +424,22 @@ bool EmployeeWindow::editsOK()
 
 void EmployeeWindow::updateRecord()
 {
-    store::Store& st = workspace().store();
-    store::Recordset& rs = cursor();
-    if (box(kName)->text().trimmed().isEmpty())
-        box(kName)->setText(unnamedEmployee());
-    const Employee stored = store::readEmployee(rs);
-    const bool renamed = box(kName)->text().compare(toQString(stored.Name), Qt::CaseInsensitive) != 0;
-    const auto company = st.currentCompany();
-    m_salesperson->setChecked(fixSalespersonVehicles(st, stored.Salesperson, m_salesperson->isChecked(),
+    if (box(F::Name)->text().trimmed().isEmpty())
+        box(F::Name)->setText(unnamedEmployee());
+    const auto current = service().employee();
+    if (!current)
+        return;
+    const Employee& stored = *current;
+    const bool renamed = box(F::Name)->text().compare(toQString(stored.Name), Qt::CaseInsensitive) != 0;
+    const auto company = service().company();
+    m_salesperson->setChecked(fixSalespersonVehicles(service(), stored.Salesperson, m_salesperson->isChecked(),
                                                      company ? company->AveCostCurr : Money()));
     Employee e = typedEmployee();
-    e.FileNumber = box(0)->text().toStdString();
-    e.Name = box(kName)->text().toStdString();
-    e.Department = box(3)->text().toStdString();
+    e.FileNumber = box(F::FileNumber)->text().toStdString();
+    e.Name = box(F::Name)->text().toStdString();
+    e.Department = box(F::Department)->text().toStdString();
     e.Language = languageCodeOf(m_language->currentText()).toStdString();
-    rs.edit();
-    store::writeRecord(rs, e);
-    rs.update();
+    service().saveEmployee(e);
     setChanged(false);
     records().employeeSaved(renamed);
 }
@@ -455,19 +452,14 @@ void EmployeeWindow::newRecord()
                 parentWidget()->close();
             return;
         }
-        store::Store& st = workspace().store();
-        const auto company = st.currentCompany();
+        const auto company = service().company();
         if (!company)
             return;
-        store::Recordset& rs = cursor();
-        rs.addNew();
-        store::writeRecord(rs, newEmployeeDefaults(*company));
-        rs.update();
-        rs.setBookmark(rs.lastModified());
+        service().addEmployee(newEmployeeDefaults(*company));
         records().employeeChanged();
         records().loadTree();
-        box(kName)->setFocus();
-        box(kName)->selectAll();
+        box(F::Name)->setFocus();
+        box(F::Name)->selectAll();
     });
 }
 
@@ -488,8 +480,7 @@ void EmployeeWindow::showVehicleList()
     const bool loading = m_loading;
     m_loading = true;
     m_vehicles->clear();
-    store::Recordset& rs = workspace().store().vehicleRs();
-    for (const Vehicle& v : allVehicles(rs)) {
+    for (const Vehicle& v : service().employeeVehicles()) {
         auto* item = new QListWidgetItem(vehicleListRow(v), m_vehicles);
         item->setData(Qt::UserRole, v.VehicleNumber);
     }
@@ -500,9 +491,8 @@ void EmployeeWindow::showVehicleList()
 
 void EmployeeWindow::moveInVehicleList()
 {
-    const store::Recordset& rs = workspace().store().vehicleRs();
     const QSignalBlocker quiet(m_vehicles);
-    m_vehicles->setCurrentRow(rs.isOpen() && rs.hasCurrent() ? rs.absolutePosition() : -1);
+    m_vehicles->setCurrentRow(service().position(RecordKind::Vehicle));
 }
 
 void EmployeeWindow::chooseVehicle(int row)
@@ -510,15 +500,14 @@ void EmployeeWindow::chooseVehicle(int row)
     if (m_loading)
         return;
     guarded("lstVehicles_Click", [&] {
-        store::Recordset& rs = workspace().store().vehicleRs();
-        if (row < 0 || row == rs.absolutePosition())
+        if (row < 0 || row == service().position(RecordKind::Vehicle))
             return;
         if (!records().mayLeave(VehicleLevel)) {
             moveInVehicleList();
             return;
         }
-        if (row >= 0 && row < rs.recordCount())
-            rs.setAbsolutePosition(row);
+        if (row >= 0 && row < service().count(RecordKind::Vehicle))
+            service().moveTo(RecordKind::Vehicle, row);
         records().refreshVehicleWindow();
         moveInVehicleList();
         configure(1);
@@ -528,7 +517,7 @@ void EmployeeWindow::chooseVehicle(int row)
 void EmployeeWindow::refreshCalculations()
 {
     guarded("cmdRefresh_Click", [&] {
-        if (isChanged() && !m_loading && workspace().store().vehicleRs().recordCount() > 0)
+        if (isChanged() && !m_loading && service().count(RecordKind::Vehicle) > 0)
             save();
         else
             configure(0);
@@ -538,20 +527,20 @@ void EmployeeWindow::refreshCalculations()
 void EmployeeWindow::leaveBox(QWidget* w)
 {
     guarded("txt_LostFocus", [&] {
-        if (w == box(kName)) {
-            records().mainWindow().employeeLabel()->setText(box(kName)->text());
-        } else if (w == box(kPerYear) || w == box(kToDateCur) || w == box(kToDatePlan)) {
+        if (w == box(F::Name)) {
+            records().mainWindow().employeeLabel()->setText(box(F::Name)->text());
+        } else if (w == box(F::PayPeriods) || w == box(F::PayPeriodsToDateCur) || w == box(F::PayPeriodsToDatePlan)) {
             configure(0);
         } else if (w == m_prov || w == m_prov->lineEdit()) {
             if (!isProv(m_prov->currentText().toStdString()))
                 m_prov->setFocus();
         } else {
-            for (int i = 5; i <= 8; ++i) {
-                if (w != box(i))
+            for (F f : kAmounts) {
+                if (w != box(f))
                     continue;
-                const QString shown = showCur0(readAmount(box(i)->text()));
-                if (shown != box(i)->text())
-                    box(i)->setText(shown);
+                const QString shown = showCur0(readAmount(box(f)->text()));
+                if (shown != box(f)->text())
+                    box(f)->setText(shown);
                 configure(0);
             }
         }

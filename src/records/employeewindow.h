@@ -3,6 +3,7 @@
 // company at a time, in name order, with the employee's vehicles and the
 // taxable benefit panels, which follow the fields as they are typed.
 
+#include "fields.h"
 #include "recordwindow.h"
 
 #include <array>
@@ -44,7 +45,7 @@ public:
     void chooseVehicle(int row);
     void leaveBox(QWidget* box);
 
-    QLineEdit* box(int index) const { return m_txt[static_cast<std::size_t>(index)]; }
+    QLineEdit* box(EmployeeField field) const { return m_txt[boxIndex(field)]; }
     QComboBox* province() const { return m_prov; }
     QComboBox* language() const { return m_language; }
     QCheckBox* salesperson() const { return m_salesperson; }
@@ -59,7 +60,7 @@ public:
     QLabel* perPayLabel(int year, int quebec) const { return m_perPay[year * 2 + quebec]; }
 
 protected:
-    store::Recordset& cursor() override;
+    RecordKind recordKind() const override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void deleteRecord() override;
     void afterMove() override;
@@ -70,7 +71,7 @@ private:
     void showTB(int calcMode);
     Employee typedEmployee() const;
 
-    std::array<QLineEdit*, 10> m_txt{};
+    std::array<QLineEdit*, kEmployeeFieldCount> m_txt{};
     QComboBox* m_prov = nullptr;
     QComboBox* m_language = nullptr;
     QCheckBox* m_salesperson = nullptr;

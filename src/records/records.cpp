@@ -10,9 +10,9 @@
 
 #include "core/session.h"
 #include "settings/functions.h"
-#include "store/store.h"
 #include "windows/filecommands.h"
 #include "windows/mainwindow.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QAction>
@@ -24,17 +24,12 @@
 namespace kilvara {
 
 namespace {
-std::vector<ChooserItem> namesOf(const store::Recordset& rs, const char* nameField, const char* numberField)
+std::vector<ChooserItem> chooserItems(const std::vector<NamedRecord>& records)
 {
     std::vector<ChooserItem> items;
-    if (!rs.isOpen())
-        return items;
-    // Read in place: a copy of the cursor would copy every row.
-    const int name = rs.fieldIndex(QLatin1String(nameField));
-    const int number = rs.fieldIndex(QLatin1String(numberField));
-    items.reserve(static_cast<std::size_t>(rs.recordCount()));
-    for (int i = 0; i < rs.recordCount(); ++i)
-        items.push_back({toQString(cStrX(rs.valueAt(i, name))), static_cast<long>(cLngX(rs.valueAt(i, number)))});
+    items.reserve(records.size());
+    for (const NamedRecord& r : records)
+        items.push_back({r.name, r.number});
     return items;
 }
 
@@ -53,7 +48,7 @@ Records* Records::install(MainWindow& main)
     return new Records(main);
 }
 
-Records::Records(MainWindow& main) : QObject(&main), m_main(main)
+Records::Records(MainWindow& main) : QObject(&main), m_main(main), m_service(std::make_unique<RecordService>(main.workspace()))
 {
     setObjectName(QStringLiteral("Records"));
     runChooser = [](Chooser& c) -> std::optional<long> {
@@ -83,6 +78,8 @@ Records::Records(MainWindow& main) : QObject(&main), m_main(main)
         connect(files, &FileCommands::databaseChanged, this,
                 [this] { guarded("KlvW.OpenDatabase", [this] { databaseChanged(); }); });
 }
+
+Records::~Records() = default;
 
 CompanyWindow* Records::companyWindow() const
 {
@@ -191,7 +188,7 @@ void Records::companySelect()
 {
     if (!mayLeave(RecordChild::CompanyLevel))
         return;
-    Chooser chooser(Chooser::Kind::Company, namesOf(workspace().store().companyRs(), "Name1", "CompanyNumber"),
+    Chooser chooser(Chooser::Kind::Company, chooserItems(m_service->companyNames()),
                     &m_main);
     chooser.take = [this](long number) {
         if (workspace().moveToCompany(number))
@@ -207,8 +204,7 @@ void Records::companySelect()
 
 void Records::companyDelete()
 {
-    store::Store& st = workspace().store();
-    if (!deleteCurrentCompany(st))
+    if (!deleteCurrentCompany(*m_service))
         return;
     companyMoved();
     loadTree();
@@ -254,7 +250,7 @@ void Records::employeeSelect()
 {
     if (!mayLeave(RecordChild::EmployeeLevel))
         return;
-    Chooser chooser(Chooser::Kind::Employee, namesOf(workspace().store().employeeRs(), "Name", "EmployeeNumber"),
+    Chooser chooser(Chooser::Kind::Employee, chooserItems(m_service->employeeNames()),
                     &m_main);
     chooser.take = [this](long number) {
         if (workspace().moveToEmployee(number))
@@ -270,7 +266,7 @@ void Records::employeeSelect()
 
 void Records::employeeDelete()
 {
-    if (!deleteCurrentEmployee(workspace().store()))
+    if (!deleteCurrentEmployee(*m_service))
         return;
     employeeChanged();
     loadTree();
@@ -296,7 +292,7 @@ void Records::vehicleEdit()
         return;
     }
     VehicleWindow* w = openVehicleWindow();
-    if (workspace().store().vehicleRs().recordCount() == 0)
+    if (m_service->count(RecordKind::Vehicle) == 0)
         w->newRecord();
     else if (!w->isChanged())
         w->showRecord();
@@ -304,13 +300,11 @@ void Records::vehicleEdit()
 
 void Records::vehicleDelete(bool ask)
 {
-    store::Store& st = workspace().store();
     if (!workspace().hasCurrentCompany()) {
         ui().tell(kilvara::tr("There are no vehicles on file.", "Il n'y a aucune véhicule."), applicationTitle(), Icon::None);
         return;
     }
-    store::Recordset& rs = st.vehicleRs();
-    if (!rs.isOpen() || !rs.hasCurrent()) {
+    if (m_service->position(RecordKind::Vehicle) < 0) {
         ui().tell(kilvara::tr("There are no vehicles on file for the current employee.",
                      "Il n'y a aucune véhicule pour l'employé courant."),
                   applicationTitle(), Icon::None);
@@ -318,10 +312,7 @@ void Records::vehicleDelete(bool ask)
     }
     if (ask && !confirmNo(kilvara::tr("OK to delete the current vehicle?", "Voulez vouz supprimer le véhicule courant?")))
         return;
-    rs.remove();
-    rs.moveNext();
-    if (rs.eof() && rs.recordCount() > 0)
-        rs.moveLast();
+    m_service->deleteVehicle();
     if (m_employee) {
         m_employee->showVehicleList();
         m_employee->configureForm();
@@ -409,10 +400,7 @@ void Records::companySaved(bool renamed)
         refreshVehicleWindow();
     if (renamed) {
         // The new name takes its place in the name order.
-        store::Recordset& rs = workspace().store().companyRs();
-        const long number = workspace().currentCompanyNumber();
-        rs.requery();
-        rs.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(number)));
+        m_service->rereadCompanies();
         loadTree();
     }
 }
@@ -420,10 +408,7 @@ void Records::companySaved(bool renamed)
 void Records::employeeSaved(bool renamed)
 {
     if (renamed) {
-        store::Recordset& rs = workspace().store().employeeRs();
-        const long number = workspace().currentEmployeeNumber();
-        rs.requery();
-        rs.findFirst(QStringLiteral("EmployeeNumber"), Value(static_cast<std::int64_t>(number)));
+        m_service->rereadEmployees();
     }
     if (m_employee) {
         m_employee->showVehicleList();

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace kilvara {
@@ -16,6 +17,7 @@ class Chooser;
 class CompanyWindow;
 class EmployeeWindow;
 class MainWindow;
+class RecordService;
 class VehicleWindow;
 class Workspace;
 
@@ -26,8 +28,11 @@ public:
     // main window; owned by it.
     static Records* install(MainWindow& main);
 
+    ~Records() override;
     MainWindow& mainWindow() const { return m_main; }
     Workspace& workspace() const;
+    // The current company, employee and vehicle.
+    RecordService& service() const { return *m_service; }
 
     // The open windows (null when closed).
     CompanyWindow* companyWindow() const;
@@ -104,6 +109,7 @@ private:
     void guarded(const char* context, const std::function<void()>& f);
 
     MainWindow& m_main;
+    std::unique_ptr<RecordService> m_service;
     QPointer<CompanyWindow> m_company;
     QPointer<EmployeeWindow> m_employee;
     QPointer<VehicleWindow> m_vehicle;

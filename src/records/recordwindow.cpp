@@ -2,11 +2,10 @@
 
 #include "records.h"
 
-#include "store/recordset.h"
-
 #include "core/session.h"
 #include "windows/captionfix.h"
 #include "windows/enterastab.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QAction>
@@ -114,6 +113,11 @@ QSize RecordWindow::sizeHint() const
     return {body.width() + scrollBar, m_toolBar->sizeHint().height() + body.height() + scrollBar};
 }
 
+RecordService& RecordWindow::service() const
+{
+    return m_records.service();
+}
+
 Workspace& RecordWindow::workspace() const
 {
     return m_records.workspace();
@@ -125,22 +129,22 @@ void RecordWindow::setChanged(bool changed)
     setWindowModified(changed);
 }
 
-int RecordWindow::askSave()
+SaveAnswer RecordWindow::askSave()
 {
     if (!m_changed)
-        return kNothingToSave;
-    int result = kStay;
+        return SaveAnswer::NothingToSave;
+    SaveAnswer result = SaveAnswer::Stay;
     guarded("AskSave", [&] {
         const auto [en, fr] = saveQuestion();
         const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), applicationTitle(), Icon::None);
         if (r == Reply::Yes) {
             if (editsOK()) {
                 updateRecord();
-                result = kSaved;
+                result = SaveAnswer::Saved;
             }
         } else if (r == Reply::No) {
             discardChanges();
-            result = kDiscarded;
+            result = SaveAnswer::Discarded;
         }
     });
     return result;
@@ -167,56 +171,35 @@ void RecordWindow::save()
     });
 }
 
-void RecordWindow::moveFirst()
+void RecordWindow::move(RecordMove move)
 {
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || rs.absolutePosition() <= 0)
+    if (!service().canMove(recordKind(), move))
         return;
     if (!m_records.mayLeave(m_level))
         return;
-    rs.moveFirst();
+    if (!service().move(recordKind(), move))
+        QApplication::beep();
     afterMove();
+}
+
+void RecordWindow::moveFirst()
+{
+    move(RecordMove::First);
 }
 
 void RecordWindow::movePrevious()
 {
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || rs.absolutePosition() <= 0)
-        return;
-    if (!m_records.mayLeave(m_level))
-        return;
-    rs.movePrevious();
-    if (rs.bof()) {
-        rs.moveFirst();
-        QApplication::beep();
-    }
-    afterMove();
+    move(RecordMove::Previous);
 }
 
 void RecordWindow::moveNext()
 {
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || rs.absolutePosition() < 0 || rs.absolutePosition() >= rs.recordCount() - 1)
-        return;
-    if (!m_records.mayLeave(m_level))
-        return;
-    rs.moveNext();
-    if (rs.eof()) {
-        rs.moveLast();
-        QApplication::beep();
-    }
-    afterMove();
+    move(RecordMove::Next);
 }
 
 void RecordWindow::moveLast()
 {
-    store::Recordset& rs = cursor();
-    if (!rs.isOpen() || rs.absolutePosition() < 0 || rs.absolutePosition() >= rs.recordCount() - 1)
-        return;
-    if (!m_records.mayLeave(m_level))
-        return;
-    rs.moveLast();
-    afterMove();
+    move(RecordMove::Last);
 }
 
 void RecordWindow::afterMove()
@@ -376,7 +359,7 @@ bool RecordWindow::eventFilter(QObject* watched, QEvent* event)
 
 void RecordWindow::closeEvent(QCloseEvent* event)
 {
-    if (askSave() == kStay) {
+    if (askSave() == SaveAnswer::Stay) {
         event->ignore();
         return;
     }

@@ -5,8 +5,9 @@
 // S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+X, Esc, and Alt+C, E or V
 // for the two other record windows; a window's own letter opens its menu
 // in the menu bar). It keeps
-// its own changed mark and answers the save question itself whenever its
-// record would be left or the window closed.
+// its own changed mark, shown in its title as desktop programs show unsaved
+// changes (each title holds the mark's place, "[*]"), and answers the save
+// question itself whenever its record would be left or the window closed.
 
 #include "windows/recordchild.h"
 #include "windows/reported.h"
@@ -27,15 +28,15 @@ class QVBoxLayout;
 
 namespace kilvara {
 
-namespace store {
-class Recordset;
-}
-
+class RecordService;
 class Records;
 class Workspace;
+enum class RecordKind;
+enum class RecordMove;
 
-// Answers of the save question.
-enum SaveAnswer { kNothingToSave = -99, kSaved = 6, kDiscarded = 7, kStay = 2 };
+// How the save question was settled: there was nothing to save, the record
+// was saved, its changes were forgotten, or the user stays on it.
+enum class SaveAnswer { NothingToSave, Saved, Discarded, Stay };
 
 class RecordWindow : public QWidget, public RecordChild {
     Q_OBJECT
@@ -45,15 +46,15 @@ public:
     RecordWindow(Records& records, const char* name, Level level, QWidget* parent = nullptr);
 
     Level recordLevel() const override { return m_level; }
-    bool mayLeaveRecord() override { return askSave() != kStay; }
+    bool mayLeaveRecord() override { return askSave() != SaveAnswer::Stay; }
 
-    // The changed mark.
+    // The changed mark (the title's mark follows it).
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed);
     // With unsaved changes: "Do you want to save changes to ... record?"
     // Yes saves when the record passes its check (a failed check counts as
     // Cancel), No forgets the changes.
-    int askSave();
+    SaveAnswer askSave();
 
     // Copies the current row into the fields; false when there is none.
     virtual bool loadFields() = 0;
@@ -84,7 +85,9 @@ public:
 protected:
     Workspace& workspace() const;
     Records& records() const { return m_records; }
-    virtual store::Recordset& cursor() = 0;
+    // The current records, and the kind this window shows.
+    RecordService& service() const;
+    virtual RecordKind recordKind() const = 0;
     // The save question's two texts (English, French).
     virtual std::pair<const char*, const char*> saveQuestion() const = 0;
     // What No does: forget the changes.
@@ -118,6 +121,7 @@ protected:
 
 private:
     bool runKey(int key, Qt::KeyboardModifiers mods, bool run);
+    void move(RecordMove move);
 
     Records& m_records;
     Level m_level;

@@ -25,14 +25,14 @@ std::optional<Date> dateOf(const QString& text)
     return parseDate(text.trimmed().toStdString());
 }
 
-std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date returned, int box)
+std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date returned, VehicleField field)
 {
     const int most = std::min(daysInYear(y), daysAvail(y, available, returned));
     if (typed <= most)
         return std::nullopt;
     const std::string year = isCur(y) ? yearCurText() : yearPlanText();
     EntryProblem p;
-    p.box = box;
+    p.field = field;
     p.text = tr("Based on the dates available and returned, the maximum days available in ",
                 "A basé la date de mise en disponibilité et la date de retour, "
                 "le nombre maximum des jours de la disponibilité en ")
@@ -42,7 +42,7 @@ std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date 
     return p;
 }
 
-std::optional<EntryProblem> kmProblem(const QString& total, const QString& personal, int totalBox, int personalBox)
+std::optional<EntryProblem> kmProblem(const QString& total, const QString& personal, VehicleField totalBox, VehicleField personalBox)
 {
     const std::int32_t t = readLong(total);
     if (readLong(personal) <= t)
@@ -56,9 +56,10 @@ std::optional<EntryProblem> kmProblem(const QString& total, const QString& perso
 
 std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e)
 {
+    using F = VehicleField;
     const auto available = dateOf(e.dateAvailable);
     if (!available)
-        return EntryProblem{2,
+        return EntryProblem{F::DateAvailable,
                             tr("Enter a valid date available. For example, enter "
                                "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
                                "Écrivez la date disponible dans un format valide."),
@@ -66,23 +67,23 @@ std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e)
     const bool noReturn = e.dateReturned.trimmed().isEmpty();
     const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e.dateReturned);
     if (!returned)
-        return EntryProblem{3,
+        return EntryProblem{F::DateReturned,
                             tr("Enter a valid date returned. For example, enter "
                                "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
                                "Écrivez la date de retour dans un format valide."),
                             tr("Invalid Date", "La date est inadmissible"), std::nullopt};
     if (!noReturn && *available > *returned)
-        return EntryProblem{2,
+        return EntryProblem{F::DateAvailable,
                             tr("Date returned may not be earlier than date available.",
                                "La date de retour peut ne pas être antérieure à la date disponible."),
                             tr("Date Out of Range", ""), std::nullopt};
-    if (auto p = daysProblem(Year::Cur, readShort(e.daysCur), *available, *returned, 7))
+    if (auto p = daysProblem(Year::Cur, readShort(e.daysCur), *available, *returned, F::DaysAvailableCur))
         return p;
-    if (auto p = daysProblem(Year::Plan, readShort(e.daysPlan), *available, *returned, 13))
+    if (auto p = daysProblem(Year::Plan, readShort(e.daysPlan), *available, *returned, F::DaysAvailablePlan))
         return p;
-    if (auto p = kmProblem(e.totalKmCur, e.personalKmCur, 8, 9))
+    if (auto p = kmProblem(e.totalKmCur, e.personalKmCur, F::TotalKmCur, F::PersonalKmCur))
         return p;
-    return kmProblem(e.totalKmPlan, e.personalKmPlan, 14, 15);
+    return kmProblem(e.totalKmPlan, e.personalKmPlan, F::TotalKmPlan, F::PersonalKmPlan);
 }
 
 bool kmInRange(std::int32_t km)

@@ -3,6 +3,8 @@
 // vehicle's defaults, the check of the entries before a save, and Calculate
 // Tax (the taxes themselves are the engine's).
 
+#include "fields.h"
+
 #include "engine/records.h"
 
 #include <QString>
@@ -25,11 +27,11 @@ struct VehicleEntries {
     QString totalKmCur, personalKmCur, totalKmPlan, personalKmPlan;
 };
 
-// The first entry that stops a save: the box to go back to (by its number
-// in the window), the message and its title, and for a day count above what
-// the dates allow the count the box is set to.
+// The first entry that stops a save: the box to go back to, the message and
+// its title, and for a day count above what the dates allow the count the
+// box is set to.
 struct EntryProblem {
-    int box = 0;
+    VehicleField field = VehicleField::DateAvailable;
     std::string text;
     std::string title;
     std::optional<int> resetTo;

@@ -10,9 +10,8 @@
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "settings/functions.h"
-#include "store/rowmapping.h"
-#include "store/store.h"
 #include "windows/captionfix.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
 #include <QButtonGroup>
@@ -30,36 +29,27 @@
 namespace kilvara {
 
 namespace {
-constexpr int kDescription = 0;
-constexpr int kSerial = 1;
-constexpr int kAvailable = 2;
-constexpr int kReturned = 3;
-constexpr int kCost = 4;
-constexpr int kPst = 5;
-constexpr int kGst = 6;
-constexpr int kDaysCur = 7;
-constexpr int kOpReimbCur = 11;
-constexpr int kActualCur = 12;
-constexpr int kDaysPlan = 13;
-constexpr int kOpReimbPlan = 17;
-constexpr int kActualPlan = 18;
-constexpr int kGstRate = 19;
-constexpr int kPstPlan = 20;
-constexpr int kGstPlan = 21;
-constexpr int kCostPlan = 22;
-constexpr int kPstRate = 23;
+using F = VehicleField;
 
-bool isMoneyBox(int i)
+bool isMoneyBox(F f)
 {
-    return (i >= 4 && i <= 6) || (i >= 10 && i <= 12) || (i >= 16 && i <= 18) || i == 20 || i == 21 || i == 22;
+    switch (f) {
+    case F::Cost: case F::PST: case F::GST:
+    case F::SBCReimbCur: case F::OpCostReimbCur: case F::ActualCostCur:
+    case F::SBCReimbPlan: case F::OpCostReimbPlan: case F::ActualCostPlan:
+    case F::PSTPlan: case F::GSTPlan: case F::CostPlan:
+        return true;
+    default:
+        return false;
+    }
 }
-bool isKmBox(int i)
+bool isKmBox(F f)
 {
-    return i == 8 || i == 9 || i == 14 || i == 15;
+    return f == F::TotalKmCur || f == F::PersonalKmCur || f == F::TotalKmPlan || f == F::PersonalKmPlan;
 }
-bool isRateBox(int i)
+bool isRateBox(F f)
 {
-    return i == kGstRate || i == kPstRate;
+    return f == F::GSTRate || f == F::PSTRate;
 }
 
 // A rate stored as a fraction (0.05), shown in percent (5.00).
@@ -86,32 +76,35 @@ VehicleWindow::VehicleWindow(Records& records, QWidget* parent)
 void VehicleWindow::buildForm()
 {
     QWidget* b = body();
-    const int maxLength[24] = {40, 20, 20, 20, 10, 10, 10, 3, 9, 9, 10, 10, 10, 3, 9, 9, 10, 10, 10, 10, 10, 10, 10, 10};
+    const int maxLength[kVehicleFieldCount] = {40, 20, 20, 20, 10, 10, 10, 3, 9, 9, 10, 10,
+                                               10, 3, 9, 9, 10, 10, 10, 10, 10, 10, 10, 10};
     const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < 24; ++i) {
+    for (std::size_t i = 0; i < kVehicleFieldCount; ++i) {
+        const F f = static_cast<F>(i);
         auto* t = new QLineEdit(b);
         t->setObjectName(QStringLiteral("txt%1").arg(i));
         t->setMaxLength(maxLength[i]);
-        m_txt[static_cast<std::size_t>(i)] = t;
+        m_txt[i] = t;
         watch(t);
-        if (i >= kCost && i != kAvailable && i != kReturned) {
-            setKeyFlags(t, isRateBox(i) ? "N+" : "NZ+");
+        // The amounts, day counts, kilometres and rates (every box from the cost on).
+        if (i >= boxIndex(F::Cost)) {
+            setKeyFlags(t, isRateBox(f) ? "N+" : "NZ+");
             t->setAlignment(Qt::AlignRight);
             t->setFixedWidth(digit * 14);
         }
-        connect(t, &QLineEdit::textChanged, this, [this, i] {
+        connect(t, &QLineEdit::textChanged, this, [this, f] {
             if (m_loading || m_formatting)
                 return;
-            if (i == kAvailable || i == kReturned)
+            if (f == F::DateAvailable || f == F::DateReturned)
                 m_needDateCalc = true;
-            if (i == kOpReimbCur || i == kOpReimbPlan)
+            if (f == F::OpCostReimbCur || f == F::OpCostReimbPlan)
                 configureForm();
         });
     }
-    box(kCostPlan)->setEnabled(false);
-    box(kAvailable)->setFixedWidth(digit * 14);
-    box(kReturned)->setFixedWidth(digit * 14);
-    box(kDescription)->setMinimumWidth(digit * 36);
+    box(F::CostPlan)->setEnabled(false);
+    box(F::DateAvailable)->setFixedWidth(digit * 14);
+    box(F::DateReturned)->setFixedWidth(digit * 14);
+    box(F::Description)->setMinimumWidth(digit * 36);
 
     auto label = [](const QString& text, QWidget* buddy, QWidget* parent) {
         auto* l = new QLabel(text, parent);
@@ -119,11 +112,11 @@ void VehicleWindow::buildForm()
         return l;
     };
     auto* top = new QGridLayout;
-    top->addWidget(label(QStringLiteral("Description"), box(kDescription), b), 0, 0);
-    top->addWidget(box(kDescription), 0, 1);
-    m_lblSerial = label(QStringLiteral("Serial # or Unit #"), box(kSerial), b);
+    top->addWidget(label(QStringLiteral("Description"), box(F::Description), b), 0, 0);
+    top->addWidget(box(F::Description), 0, 1);
+    m_lblSerial = label(QStringLiteral("Serial # or Unit #"), box(F::SerialNumber), b);
     top->addWidget(m_lblSerial, 1, 0);
-    top->addWidget(box(kSerial), 1, 1);
+    top->addWidget(box(F::SerialNumber), 1, 1);
     top->setColumnStretch(2, 1);
 
     // "Vehicle Cost": cost, taxes and rates of both years.
@@ -153,11 +146,11 @@ void VehicleWindow::buildForm()
     connect(m_calcTax, &QPushButton::clicked, this, [this] { guarded("cmdCalcTax_Click", [this] { calculateTax(); }); });
     m_yearHeads[0] = new QLabel(cost);
     m_yearHeads[1] = new QLabel(cost);
-    m_lblCost = label(QString(), box(kCost), cost);
+    m_lblCost = label(QString(), box(F::Cost), cost);
     m_lblCost->setObjectName(QStringLiteral("lblCost"));
-    m_lblGst = label(QString(), box(kGst), cost);
+    m_lblGst = label(QString(), box(F::GST), cost);
     m_lblGst->setObjectName(QStringLiteral("lblGSTHST"));
-    m_lblPst = label(QStringLiteral("PST"), box(kPst), cost);
+    m_lblPst = label(QStringLiteral("PST"), box(F::PST), cost);
     for (auto*& p : m_percent)
         p = new QLabel(QStringLiteral("%"), cost);
     auto* cg = new QGridLayout(cost);
@@ -167,49 +160,52 @@ void VehicleWindow::buildForm()
     cg->addWidget(m_yearHeads[0], 1, 1, Qt::AlignCenter);
     cg->addWidget(m_yearHeads[1], 1, 2, Qt::AlignCenter);
     cg->addWidget(m_lblCost, 2, 0);
-    cg->addWidget(box(kCost), 2, 1);
-    cg->addWidget(box(kCostPlan), 2, 2);
+    cg->addWidget(box(F::Cost), 2, 1);
+    cg->addWidget(box(F::CostPlan), 2, 2);
     cg->addWidget(m_calcTax, 2, 3, 1, 3, Qt::AlignLeft);
     cg->addWidget(m_lblGst, 3, 0);
-    cg->addWidget(box(kGst), 3, 1);
-    cg->addWidget(box(kGstPlan), 3, 2);
-    cg->addWidget(box(kGstRate), 3, 3);
+    cg->addWidget(box(F::GST), 3, 1);
+    cg->addWidget(box(F::GSTPlan), 3, 2);
+    cg->addWidget(box(F::GSTRate), 3, 3);
     cg->addWidget(m_percent[0], 3, 4);
     cg->addWidget(m_lblPst, 4, 0);
-    cg->addWidget(box(kPst), 4, 1);
-    cg->addWidget(box(kPstPlan), 4, 2);
-    cg->addWidget(box(kPstRate), 4, 3);
+    cg->addWidget(box(F::PST), 4, 1);
+    cg->addWidget(box(F::PSTPlan), 4, 2);
+    cg->addWidget(box(F::PSTRate), 4, 3);
     cg->addWidget(m_percent[1], 4, 4);
     cg->setColumnStretch(5, 1);
-    for (int i : {kGstRate, kPstRate})
-        box(i)->setFixedWidth(digit * 8);
+    for (F f : {F::GSTRate, F::PSTRate})
+        box(f)->setFixedWidth(digit * 8);
 
     // "Usage and Reimbursements".
     auto* usage = new QGroupBox(QStringLiteral("Usage and Reimbursements"), b);
     usage->setObjectName(QStringLiteral("Frame1"));
     auto* ug = new QGridLayout(usage);
-    ug->addWidget(label(QStringLiteral("Date available"), box(kAvailable), usage), 0, 0);
-    ug->addWidget(box(kAvailable), 0, 1);
-    ug->addWidget(label(QStringLiteral("Date returned"), box(kReturned), usage), 1, 0);
-    ug->addWidget(box(kReturned), 1, 1);
+    ug->addWidget(label(QStringLiteral("Date available"), box(F::DateAvailable), usage), 0, 0);
+    ug->addWidget(box(F::DateAvailable), 0, 1);
+    ug->addWidget(label(QStringLiteral("Date returned"), box(F::DateReturned), usage), 1, 0);
+    ug->addWidget(box(F::DateReturned), 1, 1);
     m_yearHeads[2] = new QLabel(QString::fromStdString(yearCurText()), usage);
     m_yearHeads[3] = new QLabel(QString::fromStdString(yearPlanText()), usage);
     ug->addWidget(m_yearHeads[2], 2, 1, Qt::AlignCenter);
     ug->addWidget(m_yearHeads[3], 2, 2, Qt::AlignCenter);
     struct Row {
         const char* caption;
-        int cur;
-        int plan;
+        F cur;
+        F plan;
     };
     const Row rows[] = {
-        {"Number of days available", 7, 13},        {"Total kilometres driven", 8, 14},
-        {"Personal kilometres driven", 9, 15},      {"Reimbursements re. standby charge", 10, 16},
-        {"Reimbursements re. operating cost", 11, 17}, {"Actual operating cost", 12, 18},
+        {"Number of days available", F::DaysAvailableCur, F::DaysAvailablePlan},
+        {"Total kilometres driven", F::TotalKmCur, F::TotalKmPlan},
+        {"Personal kilometres driven", F::PersonalKmCur, F::PersonalKmPlan},
+        {"Reimbursements re. standby charge", F::SBCReimbCur, F::SBCReimbPlan},
+        {"Reimbursements re. operating cost", F::OpCostReimbCur, F::OpCostReimbPlan},
+        {"Actual operating cost", F::ActualCostCur, F::ActualCostPlan},
     };
     int r = 3;
     for (const Row& row : rows) {
         QLabel* l = label(QLatin1String(row.caption), box(row.cur), usage);
-        if (row.cur == kActualCur)
+        if (row.cur == F::ActualCostCur)
             m_lblActual = l;
         ug->addWidget(l, r, 0);
         ug->addWidget(box(row.cur), r, 1);
@@ -225,22 +221,23 @@ void VehicleWindow::buildForm()
     v->addWidget(usage);
     v->addStretch(1);
 
-    QWidget* order[] = {box(0), box(1), m_leased, m_costType[0], m_costType[1], box(kCost), m_calcTax,
-                        box(kGst), box(kGstPlan), box(kGstRate), box(kPst), box(kPstPlan), box(kPstRate),
-                        box(kAvailable), box(kReturned), box(7), box(13), box(8), box(14), box(9), box(15),
-                        box(10), box(16), box(11), box(17), box(12), box(18)};
+    QWidget* order[] = {box(F::Description), box(F::SerialNumber), m_leased, m_costType[0], m_costType[1], box(F::Cost), m_calcTax,
+                        box(F::GST), box(F::GSTPlan), box(F::GSTRate), box(F::PST), box(F::PSTPlan), box(F::PSTRate),
+                        box(F::DateAvailable), box(F::DateReturned), box(F::DaysAvailableCur), box(F::DaysAvailablePlan), box(F::TotalKmCur), box(F::TotalKmPlan), box(F::PersonalKmCur), box(F::PersonalKmPlan),
+                        box(F::SBCReimbCur), box(F::SBCReimbPlan), box(F::OpCostReimbCur), box(F::OpCostReimbPlan), box(F::ActualCostCur), box(F::ActualCostPlan)};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 }
 
 void VehicleWindow::setCaption(const QString& employeeName)
 {
-    setWindowTitle(u8(kilvara::tr("Vehicle Information - ", "Véhicules - ")) + employeeName);
+    setWindowTitle(u8(kilvara::tr("Vehicle Information - ", "Véhicules - ")) + employeeName
+                   + QStringLiteral("[*]"));
 }
 
-store::Recordset& VehicleWindow::cursor()
+RecordKind VehicleWindow::recordKind() const
 {
-    return workspace().store().vehicleRs();
+    return RecordKind::Vehicle;
 }
 
 std::pair<const char*, const char*> VehicleWindow::saveQuestion() const
@@ -251,34 +248,34 @@ std::pair<const char*, const char*> VehicleWindow::saveQuestion() const
 
 bool VehicleWindow::salesperson() const
 {
-    const auto e = workspace().store().currentEmployee();
+    const auto e = service().employee();
     return e && e->Salesperson;
 }
 
 std::string VehicleWindow::province() const
 {
-    const auto e = workspace().store().currentEmployee();
+    const auto e = service().employee();
     return e ? e->Prov : std::string();
 }
 
 bool VehicleWindow::loadFields()
 {
-    store::Recordset& rs = cursor();
     setChanged(false);
-    if (!rs.isOpen() || !rs.hasCurrent())
+    const auto current = service().vehicle();
+    if (!current)
         return false;
     m_loading = true;
-    const Vehicle v = store::readVehicle(rs);
+    const Vehicle& v = *current;
     const std::string prov = province();
     const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
-    box(kDescription)->setText(toQString(v.Description));
-    box(kSerial)->setText(toQString(v.SerialNumber));
-    box(kAvailable)->setText(toQString(formatDateDMY(v.DateAvailable)));
-    box(kReturned)->setText(toQString(formatDateDMY(v.DateReturned)));
+    box(F::Description)->setText(toQString(v.Description));
+    box(F::SerialNumber)->setText(toQString(v.SerialNumber));
+    box(F::DateAvailable)->setText(toQString(formatDateDMY(v.DateAvailable)));
+    box(F::DateReturned)->setText(toQString(formatDateDMY(v.DateReturned)));
     m_leased->setChecked(v.Leased);
-    box(kCost)->setText(plain(v.Cost));
-    const auto company = workspace().store().currentCompany();
-    box(kCostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
+    box(F::Cost)->setText(plain(v.Cost));
+    const auto company = service().company();
+    box(F::CostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
     {
         const QSignalBlocker q0(m_costType[0]);
         const QSignalBlocker q1(m_costType[1]);
@@ -288,29 +285,29 @@ bool VehicleWindow::loadFields()
         m_costType[1]->setChecked(v.Leased && v.CostType == "P");
         group->setExclusive(true);
     }
-    box(kPst)->setText(plain(v.PST));
-    box(kGst)->setText(plain(v.GST));
-    box(kPstPlan)->setText(plain(v.PSTPlan));
-    box(kGstPlan)->setText(plain(v.GSTPlan));
-    box(kGstRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(prov, v.DateAvailable)))
+    box(F::PST)->setText(plain(v.PST));
+    box(F::GST)->setText(plain(v.GST));
+    box(F::PSTPlan)->setText(plain(v.PSTPlan));
+    box(F::GSTPlan)->setText(plain(v.GSTPlan));
+    box(F::GSTRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(prov, v.DateAvailable)))
                                               : ratePercent(v.GSTRate));
-    box(kPstRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(prov, v.DateAvailable)))
+    box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(prov, v.DateAvailable)))
                                               : ratePercent(v.PSTRate));
     const auto number = [](std::int64_t n) { return QString::number(n); };
-    box(kDaysCur)->setText(number(v.DaysAvailableCur));
-    box(8)->setText(number(v.TotalKmCur));
-    box(9)->setText(number(v.PersonalKmCur));
-    box(10)->setText(plain(v.SBCReimbCur));
-    box(kOpReimbCur)->setText(plain(v.OpCostReimbCur));
-    box(kActualCur)->setText(plain(v.ActualCostCur));
-    box(kDaysPlan)->setText(number(v.DaysAvailablePlan));
-    box(14)->setText(number(v.TotalKmPlan));
-    box(15)->setText(number(v.PersonalKmPlan));
-    box(16)->setText(plain(v.SBCReimbPlan));
-    box(kOpReimbPlan)->setText(plain(v.OpCostReimbPlan));
-    box(kActualPlan)->setText(plain(v.ActualCostPlan));
+    box(F::DaysAvailableCur)->setText(number(v.DaysAvailableCur));
+    box(F::TotalKmCur)->setText(number(v.TotalKmCur));
+    box(F::PersonalKmCur)->setText(number(v.PersonalKmCur));
+    box(F::SBCReimbCur)->setText(plain(v.SBCReimbCur));
+    box(F::OpCostReimbCur)->setText(plain(v.OpCostReimbCur));
+    box(F::ActualCostCur)->setText(plain(v.ActualCostCur));
+    box(F::DaysAvailablePlan)->setText(number(v.DaysAvailablePlan));
+    box(F::TotalKmPlan)->setText(number(v.TotalKmPlan));
+    box(F::PersonalKmPlan)->setText(number(v.PersonalKmPlan));
+    box(F::SBCReimbPlan)->setText(plain(v.SBCReimbPlan));
+    box(F::OpCostReimbPlan)->setText(plain(v.OpCostReimbPlan));
+    box(F::ActualCostPlan)->setText(plain(v.ActualCostPlan));
     if (v.Description.empty())
-        box(kDescription)->setText(unnamedVehicle());
+        box(F::Description)->setText(unnamedVehicle());
     m_loading = false;
     m_needDateCalc = false;
     setCaption(workspace().currentEmployeeName());
@@ -320,16 +317,16 @@ bool VehicleWindow::loadFields()
 void VehicleWindow::takeStoredCosts()
 {
     guarded("RefreshCosts", [&] {
-        const store::Recordset& rs = cursor();
-        if (!rs.isOpen() || !rs.hasCurrent())
+        const auto current = service().vehicle();
+        if (!current)
             return;
-        const Vehicle v = store::readVehicle(rs);
-        const auto company = workspace().store().currentCompany();
+        const Vehicle& v = *current;
+        const auto company = service().company();
         const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
         const bool changed = isChanged();
         m_formatting = true;
-        box(kCost)->setText(plain(v.Cost));
-        box(kCostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
+        box(F::Cost)->setText(plain(v.Cost));
+        box(F::CostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
         m_formatting = false;
         setChanged(changed);
         configureForm();
@@ -343,7 +340,7 @@ void VehicleWindow::configureForm()
         const bool leased = m_leased->isChecked();
         const bool sales = salesperson();
         const std::string prov = province();
-        const Date available = parseDate(box(kAvailable)->text().trimmed().toStdString()).value_or(Date{});
+        const Date available = parseDate(box(F::DateAvailable)->text().trimmed().toStdString()).value_or(Date{});
         const bool hst = isHSTProv(prov, available);
         m_costType[0]->setEnabled(leased);
         m_costType[1]->setEnabled(leased);
@@ -351,16 +348,16 @@ void VehicleWindow::configureForm()
             m_costType[0]->setChecked(true);
         m_lblCost->setText(leased ? QStringLiteral("Lease cost")
                                   : sales ? QStringLiteral("Average cost") : QStringLiteral("Acquisition cost"));
-        for (int i : {kGstRate, kPstRate})
-            box(i)->setVisible(!leased);
+        for (F f : {F::GSTRate, F::PSTRate})
+            box(f)->setVisible(!leased);
         for (QLabel* p : m_percent)
             p->setVisible(!leased);
-        for (QWidget* w : std::initializer_list<QWidget*>{m_leased, m_calcTax, box(kSerial), box(kCost), box(kPst),
-                                                          box(kGst), m_lblSerial, m_lblCost, m_lblGst, m_lblPst})
+        for (QWidget* w : std::initializer_list<QWidget*>{m_leased, m_calcTax, box(F::SerialNumber), box(F::Cost), box(F::PST),
+                                                          box(F::GST), m_lblSerial, m_lblCost, m_lblGst, m_lblPst})
             w->setEnabled(!sales);
-        box(kCostPlan)->setEnabled(false);
-        box(kGstPlan)->setEnabled(!leased && !sales);
-        box(kPstPlan)->setEnabled(!leased && !sales);
+        box(F::CostPlan)->setEnabled(false);
+        box(F::GSTPlan)->setEnabled(!leased && !sales);
+        box(F::PSTPlan)->setEnabled(!leased && !sales);
         m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QString::fromStdString(yearCurText())));
         m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QString::fromStdString(yearPlanText())));
         m_calcTax->setToolTip(QString::fromStdString(
@@ -370,7 +367,7 @@ void VehicleWindow::configureForm()
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
         const bool wasChanged = isChanged();
-        for (auto [reimb, actual] : {std::pair{kOpReimbCur, kActualCur}, std::pair{kOpReimbPlan, kActualPlan}}) {
+        for (auto [reimb, actual] : {std::pair{F::OpCostReimbCur, F::ActualCostCur}, std::pair{F::OpCostReimbPlan, F::ActualCostPlan}}) {
             const bool on = readAmount(box(reimb)->text()) > Money();
             box(actual)->setEnabled(on);
             if (!on && box(actual)->text() != QLatin1String("0")) {
@@ -381,7 +378,7 @@ void VehicleWindow::configureForm()
         }
         if (saving)
             setChanged(wasChanged);
-        m_lblActual->setEnabled(box(kActualCur)->isEnabled() || box(kActualPlan)->isEnabled());
+        m_lblActual->setEnabled(box(F::ActualCostCur)->isEnabled() || box(F::ActualCostPlan)->isEnabled());
         fixLanguageCaptions(this, workspace().currentEmployeeName());
     });
 }
@@ -390,18 +387,19 @@ void VehicleWindow::formatData()
 {
     const bool changed = isChanged();
     m_formatting = true;
-    for (int i = 0; i < 24; ++i) {
-        QLineEdit* b = box(i);
-        if (isMoneyBox(i))
+    for (std::size_t i = 0; i < kVehicleFieldCount; ++i) {
+        const F f = static_cast<F>(i);
+        QLineEdit* b = box(f);
+        if (isMoneyBox(f))
             b->setText(showCur0(readAmount(b->text())));
-        else if (isKmBox(i))
+        else if (isKmBox(f))
             b->setText(showLong(readLong(b->text())));
-        else if (isRateBox(i))
+        else if (isRateBox(f))
             b->setText(showCur(readAmount(b->text())));
     }
-    for (int i : {kAvailable, kReturned}) {
-        if (const auto d = parseDate(box(i)->text().trimmed().toStdString()))
-            box(i)->setText(toQString(formatDateDMY(*d)));
+    for (F f : {F::DateAvailable, F::DateReturned}) {
+        if (const auto d = parseDate(box(f)->text().trimmed().toStdString()))
+            box(f)->setText(toQString(formatDateDMY(*d)));
     }
     m_formatting = false;
     setChanged(changed);
@@ -409,24 +407,25 @@ void VehicleWindow::formatData()
 
 void VehicleWindow::calculateTax()
 {
-    const Money cost = readAmount(box(kCost)->text());
+    const Money cost = readAmount(box(F::Cost)->text());
     const VehicleTaxes t = kilvara::calculateTax(
-        cost, m_leased->isChecked(), province(), typedRate(box(kGstRate)->text()), typedRate(box(kPstRate)->text()),
-        parseDate(box(kAvailable)->text().trimmed().toStdString()).value_or(Date{}));
+        cost, m_leased->isChecked(), province(), typedRate(box(F::GSTRate)->text()), typedRate(box(F::PSTRate)->text()),
+        parseDate(box(F::DateAvailable)->text().trimmed().toStdString()).value_or(Date{}));
     const bool quiet = m_loading || m_formatting;
     const bool wasChanged = isChanged();
-    box(kGst)->setText(showCur0(t.gstCur));
-    box(kPst)->setText(showCur0(t.pstCur));
-    box(kGstPlan)->setText(showCur0(t.gstPlan));
-    box(kPstPlan)->setText(showCur0(t.pstPlan));
+    box(F::GST)->setText(showCur0(t.gstCur));
+    box(F::PST)->setText(showCur0(t.pstCur));
+    box(F::GSTPlan)->setText(showCur0(t.gstPlan));
+    box(F::PSTPlan)->setText(showCur0(t.pstPlan));
     setChanged(quiet ? wasChanged : true);
 }
 
 bool VehicleWindow::leaveBox(QLineEdit* b)
 {
-    const int i = static_cast<int>(std::find(m_txt.begin(), m_txt.end(), b) - m_txt.begin());
-    if (i >= 24)
+    const auto at = std::find(m_txt.begin(), m_txt.end(), b);
+    if (at == m_txt.end())
         return true;
+    const F i = static_cast<F>(at - m_txt.begin());
     bool accepted = true;
     guarded("txt_LostFocus", [&] {
         // Range checks: the box keeps the focus while its text is refused.
@@ -444,22 +443,22 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
         }
         const bool changed = isChanged();
         m_formatting = true;
-        if (i == kAvailable || i == kReturned) {
+        if (i == F::DateAvailable || i == F::DateReturned) {
             if (const auto d = parseDate(b->text().trimmed().toStdString()))
                 b->setText(toQString(formatDateDMY(*d)));
-            const auto available = parseDate(box(kAvailable)->text().trimmed().toStdString());
-            const bool noReturn = box(kReturned)->text().trimmed().isEmpty();
+            const auto available = parseDate(box(F::DateAvailable)->text().trimmed().toStdString());
+            const bool noReturn = box(F::DateReturned)->text().trimmed().isEmpty();
             const auto returned = noReturn ? std::optional(Date::noDate())
-                                           : parseDate(box(kReturned)->text().trimmed().toStdString());
+                                           : parseDate(box(F::DateReturned)->text().trimmed().toStdString());
             if (m_needDateCalc && available && returned) {
-                box(kDaysCur)->setText(QString::number(daysAvail(Year::Cur, *available, *returned)));
-                box(kDaysPlan)->setText(QString::number(daysAvail(Year::Plan, *available, *returned)));
+                box(F::DaysAvailableCur)->setText(QString::number(daysAvail(Year::Cur, *available, *returned)));
+                box(F::DaysAvailablePlan)->setText(QString::number(daysAvail(Year::Plan, *available, *returned)));
                 m_needDateCalc = false;
             }
         } else if (isMoneyBox(i)) {
             b->setText(showCur0(readAmount(b->text())));
-            if (i == kCost)
-                box(kCostPlan)->setText(b->text());
+            if (i == F::Cost)
+                box(F::CostPlan)->setText(b->text());
         } else if (isKmBox(i)) {
             b->setText(showLong(readLong(b->text())));
         } else if (isRateBox(i)) {
@@ -477,65 +476,60 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
 bool VehicleWindow::editsOK()
 {
     VehicleEntries e;
-    e.dateAvailable = box(kAvailable)->text();
-    e.dateReturned = box(kReturned)->text();
-    e.daysCur = box(kDaysCur)->text();
-    e.daysPlan = box(kDaysPlan)->text();
-    e.totalKmCur = box(8)->text();
-    e.personalKmCur = box(9)->text();
-    e.totalKmPlan = box(14)->text();
-    e.personalKmPlan = box(15)->text();
+    e.dateAvailable = box(F::DateAvailable)->text();
+    e.dateReturned = box(F::DateReturned)->text();
+    e.daysCur = box(F::DaysAvailableCur)->text();
+    e.daysPlan = box(F::DaysAvailablePlan)->text();
+    e.totalKmCur = box(F::TotalKmCur)->text();
+    e.personalKmCur = box(F::PersonalKmCur)->text();
+    e.totalKmPlan = box(F::TotalKmPlan)->text();
+    e.personalKmPlan = box(F::PersonalKmPlan)->text();
     const auto problem = checkVehicleEntries(e);
     if (!problem)
         return true;
     ui().tell(problem->text, problem->title, Icon::Warning);
     if (problem->resetTo)
-        box(problem->box)->setText(QString::number(*problem->resetTo));
-    box(problem->box)->setFocus();
+        box(problem->field)->setText(QString::number(*problem->resetTo));
+    box(problem->field)->setFocus();
     return false;
 }
 
 void VehicleWindow::updateRecord()
 {
-    store::Store& st = workspace().store();
-    store::Recordset& rs = cursor();
-    if (box(kDescription)->text().trimmed().isEmpty())
-        box(kDescription)->setText(unnamedVehicle());
-    Vehicle v = store::readVehicle(rs);
+    if (box(F::Description)->text().trimmed().isEmpty())
+        box(F::Description)->setText(unnamedVehicle());
+    const auto current = service().vehicle();
+    if (!current)
+        return;
+    Vehicle v = *current;
     const auto date = [](const QString& text) { return parseDate(text.trimmed().toStdString()).value_or(Date::noDate()); };
-    v.Description = box(kDescription)->text().toStdString();
-    v.SerialNumber = box(kSerial)->text().toStdString();
-    v.DateAvailable = date(box(kAvailable)->text());
-    v.DateReturned = date(box(kReturned)->text());
+    v.Description = box(F::Description)->text().toStdString();
+    v.SerialNumber = box(F::SerialNumber)->text().toStdString();
+    v.DateAvailable = date(box(F::DateAvailable)->text());
+    v.DateReturned = date(box(F::DateReturned)->text());
     v.Leased = m_leased->isChecked();
-    v.Cost = readAmount(box(kCost)->text());
+    v.Cost = readAmount(box(F::Cost)->text());
     v.CostType = !v.Leased ? "C" : m_costType[1]->isChecked() ? "P" : "M";
-    v.PST = readAmount(box(kPst)->text());
-    v.GST = readAmount(box(kGst)->text());
-    v.DaysAvailableCur = readShort(box(kDaysCur)->text());
-    v.TotalKmCur = readLong(box(8)->text());
-    v.PersonalKmCur = readLong(box(9)->text());
-    v.SBCReimbCur = readAmount(box(10)->text());
-    v.OpCostReimbCur = readAmount(box(kOpReimbCur)->text());
-    v.ActualCostCur = readAmount(box(kActualCur)->text());
-    v.DaysAvailablePlan = readShort(box(kDaysPlan)->text());
-    v.TotalKmPlan = readLong(box(14)->text());
-    v.PersonalKmPlan = readLong(box(15)->text());
-    v.SBCReimbPlan = readAmount(box(16)->text());
-    v.OpCostReimbPlan = readAmount(box(kOpReimbPlan)->text());
-    v.ActualCostPlan = readAmount(box(kActualPlan)->text());
-    v.GSTRate = divideRounded(readAmount(box(kGstRate)->text()), 100, 4);
-    v.PSTRate = divideRounded(readAmount(box(kPstRate)->text()), 100, 4);
-    v.PSTPlan = readAmount(box(kPstPlan)->text());
-    v.GSTPlan = readAmount(box(kGstPlan)->text());
-    rs.edit();
-    store::writeRecord(rs, v);
-    rs.update();
+    v.PST = readAmount(box(F::PST)->text());
+    v.GST = readAmount(box(F::GST)->text());
+    v.DaysAvailableCur = readShort(box(F::DaysAvailableCur)->text());
+    v.TotalKmCur = readLong(box(F::TotalKmCur)->text());
+    v.PersonalKmCur = readLong(box(F::PersonalKmCur)->text());
+    v.SBCReimbCur = readAmount(box(F::SBCReimbCur)->text());
+    v.OpCostReimbCur = readAmount(box(F::OpCostReimbCur)->text());
+    v.ActualCostCur = readAmount(box(F::ActualCostCur)->text());
+    v.DaysAvailablePlan = readShort(box(F::DaysAvailablePlan)->text());
+    v.TotalKmPlan = readLong(box(F::TotalKmPlan)->text());
+    v.PersonalKmPlan = readLong(box(F::PersonalKmPlan)->text());
+    v.SBCReimbPlan = readAmount(box(F::SBCReimbPlan)->text());
+    v.OpCostReimbPlan = readAmount(box(F::OpCostReimbPlan)->text());
+    v.ActualCostPlan = readAmount(box(F::ActualCostPlan)->text());
+    v.GSTRate = divideRounded(readAmount(box(F::GSTRate)->text()), 100, 4);
+    v.PSTRate = divideRounded(readAmount(box(F::PSTRate)->text()), 100, 4);
+    v.PSTPlan = readAmount(box(F::PSTPlan)->text());
+    v.GSTPlan = readAmount(box(F::GSTPlan)->text());
     // The employee's current vehicle is the one saved last.
-    store::Recordset& employees = st.employeeRs();
-    employees.edit();
-    employees.setValue(QStringLiteral("CurrentVehicleNumber"), Value(static_cast<std::int64_t>(v.VehicleNumber)));
-    employees.update();
+    service().saveVehicle(v);
     setChanged(false);
     records().vehicleSaved();
 }
@@ -545,33 +539,28 @@ void VehicleWindow::newRecord()
     guarded("NewVehicle", [&] {
         if (!records().mayLeave(EmployeeLevel))
             return;
-        store::Store& st = workspace().store();
-        const auto company = st.currentCompany();
-        const auto employee = st.currentEmployee();
+        const auto company = service().company();
+        const auto employee = service().employee();
         if (!company || !employee)
             return;
-        store::Recordset& rs = cursor();
-        rs.addNew();
         Vehicle v = newVehicleDefaults(*company, *employee);
         if (employee->Salesperson)
             v.Description = averageCostVehicle().toStdString();
-        store::writeRecord(rs, v);
-        rs.update();
-        rs.setBookmark(rs.lastModified());
+        service().addVehicle(v);
         loadFields();
         updateRecord();
         configureForm();
         formatData();
-        box(kDescription)->setFocus();
-        box(kDescription)->selectAll();
+        box(F::Description)->setFocus();
+        box(F::Description)->selectAll();
     });
 }
 
 void VehicleWindow::discardChanges()
 {
     setChanged(false);
-    const store::Recordset& rs = cursor();
-    if (rs.hasCurrent() && store::readVehicle(rs).Description.empty())
+    const auto current = service().vehicle();
+    if (current && current->Description.empty())
         records().vehicleDelete(false);
 }
 

@@ -2,6 +2,7 @@
 // The vehicle window ("Vehicle Information - " and the employee's name): the
 // current employee's vehicles, newest first, with Calculate Tax.
 
+#include "fields.h"
 #include "recordwindow.h"
 
 #include <array>
@@ -40,7 +41,7 @@ public:
     // "Vehicle Information - " and the employee's name.
     void setCaption(const QString& employeeName);
 
-    QLineEdit* box(int index) const { return m_txt[static_cast<std::size_t>(index)]; }
+    QLineEdit* box(VehicleField field) const { return m_txt[boxIndex(field)]; }
     QCheckBox* leased() const { return m_leased; }
     QRadioButton* costType(int i) const { return m_costType[static_cast<std::size_t>(i)]; }
     QPushButton* calcTaxButton() const { return m_calcTax; }
@@ -48,7 +49,7 @@ public:
     QLabel* gstLabel() const { return m_lblGst; }
 
 protected:
-    store::Recordset& cursor() override;
+    RecordKind recordKind() const override;
     std::pair<const char*, const char*> saveQuestion() const override;
     void discardChanges() override;
     void afterMove() override;
@@ -60,7 +61,7 @@ private:
     bool salesperson() const;
     std::string province() const;
 
-    std::array<QLineEdit*, 24> m_txt{};
+    std::array<QLineEdit*, kVehicleFieldCount> m_txt{};
     QCheckBox* m_leased = nullptr;
     std::array<QRadioButton*, 2> m_costType{};
     QPushButton* m_calcTax = nullptr;

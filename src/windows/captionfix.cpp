@@ -50,13 +50,27 @@ void fixLanguageToolBar(QToolBar* toolBar)
     }
 }
 
+namespace {
+// Where a title shows its window's unsaved-changes mark.
+constexpr QLatin1String kModifiedMark("[*]");
+} // namespace
+
+QString plainTitle(const QWidget* window)
+{
+    QString title = window->windowTitle();
+    title.remove(kModifiedMark);
+    return title;
+}
+
 void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName)
 {
     if (!session().french || !form)
         return;
     try {
-        if (auto fr = captions::windowCaptionFrench(form->windowTitle(), currentEmployeeName))
-            form->setWindowTitle(*fr);
+        const QString title = form->windowTitle();
+        const QString mark = title.endsWith(kModifiedMark) ? QString(kModifiedMark) : QString();
+        if (auto fr = captions::windowCaptionFrench(plainTitle(form), currentEmployeeName))
+            form->setWindowTitle(*fr + mark);
         for (QWidget* w : form->findChildren<QWidget*>()) {
             if (auto* label = qobject_cast<QLabel*>(w)) {
                 if (auto fr = captions::controlCaptionFrench(label->text()))

@@ -1,6 +1,7 @@
 #pragma once
 // Puts the French captions on windows that were built in English (see
-// app/captions.h for the tables). In English these do nothing.
+// app/captions.h for the tables). In English these do nothing. A title that
+// marks unsaved changes ("[*]") keeps its mark.
 
 #include <QString>
 
@@ -20,5 +21,9 @@ void fixLanguageToolBar(QToolBar* toolBar);
 // buttons and command buttons. The vehicle window's caption is matched with
 // the current employee's name.
 void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName);
+
+// A window's title without the place of its unsaved-changes mark ("[*]"),
+// as the list of open windows names it.
+QString plainTitle(const QWidget* window);
 
 } // namespace kilvara

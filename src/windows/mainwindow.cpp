@@ -373,7 +373,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
         if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
-            m_leftPanel->removeWindowFromList(sub->windowTitle());
+            m_leftPanel->removeWindowFromList(plainTitle(sub));
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -403,8 +403,8 @@ void MainWindow::loadOpenWindowsList()
     const auto windows = m_area->subWindowList(QMdiArea::CreationOrder);
     for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
         QMdiSubWindow* sub = *it;
-        if (sub->isVisible() && !sub->windowTitle().isEmpty())
-            captions << sub->windowTitle();
+        if (sub->isVisible() && !plainTitle(sub).isEmpty())
+            captions << plainTitle(sub);
     }
     m_leftPanel->setOpenWindows(captions);
 }
@@ -412,7 +412,7 @@ void MainWindow::loadOpenWindowsList()
 void MainWindow::bringForward(const QString& caption)
 {
     for (QMdiSubWindow* sub : m_area->subWindowList()) {
-        if (sub->windowTitle() != caption)
+        if (plainTitle(sub) != caption)
             continue;
         if (sub->isMinimized())
             sub->showNormal();

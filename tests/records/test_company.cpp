@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QTreeWidget>
 
@@ -31,7 +32,7 @@ TEST_F(CompanyWindowTest, EditShowsTheCompanyAndTheCaption)
     addEmployee(acme, QStringLiteral("Zed"));
     addEmployee(acme, QStringLiteral("Ann"));
     CompanyWindow* w = openOn(acme);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Acme"));
+    EXPECT_EQ(w->box(CompanyField::Name1)->text(), QStringLiteral("Acme"));
     EXPECT_EQ(w->province()->currentText(), QStringLiteral("ON"));
     EXPECT_FALSE(w->isChanged());
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kilvara Auto (2011) - Acme"));
@@ -47,7 +48,7 @@ TEST_F(CompanyWindowTest, SaveQuestionAnswers)
     CompanyWindow* w = openOn(a);
 
     // Yes with a record that fails its check counts as Cancel: nothing moves.
-    w->box(0)->setText(QStringLiteral("F-1"));
+    w->box(CompanyField::FileNumber)->setText(QStringLiteral("F-1"));
     w->province()->setCurrentText(QStringLiteral("XX"));
     ui.yesNoCancel(Reply::Yes);
     w->moveNext();
@@ -62,7 +63,7 @@ TEST_F(CompanyWindowTest, SaveQuestionAnswers)
     EXPECT_EQ(sqlText(QStringLiteral("SELECT FileNumber FROM Company WHERE Name1 = 'Acme'")), QString());
 
     // Yes with a good record saves it.
-    w->box(0)->setText(QStringLiteral("F-2"));
+    w->box(CompanyField::FileNumber)->setText(QStringLiteral("F-2"));
     ui.yesNoCancel(Reply::Yes);
     w->movePrevious();
     EXPECT_EQ(ws.currentCompanyName(), QStringLiteral("Acme"));
@@ -70,12 +71,32 @@ TEST_F(CompanyWindowTest, SaveQuestionAnswers)
     EXPECT_TRUE(ui.allAnswersUsed());
 }
 
+TEST_F(CompanyWindowTest, TheTitleMarksUnsavedChangesUntilTheyAreSaved)
+{
+    main->show();
+    CompanyWindow* w = openOn(addCompany(QStringLiteral("Acme")));
+    const auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Company Information[*]"));
+    EXPECT_FALSE(frame->isWindowModified());
+    w->box(CompanyField::City)->setText(QStringLiteral("Laval"));
+    EXPECT_TRUE(frame->isWindowModified());
+    // The list of open windows names it without the mark.
+    main->loadOpenWindowsList();
+    const QListWidget* open = main->leftPanel()->openWindows();
+    ASSERT_EQ(open->count(), 1);
+    EXPECT_EQ(open->item(0)->text(), QStringLiteral("Company Information"));
+    w->save();
+    EXPECT_FALSE(frame->isWindowModified());
+    EXPECT_EQ(sqlText(QStringLiteral("SELECT City FROM Company")), QStringLiteral("Laval"));
+}
+
 TEST_F(CompanyWindowTest, NavigationAtTheEndsAsksNothing)
 {
     const long a = addCompany(QStringLiteral("Acme"));
     addCompany(QStringLiteral("Beta"));
     CompanyWindow* w = openOn(a);
-    w->box(0)->setText(QStringLiteral("changed"));
+    w->box(CompanyField::FileNumber)->setText(QStringLiteral("changed"));
     w->moveFirst();
     w->movePrevious();
     EXPECT_EQ(ws.currentCompanyName(), QStringLiteral("Acme"));
@@ -107,7 +128,7 @@ TEST_F(CompanyWindowTest, DealershipQuestionBothWays)
                          {static_cast<qlonglong>(c)}) != 0,
                   !yes);
         EXPECT_EQ(w->dealership()->isChecked(), !yes);
-        EXPECT_EQ(w->box(8)->isEnabled(), !yes); // the average costs go with the box
+        EXPECT_EQ(w->box(CompanyField::AveCostCurr)->isEnabled(), !yes); // the average costs go with the box
         // The vehicles stay as they were.
         EXPECT_EQ(sqlText(QStringLiteral("SELECT Description FROM Vehicle WHERE VehicleNumber = ?"),
                           {static_cast<qlonglong>(v)}),
@@ -125,7 +146,7 @@ TEST_F(CompanyWindowTest, ClearingTheDealershipWithoutSalespersonsAsksNothing)
     addEmployee(c, QStringLiteral("Ann"));
     CompanyWindow* w = openOn(c);
     w->dealership()->click();
-    EXPECT_FALSE(w->box(8)->isEnabled()); // the average costs go with the dealership
+    EXPECT_FALSE(w->box(CompanyField::AveCostCurr)->isEnabled()); // the average costs go with the dealership
     w->save();
     EXPECT_TRUE(ui.transcript().empty());
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT Dealership FROM Company")), 0);
@@ -141,14 +162,14 @@ TEST_F(CompanyWindowTest, AverageCostGoesToEveryVehicleOfEverySalesperson)
         addVehicle(c, e, QStringLiteral("Any description"), 25000);
     addVehicle(c, clerk, QStringLiteral("Own car"), 18000);
     CompanyWindow* w = openOn(c);
-    w->box(9)->setText(QStringLiteral("40000")); // the planning year's is never passed on
+    w->box(CompanyField::AveCostPlan)->setText(QStringLiteral("40000")); // the planning year's is never passed on
     w->save();
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE Cost = ?"), {25000 * 10000LL}), 4);
-    w->box(8)->setText(QStringLiteral("31,500"));
+    w->box(CompanyField::AveCostCurr)->setText(QStringLiteral("31,500"));
     w->save();
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE Cost = ?"), {31500 * 10000LL}), 4);
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE Cost = ?"), {18000 * 10000LL}), 1);
-    EXPECT_EQ(w->box(8)->text(), QStringLiteral("31,500"));
+    EXPECT_EQ(w->box(CompanyField::AveCostCurr)->text(), QStringLiteral("31,500"));
 }
 
 TEST_F(CompanyWindowTest, NewAverageCostReachesTheOpenVehicleWindow)
@@ -161,20 +182,20 @@ TEST_F(CompanyWindowTest, NewAverageCostReachesTheOpenVehicleWindow)
     trigger("mnuVehiclesEdit");
     VehicleWindow* v = records->vehicleWindow();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Demo"));
-    EXPECT_EQ(v->box(4)->text(), QStringLiteral("25,000"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Demo"));
+    EXPECT_EQ(v->box(VehicleField::Cost)->text(), QStringLiteral("25,000"));
 
-    w->box(8)->setText(QStringLiteral("31500"));
+    w->box(CompanyField::AveCostCurr)->setText(QStringLiteral("31500"));
     w->save();
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Demo")); // still the vehicle shown before
-    EXPECT_EQ(v->box(4)->text(), QStringLiteral("31,500"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Demo")); // still the vehicle shown before
+    EXPECT_EQ(v->box(VehicleField::Cost)->text(), QStringLiteral("31,500"));
     EXPECT_FALSE(v->isChanged());
 
     // Unsaved typing in the vehicle window stays, with the new cost beside it.
-    v->box(1)->setText(QStringLiteral("SN-1"));
-    w->box(8)->setText(QStringLiteral("33000"));
+    v->box(VehicleField::SerialNumber)->setText(QStringLiteral("SN-1"));
+    w->box(CompanyField::AveCostCurr)->setText(QStringLiteral("33000"));
     w->save();
-    EXPECT_EQ(v->box(4)->text(), QStringLiteral("33,000"));
+    EXPECT_EQ(v->box(VehicleField::Cost)->text(), QStringLiteral("33,000"));
     EXPECT_TRUE(v->isChanged());
     v->save();
     EXPECT_EQ(sqlText(QStringLiteral("SELECT SerialNumber FROM Vehicle WHERE VehicleNumber = ?"), {qlonglong(demo)}),
@@ -215,7 +236,7 @@ TEST_F(CompanyWindowTest, DeletionAsksByTheNumberOfEmployees)
         EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle")), 0);
         // The deleted company was the last by name: the new last one is current.
         EXPECT_EQ(ws.currentCompanyNumber(), keep);
-        EXPECT_EQ(records->companyWindow()->box(1)->text(), QStringLiteral("Alpha"));
+        EXPECT_EQ(records->companyWindow()->box(CompanyField::Name1)->text(), QStringLiteral("Alpha"));
         db().db().execute(QStringLiteral("DELETE FROM Company"));
     }
 }
@@ -242,14 +263,14 @@ TEST_F(CompanyWindowTest, NewCompanyIsUnnamedInTheWorkingLanguageUntilAProvinceI
     trigger("mnuCompanyNew");
     CompanyWindow* w = records->companyWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->box(1)->text(), QString::fromUtf8("(Nouvelle compagnie)"));
+    EXPECT_EQ(w->box(CompanyField::Name1)->text(), QString::fromUtf8("(Nouvelle compagnie)"));
     EXPECT_TRUE(w->isChanged());
     EXPECT_EQ(w->language()->currentText(), QString::fromUtf8("Français"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Compagnies"));
+    EXPECT_EQ(test::shownTitle(w), QStringLiteral("Compagnies"));
     w->save(); // no province yet
     EXPECT_EQ(shown().back(), "Veuillez écrire un code valide de province.");
     w->province()->setCurrentText(QStringLiteral("QC"));
-    w->box(1)->clear();
+    w->box(CompanyField::Name1)->clear();
     w->save();
     EXPECT_EQ(sqlText(QStringLiteral("SELECT Name1 FROM Company")), QString::fromUtf8("(Nouvelle compagnie)"));
     EXPECT_EQ(sqlText(QStringLiteral("SELECT Language FROM Company")), QStringLiteral("F"));
@@ -261,7 +282,7 @@ TEST_F(CompanyWindowTest, ClosingTheMainWindowAsksTheCompanyWindow)
 {
     const long c = addCompany(QStringLiteral("Acme"));
     CompanyWindow* w = openOn(c);
-    w->box(0)->setText(QStringLiteral("changed"));
+    w->box(CompanyField::FileNumber)->setText(QStringLiteral("changed"));
     ui.yesNoCancel(Reply::Cancel);
     main->close();
     EXPECT_TRUE(main->isVisible() || !w->parentWidget()->isHidden());

@@ -69,7 +69,7 @@ TEST_F(EmployeeWindowTest, OntarioEmployeeShowsTheFederalColumnsOnly)
     EXPECT_FALSE(shownIn(w->tbLabel(3)));
     EXPECT_FALSE(shownIn(w->tbLabel(5)));
     EXPECT_FALSE(shownIn(w->totalLabel(0, 1)));
-    EXPECT_FALSE(shownIn(w->box(6)));
+    EXPECT_FALSE(shownIn(w->box(EmployeeField::TBIncludedQCur)));
     EXPECT_FALSE(w->combined()->isEnabled());
     EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(v, Year::Cur));
     EXPECT_EQ(w->tbLabel(2)->text(), engineBenefit(v, Year::Plan));
@@ -90,11 +90,11 @@ TEST_F(EmployeeWindowTest, QuebecEmployeeShowsTheSameFiguresInTheQuebecColumns)
         EXPECT_TRUE(shownIn(w->tbLabel(n)));
     EXPECT_EQ(w->tbLabel(3)->text(), w->tbLabel(1)->text());
     EXPECT_EQ(w->totalLabel(1, 1)->text(), w->totalLabel(1, 0)->text());
-    EXPECT_TRUE(shownIn(w->box(6)));
+    EXPECT_TRUE(shownIn(w->box(EmployeeField::TBIncludedQCur)));
     // The per-pay amounts follow the boxes as typed: 26 periods, 13 paid,
     // what is left of the year's benefit spread over the 13 others.
-    w->box(4)->setText(QStringLiteral("13"));
-    w->box(5)->setText(QStringLiteral("1300"));
+    w->box(EmployeeField::PayPeriodsToDateCur)->setText(QStringLiteral("13"));
+    w->box(EmployeeField::TBIncludedCur)->setText(QStringLiteral("1300"));
     w->configure(0);
     const BenefitPanel p = benefitPanel(*db().currentCompany(), [&] {
         Employee t = *db().currentEmployee();
@@ -105,7 +105,7 @@ TEST_F(EmployeeWindowTest, QuebecEmployeeShowsTheSameFiguresInTheQuebecColumns)
     EXPECT_EQ(w->perPayLabel(0, 0)->text(), QString::fromStdString(formatCur0(Value(p.perPay[0]))));
     EXPECT_EQ(w->perPayLabel(0, 1)->text(), QString::fromStdString(formatCur0(Value(p.perPayQ[0]))));
     EXPECT_NE(w->perPayLabel(0, 0)->text(), w->perPayLabel(0, 1)->text());
-    w->box(4)->setText(QStringLiteral("26"));
+    w->box(EmployeeField::PayPeriodsToDateCur)->setText(QStringLiteral("26"));
     w->configure(0);
     EXPECT_EQ(w->perPayLabel(0, 0)->text(), QStringLiteral("0"));
 }
@@ -152,7 +152,7 @@ TEST_F(EmployeeWindowTest, SalespersonQuestionBothWays)
         EmployeeWindow* w = openOn(c, e);
         ASSERT_TRUE(w->salesperson()->isEnabled());
         w->salesperson()->click();
-        w->box(0)->setText(QStringLiteral("S-1"));
+        w->box(EmployeeField::FileNumber)->setText(QStringLiteral("S-1"));
         yes ? ui.yes() : ui.no();
         w->save();
         const auto description = [&](long v) {
@@ -182,13 +182,13 @@ TEST_F(EmployeeWindowTest, NewEmployeeTakesTheCompanyDefaults)
     trigger("mnuEmployeeEdit"); // no employee yet: a new one
     EmployeeWindow* w = records->employeeWindow();
     ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("(Unnamed employee)"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("(Unnamed employee)"));
     EXPECT_EQ(w->province()->currentText(), QStringLiteral("MB"));
     EXPECT_TRUE(w->salesperson()->isChecked());
     EXPECT_TRUE(w->optionalCalc()->isChecked());
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE CompanyNumber = ?"), {qlonglong(c)}), 1);
     EXPECT_EQ(main->employeeCountLabel()->text(), QStringLiteral(" 1 employee "));
-    w->box(1)->setText(QStringLiteral("Nina"));
+    w->box(EmployeeField::Name)->setText(QStringLiteral("Nina"));
     w->save();
     EXPECT_EQ(main->employeeLabel()->text(), QStringLiteral("Nina"));
     EXPECT_EQ(main->leftPanel()->tree()->topLevelItem(0)->child(0)->child(0)->text(0), QStringLiteral("Nina"));
@@ -211,7 +211,7 @@ TEST_F(EmployeeWindowTest, DeletionMakesTheNextOrTheNewLastEmployeeCurrent)
     trigger("mnuEmployeeDelete");
     EXPECT_EQ(shown().back(), "OK to delete the current employee?");
     EXPECT_EQ(ws.currentEmployeeNumber(), a);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Ann"));
     ui.yes();
     trigger("mnuEmployeeDelete");
     EXPECT_TRUE(w->parentWidget()->isHidden());
@@ -232,12 +232,12 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
     trigger("mnuVehiclesEdit");
     VehicleWindow* v = records->vehicleWindow();
     ASSERT_NE(v, nullptr);
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Ann car"));
-    const auto press = [&](int key) { QTest::keyClick(w->box(0), Qt::Key(key), Qt::ControlModifier); };
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Ann car"));
+    const auto press = [&](int key) { QTest::keyClick(w->box(EmployeeField::FileNumber), Qt::Key(key), Qt::ControlModifier); };
 
     // Next: Bob, with his two vehicles, newest first.
     press(Qt::Key_Period);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Bob"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Bob"));
     ASSERT_EQ(w->vehicleList()->count(), 2);
     EXPECT_TRUE(w->vehicleList()->item(0)->text().startsWith(QStringLiteral("Bob van ")));
     EXPECT_TRUE(w->vehicleList()->item(1)->text().startsWith(QStringLiteral("Bob old ")));
@@ -252,16 +252,16 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
         return sum;
     }();
     EXPECT_EQ(w->totalLabel(0, 0)->text(), QString::fromStdString(formatCur0(Value(bobTotal))));
-    EXPECT_EQ(v->windowTitle(), QStringLiteral("Vehicle Information - Bob"));
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Bob van"));
+    EXPECT_EQ(test::shownTitle(v), QStringLiteral("Vehicle Information - Bob"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Bob van"));
 
     // Next again: Cid; a save in the vehicle window writes Cid's vehicle.
     press(Qt::Key_Period);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Cid"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Cid"));
     ASSERT_EQ(w->vehicleList()->count(), 1);
     EXPECT_TRUE(w->vehicleList()->item(0)->text().startsWith(QStringLiteral("Cid truck ")));
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Cid truck"));
-    v->box(0)->setText(QStringLiteral("Cid pickup"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Cid truck"));
+    v->box(VehicleField::Description)->setText(QStringLiteral("Cid pickup"));
     v->save();
     EXPECT_EQ(vehicleText(cidTruck, "Description"), QStringLiteral("Cid pickup"));
     EXPECT_EQ(vehicleText(bobVan, "Description"), QStringLiteral("Bob van"));
@@ -273,15 +273,15 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
 
     // First, Last and Previous take their vehicles along too.
     press(Qt::Key_F);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Ann"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Ann"));
     EXPECT_EQ(w->vehicleList()->count(), 1);
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Ann car"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Ann car"));
     EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(annCar, Year::Cur));
     press(Qt::Key_L);
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Cid pickup"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Cid pickup"));
     press(Qt::Key_Comma);
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Bob"));
-    EXPECT_EQ(v->box(0)->text(), QStringLiteral("Bob van"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Bob"));
+    EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Bob van"));
     EXPECT_EQ(db().currentVehicle()->EmployeeNumber, bob);
     EXPECT_TRUE(ui.transcript().empty());
 }
@@ -343,7 +343,7 @@ TEST_F(EmployeeWindowTest, TabStopsAreTheFieldsOnly)
     QWidget* next = w->refreshButton()->nextInFocusChain();
     while (!((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(w) && next->isEnabled() && !next->focusProxy()))
         next = next->nextInFocusChain();
-    EXPECT_EQ(next, w->box(0));
+    EXPECT_EQ(next, w->box(EmployeeField::FileNumber));
 }
 
 TEST_F(EmployeeWindowTest, ChoosersListNamesInTheLanguagesOrderAndSelect)
@@ -362,7 +362,7 @@ TEST_F(EmployeeWindowTest, ChoosersListNamesInTheLanguagesOrderAndSelect)
         chosen = chooser.chosen().value_or(0);
         return chooser.chosen();
     };
-    w->box(0)->setText(QStringLiteral("unsaved"));
+    w->box(EmployeeField::FileNumber)->setText(QStringLiteral("unsaved"));
     ui.yesNoCancel(Reply::Cancel);
     trigger("mnuEmployeeSelect"); // the user stays: no chooser
     EXPECT_TRUE(listed.isEmpty());
@@ -377,7 +377,7 @@ TEST_F(EmployeeWindowTest, ChoosersListNamesInTheLanguagesOrderAndSelect)
         tree << e.name;
     EXPECT_EQ(listed, tree);
     EXPECT_EQ(ws.currentEmployeeName(), QStringLiteral("Zed"));
-    EXPECT_EQ(w->box(1)->text(), QStringLiteral("Zed"));
+    EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Zed"));
     EXPECT_EQ(main->employeeLabel()->text(), QStringLiteral("Zed"));
     EXPECT_NE(chosen, 0);
 }

@@ -33,15 +33,28 @@ protected:
     }
 };
 
+TEST_F(VehicleWindowTest, TheTitleMarksUnsavedChangesUntilTheyAreSaved)
+{
+    VehicleWindow* w = openFor();
+    EXPECT_FALSE(w->isWindowModified());
+    w->box(VehicleField::SerialNumber)->setText(QStringLiteral("SN-1"));
+    EXPECT_TRUE(w->isWindowModified());
+    // The caption written again for the employee keeps the mark's place.
+    records->showCurrentEmployeeName();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vehicle Information - Val[*]"));
+    w->save();
+    EXPECT_FALSE(w->isWindowModified());
+}
+
 TEST_F(VehicleWindowTest, NewVehicleIsStoredAtOnceWithItsDefaults)
 {
     VehicleWindow* w = openFor();
     EXPECT_EQ(sqlText(QStringLiteral("SELECT Description || '|' || CostType || '|' || DateAvailable || '|' || "
                                      "DateReturned || '|' || DaysAvailableCur || '|' || DaysAvailablePlan FROM Vehicle")),
               QStringLiteral("(Unnamed vehicle)|C|2011-01-01|0100-01-01|365|366"));
-    EXPECT_EQ(w->box(0)->text(), QStringLiteral("(Unnamed vehicle)"));
-    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-Jan-2011"));
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Vehicle Information - Val"));
+    EXPECT_EQ(w->box(VehicleField::Description)->text(), QStringLiteral("(Unnamed vehicle)"));
+    EXPECT_EQ(w->box(VehicleField::DateAvailable)->text(), QStringLiteral("01-Jan-2011"));
+    EXPECT_EQ(test::shownTitle(w), QStringLiteral("Vehicle Information - Val"));
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT CurrentVehicleNumber FROM Employee")),
               sqlInt(QStringLiteral("SELECT VehicleNumber FROM Vehicle")));
     EXPECT_FALSE(w->isChanged());
@@ -50,9 +63,9 @@ TEST_F(VehicleWindowTest, NewVehicleIsStoredAtOnceWithItsDefaults)
 TEST_F(VehicleWindowTest, SalespersonVehicleIsAtTheAverageCostAndItsCostIsLocked)
 {
     VehicleWindow* w = openFor(QStringLiteral("ON"), true);
-    EXPECT_EQ(w->box(0)->text(), QStringLiteral("Vehicle at average cost"));
-    EXPECT_EQ(w->box(4)->text(), QStringLiteral("21,000"));
-    EXPECT_FALSE(w->box(4)->isEnabled());
+    EXPECT_EQ(w->box(VehicleField::Description)->text(), QStringLiteral("Vehicle at average cost"));
+    EXPECT_EQ(w->box(VehicleField::Cost)->text(), QStringLiteral("21,000"));
+    EXPECT_FALSE(w->box(VehicleField::Cost)->isEnabled());
     EXPECT_FALSE(w->calcTaxButton()->isEnabled());
     EXPECT_FALSE(w->leased()->isEnabled());
     EXPECT_EQ(w->costLabel()->text(), QStringLiteral("Average cost"));
@@ -67,54 +80,54 @@ TEST_F(VehicleWindowTest, EntriesAreCheckedInOrderBeforeASave)
         const char* daysCur;
         const char* personalKm; // current year; total 10,000
         std::string message;
-        int focusBox;
+        VehicleField focusBox;
         QString boxAfter;
     };
     const Case cases[] = {
         {"abc", "", "365", "0", "Enter a valid date available. For example, enter May 31, 1999 as 5-31-99, 5/31/99, "
-                                "31-may-99 or 31/may/99.", 2, QStringLiteral("abc")},
+                                "31-may-99 or 31/may/99.", VehicleField::DateAvailable, QStringLiteral("abc")},
         {"01-Jul-2011", "31-Jun-2011", "184", "0", "Enter a valid date returned. For example, enter May 31, 1999 as "
-                                                   "5-31-99, 5/31/99, 31-may-99 or 31/may/99.", 3,
+                                                   "5-31-99, 5/31/99, 31-may-99 or 31/may/99.", VehicleField::DateReturned,
          QStringLiteral("31-Jun-2011")},
-        {"01-Jul-2011", "30-Jun-2011", "0", "0", "Date returned may not be earlier than date available.", 2,
+        {"01-Jul-2011", "30-Jun-2011", "0", "0", "Date returned may not be earlier than date available.", VehicleField::DateAvailable,
          QStringLiteral("01-Jul-2011")},
         {"01-Jul-2011", "", "200", "0",
-         "Based on the dates available and returned, the maximum days available in 2011 is 184.", 7,
+         "Based on the dates available and returned, the maximum days available in 2011 is 184.", VehicleField::DaysAvailableCur,
          QStringLiteral("184")},
-        {"01-Jul-2011", "", "184", "10001", "Personal kilometres may not be more than total kilometres.", 9,
+        {"01-Jul-2011", "", "184", "10001", "Personal kilometres may not be more than total kilometres.", VehicleField::PersonalKmCur,
          QStringLiteral("10001")},
     };
     VehicleWindow* w = openFor();
     for (const Case& k : cases) {
-        w->box(2)->setText(QLatin1String(k.available));
-        w->box(3)->setText(QLatin1String(k.returned));
-        w->box(7)->setText(QLatin1String(k.daysCur));
-        w->box(8)->setText(QStringLiteral("10000"));
-        w->box(9)->setText(QLatin1String(k.personalKm));
+        w->box(VehicleField::DateAvailable)->setText(QLatin1String(k.available));
+        w->box(VehicleField::DateReturned)->setText(QLatin1String(k.returned));
+        w->box(VehicleField::DaysAvailableCur)->setText(QLatin1String(k.daysCur));
+        w->box(VehicleField::TotalKmCur)->setText(QStringLiteral("10000"));
+        w->box(VehicleField::PersonalKmCur)->setText(QLatin1String(k.personalKm));
         EXPECT_FALSE(w->editsOK()) << k.message;
         EXPECT_EQ(shown().back(), k.message);
         EXPECT_EQ(ui.transcript().back().icon, Icon::Warning);
         EXPECT_EQ(w->box(k.focusBox)->text(), k.boxAfter);
     }
-    w->box(9)->setText(QStringLiteral("10000")); // equal kilometres pass
+    w->box(VehicleField::PersonalKmCur)->setText(QStringLiteral("10000")); // equal kilometres pass
     EXPECT_TRUE(w->editsOK());
 }
 
 TEST_F(VehicleWindowTest, LeavingADateProposesTheDaysOfBothYears)
 {
     VehicleWindow* w = openFor();
-    w->box(2)->setText(QStringLiteral("July 1, 2011"));
-    w->leaveBox(w->box(2));
-    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-Jul-2011"));
-    EXPECT_EQ(w->box(7)->text(), QStringLiteral("184"));
-    EXPECT_EQ(w->box(13)->text(), QStringLiteral("366"));
+    w->box(VehicleField::DateAvailable)->setText(QStringLiteral("July 1, 2011"));
+    w->leaveBox(w->box(VehicleField::DateAvailable));
+    EXPECT_EQ(w->box(VehicleField::DateAvailable)->text(), QStringLiteral("01-Jul-2011"));
+    EXPECT_EQ(w->box(VehicleField::DaysAvailableCur)->text(), QStringLiteral("184"));
+    EXPECT_EQ(w->box(VehicleField::DaysAvailablePlan)->text(), QStringLiteral("366"));
     EXPECT_TRUE(w->isChanged());
     // Kilometres: 999,999 passes, 1,000,000 is refused with its message.
-    w->box(8)->setText(QStringLiteral("999999"));
-    EXPECT_TRUE(w->leaveBox(w->box(8)));
-    EXPECT_EQ(w->box(8)->text(), QStringLiteral("999,999"));
-    w->box(8)->setText(QStringLiteral("1000000"));
-    EXPECT_FALSE(w->leaveBox(w->box(8)));
+    w->box(VehicleField::TotalKmCur)->setText(QStringLiteral("999999"));
+    EXPECT_TRUE(w->leaveBox(w->box(VehicleField::TotalKmCur)));
+    EXPECT_EQ(w->box(VehicleField::TotalKmCur)->text(), QStringLiteral("999,999"));
+    w->box(VehicleField::TotalKmCur)->setText(QStringLiteral("1000000"));
+    EXPECT_FALSE(w->leaveBox(w->box(VehicleField::TotalKmCur)));
     EXPECT_EQ(shown().back(), "Kilometres must be from 0 to 999,999");
 }
 
@@ -133,14 +146,14 @@ TEST_F(VehicleWindowTest, CalculateTax)
     };
     for (const Case& k : cases) {
         VehicleWindow* w = openFor(QLatin1String(k.prov));
-        w->box(4)->setText(QLatin1String(k.cost));
-        w->box(19)->setText(QStringLiteral("5.00"));
-        w->box(23)->setText(QStringLiteral("8"));
+        w->box(VehicleField::Cost)->setText(QLatin1String(k.cost));
+        w->box(VehicleField::GSTRate)->setText(QStringLiteral("5.00"));
+        w->box(VehicleField::PSTRate)->setText(QStringLiteral("8"));
         w->calcTaxButton()->click();
-        EXPECT_EQ(w->box(6)->text(), QLatin1String(k.taxes[0])) << k.prov << k.cost;
-        EXPECT_EQ(w->box(5)->text(), QLatin1String(k.taxes[1])) << k.prov << k.cost;
-        EXPECT_EQ(w->box(21)->text(), w->box(6)->text());
-        EXPECT_EQ(w->box(20)->text(), w->box(5)->text());
+        EXPECT_EQ(w->box(VehicleField::GST)->text(), QLatin1String(k.taxes[0])) << k.prov << k.cost;
+        EXPECT_EQ(w->box(VehicleField::PST)->text(), QLatin1String(k.taxes[1])) << k.prov << k.cost;
+        EXPECT_EQ(w->box(VehicleField::GSTPlan)->text(), w->box(VehicleField::GST)->text());
+        EXPECT_EQ(w->box(VehicleField::PSTPlan)->text(), w->box(VehicleField::PST)->text());
         EXPECT_TRUE(w->isChanged());
         w->save();
         EXPECT_EQ(sqlInt(QStringLiteral("SELECT GST FROM Vehicle WHERE EmployeeNumber = ?"), {qlonglong(employee)}),
@@ -154,25 +167,25 @@ TEST_F(VehicleWindowTest, CalculateTax)
 TEST_F(VehicleWindowTest, LeasedVehicleTakesTheProvinceRatesOfEachYear)
 {
     VehicleWindow* w = openFor(QStringLiteral("ON"));
-    w->box(4)->setText(QStringLiteral("1000"));
+    w->box(VehicleField::Cost)->setText(QStringLiteral("1000"));
     w->leased()->click(); // configures the window, then calculates
     EXPECT_TRUE(w->costType(0)->isChecked());
-    EXPECT_TRUE(w->box(19)->isHidden());
-    EXPECT_FALSE(w->box(21)->isEnabled());
+    EXPECT_TRUE(w->box(VehicleField::GSTRate)->isHidden());
+    EXPECT_FALSE(w->box(VehicleField::GSTPlan)->isEnabled());
     EXPECT_EQ(w->costLabel()->text(), QStringLiteral("Lease cost"));
-    EXPECT_EQ(w->box(6)->text(), QStringLiteral("130")); // HST 13 %
+    EXPECT_EQ(w->box(VehicleField::GST)->text(), QStringLiteral("130")); // HST 13 %
 }
 
 TEST_F(VehicleWindowTest, ActualCostNeedsAnOperatingCostReimbursement)
 {
     VehicleWindow* w = openFor();
-    EXPECT_FALSE(w->box(12)->isEnabled());
-    w->box(11)->setText(QStringLiteral("100"));
-    EXPECT_TRUE(w->box(12)->isEnabled());
-    w->box(12)->setText(QStringLiteral("900"));
-    w->box(11)->setText(QStringLiteral("0"));
-    EXPECT_FALSE(w->box(12)->isEnabled());
-    EXPECT_EQ(w->box(12)->text(), QStringLiteral("0"));
+    EXPECT_FALSE(w->box(VehicleField::ActualCostCur)->isEnabled());
+    w->box(VehicleField::OpCostReimbCur)->setText(QStringLiteral("100"));
+    EXPECT_TRUE(w->box(VehicleField::ActualCostCur)->isEnabled());
+    w->box(VehicleField::ActualCostCur)->setText(QStringLiteral("900"));
+    w->box(VehicleField::OpCostReimbCur)->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w->box(VehicleField::ActualCostCur)->isEnabled());
+    EXPECT_EQ(w->box(VehicleField::ActualCostCur)->text(), QStringLiteral("0"));
 }
 
 TEST_F(VehicleWindowTest, NeverDescribedVehicleIsDeletedOnNo)
@@ -182,7 +195,7 @@ TEST_F(VehicleWindowTest, NeverDescribedVehicleIsDeletedOnNo)
     db().db().execute(QStringLiteral("UPDATE Vehicle SET Description = ''"));
     db().vehicleRs().requery();
     w->showRecord();
-    w->box(1)->setText(QStringLiteral("SN"));
+    w->box(VehicleField::SerialNumber)->setText(QStringLiteral("SN"));
     ui.yesNoCancel(Reply::No);
     EXPECT_TRUE(main->mayLeaveRecords());
     EXPECT_EQ(sqlInt(QStringLiteral("SELECT COUNT(*) FROM Vehicle")), 0);
@@ -198,14 +211,14 @@ TEST_F(VehicleWindowTest, FrenchDatesHaveFrenchMonths)
     trigger("mnuEmployeeEdit");
     EmployeeWindow* e = records->employeeWindow();
     ASSERT_NE(e, nullptr);
-    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-janv.-2011"));
-    w->box(2)->setText(QStringLiteral("1 juillet 2011"));
-    w->leaveBox(w->box(2));
-    EXPECT_EQ(w->box(2)->text(), QStringLiteral("01-juil.-2011"));
-    EXPECT_EQ(w->box(7)->text(), QStringLiteral("184"));
-    w->box(3)->setText(QStringLiteral("2012-02-15"));
-    w->leaveBox(w->box(3));
-    EXPECT_EQ(w->box(3)->text(), QString::fromUtf8("15-févr.-2012"));
+    EXPECT_EQ(w->box(VehicleField::DateAvailable)->text(), QStringLiteral("01-janv.-2011"));
+    w->box(VehicleField::DateAvailable)->setText(QStringLiteral("1 juillet 2011"));
+    w->leaveBox(w->box(VehicleField::DateAvailable));
+    EXPECT_EQ(w->box(VehicleField::DateAvailable)->text(), QStringLiteral("01-juil.-2011"));
+    EXPECT_EQ(w->box(VehicleField::DaysAvailableCur)->text(), QStringLiteral("184"));
+    w->box(VehicleField::DateReturned)->setText(QStringLiteral("2012-02-15"));
+    w->leaveBox(w->box(VehicleField::DateReturned));
+    EXPECT_EQ(w->box(VehicleField::DateReturned)->text(), QString::fromUtf8("15-févr.-2012"));
     w->save();
     EXPECT_EQ(sqlText(QStringLiteral("SELECT DateAvailable || '|' || DateReturned FROM Vehicle")),
               QStringLiteral("2011-07-01|2012-02-15"));
@@ -224,10 +237,10 @@ TEST_F(VehicleWindowTest, SavingRefreshesTheEmployeePanelsAndDeletingTheLastHide
     trigger("mnuEmployeeEdit");
     EmployeeWindow* e = records->employeeWindow();
     ASSERT_NE(e, nullptr);
-    w->box(0)->setText(QStringLiteral("Van"));
-    w->box(4)->setText(QStringLiteral("30000"));
-    w->box(8)->setText(QStringLiteral("20000"));
-    w->box(9)->setText(QStringLiteral("15000"));
+    w->box(VehicleField::Description)->setText(QStringLiteral("Van"));
+    w->box(VehicleField::Cost)->setText(QStringLiteral("30000"));
+    w->box(VehicleField::TotalKmCur)->setText(QStringLiteral("20000"));
+    w->box(VehicleField::PersonalKmCur)->setText(QStringLiteral("15000"));
     w->save();
     EXPECT_TRUE(e->vehicleList()->item(0)->text().startsWith(QStringLiteral("Van ")));
     EXPECT_NE(e->tbLabel(1)->text(), QStringLiteral("0"));

@@ -4,6 +4,9 @@
 
 #include "windows/application.h"
 
+#include <QString>
+#include <QWidget>
+
 namespace kilvara::test {
 
 inline QApplication& guiApp()
@@ -24,5 +27,14 @@ inline QApplication& guiApp()
 struct GuiApp {
     GuiApp() { guiApp(); }
 };
+
+// A window's title as it reads, without the place of its unsaved-changes
+// mark ("[*]"; the frame shows "*" there while the window holds changes).
+inline QString shownTitle(const QWidget* window)
+{
+    QString title = window->windowTitle();
+    title.remove(QLatin1String("[*]"));
+    return title;
+}
 
 } // namespace kilvara::test
