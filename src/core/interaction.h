@@ -38,6 +38,12 @@ enum class Question {
     ResetPerKmRates,          // the per-km rates back to their defaults
     OverwriteFile,            // the file chosen for an export exists
     SaveReportAsPdf,          // no printer: the pages go to a PDF file instead
+    MakeEmployeesNonSalespeople, // a company no longer a dealership: its salespeople become employees
+    MakeSalesperson,          // an employee made a salesperson: the vehicles take the salesperson's figures
+    DeleteCompany,            // the current company (with its employees)
+    DeleteCompanyEmployees,   // ... the second question when it has several employees
+    DeleteEmployee,           // the current employee (with its vehicles)
+    DeleteVehicle,            // the current vehicle
 };
 
 struct StatusRequest {

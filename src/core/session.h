@@ -116,9 +116,10 @@ enum ErrorResult { kErrorStop = 0, kErrorRetry = 4, kErrorIgnore = 5 };
 int errorMsg(std::string_view context, std::string_view extra = {}, const ErrorInfo& error = {});
 
 // Yes/No questions: confirm has Yes as the default, confirmNo has No (used
-// before deletions). The title defaults to empty text.
-bool confirm(std::string_view prompt, std::string_view title = {}, Question question = Question::Unnamed);
-bool confirmNo(std::string_view prompt, std::string_view title = {}, Question question = Question::Unnamed);
+// before deletions). Each is asked by its name, which the command line and
+// the tests answer; the title may be empty.
+bool confirm(std::string_view prompt, std::string_view title, Question question);
+bool confirmNo(std::string_view prompt, std::string_view title, Question question);
 void errorSound(); // beeps four times
 
 // Amounts between -999,999,999.99 and 999,999,999.99 pass; others beep and

@@ -50,7 +50,7 @@ bool fixEmployeeRecords(RecordService& records, bool storedDealership, bool deal
                        "Puisque cette compagnie n'est plus une concessionaire automobile, "
                        "des employés doivent être changés en non-vendeurs. Cliquetez Oui pour "
                        "accepter ce changement, ou Non pour annuler ce changement.")),
-        tr("Change All Employees to Non-Salespeople?", "Changer tous les employés?"));
+        tr("Change All Employees to Non-Salespeople?", "Changer tous les employés?"), Question::MakeEmployeesNonSalespeople);
     if (!yes) {
         ui().tell(tr("Company will remain a dealership/leasing business.",
                      "La compagnie et les employés n'ont pas été changés."),
@@ -79,16 +79,19 @@ bool deleteCurrentCompany(RecordService& records)
     const int employees = records.count(RecordKind::Employee);
     if (employees > 0) {
         if (!confirmNo(std::string(tr("OK to delete the company ", "Voulez-vous supprimer la compagnie ")) + name
-                       + tr(" and all its employee records?", " et tous les renseignements des employés?")))
+                       + tr(" and all its employee records?", " et tous les renseignements des employés?"),
+                       {}, Question::DeleteCompany))
             return false;
         if (employees > 1
             && !confirmNo(strNum(employees)
                               + tr(" employee records will be permanently deleted. Are you sure?",
                                    " employés seront supprimés. Êtes-vous sûr?"),
-                          tr("Delete Current Company?", "Supprimer La Compagnie Courante?")))
+                          tr("Delete Current Company?", "Supprimer La Compagnie Courante?"),
+                          Question::DeleteCompanyEmployees))
             return false;
     } else if (!confirmNo(std::string(tr("OK to delete company ", "Voulez-vous supprimer la compagnie ")) + name
-                          + "?")) {
+                          + "?",
+                          {}, Question::DeleteCompany)) {
         return false;
     }
     records.deleteCompany();

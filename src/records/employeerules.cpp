@@ -61,7 +61,8 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
                        "Vous avez demandé de changer cet employé en vendeur. "
                        "Les coûts de véhicule doivent être mis à jour. Cliquetez "
                        "Oui pour faire les changements ou Non pour laisser cet employé en tant que non-vendeur")),
-        tr("Update Vehicle Information for Salesperson?", "Changer Les Renseignements des Véhicules?"));
+        tr("Update Vehicle Information for Salesperson?", "Changer Les Renseignements des Véhicules?"),
+        Question::MakeSalesperson);
     if (!yes) {
         ui().tell(tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), applicationTitle(),
                   Icon::None);
@@ -95,7 +96,8 @@ bool deleteCurrentEmployee(RecordService& records)
     const bool hasVehicles = records.count(RecordKind::Vehicle) > 0;
     if (!confirmNo(hasVehicles ? tr("OK to delete the current employee and associated vehicles?",
                                     "Voulez-vous supprimer l'employé courant et les véhicules associés?")
-                               : tr("OK to delete the current employee?", "Voulez-vous supprimer le employé courant?")))
+                               : tr("OK to delete the current employee?", "Voulez-vous supprimer le employé courant?"),
+                   {}, Question::DeleteEmployee))
         return false;
     records.deleteEmployee();
     return true;

@@ -310,7 +310,8 @@ void Records::vehicleDelete(bool ask)
                   applicationTitle(), Icon::None);
         return;
     }
-    if (ask && !confirmNo(kilvara::tr("OK to delete the current vehicle?", "Voulez vouz supprimer le véhicule courant?")))
+    if (ask && !confirmNo(kilvara::tr("OK to delete the current vehicle?", "Voulez vouz supprimer le véhicule courant?"), {},
+                                  Question::DeleteVehicle))
         return;
     m_service->deleteVehicle();
     if (m_employee) {

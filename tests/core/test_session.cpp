@@ -53,9 +53,9 @@ TEST(Interaction, ScriptedAnswererFailsLoudly)
 {
     ScriptedInteraction ui;
     SessionScope scope(ui);
-    EXPECT_THROW(confirm("Delete?"), UnscriptedQuestion);
+    EXPECT_THROW(confirm("Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion);
     ui.text("E");
-    EXPECT_THROW(confirm("Delete?"), UnscriptedQuestion); // wrong kind queued
+    EXPECT_THROW(confirm("Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion); // wrong kind queued
     EXPECT_EQ(ui.askText("Language", "", ""), std::optional<std::string>("E"));
     ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     EXPECT_EQ(errorMsg("A.B"), kErrorStop);
@@ -66,8 +66,8 @@ TEST(Interaction, ConfirmDefaultsAndCancelPrint)
     ScriptedInteraction ui;
     SessionScope scope(ui);
     ui.yes().no();
-    EXPECT_TRUE(confirm("Go?"));
-    EXPECT_FALSE(confirmNo("Delete?"));
+    EXPECT_TRUE(confirm("Go?", {}, Question::ProceedWithCopy));
+    EXPECT_FALSE(confirmNo("Delete?", {}, Question::DeleteVehicle));
     EXPECT_FALSE(askCancelPrint(false));
     ui.requestCancelAfter(0);
     EXPECT_TRUE(askCancelPrint(true)); // the preview cancels at once
