@@ -158,44 +158,6 @@ void placeEmployees(Connection& db, const JoinedRowFilter& filter)
                {filter.companyNumber});
 }
 
-// A selection read on a server a batch of rows at a time, through a cursor
-// of the connection's transaction: the driver would hold the whole result.
-// The batches are read through the driver, each row as any of its results.
-class ServerCursor {
-public:
-    ServerCursor(Connection& db, const QString& sql, const QVariantList& params)
-        : m_db(db), m_name(QStringLiteral("walk%1").arg(++s_cursors))
-    {
-        runOnServer(db, QStringLiteral("DECLARE ") + m_name + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql, params);
-        m_open = true;
-    }
-    ~ServerCursor()
-    {
-        try {
-            close();
-        } catch (...) {
-        }
-    }
-    ServerCursor(const ServerCursor&) = delete;
-    ServerCursor& operator=(const ServerCursor&) = delete;
-
-    // The next batch of rows; none after the last.
-    QSqlQuery fetch() { return m_db.select(QStringLiteral("FETCH 2000 FROM ") + m_name); }
-    void close()
-    {
-        if (m_open) {
-            m_open = false;
-            m_db.execute(QStringLiteral("CLOSE ") + m_name);
-        }
-    }
-
-private:
-    Connection& m_db;
-    QString m_name;
-    bool m_open = false;
-    static inline int s_cursors = 0;
-};
-
 // Whether a vehicle column (table."Name") is one the lists show for the year.
 bool listed(const QString& column, Year year)
 {
@@ -255,23 +217,18 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
                 break;
         return;
     }
-    // On a server the rows come through a cursor, a batch at a time: the
-    // driver would otherwise hold the whole result.
+    // On a server the rows come through a cursor, a batch at a time (the
+    // driver would otherwise hold the whole result), read from libpq's
+    // results without the driver's copy of each value.
     if (db.engine() == Engine::PostgreSQL) {
         std::optional<UnitOfWork> work;
         if (db.transactionDepth() == 0)
             work.emplace(db, Connection::Intent::Read);
-        ServerCursor cursor(db, sql, params);
-        bool more = true;
-        while (more) {
-            QSqlQuery q = cursor.fetch();
-            if (!q.next())
+        ServerRows rows(db, sql, params);
+        while (rows.next())
+            if (!take([&] { return readEmployeeFrom(rows, 0); }, readVehicleFrom(rows, vehicleAt)))
                 break;
-            do {
-                more = take([&] { return readEmployeeAt(q); }, readVehicleAt(q, vehicleAt));
-            } while (more && q.next());
-        }
-        cursor.close();
+        rows.close();
         if (work)
             work->commit();
         return;
