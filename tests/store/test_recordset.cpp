@@ -29,6 +29,36 @@ std::string name(const Recordset& rs)
     return cStrX(rs.value("Name1"));
 }
 
+// The selection of company 1's rows, each checked against the driver's
+// reading of the same joined row.
+std::vector<JoinedRow> walkedAsTheDriverReads(Connection& db)
+{
+    JoinedRowFilter filter;
+    filter.fromWorkTable = false;
+    filter.companyNumber = 1;
+    std::vector<JoinedRow> rows;
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        rows.push_back(r);
+        return true;
+    });
+    QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
+                            " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
+                            "ORDER BY Employee.Name, Vehicle.VehicleNumber");
+    std::size_t at = 0;
+    for (; q.next(); ++at) {
+        if (at >= rows.size()) {
+            ADD_FAILURE() << "the selection has fewer rows than the driver reads";
+            return rows;
+        }
+        EXPECT_EQ(storedValues(rows[at].employee, false), storedValues(readEmployeeAt(q), false)) << at;
+        EXPECT_EQ(storedValues(rows[at].vehicle, false),
+                  storedValues(readVehicleAt(q, columnCount("Employee")), false))
+            << at;
+    }
+    EXPECT_EQ(at, rows.size());
+    return rows;
+}
+
 } // namespace
 
 TEST(Recordset, NavigationPositionAndFind)
@@ -196,26 +226,7 @@ TEST(Recordset, TheSelectionReadsEveryStoredFormAsTheDriverDoes)
                "(1, 1, 'Véhicule nº 5', 'S1', 40725, NULL, -1, 30000.5, 'abc', 365, 12.7, 'x', 5), "
                "(1, 1, 'Car', 123, '2011-7-1', '2011-02-30', 'No', '250.25', NULL, 40, 1e12, -5, 1.00005), "
                "(1, 2, 'Van', 'S3', '2011-01-01', '2012-12-31', 0, 4000000, 1, 366, 0, 3, 99999999999)");
-    JoinedRowFilter filter;
-    filter.fromWorkTable = false;
-    filter.companyNumber = 1;
-    std::vector<JoinedRow> rows;
-    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
-        rows.push_back(r);
-        return true;
-    });
-    QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
-                            " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
-                            "ORDER BY Employee.Name, Vehicle.VehicleNumber");
-    std::size_t at = 0;
-    for (; q.next(); ++at) {
-        ASSERT_LT(at, rows.size());
-        EXPECT_EQ(storedValues(rows[at].employee, false), storedValues(readEmployeeAt(q), false)) << at;
-        EXPECT_EQ(storedValues(rows[at].vehicle, false),
-                  storedValues(readVehicleAt(q, columnCount("Employee")), false))
-            << at;
-    }
-    EXPECT_EQ(at, rows.size());
+    const std::vector<JoinedRow> rows = walkedAsTheDriverReads(db);
     EXPECT_EQ(rows.at(0).employee.Name, "Plain");
     EXPECT_EQ(rows.at(1).vehicle.Description, "Véhicule nº 5");
 }
@@ -242,26 +253,7 @@ TEST(Recordset, TheSelectionOnAServerReadsEveryTypeAsTheDriverDoes)
                "(1, 1, 2, NULL, '', '0100-01-01', '2011-12-31', 0, NULL, 0, 1, -1), "
                "(1, 2, 3, 'Van', 'S3', '1899-12-30', '9999-12-31', 1, 1, NULL, 40, 0)",
                {QString::fromStdString(description)});
-    JoinedRowFilter filter;
-    filter.fromWorkTable = false;
-    filter.companyNumber = 1;
-    std::vector<JoinedRow> rows;
-    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
-        rows.push_back(r);
-        return true;
-    });
-    QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
-                            " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
-                            "ORDER BY Employee.Name, Vehicle.VehicleNumber");
-    std::size_t at = 0;
-    for (; q.next(); ++at) {
-        ASSERT_LT(at, rows.size());
-        EXPECT_EQ(storedValues(rows[at].employee, false), storedValues(readEmployeeAt(q), false)) << at;
-        EXPECT_EQ(storedValues(rows[at].vehicle, false),
-                  storedValues(readVehicleAt(q, columnCount("Employee")), false))
-            << at;
-    }
-    ASSERT_EQ(at, 3u);
+    const std::vector<JoinedRow> rows = walkedAsTheDriverReads(db);
     ASSERT_EQ(rows.size(), 3u);
     const Employee& plain = rows[0].employee;
     EXPECT_EQ(plain.Name, "Plain");
