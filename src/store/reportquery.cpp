@@ -219,15 +219,40 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
     }
     // On a server the rows come through a cursor, a batch at a time (the
     // driver would otherwise hold the whole result), read from libpq's
-    // results without the driver's copy of each value.
+    // results without the driver's copy of each value. Each batch is made
+    // into records while the server reads the next one; the rows are
+    // visited once it has, so the visitor may run statements of its own.
     if (db.engine() == Engine::PostgreSQL) {
         std::optional<UnitOfWork> work;
         if (db.transactionDepth() == 0)
             work.emplace(db, Connection::Intent::Read);
         ServerRows rows(db, sql, params);
-        while (rows.next())
-            if (!take([&] { return readEmployeeFrom(rows, 0); }, readVehicleFrom(rows, vehicleAt)))
-                break;
+        struct Read {
+            Vehicle vehicle;
+            std::optional<Employee> employee; // when the row starts another employee's
+        };
+        std::vector<Read> batch;
+        std::optional<qint32> employee;
+        bool more = true;
+        while (more && rows.nextBatch()) {
+            batch.clear();
+            while (rows.nextRow()) {
+                Read r{readVehicleFrom(rows, vehicleAt), std::nullopt};
+                if (!employee || r.vehicle.EmployeeNumber != *employee) {
+                    r.employee = readEmployeeFrom(rows, 0);
+                    employee = r.employee->EmployeeNumber;
+                }
+                batch.push_back(std::move(r));
+            }
+            rows.settle();
+            for (Read& r : batch) {
+                if (r.employee)
+                    row.employee = std::move(*r.employee);
+                row.vehicle = std::move(r.vehicle);
+                if (!(more = visit(row)))
+                    break;
+            }
+        }
         rows.close();
         if (work)
             work->commit();

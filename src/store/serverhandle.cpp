@@ -195,25 +195,40 @@ ServerRows::~ServerRows()
     } catch (...) {
     }
     PQclear(m_batch);
+    PQclear(m_next);
 }
 
-void ServerRows::fetch()
+// Batches large enough that the round trips do not count, small enough that
+// memory stays flat whatever the size of the fleet.
+constexpr int kBatch = 4000;
+
+void ServerRows::ask()
 {
-    PQclear(m_batch);
-    m_batch = nullptr;
-    m_row = 0;
-    m_rows = 0;
-    // Batches large enough that the round trips do not count, small enough
-    // that memory stays flat whatever the size of the fleet.
-    constexpr int kBatch = 4000;
-    PGresult* batch = PQexec(m_pg, ("FETCH " + QByteArray::number(kBatch) + " FROM " + m_name).constData());
-    if (PQresultStatus(batch) != PGRES_TUPLES_OK) {
-        expect(m_db, batch, PGRES_TUPLES_OK);
+    if (PQsendQuery(m_pg, ("FETCH " + QByteArray::number(kBatch) + " FROM " + m_name).constData()) != 1)
+        refused(m_db, QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
+    m_asked = true;
+}
+
+void ServerRows::settle()
+{
+    if (!m_asked)
         return;
+    m_asked = false;
+    PGresult* batch = nullptr;
+    QString message;
+    while (PGresult* result = PQgetResult(m_pg)) {
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && !batch && message.isEmpty()) {
+            batch = result;
+            continue;
+        }
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
     }
-    m_batch = batch;
-    m_rows = PQntuples(batch);
-    m_last = m_rows < kBatch;
+    if (!batch)
+        refused(m_db, message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_pg)).trimmed() : message);
+    m_next = batch;
+    m_last = PQntuples(batch) < kBatch;
     if (m_kinds.empty()) {
         const int columns = PQnfields(batch);
         for (int i = 0; i < columns; ++i) {
@@ -223,14 +238,28 @@ void ServerRows::fetch()
     }
 }
 
-bool ServerRows::next()
+bool ServerRows::nextBatch()
 {
-    if (m_batch && ++m_row < m_rows)
-        return true;
-    if (m_last || !m_open)
+    if (!m_open)
         return false;
-    fetch();
-    return m_rows > 0;
+    if (!m_next && !m_asked && !m_last)
+        ask();
+    settle();
+    PQclear(m_batch);
+    m_batch = m_next;
+    m_next = nullptr;
+    m_row = -1;
+    m_rows = m_batch ? PQntuples(m_batch) : 0;
+    if (m_rows == 0)
+        return false;
+    if (!m_last)
+        ask();
+    return true;
+}
+
+bool ServerRows::nextRow()
+{
+    return ++m_row < m_rows;
 }
 
 bool ServerRows::isNull(int column) const
@@ -278,6 +307,7 @@ void ServerRows::close()
     if (!m_open)
         return;
     m_open = false;
+    settle();
     expect(m_db, PQexec(m_pg, ("CLOSE " + m_name).constData()), PGRES_COMMAND_OK);
 }
 

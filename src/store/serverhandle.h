@@ -35,8 +35,9 @@ void copyToServer(Connection& db, const QString& copyStatement, const std::vecto
 // A selection read through a cursor of the connection's transaction (one
 // must be open), a batch of rows at a time, each value as the server's text
 // of it: the rows of a large fleet pass without the driver making a value
-// of each field. A batch is whole in memory, so other statements may run
-// between two rows.
+// of each field. While a batch is read the server is already asked for the
+// next one; once settle() has it, the connection is free for other
+// statements until the next batch.
 class ServerRows {
 public:
     // What a column holds, by its type on the server.
@@ -49,8 +50,15 @@ public:
     ServerRows(const ServerRows&) = delete;
     ServerRows& operator=(const ServerRows&) = delete;
 
-    // The next row; false after the last. Throws EngineError.
-    bool next();
+    // Makes the next batch the current one, before its first row, and asks
+    // for the one after it; false when no row is left. Throws EngineError.
+    bool nextBatch();
+    // The next row of the current batch; false after its last.
+    bool nextRow();
+    // Waits for the batch asked for: no statement runs on the connection
+    // while one is asked for. Throws EngineError.
+    void settle();
+
     // The current row's values.
     bool isNull(int column) const;
     Kind kind(int column) const { return m_kinds[static_cast<std::size_t>(column)]; }
@@ -63,16 +71,18 @@ public:
     void close();
 
 private:
-    void fetch();
+    void ask();
 
     Connection& m_db;
     pg_conn* m_pg;
     QByteArray m_name;
-    pg_result* m_batch = nullptr;
-    int m_row = 0;
+    pg_result* m_batch = nullptr; // the current batch
+    pg_result* m_next = nullptr;  // the batch after it, once settled
+    bool m_asked = false;         // a batch is asked for, not yet settled
+    bool m_last = false;          // no batch is left to ask for
+    int m_row = -1;
     int m_rows = 0;
     bool m_open = false;
-    bool m_last = false;
     std::vector<unsigned int> m_types;
     std::vector<Kind> m_kinds;
 };
