@@ -225,8 +225,10 @@ void ServerRows::settle()
             message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
         PQclear(result);
     }
-    if (!batch)
+    if (!batch || !message.isEmpty()) {
+        PQclear(batch);
         refused(m_db, message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_pg)).trimmed() : message);
+    }
     m_next = batch;
     m_last = PQntuples(batch) < kBatch;
     if (m_kinds.empty()) {
