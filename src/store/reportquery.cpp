@@ -158,44 +158,6 @@ void placeEmployees(Connection& db, const JoinedRowFilter& filter)
                {filter.companyNumber});
 }
 
-// A selection read on a server a batch of rows at a time, through a cursor
-// of the connection's transaction: the driver would hold the whole result.
-// The batches are read through the driver, each row as any of its results.
-class ServerCursor {
-public:
-    ServerCursor(Connection& db, const QString& sql, const QVariantList& params)
-        : m_db(db), m_name(QStringLiteral("walk%1").arg(++s_cursors))
-    {
-        runOnServer(db, QStringLiteral("DECLARE ") + m_name + QStringLiteral(" NO SCROLL CURSOR FOR ") + sql, params);
-        m_open = true;
-    }
-    ~ServerCursor()
-    {
-        try {
-            close();
-        } catch (...) {
-        }
-    }
-    ServerCursor(const ServerCursor&) = delete;
-    ServerCursor& operator=(const ServerCursor&) = delete;
-
-    // The next batch of rows; none after the last.
-    QSqlQuery fetch() { return m_db.select(QStringLiteral("FETCH 2000 FROM ") + m_name); }
-    void close()
-    {
-        if (m_open) {
-            m_open = false;
-            m_db.execute(QStringLiteral("CLOSE ") + m_name);
-        }
-    }
-
-private:
-    Connection& m_db;
-    QString m_name;
-    bool m_open = false;
-    static inline int s_cursors = 0;
-};
-
 // Whether a vehicle column (table."Name") is one the lists show for the year.
 bool listed(const QString& column, Year year)
 {
@@ -255,23 +217,43 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
                 break;
         return;
     }
-    // On a server the rows come through a cursor, a batch at a time: the
-    // driver would otherwise hold the whole result.
+    // On a server the rows come through a cursor, a batch at a time (the
+    // driver would otherwise hold the whole result), read from libpq's
+    // results without the driver's copy of each value. Each batch is made
+    // into records while the server reads the next one; the rows are
+    // visited once it has, so the visitor may run statements of its own.
     if (db.engine() == Engine::PostgreSQL) {
         std::optional<UnitOfWork> work;
         if (db.transactionDepth() == 0)
             work.emplace(db, Connection::Intent::Read);
-        ServerCursor cursor(db, sql, params);
+        ServerRows rows(db, sql, params);
+        struct Read {
+            Vehicle vehicle;
+            std::optional<Employee> employee; // when the row starts another employee's
+        };
+        std::vector<Read> batch;
+        std::optional<qint32> employee;
         bool more = true;
-        while (more) {
-            QSqlQuery q = cursor.fetch();
-            if (!q.next())
-                break;
-            do {
-                more = take([&] { return readEmployeeAt(q); }, readVehicleAt(q, vehicleAt));
-            } while (more && q.next());
+        while (more && rows.nextBatch()) {
+            batch.clear();
+            while (rows.nextRow()) {
+                Read r{readVehicleFrom(rows, vehicleAt), std::nullopt};
+                if (!employee || r.vehicle.EmployeeNumber != *employee) {
+                    r.employee = readEmployeeFrom(rows, 0);
+                    employee = r.employee->EmployeeNumber;
+                }
+                batch.push_back(std::move(r));
+            }
+            rows.settle();
+            for (Read& r : batch) {
+                if (r.employee)
+                    row.employee = std::move(*r.employee);
+                row.vehicle = std::move(r.vehicle);
+                if (!(more = visit(row)))
+                    break;
+            }
         }
-        cursor.close();
+        rows.close();
         if (work)
             work->commit();
         return;

@@ -2,11 +2,13 @@
 
 #include "layouts.h"
 #include "schema.h"
+#include "serverhandle.h"
 #include "statements.h"
 #include "storedvalue.h"
 
 #include <sqlite3.h>
 
+#include <charconv>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -119,16 +121,24 @@ R readAt(const Values& values, int first)
     return r;
 }
 
-// A column held as a whole number or as plain ASCII text, read as
-// fromStored reads it, without the driver's form of the value on the way:
-// the rows of a large fleet are mostly such columns. Anything else (null,
-// a real, accented or malformed text, a number kept as text) is not read
-// here, and goes through fromStored itself.
-std::optional<Value> plainStored(int type, const EngineStatement& row, int column)
+// A value as a cursor holds it: a null, a whole number, or a text in UTF-8
+// (a date among them, on a server only for a date field); anything else is
+// Other.
+struct PlainCell {
+    enum Kind { Null, Integer, Text, Other } kind = Other;
+    std::int64_t integer = 0;
+    std::string_view text;
+};
+
+// A whole number or a plain ASCII text read as fromStored reads it, without
+// the driver's form of the value on the way: the rows of a large fleet are
+// mostly such values. Anything else (a real, accented or malformed text, a
+// number kept as text) is not read here, and goes through fromStored itself.
+std::optional<Value> plainStored(int type, const PlainCell& cell)
 {
-    switch (row.columnType(column)) {
-    case SQLITE_INTEGER: {
-        const std::int64_t n = row.integer(column);
+    switch (cell.kind) {
+    case PlainCell::Integer: {
+        const std::int64_t n = cell.integer;
         switch (type) {
         case kBoolean:
             return Value(n != 0);
@@ -143,8 +153,8 @@ std::optional<Value> plainStored(int type, const EngineStatement& row, int colum
             return Value(std::to_string(n));
         }
     }
-    case SQLITE_TEXT: {
-        const std::string_view t = row.utf8(column);
+    case PlainCell::Text: {
+        const std::string_view t = cell.text;
         for (const char c : t)
             if (static_cast<unsigned char>(c) >= 0x80)
                 return std::nullopt;
@@ -156,24 +166,65 @@ std::optional<Value> plainStored(int type, const EngineStatement& row, int colum
         const auto date = Date::fromIso(t);
         return date ? std::optional<Value>(Value(*date)) : std::nullopt;
     }
-    case SQLITE_NULL:
+    case PlainCell::Null:
         return Value(std::monostate{});
     default:
         return std::nullopt;
     }
 }
 
-template <class R>
-R readRow(EngineStatement& row, int first)
+PlainCell cellOf(const EngineStatement& row, int column, int /*type*/)
+{
+    switch (row.columnType(column)) {
+    case SQLITE_INTEGER:
+        return {PlainCell::Integer, row.integer(column), {}};
+    case SQLITE_TEXT:
+        return {PlainCell::Text, 0, row.utf8(column)};
+    case SQLITE_NULL:
+        return {PlainCell::Null, 0, {}};
+    default:
+        return {};
+    }
+}
+
+PlainCell cellOf(const ServerRows& row, int column, int type)
+{
+    if (row.isNull(column))
+        return {PlainCell::Null, 0, {}};
+    switch (row.kind(column)) {
+    case ServerRows::Kind::Integer: {
+        const std::string_view t = row.text(column);
+        std::int64_t n = 0;
+        const auto [end, error] = std::from_chars(t.data(), t.data() + t.size(), n);
+        if (error != std::errc() || end != t.data() + t.size())
+            return {};
+        return {PlainCell::Integer, n, {}};
+    }
+    case ServerRows::Kind::Date:
+        // The driver reads it as a date: only a date field takes its text.
+        return type == kDate ? PlainCell{PlainCell::Text, 0, row.text(column)} : PlainCell{};
+    case ServerRows::Kind::Text:
+        return {PlainCell::Text, 0, row.text(column)};
+    default:
+        return {};
+    }
+}
+
+// The value as the driver gives it, for what plainStored does not read.
+QVariant driverValueOf(EngineStatement& row, int column) { return *row.values(column, 1); }
+QVariant driverValueOf(const ServerRows& row, int column) { return row.driverValue(column); }
+
+template <class R, class Row>
+R readRow(Row& row, int first)
 {
     R r;
     int i = first;
     for (const auto& c : columnsOf<R>()) {
         const int type = typeCodeOf(c.member);
-        if (auto v = plainStored(type, row, i))
+        if (auto v = plainStored(type, cellOf(row, i, type)))
             assign(r, c.member, *v);
         else
-            assign(r, c.member, fromStored(type, *row.values(i, 1)));
+            assign(r, c.member, fromStored(type, driverValueOf(row, i)));
         ++i;
     }
     return r;
@@ -279,6 +330,8 @@ Employee readEmployeeAt(const QSqlQuery& q, int first) { return readAt<Employee>
 Vehicle readVehicleAt(const QSqlQuery& q, int first) { return readAt<Vehicle>(q, first); }
 Employee readEmployeeFrom(EngineStatement& row, int first) { return readRow<Employee>(row, first); }
 Vehicle readVehicleFrom(EngineStatement& row, int first) { return readRow<Vehicle>(row, first); }
+Employee readEmployeeFrom(const ServerRows& row, int first) { return readRow<Employee>(row, first); }
+Vehicle readVehicleFrom(const ServerRows& row, int first) { return readRow<Vehicle>(row, first); }
 
 QVariantList storedValues(const Employee& e, bool skipNumbered) { return valuesOf(e, skipNumbered); }
 QVariantList storedValues(const Vehicle& v, bool skipNumbered) { return valuesOf(v, skipNumbered); }

@@ -17,6 +17,7 @@
 namespace kilvara::store {
 
 class EngineStatement;
+class ServerRows;
 
 // Reads the current row (or the row being edited). Nulls read as 0, false,
 // empty text or the no-date value; fields the cursor lacks keep their defaults.
@@ -43,9 +44,12 @@ int columnCount(const char* record);
 Company readCompanyAt(const QSqlQuery& q, int first = 0);
 Employee readEmployeeAt(const QSqlQuery& q, int first = 0);
 Vehicle readVehicleAt(const QSqlQuery& q, int first = 0);
-// The same from the current row of a statement on SQLite's own handle.
+// The same from the current row of a statement on SQLite's own handle, and
+// of a selection read from a server through libpq.
 Employee readEmployeeFrom(EngineStatement& row, int first = 0);
 Vehicle readVehicleFrom(EngineStatement& row, int first = 0);
+Employee readEmployeeFrom(const ServerRows& row, int first = 0);
+Vehicle readVehicleFrom(const ServerRows& row, int first = 0);
 
 // The stored values of every column in stored order; with `skipNumbered`
 // the engine-numbered column is left out (for an INSERT into a table that

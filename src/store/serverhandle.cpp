@@ -2,8 +2,10 @@
 
 #include "dialect.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QTime>
 
 #include <libpq-fe.h>
 
@@ -45,7 +47,10 @@ pg_conn* serverHandle(Connection& db)
     return *static_cast<PGconn* const*>(handle.constData());
 }
 
-void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
+namespace {
+
+// runOnServer on the connection's handle.
+void runBound(Connection& db, PGconn* pg, const QString& sql, const QVariantList& params)
 {
     const QString text = translateForServer(sql);
     QString numbered;
@@ -67,9 +72,15 @@ void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
         values.push_back(textOf(v));
         pointers.push_back(v.isNull() ? nullptr : values.back().constData());
     }
-    PGconn* pg = serverHandle(db);
     expect(db, PQexecParams(pg, numbered.toUtf8().constData(), n, nullptr, pointers.data(), nullptr, nullptr, 0),
            PGRES_COMMAND_OK);
+}
+
+} // namespace
+
+void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
+{
+    runBound(db, serverHandle(db), sql, params);
 }
 
 void copyToServer(Connection& db, const QString& copyStatement, const std::vector<QVariantList>& rows)
@@ -121,6 +132,185 @@ void copyToServer(Connection& db, const QString& copyStatement, const std::vecto
     }
     if (!done)
         refused(db, message);
+}
+
+namespace {
+
+// The server's types the driver reads as values of their own (a yes/no
+// field reads as its underlying whole number), and the texts.
+enum : Oid {
+    kBoolOid = 16,
+    kNameOid = 19,
+    kInt8Oid = 20,
+    kInt2Oid = 21,
+    kInt4Oid = 23,
+    kTextOid = 25,
+    kUnknownOid = 705,
+    kCharOid = 1042,
+    kVarcharOid = 1043,
+    kFloat4Oid = 700,
+    kFloat8Oid = 701,
+    kDateOid = 1082,
+    kTimeOid = 1083,
+    kNumericOid = 1700,
+};
+
+ServerRows::Kind kindOf(Oid type)
+{
+    switch (type) {
+    case kInt2Oid:
+    case kInt4Oid:
+    case kInt8Oid:
+        return ServerRows::Kind::Integer;
+    case kDateOid:
+        return ServerRows::Kind::Date;
+    case kNameOid:
+    case kTextOid:
+    case kUnknownOid:
+    case kCharOid:
+    case kVarcharOid:
+        return ServerRows::Kind::Text;
+    default:
+        return ServerRows::Kind::Other;
+    }
+}
+
+} // namespace
+
+ServerRows::ServerRows(Connection& db, const QString& sql, const QVariantList& params)
+    : m_db(db), m_pg(serverHandle(db))
+{
+    static int cursors = 0;
+    m_name = "rows" + QByteArray::number(++cursors);
+    runBound(db, m_pg, QStringLiteral("DECLARE ") + QString::fromLatin1(m_name) +
+                           QStringLiteral(" NO SCROLL CURSOR FOR ") + sql,
+             params);
+    m_open = true;
+}
+
+ServerRows::~ServerRows()
+{
+    try {
+        close();
+    } catch (...) {
+    }
+    PQclear(m_batch);
+    PQclear(m_next);
+}
+
+// Batches large enough that the round trips do not count, small enough that
+// memory stays flat whatever the size of the fleet.
+constexpr int kBatch = 4000;
+
+void ServerRows::ask()
+{
+    if (PQsendQuery(m_pg, ("FETCH " + QByteArray::number(kBatch) + " FROM " + m_name).constData()) != 1)
+        refused(m_db, QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
+    m_asked = true;
+}
+
+void ServerRows::settle()
+{
+    if (!m_asked)
+        return;
+    m_asked = false;
+    PGresult* batch = nullptr;
+    QString message;
+    while (PGresult* result = PQgetResult(m_pg)) {
+        if (PQresultStatus(result) == PGRES_TUPLES_OK && !batch && message.isEmpty()) {
+            batch = result;
+            continue;
+        }
+        if (message.isEmpty())
+            message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+        PQclear(result);
+    }
+    if (!batch || !message.isEmpty()) {
+        PQclear(batch);
+        refused(m_db, message.isEmpty() ? QString::fromUtf8(PQerrorMessage(m_pg)).trimmed() : message);
+    }
+    m_next = batch;
+    m_last = PQntuples(batch) < kBatch;
+    if (m_kinds.empty()) {
+        const int columns = PQnfields(batch);
+        for (int i = 0; i < columns; ++i) {
+            m_types.push_back(PQftype(batch, i));
+            m_kinds.push_back(kindOf(m_types.back()));
+        }
+    }
+}
+
+bool ServerRows::nextBatch()
+{
+    if (!m_open)
+        return false;
+    if (!m_next && !m_asked && !m_last)
+        ask();
+    settle();
+    PQclear(m_batch);
+    m_batch = m_next;
+    m_next = nullptr;
+    m_row = -1;
+    m_rows = m_batch ? PQntuples(m_batch) : 0;
+    if (m_rows == 0)
+        return false;
+    if (!m_last)
+        ask();
+    return true;
+}
+
+bool ServerRows::nextRow()
+{
+    return ++m_row < m_rows;
+}
+
+bool ServerRows::isNull(int column) const
+{
+    return PQgetisnull(m_batch, m_row, column) != 0;
+}
+
+std::string_view ServerRows::text(int column) const
+{
+    return {PQgetvalue(m_batch, m_row, column), static_cast<std::size_t>(PQgetlength(m_batch, m_row, column))};
+}
+
+QVariant ServerRows::driverValue(int column) const
+{
+    if (isNull(column))
+        return QVariant();
+    const char* value = PQgetvalue(m_batch, m_row, column);
+    const QByteArray bytes = QByteArray::fromRawData(value, PQgetlength(m_batch, m_row, column));
+    switch (m_types[static_cast<std::size_t>(column)]) {
+    case kBoolOid:
+        return value[0] == 't';
+    case kInt2Oid:
+    case kInt4Oid:
+        return bytes.toInt();
+    case kInt8Oid:
+        return bytes.toLongLong();
+    case kFloat4Oid:
+    case kFloat8Oid:
+    case kNumericOid: {
+        bool ok = false;
+        const double d = bytes.toDouble(&ok);
+        return ok ? QVariant(d) : QVariant();
+    }
+    case kDateOid:
+        return QDate::fromString(QString::fromLatin1(bytes), Qt::ISODate);
+    case kTimeOid:
+        return QTime::fromString(QString::fromLatin1(bytes), Qt::ISODate);
+    default: // the texts, and as text any other type (the tables hold none)
+        return QString::fromUtf8(bytes);
+    }
+}
+
+void ServerRows::close()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    settle();
+    expect(m_db, PQexec(m_pg, ("CLOSE " + m_name).constData()), PGRES_COMMAND_OK);
 }
 
 } // namespace kilvara::store

@@ -29,6 +29,36 @@ std::string name(const Recordset& rs)
     return cStrX(rs.value("Name1"));
 }
 
+// The selection of company 1's rows, each checked against the driver's
+// reading of the same joined row.
+std::vector<JoinedRow> walkedAsTheDriverReads(Connection& db)
+{
+    JoinedRowFilter filter;
+    filter.fromWorkTable = false;
+    filter.companyNumber = 1;
+    std::vector<JoinedRow> rows;
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        rows.push_back(r);
+        return true;
+    });
+    QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
+                            " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
+                            "ORDER BY Employee.Name, Vehicle.VehicleNumber");
+    std::size_t at = 0;
+    for (; q.next(); ++at) {
+        if (at >= rows.size()) {
+            ADD_FAILURE() << "the selection has fewer rows than the driver reads";
+            return rows;
+        }
+        EXPECT_EQ(storedValues(rows[at].employee, false), storedValues(readEmployeeAt(q), false)) << at;
+        EXPECT_EQ(storedValues(rows[at].vehicle, false),
+                  storedValues(readVehicleAt(q, columnCount("Employee")), false))
+            << at;
+    }
+    EXPECT_EQ(at, rows.size());
+    return rows;
+}
+
 } // namespace
 
 TEST(Recordset, NavigationPositionAndFind)
@@ -196,26 +226,68 @@ TEST(Recordset, TheSelectionReadsEveryStoredFormAsTheDriverDoes)
                "(1, 1, 'Véhicule nº 5', 'S1', 40725, NULL, -1, 30000.5, 'abc', 365, 12.7, 'x', 5), "
                "(1, 1, 'Car', 123, '2011-7-1', '2011-02-30', 'No', '250.25', NULL, 40, 1e12, -5, 1.00005), "
                "(1, 2, 'Van', 'S3', '2011-01-01', '2012-12-31', 0, 4000000, 1, 366, 0, 3, 99999999999)");
-    JoinedRowFilter filter;
-    filter.fromWorkTable = false;
-    filter.companyNumber = 1;
-    std::vector<JoinedRow> rows;
-    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
-        rows.push_back(r);
-        return true;
-    });
-    QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
-                            " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
-                            "ORDER BY Employee.Name, Vehicle.VehicleNumber");
-    std::size_t at = 0;
-    for (; q.next(); ++at) {
-        ASSERT_LT(at, rows.size());
-        EXPECT_EQ(storedValues(rows[at].employee, false), storedValues(readEmployeeAt(q), false)) << at;
-        EXPECT_EQ(storedValues(rows[at].vehicle, false),
-                  storedValues(readVehicleAt(q, columnCount("Employee")), false))
-            << at;
-    }
-    EXPECT_EQ(at, rows.size());
+    const std::vector<JoinedRow> rows = walkedAsTheDriverReads(db);
     EXPECT_EQ(rows.at(0).employee.Name, "Plain");
     EXPECT_EQ(rows.at(1).vehicle.Description, "Véhicule nº 5");
+}
+
+// On a server the selection reads libpq's text of each value; every type a
+// column holds (yes/no, whole numbers, amounts, dates, texts, nulls) must
+// read as the driver's reading of the same row gives it.
+TEST(Recordset, TheSelectionOnAServerReadsEveryTypeAsTheDriverDoes)
+{
+    if (!test::onServer())
+        GTEST_SKIP() << "the server's own types";
+    Cursors f;
+    Connection& db = f.store.db();
+    const std::string accented = "Zo\u00eb \"Br\u00fbl\u00e9\", Jr.\n\u00c9t\u00e9";
+    const std::string description = "V\u00e9hicule n\u00ba 5, \"rouge\"\r\n2e";
+    db.execute("INSERT INTO Employee (CompanyNumber, EmployeeNumber, Name, FileNumber, Prov, Salesperson, PayPeriods, "
+               "TBIncludedCur, TBIncludedQCur, UseOptionalCalc, MultipleVehicle, Department) "
+               "VALUES (1, 1, ?, ?, 'QC', -1, 26, 123456, -5, 1, 0, NULL), "
+               "(1, 2, 'Plain', NULL, NULL, 0, 0, 99999999999999, NULL, 0, 0, 'a,b')",
+               {QString::fromStdString(accented), QStringLiteral("1,\"2\"")});
+    db.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, VehicleNumber, Description, SerialNumber, "
+               "DateAvailable, DateReturned, Leased, Cost, PST, DaysAvailableCur, TotalKmCur) VALUES "
+               "(1, 1, 1, ?, 'S1', '2012-02-29', NULL, -1, 300005000, -12345, 366, 2147483647), "
+               "(1, 1, 2, NULL, '', '0100-01-01', '2011-12-31', 0, NULL, 0, 1, -1), "
+               "(1, 2, 3, 'Van', 'S3', '1899-12-30', '9999-12-31', 1, 1, NULL, 40, 0)",
+               {QString::fromStdString(description)});
+    const std::vector<JoinedRow> rows = walkedAsTheDriverReads(db);
+    ASSERT_EQ(rows.size(), 3u);
+    const Employee& plain = rows[0].employee;
+    EXPECT_EQ(plain.Name, "Plain");
+    EXPECT_EQ(plain.FileNumber, "");
+    EXPECT_EQ(plain.Department, "a,b");
+    EXPECT_EQ(plain.TBIncludedCur, Money::fromUnits(99999999999999));
+    EXPECT_EQ(plain.TBIncludedQCur, Money());
+    EXPECT_FALSE(plain.Salesperson);
+    const Employee& accent = rows[1].employee;
+    EXPECT_EQ(accent.Name, accented);
+    EXPECT_EQ(accent.FileNumber, "1,\"2\"");
+    EXPECT_TRUE(accent.Salesperson);
+    EXPECT_TRUE(accent.UseOptionalCalc);
+    EXPECT_FALSE(accent.MultipleVehicle);
+    EXPECT_EQ(accent.PayPeriods, 26);
+    EXPECT_EQ(accent.TBIncludedCur, Money::fromDecimalText("12.3456").value());
+    EXPECT_EQ(accent.TBIncludedQCur, Money::fromDecimalText("-0.0005").value());
+    EXPECT_EQ(rows[0].vehicle.DateAvailable, *Date::fromYmd(1899, 12, 30));
+    EXPECT_EQ(rows[0].vehicle.DateReturned, *Date::fromYmd(9999, 12, 31));
+    EXPECT_TRUE(rows[0].vehicle.Leased);
+    EXPECT_EQ(rows[0].vehicle.PST, Money());
+    const Vehicle& first = rows[1].vehicle;
+    EXPECT_EQ(first.Description, description);
+    EXPECT_EQ(first.DateAvailable, *Date::fromYmd(2012, 2, 29));
+    EXPECT_TRUE(first.DateReturned.isNoDate());
+    EXPECT_TRUE(first.Leased);
+    EXPECT_EQ(first.Cost, Money::fromDecimalText("30000.5").value());
+    EXPECT_EQ(first.PST, Money::fromDecimalText("-1.2345").value());
+    EXPECT_EQ(first.TotalKmCur, 2147483647);
+    const Vehicle& second = rows[2].vehicle;
+    EXPECT_EQ(second.Description, "");
+    EXPECT_TRUE(second.DateAvailable.isNoDate());
+    EXPECT_EQ(second.DateReturned, *Date::fromYmd(2011, 12, 31));
+    EXPECT_FALSE(second.Leased);
+    EXPECT_EQ(second.Cost, Money());
+    EXPECT_EQ(second.TotalKmCur, -1);
 }
