@@ -137,6 +137,8 @@ SelectionSource openSelection(store::Connection& db, const Company& company, con
         int unCombinable = 0;
         store::JoinedRowFilter filter = prepareSelection(db, company, choices, year, quebecOnly, &unCombinable);
         filter.detail = detail;
+        // Reports and exports draw and write the rows, asking the database nothing meanwhile.
+        filter.quietVisitor = true;
         store::walkJoinedRows(db, filter, visit);
         work.commit();
     };

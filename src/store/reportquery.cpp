@@ -245,6 +245,8 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
                 batch.push_back(std::move(r));
             }
             rows.settle();
+            if (filter.quietVisitor)
+                rows.askAhead();
             for (Read& r : batch) {
                 if (r.employee)
                     row.employee = std::move(*r.employee);

@@ -85,6 +85,9 @@ struct JoinedRowFilter {
     std::optional<QString> province;      // compared without regard to case
     ReportSort sort = ReportSort::Name;
     RowDetail detail = RowDetail::Whole;
+    // The walk's visitor runs no statement of its own: on a server the next
+    // batch is then read while the visitor works on the current one.
+    bool quietVisitor = false;
 };
 
 // Employee joined with CVehicle, the rows with days in the year, by the sort

@@ -211,7 +211,7 @@ void ServerRows::ask()
 
 void ServerRows::settle()
 {
-    if (!m_asked)
+    if (!m_asked || m_next)
         return;
     m_asked = false;
     PGresult* batch = nullptr;
@@ -244,9 +244,11 @@ bool ServerRows::nextBatch()
 {
     if (!m_open)
         return false;
-    if (!m_next && !m_asked && !m_last)
-        ask();
-    settle();
+    if (!m_next) {
+        if (!m_asked && !m_last)
+            ask();
+        settle();
+    }
     PQclear(m_batch);
     m_batch = m_next;
     m_next = nullptr;
@@ -254,9 +256,15 @@ bool ServerRows::nextBatch()
     m_rows = m_batch ? PQntuples(m_batch) : 0;
     if (m_rows == 0)
         return false;
-    if (!m_last)
+    if (!m_last && !m_asked)
         ask();
     return true;
+}
+
+void ServerRows::askAhead()
+{
+    if (m_next && !m_asked && !m_last)
+        ask();
 }
 
 bool ServerRows::nextRow()
@@ -309,6 +317,9 @@ void ServerRows::close()
     if (!m_open)
         return;
     m_open = false;
+    // A batch asked for ahead is read and dropped before the cursor closes.
+    PQclear(m_next);
+    m_next = nullptr;
     settle();
     expect(m_db, PQexec(m_pg, ("CLOSE " + m_name).constData()), PGRES_COMMAND_OK);
 }

@@ -58,6 +58,10 @@ public:
     // Waits for the batch asked for: no statement runs on the connection
     // while one is asked for. Throws EngineError.
     void settle();
+    // Once the batch after the current one has come: asks for the one after
+    // that, so the server reads it while the current one is used. No
+    // statement may then run on the connection until the next nextBatch.
+    void askAhead();
 
     // The current row's values.
     bool isNull(int column) const;

@@ -95,7 +95,7 @@ TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
     Store store;
     store.openDatabase();
     Connection& db = store.db();
-    constexpr int kCount = 4500; // more than a batch of either
+    constexpr int kCount = 8500; // more than two batches of the writer and of a server's walk
     std::vector<qint32> numbers;
     qint32 employee = 0;
     {
@@ -145,4 +145,16 @@ TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
         return true;
     });
     EXPECT_EQ(at, kCount); // the record added last has no days in the year
+
+    // A visitor that asks nothing of the database: on a server the batch
+    // after the next is read while it works. The same rows, in order.
+    filter.quietVisitor = true;
+    at = 0;
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        if (at < kCount)
+            EXPECT_EQ(r.vehicle.VehicleNumber, numbers[static_cast<std::size_t>(at)]) << at;
+        ++at;
+        return true;
+    });
+    EXPECT_EQ(at, kCount);
 }
