@@ -1,6 +1,6 @@
 #include "exportrun.h"
 
-#include "csv.h"
+#include "csvwriter.h"
 
 #include "core/session.h"
 #include "reportmodel/runmessages.h"

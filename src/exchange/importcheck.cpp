@@ -2,7 +2,7 @@
 
 #include "store/importwrites.h"
 
-#include "csv.h"
+#include "csvreader.h"
 #include "keyindex.h"
 
 #include "core/convert.h"

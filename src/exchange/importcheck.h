@@ -5,7 +5,7 @@
 // counts for the confirmation. Every refusal is told to the user in the
 // program's words and leaves the database untouched.
 
-#include "csv.h"
+#include "csvreader.h"
 
 #include "core/convert.h"
 #include "engine/records.h"

@@ -1,4 +1,5 @@
-#include "exchange/csv.h"
+#include "exchange/csvreader.h"
+#include "exchange/csvwriter.h"
 
 #include <QDir>
 #include <QFile>

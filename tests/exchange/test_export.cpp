@@ -4,7 +4,7 @@
 #include "exchangefixture.h"
 
 #include "settings/perkmrates.h"
-#include "exchange/csv.h"
+#include "exchange/csvreader.h"
 #include "exchange/exportrun.h"
 
 namespace kilvara::exchange::testing {

@@ -5,7 +5,8 @@
 #include "exchangefixture.h"
 
 #include "settings/perkmrates.h"
-#include "exchange/csv.h"
+#include "exchange/csvreader.h"
+#include "exchange/csvwriter.h"
 #include "exchange/exportrun.h"
 
 namespace kilvara::exchange::testing {

@@ -3,7 +3,7 @@
 #include "settings/settings.h"
 #include "workspace/workspace.h"
 #include "core/session.h"
-#include "exchange/csv.h"
+#include "exchange/csvreader.h"
 #include "exchange/importapply.h"
 #include "store/rowmapping.h"
 #include "store/store.h"

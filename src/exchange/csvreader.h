@@ -1,21 +1,16 @@
 #pragma once
-// Comma-separated files as spreadsheets read and write them.
+// Reading comma-separated files as spreadsheets write them.
 //
-// Reading follows the common rules with one exception: a line end also ends
-// a value. Values are separated by commas; a value in double quotes keeps its
-// commas and spaces, and a doubled quote inside it stands for one quote;
-// lines end with CR LF, LF or CR. A quote left open at a line end is noted on
-// the record (the import refuses that line), so a value never runs into the
-// next line and no value holds a line break. Any other control character (a
-// tab, a NUL byte) is kept as read, for the import to refuse. Files may be UTF-8 (with or without a byte-order
-// mark) or Windows-1252; the encoding is detected from the bytes.
-//
-// Writing puts every field between double quotes, doubles a quote inside a
-// field (so a spreadsheet reads back the same text), writes a control
-// character as a space so that a field never breaks its line, ends lines with
-// CR LF and encodes in Windows-1252. A file is written whole or not at all.
+// The common rules with one exception: a line end also ends a value. Values
+// are separated by commas; a value in double quotes keeps its commas and
+// spaces, and a doubled quote inside it stands for one quote; lines end with
+// CR LF, LF or CR. A quote left open at a line end is noted on the record
+// (the import refuses that line), so a value never runs into the next line
+// and no value holds a line break. Any other control character (a tab, a
+// NUL byte) is kept as read, for the import to refuse. The encoding is
+// detected from the bytes (csvencoding.h).
 
-#include "output/outputfile.h"
+#include "csvencoding.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -29,20 +24,6 @@
 #include <vector>
 
 namespace kilvara::csv {
-
-enum class Encoding { Utf8, Utf8WithBom, Windows1252 };
-
-// Windows-1252 <-> Unicode. Characters outside the code page become "?".
-QString decodeWindows1252(QByteArrayView bytes);
-QByteArray encodeWindows1252(const QString& text);
-
-// One line of a file in that encoding, as decode() decodes it within the
-// whole text (the first line of a file with a byte-order mark aside).
-QString decodeLine(QByteArrayView bytes, Encoding encoding);
-
-// Detects the encoding and decodes: a UTF-8 byte-order mark, or bytes that
-// are valid UTF-8, mean UTF-8; anything else is read as Windows-1252.
-QString decode(const QByteArray& bytes, Encoding* detected = nullptr);
 
 struct Record {
     int line = 0;        // line number (from 1)
@@ -165,50 +146,5 @@ private:
 std::optional<Document> readFile(const QString& path, QString* error = nullptr);
 // Reads and decodes a file, the same way.
 std::optional<QString> readText(const QString& path, QString* error = nullptr, Encoding* detected = nullptr);
-
-// One output line: every field quoted, quotes doubled, CR LF at the end.
-QString formatLine(const QStringList& fields);
-
-// File errors as the program reports them (see outputfile.h).
-using output::FileError;
-using output::fileError;
-
-// A spreadsheet evaluates a cell that starts with "=", "+", "-", "@", a tab
-// or a carriage return as a formula, quoted or not: such a text starts with
-// an apostrophe instead, as spreadsheets themselves mark text. Numbers
-// ("-5", "+12") stay as they are.
-QString spreadsheetText(const QString& cell);
-// Whether spreadsheetText marks the cell.
-bool needsTextMark(const QString& cell);
-
-// Writes a whole file in Windows-1252 as an OutputFile: under a working
-// name in the same folder, which takes the file's name only when everything
-// was written. A failure (a full disk) leaves no cut file, and an older file
-// of that name stays as it was until then; a link or a device at the name
-// is refused.
-class FileWriter {
-public:
-    // `replace`: an existing file of that name is replaced by commit().
-    explicit FileWriter(const QString& path, bool replace = true);
-    FileWriter(const FileWriter&) = delete;
-    FileWriter& operator=(const FileWriter&) = delete;
-    bool open(FileError* error);
-    bool isOpen() const { return m_file.isOpen(); }
-    bool addLines(const std::vector<QStringList>& lines, FileError* error);
-    // One line, kept with the next ones and written in large pieces.
-    bool addLine(const QStringList& fields, FileError* error);
-    // Writes what is kept: the end of a table.
-    bool flush(FileError* error);
-    // The length of the file so far, and the file cut back to such a length
-    // (a table that could not be finished leaves nothing of itself).
-    qint64 size() const;
-    bool cutTo(qint64 size, FileError* error);
-    bool commit(FileError* error);
-
-private:
-    bool failed(FileError* error);
-    output::OutputFile m_file;
-    QByteArray m_pending;
-};
 
 } // namespace kilvara::csv
