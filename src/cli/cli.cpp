@@ -3,7 +3,7 @@
 
 #include "command.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "settings/settings.h"
 #include "core/interaction.h"
 #include "core/session.h"

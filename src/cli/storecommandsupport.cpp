@@ -1,6 +1,6 @@
 #include "storecommandsupport.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>

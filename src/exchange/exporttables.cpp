@@ -5,7 +5,7 @@
 
 #include "engine/taxyear.h"
 #include "reportmodel/figures.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "core/session.h"
 
 namespace kilvara::exchange {

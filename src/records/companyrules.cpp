@@ -2,7 +2,7 @@
 
 #include "core/session.h"
 #include "core/text.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "workspace/recordservice.h"
 
 namespace kilvara {

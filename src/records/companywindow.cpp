@@ -6,7 +6,7 @@
 
 #include "core/session.h"
 #include "engine/provinces.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "windows/captionfix.h"
 #include "windows/mainwindow.h"
 #include "workspace/recordservice.h"

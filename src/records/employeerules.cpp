@@ -6,7 +6,7 @@
 #include "engine/combined.h"
 #include "engine/days.h"
 #include "engine/perpay.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "workspace/recordservice.h"
 
 namespace kilvara {

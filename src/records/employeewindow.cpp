@@ -8,7 +8,7 @@
 #include "core/session.h"
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "windows/captionfix.h"
 #include "windows/mainwindow.h"
 #include "workspace/recordservice.h"

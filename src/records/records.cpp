@@ -9,7 +9,7 @@
 #include "vehiclewindow.h"
 
 #include "core/session.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "windows/filecommands.h"
 #include "windows/mainwindow.h"
 #include "workspace/recordservice.h"

@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "engine/days.h"
 #include "engine/provinces.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "windows/captionfix.h"
 #include "workspace/recordservice.h"
 #include "workspace/workspace.h"

@@ -1,6 +1,6 @@
 #include "figures.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 namespace kilvara::reportmodel {
 

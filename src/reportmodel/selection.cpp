@@ -1,7 +1,7 @@
 #include "selection.h"
 
 #include "engine/combined.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 
 namespace kilvara::reportmodel {

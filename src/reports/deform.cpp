@@ -6,7 +6,7 @@
 
 #include "engine/benefit.h"
 #include "core/session.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 namespace kilvara::reports {
 

@@ -5,7 +5,7 @@
 
 #include "engine/benefit.h"
 #include "engine/standby.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 namespace kilvara::reports {
 

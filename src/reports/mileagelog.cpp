@@ -3,7 +3,7 @@
 
 #include "pageframe.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 #include <algorithm>
 

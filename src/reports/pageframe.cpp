@@ -4,7 +4,7 @@
 #include "core/date.h"
 #include "core/session.h"
 #include "engine/taxyear.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 namespace kilvara::reports {
 

@@ -4,7 +4,7 @@
 
 #include "pageframe.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 #include <algorithm>
 

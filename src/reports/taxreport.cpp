@@ -6,7 +6,7 @@
 
 #include "engine/taxyear.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 namespace kilvara::reports {
 

@@ -5,7 +5,7 @@
 #include "pageframe.h"
 
 #include "engine/benefit.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 #include <optional>
 

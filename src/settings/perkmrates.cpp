@@ -1,7 +1,7 @@
 #include "perkmrates.h"
 
 #include "core/session.h"
-#include "functions.h"
+#include "qtconvert.h"
 #include "settings.h"
 
 #include <charconv>

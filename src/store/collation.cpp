@@ -2,7 +2,7 @@
 
 #include "engineerror.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 #include <QSqlDatabase>
 #include <QSqlDriver>

@@ -3,7 +3,7 @@
 #include "schema.h"
 #include "store.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "core/session.h"
 
 #include <QSqlQuery>

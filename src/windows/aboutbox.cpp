@@ -1,6 +1,6 @@
 #include "aboutbox.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "core/session.h"
 #include "theme.h"
 

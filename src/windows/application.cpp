@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "settings/settings.h"
 #include "core/session.h"
 #include "mainwindow.h"

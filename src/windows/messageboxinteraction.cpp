@@ -1,6 +1,6 @@
 #include "messageboxinteraction.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "core/session.h"
 
 #include <QApplication>

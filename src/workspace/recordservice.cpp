@@ -2,7 +2,7 @@
 
 #include "workspace.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 
 #include "store/connection.h"
 #include "store/recordedits.h"

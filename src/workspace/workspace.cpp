@@ -2,7 +2,7 @@
 
 #include "repairtalk.h"
 
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "settings/perkmrates.h"
 #include "settings/provincefiles.h"
 #include "settings/settings.h"

@@ -3,7 +3,7 @@
 #include "engine/benefit.h"
 #include "records/chooser.h"
 #include "records/employeerules.h"
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "store/rowmapping.h"
 
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "settings/functions.h"
+#include "settings/qtconvert.h"
 #include "core/session.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "functions.h"
+#include "qtconvert.h"
 
 #include "core/session.h"
 
