@@ -283,10 +283,7 @@ const std::pair<ReportId, CsvRenderer> kCsvRenderers[] = {
 
 const CsvRenderer* csvRenderer(ReportId id)
 {
-    for (const auto& [report, renderer] : kCsvRenderers)
-        if (report == id)
-            return &renderer;
-    return nullptr;
+    return reportmodel::rendererOf(kCsvRenderers, id);
 }
 
 bool exportTable(ReportId table, const ReportModel& model, const LineSink& out)

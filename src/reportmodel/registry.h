@@ -20,6 +20,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <utility>
 
 namespace kilvara::reportmodel {
 
@@ -50,6 +51,17 @@ inline constexpr std::size_t kReportCount = 10;
 constexpr std::size_t indexOf(ReportId id)
 {
     return static_cast<std::size_t>(id);
+}
+
+// The renderer a layer's table keyed by report gives a report; nullptr
+// when the report has none there.
+template <class Renderer, std::size_t N>
+const Renderer* rendererOf(const std::pair<ReportId, Renderer> (&table)[N], ReportId id)
+{
+    for (const auto& [report, renderer] : table)
+        if (report == id)
+            return &renderer;
+    return nullptr;
 }
 
 struct ReportEntry {

@@ -39,10 +39,7 @@ const std::pair<ReportId, PageRenderer> kPageRenderers[] = {
 
 const PageRenderer* pageRenderer(ReportId id)
 {
-    for (const auto& [report, renderer] : kPageRenderers)
-        if (report == id)
-            return &renderer;
-    return nullptr;
+    return reportmodel::rendererOf(kPageRenderers, id);
 }
 
 } // namespace kilvara::reports

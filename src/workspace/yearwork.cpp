@@ -6,7 +6,6 @@
 #include "workspace.h"
 
 #include "core/session.h"
-#include "settings/settings.h"
 
 #include "store/dialect.h"
 #include "store/rollforward.h"
@@ -80,13 +79,13 @@ bool Workspace::bringForwardFrom(const QString& folder)
         return false;
     }
     const QString target =
-        m_store.databasePath().isEmpty() ? store::databasePath(dataFolder()) : m_store.databasePath();
+        m_store.databasePath().isEmpty() ? store::databasePath(m_dataFolder) : m_store.databasePath();
     m_store.close();
     const bool done = store::bringFileForward(source, target, askBringPlanningForward);
     if (done)
         ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
                   "", Icon::Information);
-    m_store.openDatabase(store::isServerLocation(target) ? dataFolder() : QFileInfo(target).absolutePath());
+    m_store.openDatabase(store::isServerLocation(target) ? m_dataFolder : QFileInfo(target).absolutePath());
     return done;
 }
 
