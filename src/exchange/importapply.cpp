@@ -4,6 +4,7 @@
 
 #include "store/rowmapping.h"
 #include "store/importwrites.h"
+#include "store/reportquery.h"
 
 #include "engine/days.h"
 #include "engine/provinces.h"

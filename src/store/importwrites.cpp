@@ -216,21 +216,6 @@ qint64 countCompanyRecords(Connection& db, const TableLayout& table, qint32 comp
     return q.next() ? q.value(0).toLongLong() : 0;
 }
 
-void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each)
-{
-    const QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
-                        QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name");
-    // Straight from SQLite's cursor when the connection is SQLite's.
-    if (const auto cursor = EngineStatement::open(db, sql); cursor && cursor->bind({companyNumber})) {
-        while (cursor->next())
-            each(readEmployeeFrom(*cursor));
-        return;
-    }
-    QSqlQuery q = db.select(sql, {companyNumber});
-    while (q.next())
-        each(readEmployeeAt(q));
-}
-
 std::optional<KeyedRecord> ImportWriter::readKey(const TableLayout& table, const QString& keyField, qint32 number)
 {
     flush();

@@ -35,9 +35,6 @@ void forEachCompanyKey(Connection& db, const TableLayout& table, const QString& 
 // How many records of the company `table` holds.
 qint64 countCompanyRecords(Connection& db, const TableLayout& table, qint32 companyNumber);
 
-// The company's employees in name order, told to `each` one at a time (none
-// is kept): the records a vehicle line links to.
-void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each);
 
 struct FieldValue {
     QString field; // a field name of the layout

@@ -7,20 +7,25 @@
 
 namespace kilvara::store {
 
-std::vector<Employee> readCompanyEmployees(Connection& db, qint32 companyNumber)
+void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each)
 {
-    std::vector<Employee> employees;
     const QString sql = QStringLiteral("SELECT ") + columnList(QStringLiteral("Employee"), "Employee") +
                         QStringLiteral(" FROM Employee WHERE CompanyNumber = ? ORDER BY Name");
     // Straight from SQLite's cursor when the connection is SQLite's.
     if (const auto cursor = EngineStatement::open(db, sql); cursor && cursor->bind({companyNumber})) {
         while (cursor->next())
-            employees.push_back(readEmployeeFrom(*cursor));
-        return employees;
+            each(readEmployeeFrom(*cursor));
+        return;
     }
     QSqlQuery q = db.select(sql, {companyNumber});
     while (q.next())
-        employees.push_back(readEmployeeAt(q));
+        each(readEmployeeAt(q));
+}
+
+std::vector<Employee> readCompanyEmployees(Connection& db, qint32 companyNumber)
+{
+    std::vector<Employee> employees;
+    forEachCompanyEmployee(db, companyNumber, [&](const Employee& e) { employees.push_back(e); });
     return employees;
 }
 

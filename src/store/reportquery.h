@@ -33,6 +33,8 @@ struct JoinedRow {
 
 // The company's employees by name.
 std::vector<Employee> readCompanyEmployees(Connection& db, qint32 companyNumber);
+// The same, told to `each` one at a time (none is kept).
+void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each);
 // The company's vehicles grouped by employee, each group in the order the
 // file keeps them.
 std::map<qint32, std::vector<Vehicle>> readCompanyVehicles(Connection& db, qint32 companyNumber);
