@@ -236,11 +236,15 @@ private:
         int line; // the line's number in the file
     };
     std::vector<CountsMark> m_waitingBefore;
+    std::size_t m_writtenTogether = 0;
 
     void noteWaiting(const ImportCounts& before)
     {
-        if (m_writer.waiting() == 0)
+        // Written together since the last line: the marks start again (a
+        // line that reads a record writes those that wait before its own).
+        if (m_writer.waiting() == 0 || m_writer.writtenTogether() != m_writtenTogether)
             m_waitingBefore.clear();
+        m_writtenTogether = m_writer.writtenTogether();
         while (m_waitingBefore.size() < m_writer.waiting())
             m_waitingBefore.push_back({before.imported, before.added, before.notLinked, before.notLinkedList.size(),
                                        before.notLinkedLines.size(), m_lineNumber});

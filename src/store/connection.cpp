@@ -259,6 +259,11 @@ void Connection::open(const QString& path, Mode mode)
 
 void Connection::close()
 {
+    try {
+        endOpenWork();
+    } catch (...) {
+        m_openWork = {}; // the server's end of it goes with the connection
+    }
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -345,6 +350,7 @@ void Connection::endSoleUse()
 
 QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Doing doing)
 {
+    endOpenWork();
     if (m_depth == 0)
         checkSameFile();
     QSqlQuery q(m_db);

@@ -38,6 +38,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 namespace kilvara::store {
@@ -116,6 +118,16 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // Work under way on the server's connection between statements (rows
+    // being copied in): `end` brings it to its end, and runs before the
+    // connection's next statement, whoever runs it, or when it closes.
+    void setOpenWork(std::function<void()> end) { m_openWork = std::move(end); }
+    void endOpenWork()
+    {
+        if (m_openWork)
+            std::exchange(m_openWork, {})();
+    }
+
     // Sole use of a shared file for a change of its structure: the users'
     // lock becomes exclusive. False when other users hold the file.
     bool beginSoleUse();
@@ -147,6 +159,7 @@ private:
     mutable QString m_lost;
     quint64 m_device = 0;
     quint64 m_inode = 0;
+    std::function<void()> m_openWork;
 };
 
 // A unit of work: every write between construction and commit() happens

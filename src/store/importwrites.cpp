@@ -99,6 +99,23 @@ qint32 ImportWriter::insertRecord(const char* record, const QString& sql, const 
     return static_cast<qint32>(m_statements.insert(sql, storedValues(r, true)));
 }
 
+ImportWriter::ImportWriter(Connection& db) : m_db(db), m_statements(db) {}
+
+ImportWriter::~ImportWriter()
+{
+    if (!m_copy)
+        return;
+    // Left while rows were being copied in: none of them is written, and
+    // the transaction stays usable.
+    m_db.setOpenWork({});
+    m_copy.reset();
+    try {
+        m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT waiting_rows"));
+        m_db.execute(QStringLiteral("RELEASE SAVEPOINT waiting_rows"));
+    } catch (const EngineError&) {
+    }
+}
+
 qint32 ImportWriter::addWaiting(const char* record, QVariantList values, int numberAt, int descriptionAt)
 {
     if (m_waiting.record != record) {
@@ -112,7 +129,57 @@ qint32 ImportWriter::addWaiting(const char* record, QVariantList values, int num
     m_waiting.rows.push_back(std::move(values));
     if (m_waiting.rows.size() >= kWaitingRecords)
         flush();
+    else // the server takes in each record while the next line is read; the
+         // last one waits, since its description may still be set
+        sendWaiting(m_waiting.rows.size() - 1);
     return number;
+}
+
+// Copies the waiting rows up to `upTo` in, in a savepoint of their own (a
+// refused copy leaves the transaction usable). The copy stays open until
+// flush, or until anything else runs on the connection.
+void ImportWriter::sendWaiting(std::size_t upTo)
+{
+    if (m_waiting.refused || m_waiting.sent >= upTo)
+        return;
+    if (!m_copy) {
+        const char* record = m_waiting.record;
+        m_db.execute(QStringLiteral("SAVEPOINT waiting_rows"));
+        try {
+            m_copy = std::make_unique<ServerCopy>(m_db, QStringLiteral("COPY ") + QLatin1String(record) +
+                                                            QLatin1Char(' ') + insertColumns(record, false) +
+                                                            QStringLiteral(" FROM STDIN"));
+        } catch (const EngineError&) {
+            m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT waiting_rows"));
+            m_db.execute(QStringLiteral("RELEASE SAVEPOINT waiting_rows"));
+            m_waiting.refused = true;
+            return;
+        }
+        m_db.setOpenWork([this] { endCopy(); });
+    }
+    try {
+        while (m_waiting.sent < upTo)
+            m_copy->add(m_waiting.rows[m_waiting.sent++]);
+    } catch (const EngineError&) {
+        endCopy(); // the rows of the copy are then written one at a time
+    }
+}
+
+// Ends the copy under way: its rows are written, or none of them is and
+// they are written one at a time when the others are.
+void ImportWriter::endCopy()
+{
+    m_db.setOpenWork({});
+    const QString why = m_copy->end();
+    m_copy.reset();
+    if (why.isEmpty()) {
+        m_db.execute(QStringLiteral("RELEASE SAVEPOINT waiting_rows"));
+        m_waiting.written = m_waiting.sent;
+        return;
+    }
+    m_waiting.refused = true;
+    m_db.execute(QStringLiteral("ROLLBACK TO SAVEPOINT waiting_rows"));
+    m_db.execute(QStringLiteral("RELEASE SAVEPOINT waiting_rows"));
 }
 
 // The next number of the table's sequence; they are taken from the server
@@ -143,26 +210,20 @@ void ImportWriter::flush()
 {
     if (m_waiting.rows.empty())
         return;
-    const char* record = m_waiting.record;
-    const std::vector<QVariantList> rows = std::exchange(m_waiting.rows, {});
-    m_waiting.numbers.clear();
-    try {
-        // In a savepoint: a refused copy leaves the transaction usable.
-        UnitOfWork together(m_db);
-        copyToServer(m_db, QStringLiteral("COPY ") + QLatin1String(record) + QLatin1Char(' ') +
-                               insertColumns(record, false) + QStringLiteral(" FROM STDIN"),
-                     rows);
-        together.commit();
+    sendWaiting(m_waiting.rows.size());
+    if (m_copy)
+        endCopy();
+    const Waiting w = std::exchange(m_waiting, {});
+    ++m_flushes;
+    if (!w.refused)
         return;
-    } catch (const EngineError&) {
-    }
     // One at a time, as each line alone writes it: the one refused is told,
     // those before it stay written.
-    const QString one = insertNumberedStatement(record);
-    for (std::size_t i = 0; i < rows.size(); ++i) {
+    const QString one = insertNumberedStatement(w.record);
+    for (std::size_t i = w.written; i < w.rows.size(); ++i) {
         try {
             UnitOfWork alone(m_db);
-            m_statements.run(one, rows[i]);
+            m_statements.run(one, w.rows[i]);
             alone.commit();
         } catch (const EngineError& e) {
             throw WaitingRecordRefused{i, e};
@@ -277,7 +338,8 @@ std::optional<Vehicle> ImportWriter::readVehicle(qint32 vehicleNumber)
 void ImportWriter::setVehicleDescription(qint32 vehicleNumber, const QString& description)
 {
     // A new vehicle that waits gets it before it is written.
-    if (!m_waiting.numbers.empty() && m_waiting.numbers.back() == vehicleNumber && m_waiting.descriptionAt >= 0 &&
+    if (!m_waiting.numbers.empty() && m_waiting.sent < m_waiting.rows.size() &&
+        m_waiting.numbers.back() == vehicleNumber && m_waiting.descriptionAt >= 0 &&
         qstrcmp(m_waiting.record, "Vehicle") == 0) {
         m_waiting.rows.back()[m_waiting.descriptionAt] = description;
         return;

@@ -16,10 +16,13 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace kilvara::store {
+
+class ServerCopy;
 
 struct KeyedRecord {
     qint32 number = 0;         // the record number
@@ -51,7 +54,10 @@ struct WaitingRecordRefused {
 
 class ImportWriter {
 public:
-    explicit ImportWriter(Connection& db) : m_db(db), m_statements(db) {}
+    explicit ImportWriter(Connection& db);
+    ~ImportWriter();
+    ImportWriter(const ImportWriter&) = delete;
+    ImportWriter& operator=(const ImportWriter&) = delete;
 
     // Writes a new record whole; returns the number the engine gave it. On
     // a server the record waits with others and they go in together, by one
@@ -63,8 +69,11 @@ public:
     // WaitingRecordRefused.
     qint32 insert(const Employee& e);
     qint32 insert(const Vehicle& v);
-    // How many new records wait (none on SQLite).
+    // How many new records wait (none on SQLite): those since they were
+    // last written together, the first of them perhaps already copied in.
     std::size_t waiting() const { return m_waiting.rows.size(); }
+    // How many times the records that waited have been written together.
+    std::size_t writtenTogether() const { return m_flushes; }
     // Writes the records that wait; the table's sequence then goes on from
     // the last number given, as if each record had taken its own.
     void finish();
@@ -86,12 +95,17 @@ private:
     qint32 insertRecord(const char* record, const QString& sql, const R& r, const std::vector<Column<R>>& columns);
     qint32 addWaiting(const char* record, QVariantList values, int numberAt, int descriptionAt);
     qint32 nextNumber(const QString& table);
+    void sendWaiting(std::size_t upTo);
+    void endCopy();
 
     struct Waiting {
         const char* record = nullptr; // its table
         int descriptionAt = -1;       // where a vehicle's description is among the values
         std::vector<qint32> numbers;
         std::vector<QVariantList> rows; // every column's value, the number's too
+        std::size_t written = 0;        // rows [0, written) are in the database
+        std::size_t sent = 0;           // rows [written, sent) are in the copy under way
+        bool refused = false;           // the server refused the copy of rows [written, sent)
     };
     struct Numbers {
         QString sequence;
@@ -102,6 +116,8 @@ private:
     Connection& m_db;
     StatementCache m_statements;
     Waiting m_waiting;
+    std::unique_ptr<ServerCopy> m_copy; // the copy of the waiting rows under way
+    std::size_t m_flushes = 0;
     std::map<QString, Numbers> m_numbers; // by table
 };
 

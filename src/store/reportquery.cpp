@@ -222,9 +222,19 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
                 break;
         return;
     }
-    // On a server the rows come through a cursor, a batch at a time (the
-    // driver would otherwise hold the whole result), read from libpq's
-    // results without the driver's copy of each value. Each batch is made
+    // On a server, a visitor that runs no statement of its own takes the
+    // rows as the server sends them, in one stream, each read from libpq's
+    // result without the driver's copy of each value.
+    if (db.engine() == Engine::PostgreSQL && filter.quietVisitor) {
+        ServerRows rows(db, sql, params, ServerRows::Reading::Streamed);
+        while (rows.nextRow())
+            if (!take([&] { return readEmployeeFrom(rows, 0); }, readVehicleFrom(rows, vehicleAt)))
+                break;
+        rows.close();
+        return;
+    }
+    // Otherwise the rows come through a cursor, a batch at a time (the
+    // driver would otherwise hold the whole result). Each batch is made
     // into records while the server reads the next one; the rows are
     // visited once it has, so the visitor may run statements of its own.
     if (db.engine() == Engine::PostgreSQL) {
@@ -250,8 +260,6 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
                 batch.push_back(std::move(r));
             }
             rows.settle();
-            if (filter.quietVisitor)
-                rows.askAhead();
             for (Read& r : batch) {
                 if (r.employee)
                     row.employee = std::move(*r.employee);

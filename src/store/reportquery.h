@@ -87,8 +87,8 @@ struct JoinedRowFilter {
     std::optional<QString> province;      // compared without regard to case
     ReportSort sort = ReportSort::Name;
     RowDetail detail = RowDetail::Whole;
-    // The walk's visitor runs no statement of its own: on a server the next
-    // batch is then read while the visitor works on the current one.
+    // The walk's visitor runs no statement of its own: on a server the rows
+    // then come in one stream, with no round trip between batches.
     bool quietVisitor = false;
 };
 

@@ -49,30 +49,44 @@ pg_conn* serverHandle(Connection& db)
 
 namespace {
 
-// runOnServer on the connection's handle.
-void runBound(Connection& db, PGconn* pg, const QString& sql, const QVariantList& params)
+// A statement with its "?" numbered for the server and its values as the
+// server's texts of them.
+struct Bound {
+    QByteArray sql;
+    std::vector<QByteArray> values;
+    std::vector<const char*> pointers;
+    int count = 0;
+};
+
+Bound bind(const QString& sql, const QVariantList& params)
 {
     const QString text = translateForServer(sql);
     QString numbered;
     numbered.reserve(text.size() + 8);
     bool quoted = false;
-    int n = 0;
+    Bound b;
     for (const QChar c : text) {
         if (c == QLatin1Char('\''))
             quoted = !quoted;
         if (c == QLatin1Char('?') && !quoted)
-            numbered += QLatin1Char('$') + QString::number(++n);
+            numbered += QLatin1Char('$') + QString::number(++b.count);
         else
             numbered += c;
     }
-    std::vector<QByteArray> values;
-    std::vector<const char*> pointers;
-    values.reserve(static_cast<std::size_t>(params.size()));
+    b.sql = numbered.toUtf8();
+    b.values.reserve(static_cast<std::size_t>(params.size()));
     for (const QVariant& v : params) {
-        values.push_back(textOf(v));
-        pointers.push_back(v.isNull() ? nullptr : values.back().constData());
+        b.values.push_back(textOf(v));
+        b.pointers.push_back(v.isNull() ? nullptr : b.values.back().constData());
     }
-    expect(db, PQexecParams(pg, numbered.toUtf8().constData(), n, nullptr, pointers.data(), nullptr, nullptr, 0),
+    return b;
+}
+
+// runOnServer on the connection's handle.
+void runBound(Connection& db, PGconn* pg, const QString& sql, const QVariantList& params)
+{
+    const Bound b = bind(sql, params);
+    expect(db, PQexecParams(pg, b.sql.constData(), b.count, nullptr, b.pointers.data(), nullptr, nullptr, 0),
            PGRES_COMMAND_OK);
 }
 
@@ -85,53 +99,79 @@ void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
 
 void copyToServer(Connection& db, const QString& copyStatement, const std::vector<QVariantList>& rows)
 {
-    PGconn* pg = serverHandle(db);
-    expect(db, PQexec(pg, translateForServer(copyStatement).toUtf8().constData()), PGRES_COPY_IN);
+    ServerCopy copy(db, copyStatement);
+    for (const QVariantList& row : rows)
+        copy.add(row);
+    if (const QString why = copy.end(); !why.isEmpty())
+        refused(db, why);
+}
+
+ServerCopy::ServerCopy(Connection& db, const QString& copyStatement) : m_db(db), m_pg(serverHandle(db))
+{
+    expect(db, PQexec(m_pg, translateForServer(copyStatement).toUtf8().constData()), PGRES_COPY_IN);
+    m_open = true;
+}
+
+ServerCopy::~ServerCopy()
+{
+    if (!m_open)
+        return;
+    PQputCopyEnd(m_pg, "abandoned");
+    while (PGresult* result = PQgetResult(m_pg))
+        PQclear(result);
+}
+
+void ServerCopy::send()
+{
+    if (PQputCopyData(m_pg, m_data.constData(), static_cast<int>(m_data.size())) != 1)
+        refused(m_db, QString::fromUtf8(PQerrorMessage(m_pg)));
+    m_data.clear();
+}
+
+void ServerCopy::add(const QVariantList& row)
+{
     // COPY's text form: tab between values, a line a row, \N for a null,
     // and backslash, tab, newline and carriage return written as escapes.
-    QByteArray data;
-    const auto send = [&] {
-        if (PQputCopyData(pg, data.constData(), static_cast<int>(data.size())) != 1)
-            refused(db, QString::fromUtf8(PQerrorMessage(pg)));
-        data.clear();
-    };
-    for (const QVariantList& row : rows) {
-        for (qsizetype i = 0; i < row.size(); ++i) {
-            if (i)
-                data += '\t';
-            const QVariant& v = row[i];
-            if (v.isNull()) {
-                data += "\\N";
-                continue;
-            }
-            for (const char c : textOf(v)) {
-                switch (c) {
-                case '\\': data += "\\\\"; break;
-                case '\t': data += "\\t"; break;
-                case '\n': data += "\\n"; break;
-                case '\r': data += "\\r"; break;
-                default: data += c;
-                }
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        if (i)
+            m_data += '\t';
+        const QVariant& v = row[i];
+        if (v.isNull()) {
+            m_data += "\\N";
+            continue;
+        }
+        for (const char c : textOf(v)) {
+            switch (c) {
+            case '\\': m_data += "\\\\"; break;
+            case '\t': m_data += "\\t"; break;
+            case '\n': m_data += "\\n"; break;
+            case '\r': m_data += "\\r"; break;
+            default: m_data += c;
             }
         }
-        data += '\n';
-        if (data.size() > (1 << 16))
-            send();
     }
-    if (!data.isEmpty())
+    m_data += '\n';
+    if (m_data.size() > (1 << 16))
         send();
-    const bool ended = PQputCopyEnd(pg, nullptr) == 1;
-    bool done = ended;
-    QString message = ended ? QString() : QString::fromUtf8(PQerrorMessage(pg));
-    while (PGresult* result = PQgetResult(pg)) {
-        if (PQresultStatus(result) != PGRES_COMMAND_OK) {
-            done = false;
+}
+
+QString ServerCopy::end()
+{
+    if (!m_open)
+        return {};
+    m_open = false;
+    QString message;
+    if (!m_data.isEmpty() && PQputCopyData(m_pg, m_data.constData(), static_cast<int>(m_data.size())) != 1)
+        message = QString::fromUtf8(PQerrorMessage(m_pg)).trimmed();
+    m_data.clear();
+    if (PQputCopyEnd(m_pg, message.isEmpty() ? nullptr : "not sent whole") != 1 && message.isEmpty())
+        message = QString::fromUtf8(PQerrorMessage(m_pg)).trimmed();
+    while (PGresult* result = PQgetResult(m_pg)) {
+        if (PQresultStatus(result) != PGRES_COMMAND_OK && message.isEmpty())
             message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
-        }
         PQclear(result);
     }
-    if (!done)
-        refused(db, message);
+    return message;
 }
 
 namespace {
@@ -177,9 +217,20 @@ ServerRows::Kind kindOf(Oid type)
 
 } // namespace
 
-ServerRows::ServerRows(Connection& db, const QString& sql, const QVariantList& params)
-    : m_db(db), m_pg(serverHandle(db))
+ServerRows::ServerRows(Connection& db, const QString& sql, const QVariantList& params, Reading reading)
+    : m_db(db), m_pg(serverHandle(db)), m_streamed(reading == Reading::Streamed)
 {
+    if (m_streamed) {
+        const Bound b = bind(sql, params);
+        if (PQsendQueryParams(m_pg, b.sql.constData(), b.count, nullptr, b.pointers.data(), nullptr, nullptr, 0) != 1)
+            refused(db, QString::fromUtf8(PQerrorMessage(m_pg)).trimmed());
+        m_open = true;
+        if (PQsetSingleRowMode(m_pg) != 1) {
+            close();
+            refused(db, QStringLiteral("The server's rows cannot be read one at a time."));
+        }
+        return;
+    }
     static int cursors = 0;
     m_name = "rows" + QByteArray::number(++cursors);
     runBound(db, m_pg, QStringLiteral("DECLARE ") + QString::fromLatin1(m_name) +
@@ -231,12 +282,17 @@ void ServerRows::settle()
     }
     m_next = batch;
     m_last = PQntuples(batch) < kBatch;
-    if (m_kinds.empty()) {
-        const int columns = PQnfields(batch);
-        for (int i = 0; i < columns; ++i) {
-            m_types.push_back(PQftype(batch, i));
-            m_kinds.push_back(kindOf(m_types.back()));
-        }
+    learnColumns(batch);
+}
+
+void ServerRows::learnColumns(const PGresult* result)
+{
+    if (!m_kinds.empty())
+        return;
+    const int columns = PQnfields(result);
+    for (int i = 0; i < columns; ++i) {
+        m_types.push_back(PQftype(result, i));
+        m_kinds.push_back(kindOf(m_types.back()));
     }
 }
 
@@ -261,15 +317,41 @@ bool ServerRows::nextBatch()
     return true;
 }
 
-void ServerRows::askAhead()
-{
-    if (m_next && !m_asked && !m_last)
-        ask();
-}
-
 bool ServerRows::nextRow()
 {
+    if (m_streamed)
+        return nextStreamed();
     return ++m_row < m_rows;
+}
+
+bool ServerRows::nextStreamed()
+{
+    PQclear(m_batch);
+    m_batch = nullptr;
+    m_row = -1;
+    if (!m_open)
+        return false;
+    PGresult* result = PQgetResult(m_pg);
+    if (result && PQresultStatus(result) == PGRES_SINGLE_TUPLE) {
+        learnColumns(result);
+        m_batch = result;
+        m_row = 0;
+        return true;
+    }
+    // The end of the rows, or the server's refusal: either way the
+    // connection is read to its end before it runs anything else.
+    QString message;
+    if (result && PQresultStatus(result) != PGRES_TUPLES_OK)
+        message = QString::fromUtf8(PQresultErrorMessage(result)).trimmed();
+    else if (!result)
+        message = QString::fromUtf8(PQerrorMessage(m_pg)).trimmed();
+    PQclear(result);
+    m_open = false;
+    while (PGresult* rest = PQgetResult(m_pg))
+        PQclear(rest);
+    if (!message.isEmpty())
+        refused(m_db, message);
+    return false;
 }
 
 bool ServerRows::isNull(int column) const
@@ -317,6 +399,13 @@ void ServerRows::close()
     if (!m_open)
         return;
     m_open = false;
+    if (m_streamed) {
+        // Rows not read are taken in and dropped: the connection is free
+        // once the server has sent its last.
+        while (PGresult* rest = PQgetResult(m_pg))
+            PQclear(rest);
+        return;
+    }
     // A batch asked for ahead is read and dropped before the cursor closes.
     PQclear(m_next);
     m_next = nullptr;

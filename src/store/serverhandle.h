@@ -32,20 +32,56 @@ void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
 // when the server refuses any of them (then none is written).
 void copyToServer(Connection& db, const QString& copyStatement, const std::vector<QVariantList>& rows);
 
-// A selection read through a cursor of the connection's transaction (one
-// must be open), a batch of rows at a time, each value as the server's text
-// of it: the rows of a large fleet pass without the driver making a value
-// of each field. While a batch is read the server is already asked for the
-// next one; once settle() has it, the connection is free for other
-// statements until the next batch.
+// A copy of rows under way: the server takes in each row while the program
+// makes the next. No statement may run on the connection until it ends.
+class ServerCopy {
+public:
+    // Starts the copy (the statement as for copyToServer); throws the
+    // connection's EngineError when the server refuses it.
+    ServerCopy(Connection& db, const QString& copyStatement);
+    // Abandons the copy when it was not ended: none of its rows is written.
+    ~ServerCopy();
+    ServerCopy(const ServerCopy&) = delete;
+    ServerCopy& operator=(const ServerCopy&) = delete;
+
+    // One more row, its values as for copyToServer. Throws EngineError when
+    // the connection cannot take it.
+    void add(const QVariantList& row);
+    // Ends the copy: empty when every row is written, else the server's
+    // words for why none is.
+    QString end();
+
+private:
+    void send();
+
+    Connection& m_db;
+    pg_conn* m_pg;
+    QByteArray m_data;
+    bool m_open = false;
+};
+
+// A large selection read without the driver making a value of each field:
+// each value is the server's text of it.
+//
+// Batches: through a cursor of the connection's transaction (one must be
+// open), a batch of rows at a time. While a batch is read the server is
+// already asked for the next one; once settle() has it, the connection is
+// free for other statements until the next batch.
+//
+// Streamed: the selection runs once and its rows arrive one after another
+// as the server sends them, with no round trip between them; the connection
+// runs nothing else until the last row has been read (or close()). Rows are
+// read with nextRow() alone.
 class ServerRows {
 public:
     // What a column holds, by its type on the server.
     enum class Kind { Integer, Date, Text, Other };
+    enum class Reading { Batches, Streamed };
 
-    // Declares the cursor ("?" are the values, as for runOnServer); throws
-    // the connection's EngineError when the server refuses it.
-    ServerRows(Connection& db, const QString& sql, const QVariantList& params);
+    // Declares the cursor or sends the selection ("?" are the values, as
+    // for runOnServer); throws the connection's EngineError when the server
+    // refuses it.
+    ServerRows(Connection& db, const QString& sql, const QVariantList& params, Reading reading = Reading::Batches);
     ~ServerRows();
     ServerRows(const ServerRows&) = delete;
     ServerRows& operator=(const ServerRows&) = delete;
@@ -53,15 +89,12 @@ public:
     // Makes the next batch the current one, before its first row, and asks
     // for the one after it; false when no row is left. Throws EngineError.
     bool nextBatch();
-    // The next row of the current batch; false after its last.
+    // The next row of the current batch (streamed: of the selection); false
+    // after its last. Throws EngineError when a streamed selection fails.
     bool nextRow();
     // Waits for the batch asked for: no statement runs on the connection
     // while one is asked for. Throws EngineError.
     void settle();
-    // Once the batch after the current one has come: asks for the one after
-    // that, so the server reads it while the current one is used. No
-    // statement may then run on the connection until the next nextBatch.
-    void askAhead();
 
     // The current row's values.
     bool isNull(int column) const;
@@ -76,6 +109,8 @@ public:
 
 private:
     void ask();
+    bool nextStreamed();
+    void learnColumns(const pg_result* result);
 
     Connection& m_db;
     pg_conn* m_pg;
@@ -87,6 +122,7 @@ private:
     int m_row = -1;
     int m_rows = 0;
     bool m_open = false;
+    bool m_streamed = false;
     std::vector<unsigned int> m_types;
     std::vector<Kind> m_kinds;
 };

@@ -173,6 +173,7 @@ qint64 EngineStatement::insert()
 
 QSqlQuery& StatementCache::run(const QString& sql, const QVariantList& params)
 {
+    m_db.endOpenWork();
     auto it = m_queries.find(sql);
     if (it == m_queries.end())
         return *m_queries.insert(sql, m_db.select(sql, params)); // prepared and run the first time

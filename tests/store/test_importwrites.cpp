@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace kilvara;
 using namespace kilvara::store;
 using kilvara::store::testing::StoreFixture;
@@ -146,8 +148,8 @@ TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
     });
     EXPECT_EQ(at, kCount); // the record added last has no days in the year
 
-    // A visitor that asks nothing of the database: on a server the batch
-    // after the next is read while it works. The same rows, in order.
+    // A visitor that asks nothing of the database: on a server the rows
+    // come in one stream. The same rows, in order.
     filter.quietVisitor = true;
     at = 0;
     walkJoinedRows(db, filter, [&](const JoinedRow& r) {
@@ -157,4 +159,49 @@ TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
         return true;
     });
     EXPECT_EQ(at, kCount);
+}
+
+// On a server the waiting records are copied in while the next lines are
+// read. A statement run meanwhile first brings the copy to its end; a record
+// the server refuses is named by its place among those that waited, those
+// before it stay written and those from it on are not.
+TEST(ImportWrites, ARecordTheServerRefusesIsNamedAndTheRecordsBeforeItStay)
+{
+    if (!test::onServer())
+        GTEST_SKIP() << "on a file each record is written as it comes";
+    StoreFixture f;
+    Store store;
+    store.openDatabase();
+    Connection& db = store.db();
+    const auto vehicles = [&db] {
+        QSqlQuery q = db.select("SELECT count(*) FROM Vehicle");
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    UnitOfWork work(db);
+    ImportWriter writer(db);
+    Employee e;
+    e.CompanyNumber = 1;
+    e.Name = "Refused, One";
+    const qint32 employee = writer.insert(e);
+    std::optional<WaitingRecordRefused> refused;
+    try {
+        for (int i = 0; i < 10; ++i) {
+            Vehicle v;
+            v.CompanyNumber = 1;
+            v.EmployeeNumber = employee;
+            v.SerialNumber = i == 6 ? std::string(300, 'x') : "S" + std::to_string(i);
+            writer.insert(v);
+            if (i == 3)
+                EXPECT_EQ(vehicles(), 3); // the last of them still waits
+        }
+        writer.finish();
+    } catch (const WaitingRecordRefused& r) {
+        refused = r;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->written, 6u);
+    EXPECT_EQ(vehicles(), 6);
+    work.commit();
+    EXPECT_EQ(vehicles(), 6);
+    EXPECT_EQ(writer.waiting(), 0u);
 }

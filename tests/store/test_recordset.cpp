@@ -2,6 +2,8 @@
 
 #include "store/recordset.h"
 #include "store/reportquery.h"
+#include "store/serverhandle.h"
+#include "store/engineerror.h"
 #include "store/rowmapping.h"
 #include "store/store.h"
 #include "store/structure.h"
@@ -30,7 +32,8 @@ std::string name(const Recordset& rs)
 }
 
 // The selection of company 1's rows, each checked against the driver's
-// reading of the same joined row.
+// reading of the same joined row; a walk whose visitor runs no statement
+// (on a server, one stream of rows) reads the same rows as one whose does.
 std::vector<JoinedRow> walkedAsTheDriverReads(Connection& db)
 {
     JoinedRowFilter filter;
@@ -41,6 +44,18 @@ std::vector<JoinedRow> walkedAsTheDriverReads(Connection& db)
         rows.push_back(r);
         return true;
     });
+    filter.quietVisitor = true;
+    std::size_t quiet = 0;
+    walkJoinedRows(db, filter, [&](const JoinedRow& r) {
+        EXPECT_LT(quiet, rows.size());
+        if (quiet < rows.size()) {
+            EXPECT_EQ(storedValues(r.employee, false), storedValues(rows[quiet].employee, false)) << quiet;
+            EXPECT_EQ(storedValues(r.vehicle, false), storedValues(rows[quiet].vehicle, false)) << quiet;
+        }
+        ++quiet;
+        return true;
+    });
+    EXPECT_EQ(quiet, rows.size());
     QSqlQuery q = db.select("SELECT " + columnList("Employee", "Employee") + ", " + columnList("Vehicle", "Vehicle") +
                             " FROM Employee JOIN Vehicle ON Vehicle.EmployeeNumber = Employee.EmployeeNumber "
                             "ORDER BY Employee.Name, Vehicle.VehicleNumber");
@@ -290,4 +305,46 @@ TEST(Recordset, TheSelectionOnAServerReadsEveryTypeAsTheDriverDoes)
     EXPECT_FALSE(second.Leased);
     EXPECT_EQ(second.Cost, Money());
     EXPECT_EQ(second.TotalKmCur, -1);
+}
+
+// A walk whose visitor stops early, in the caller's transaction or its own,
+// leaves the connection free for the next statement; a selection the engine
+// refuses is an error, not an empty walk.
+TEST(Recordset, AWalkStoppedEarlyLeavesTheConnectionToTheNextStatement)
+{
+    Cursors f;
+    Connection& db = f.store.db();
+    db.execute("INSERT INTO Employee (CompanyNumber, EmployeeNumber, Name) VALUES (1, 1, 'A'), (1, 2, 'B')");
+    db.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, VehicleNumber, DaysAvailableCur) VALUES "
+               "(1, 1, 1, 365), (1, 1, 2, 365), (1, 2, 3, 365)");
+    JoinedRowFilter filter;
+    filter.fromWorkTable = false;
+    filter.companyNumber = 1;
+    for (const bool quiet : {false, true})
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(::testing::Message() << "quiet " << quiet << ", in a transaction " << inTransaction);
+            filter.quietVisitor = quiet;
+            std::optional<UnitOfWork> work;
+            if (inTransaction)
+                work.emplace(db);
+            int seen = 0;
+            walkJoinedRows(db, filter, [&](const JoinedRow&) { return ++seen < 1; });
+            EXPECT_EQ(seen, 1);
+            db.execute("UPDATE Employee SET Name = 'C' WHERE EmployeeNumber = 2");
+            if (work)
+                work->commit();
+            QSqlQuery q = db.select("SELECT Name FROM Employee WHERE EmployeeNumber = 2");
+            ASSERT_TRUE(q.next());
+            EXPECT_EQ(q.value(0).toString(), "C");
+            db.execute("UPDATE Employee SET Name = 'B' WHERE EmployeeNumber = 2");
+        }
+    if (!test::onServer())
+        return;
+    {
+        ServerRows rows(db, "SELECT 1 / (EmployeeNumber - 2) FROM Employee ORDER BY EmployeeNumber", {},
+                        ServerRows::Reading::Streamed);
+        EXPECT_THROW(
+            while (rows.nextRow()) {}, EngineError);
+    }
+    EXPECT_TRUE(db.select("SELECT 1").next());
 }
