@@ -6,6 +6,7 @@
 
 #include "settings/settings.h"
 #include "core/session.h"
+#include "reportmodel/registry.h"
 #include "exchange/exportrun.h"
 
 namespace kilvara::cli {
@@ -59,7 +60,7 @@ public:
         return {
             {"--company", "NUMBER|NAME", "the company whose tables are written", Option::Need::Required},
             {"--out", "FILE", "the file written", Option::Need::Required},
-            {"--tables", "summary,list,payperiod,gst,qst,employees,vehicles", "the tables, as listed above",
+            {"--tables", reportmodel::exportedTableNames(), "the tables, as listed above",
              Option::Need::Required},
             {"--year", "cur|plan|both", "the current year, the planning year or both", Option::Need::Required},
             {"--combine", "", "combine each employee's vehicles where possible"},
@@ -73,17 +74,15 @@ public:
     }
     QString description() const override
     {
-        return QStringLiteral(
-            "Writes the chosen tables, each once per year (the current year first), one after the other in FILE:\n"
-            "  summary    taxable benefits summary, one line per employee\n"
-            "  list       employee and vehicle list, one line per vehicle\n"
-            "  payperiod  taxable benefits per pay period\n"
-            "  gst        remittable GST/HST\n"
-            "  qst        remittable QST (Quebec employees)\n"
-            "  employees  employee list\n"
-            "  vehicles   vehicle list\n"
-            "Texts follow the company's language. The file is Windows-1252 with CR LF line ends,\n"
-            "every field in double quotes.");
+        QString tables;
+        for (const reportmodel::ReportEntry& r : reportmodel::kReports)
+            if (r.exported)
+                tables += reportmodel::reportHelpLine(r, true);
+        return QStringLiteral("Writes the chosen tables, each once per year (the current year first), one after the "
+                              "other in FILE:\n") +
+               tables +
+               QStringLiteral("Texts follow the company's language. The file is Windows-1252 with CR LF line ends,\n"
+                              "every field in double quotes.");
     }
 
     int execute(const QStringList& args, Context& ctx) override

@@ -5,6 +5,7 @@
 #include "workcommand.h"
 
 #include "core/session.h"
+#include "reportmodel/registry.h"
 #include "reports/papercanvas.h"
 #include "reports/reportrun.h"
 
@@ -206,21 +207,20 @@ public:
     }
     QString description() const override
     {
-        return QStringLiteral(
-            "Draws the reports into one PDF on Letter paper, as the report window prints them.\n"
-            "Company reports, drawn in this order, each once per year (the current year first):\n"
-            "  summary    taxable benefits summary\n"
-            "  list       employee and vehicle list (landscape)\n"
-            "  payperiod  taxable benefits per pay period\n"
-            "  gst        remittable GST/HST\n"
-            "  qst        remittable QST (Quebec employees)\n"
-            "One page per vehicle and year (a run of its own each):\n"
-            "  detail     detailed computation (federal, and Quebec for Quebec employees)\n"
-            "  election   detailed computation followed by the election form where the optional\n"
-            "             method gives the lower benefit\n"
-            "  dataentry  data entry form\n"
-            "  mileage    mileage log\n"
-            "Texts follow the company's language (company reports) or the employee's.");
+        QString company, perVehicle;
+        for (const reportmodel::ReportEntry& r : reportmodel::kReports) {
+            if (!r.printed)
+                continue;
+            QString& lines = r.mode == reportmodel::ReportMode::CompanySummaries ? company : perVehicle;
+            lines += reportmodel::reportHelpLine(r, false);
+            if (r.id == reportmodel::ReportId::Detail)
+                lines += QStringLiteral("  election   detailed computation followed by the election form where the optional\n"
+                                        "             method gives the lower benefit\n");
+        }
+        return QStringLiteral("Draws the reports into one PDF on Letter paper, as the report window prints them.\n"
+                              "Company reports, drawn in this order, each once per year (the current year first):\n") +
+               company + QStringLiteral("One page per vehicle and year (a run of its own each):\n") + perVehicle +
+               QStringLiteral("Texts follow the company's language (company reports) or the employee's.");
     }
     QString notes() const override
     {

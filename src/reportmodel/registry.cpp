@@ -1,5 +1,7 @@
 #include "registry.h"
 
+#include <QByteArrayList>
+
 namespace kilvara::reportmodel {
 
 const ReportEntry& reportEntry(ReportId id)
@@ -28,6 +30,25 @@ ReportId rowReportOf(ReportMode mode)
         if (r.mode == mode && mode != ReportMode::CompanySummaries)
             return r.id;
     return ReportId::Detail;
+}
+
+QString reportHelpLine(const ReportEntry& r, bool exported)
+{
+    return QStringLiteral("  %1%2%3\n")
+        .arg(QLatin1String(r.commandName), -11)
+        .arg(QString::fromUtf8(r.help), QString::fromUtf8(exported ? r.exportedHelp : r.printedHelp));
+}
+
+const char* exportedTableNames()
+{
+    static const QByteArray names = [] {
+        QByteArrayList list;
+        for (const ReportEntry& r : kReports)
+            if (r.exported)
+                list << r.commandName;
+        return list.join(',');
+    }();
+    return names.constData();
 }
 
 QString reportWindowTitle(ReportMode mode, bool isExport, bool french)

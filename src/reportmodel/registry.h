@@ -84,30 +84,41 @@ struct ReportEntry {
     // The setting that remembers its box; null when the box is not
     // remembered.
     const SettingKey* remembered;
+    // What the commands' help says it is, then what its pages are or what
+    // its exported table holds beside that ("" when nothing more).
+    const char* help;
+    const char* printedHelp;
+    const char* exportedHelp;
 };
 
 // clang-format off
 inline constexpr ReportEntry kReports[] = {
     {ReportId::Summary, ReportMode::CompanySummaries, "summary",
-     "Taxable Benefits Summary", "Sommaire avantage", true, true, true, false, &setting::Report0},
+     "Taxable Benefits Summary", "Sommaire avantage", true, true, true, false, &setting::Report0,
+     "taxable benefits summary", "", ", one line per employee"},
     {ReportId::EmployeeVehicleList, ReportMode::CompanySummaries, "list",
-     "Employee/Vehicle  List", "Employés et véhicules", true, true, true, false, &setting::Report1},
+     "Employee/Vehicle  List", "Employés et véhicules", true, true, true, false, &setting::Report1,
+     "employee and vehicle list", " (landscape)", ", one line per vehicle"},
     {ReportId::PayPeriod, ReportMode::CompanySummaries, "payperiod",
-     "Taxable Benefits per Pay Period", "Avantages par période de paie", true, true, true, false, &setting::Report2},
+     "Taxable Benefits per Pay Period", "Avantages par période de paie", true, true, true, false, &setting::Report2,
+     "taxable benefits per pay period", "", ""},
     {ReportId::Gst, ReportMode::CompanySummaries, "gst",
-     "Remittable G.S.T.", "Remise T.P.S.", true, true, false, false, &setting::Report3},
+     "Remittable G.S.T.", "Remise T.P.S.", true, true, false, false, &setting::Report3,
+     "remittable GST/HST", "", ""},
     {ReportId::Qst, ReportMode::CompanySummaries, "qst",
-     "Remittable Q.S.T.", "Remise T.V.Q.", true, true, false, true, &setting::Report4},
+     "Remittable Q.S.T.", "Remise T.V.Q.", true, true, false, true, &setting::Report4,
+     "remittable QST (Quebec employees)", "", ""},
     {ReportId::EmployeeList, ReportMode::CompanySummaries, "employees",
-     "Employee List", "Employés", false, true, true, false, nullptr},
+     "Employee List", "Employés", false, true, true, false, nullptr, "employee list", "", ""},
     {ReportId::VehicleList, ReportMode::CompanySummaries, "vehicles",
-     "Vehicle List", "Véhicules", false, true, true, false, nullptr},
+     "Vehicle List", "Véhicules", false, true, true, false, nullptr, "vehicle list", "", ""},
     {ReportId::Detail, ReportMode::EmployeeDetail, "detail",
-     "Employee Detailed Computation", "Details de calcul par employé(e)", true, false, false, false, nullptr},
+     "Employee Detailed Computation", "Details de calcul par employé(e)", true, false, false, false, nullptr,
+     "detailed computation (federal, and Quebec for Quebec employees)", "", ""},
     {ReportId::DataEntryForm, ReportMode::DataEntryForm, "dataentry",
-     "Data Entry Form", "Formulaire de saisie", true, false, false, false, nullptr},
+     "Data Entry Form", "Formulaire de saisie", true, false, false, false, nullptr, "data entry form", "", ""},
     {ReportId::MileageLog, ReportMode::MileageLog, "mileage",
-     "Mileage Log", "Registre du kilométrage", true, false, false, false, nullptr},
+     "Mileage Log", "Registre du kilométrage", true, false, false, false, nullptr, "mileage log", "", ""},
 };
 // clang-format on
 static_assert(std::size(kReports) == kReportCount);
@@ -129,6 +140,12 @@ QString reportTitle(ReportId id, bool french);
 // The one-page document a mode other than the company summaries prints for
 // each row and year.
 ReportId rowReportOf(ReportMode mode);
+
+// The line of the commands' help that names the report: its command name,
+// then what it is (and, for an exported table, what the table holds).
+QString reportHelpLine(const ReportEntry& r, bool exported);
+// The command names of the reports with a CSV table, joined by commas.
+const char* exportedTableNames();
 
 // The report window's caption in a mode (the export window when `isExport`).
 QString reportWindowTitle(ReportMode mode, bool isExport, bool french);
