@@ -64,14 +64,48 @@ namespace {
 // New records wait on a server until this many have come.
 constexpr std::size_t kWaitingRecords = 2000;
 
-// Where the column of that name is among a record's stored values; -1 when none.
+void setNumber(Employee& e, qint32 number) { e.EmployeeNumber = number; }
+void setNumber(Vehicle& v, qint32 number) { v.VehicleNumber = number; }
+const std::vector<Column<Employee>>& columnsOf(const Employee&) { return employeeColumns(); }
+const std::vector<Column<Vehicle>>& columnsOf(const Vehicle&) { return vehicleColumns(); }
+
+// A record as one line of COPY's text form, every column as storedValues
+// gives it (and as bindStored binds it): whole numbers, yes/no and amounts
+// as whole numbers, dates as ISO texts, texts with backslash, tab, newline
+// and carriage return written as escapes. No value of a record is null.
 template <class R>
-int positionOf(const std::vector<Column<R>>& columns, bool numbered, const char* name = nullptr)
+const QByteArray& copyLine(const R& r, QByteArray& line)
 {
-    for (std::size_t i = 0; i < columns.size(); ++i)
-        if (numbered ? columns[i].autoIncrement : qstrcmp(columns[i].name, name) == 0)
-            return static_cast<int>(i);
-    return -1;
+    line.clear();
+    bool first = true;
+    for (const Column<R>& c : columnsOf(r)) {
+        if (!first)
+            line += '\t';
+        first = false;
+        std::visit(
+            [&](auto member) {
+                const auto& field = r.*member;
+                using T = std::decay_t<decltype(field)>;
+                if constexpr (std::is_same_v<T, bool> || std::is_same_v<T, Money>)
+                    line += QByteArray::number(qint64(storedInteger(field)));
+                else if constexpr (std::is_same_v<T, Date>)
+                    line += field.toIso();
+                else if constexpr (std::is_same_v<T, std::string>)
+                    for (const char ch : field)
+                        switch (ch) {
+                        case '\\': line += "\\\\"; break;
+                        case '\t': line += "\\t"; break;
+                        case '\n': line += "\\n"; break;
+                        case '\r': line += "\\r"; break;
+                        default: line += ch;
+                        }
+                else
+                    line += QByteArray::number(qint64(field));
+            },
+            c.member);
+    }
+    line += '\n';
+    return line;
 }
 
 // "INSERT INTO record (every column) VALUES (?, ...)".
@@ -88,9 +122,7 @@ qint32 ImportWriter::insertRecord(const char* record, const QString& sql, const 
                                   const std::vector<Column<R>>& columns)
 {
     if (m_db.engine() == Engine::PostgreSQL) {
-        static const int numberAt = positionOf(columns, true);
-        static const int descriptionAt = positionOf(columns, false, "Description");
-        return addWaiting(record, storedValues(r, false), numberAt, descriptionAt);
+        return addWaiting(record, r);
     }
     EngineStatement* statement = m_statements.engine(sql);
     std::vector<std::string> dates;
@@ -116,21 +148,20 @@ ImportWriter::~ImportWriter()
     }
 }
 
-qint32 ImportWriter::addWaiting(const char* record, QVariantList values, int numberAt, int descriptionAt)
+qint32 ImportWriter::addWaiting(const char* record, WaitingRecord r)
 {
     if (m_waiting.record != record) {
         flush();
         m_waiting.record = record;
-        m_waiting.descriptionAt = descriptionAt;
     }
     const qint32 number = nextNumber(QLatin1String(record));
-    values[numberAt] = number;
-    m_waiting.numbers.push_back(number);
-    m_waiting.rows.push_back(std::move(values));
+    std::visit([number](auto& one) { setNumber(one, number); }, r);
+    m_waiting.rows.push_back(std::move(r));
     if (m_waiting.rows.size() >= kWaitingRecords)
         flush();
-    else // the server takes in each record while the next line is read; the
-         // last one waits, since its description may still be set
+    else if (m_db.transactionDepth() > 0)
+        // The server takes in each record while the next line is read; the
+        // last one waits, since its description may still be set.
         sendWaiting(m_waiting.rows.size() - 1);
     return number;
 }
@@ -159,7 +190,8 @@ void ImportWriter::sendWaiting(std::size_t upTo)
     }
     try {
         while (m_waiting.sent < upTo)
-            m_copy->add(m_waiting.rows[m_waiting.sent++]);
+            std::visit([this](const auto& one) { m_copy->addLine(copyLine(one, m_line)); },
+                       m_waiting.rows[m_waiting.sent++]);
     } catch (const EngineError&) {
         endCopy(); // the rows of the copy are then written one at a time
     }
@@ -210,9 +242,16 @@ void ImportWriter::flush()
 {
     if (m_waiting.rows.empty())
         return;
-    sendWaiting(m_waiting.rows.size());
-    if (m_copy)
-        endCopy();
+    {
+        std::optional<UnitOfWork> together; // the copy's savepoint needs a transaction
+        if (m_db.transactionDepth() == 0)
+            together.emplace(m_db);
+        sendWaiting(m_waiting.rows.size());
+        if (m_copy)
+            endCopy();
+        if (together)
+            together->commit();
+    }
     const Waiting w = std::exchange(m_waiting, {});
     ++m_flushes;
     if (!w.refused)
@@ -223,7 +262,7 @@ void ImportWriter::flush()
     for (std::size_t i = w.written; i < w.rows.size(); ++i) {
         try {
             UnitOfWork alone(m_db);
-            m_statements.run(one, w.rows[i]);
+            m_statements.run(one, std::visit([](const auto& r) { return storedValues(r, false); }, w.rows[i]));
             alone.commit();
         } catch (const EngineError& e) {
             throw WaitingRecordRefused{i, e};
@@ -338,10 +377,9 @@ std::optional<Vehicle> ImportWriter::readVehicle(qint32 vehicleNumber)
 void ImportWriter::setVehicleDescription(qint32 vehicleNumber, const QString& description)
 {
     // A new vehicle that waits gets it before it is written.
-    if (!m_waiting.numbers.empty() && m_waiting.sent < m_waiting.rows.size() &&
-        m_waiting.numbers.back() == vehicleNumber && m_waiting.descriptionAt >= 0 &&
-        qstrcmp(m_waiting.record, "Vehicle") == 0) {
-        m_waiting.rows.back()[m_waiting.descriptionAt] = description;
+    Vehicle* last = m_waiting.rows.empty() ? nullptr : std::get_if<Vehicle>(&m_waiting.rows.back());
+    if (last && last->VehicleNumber == vehicleNumber && m_waiting.sent < m_waiting.rows.size()) {
+        last->Description = description.toStdString();
         return;
     }
     flush();

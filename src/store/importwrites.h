@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <variant>
 #include <vector>
 
 namespace kilvara::store {
@@ -93,16 +94,15 @@ public:
 private:
     template <class R>
     qint32 insertRecord(const char* record, const QString& sql, const R& r, const std::vector<Column<R>>& columns);
-    qint32 addWaiting(const char* record, QVariantList values, int numberAt, int descriptionAt);
+    using WaitingRecord = std::variant<Employee, Vehicle>;
+    qint32 addWaiting(const char* record, WaitingRecord r);
     qint32 nextNumber(const QString& table);
     void sendWaiting(std::size_t upTo);
     void endCopy();
 
     struct Waiting {
-        const char* record = nullptr; // its table
-        int descriptionAt = -1;       // where a vehicle's description is among the values
-        std::vector<qint32> numbers;
-        std::vector<QVariantList> rows; // every column's value, the number's too
+        const char* record = nullptr;    // its table
+        std::vector<WaitingRecord> rows; // numbered
         std::size_t written = 0;        // rows [0, written) are in the database
         std::size_t sent = 0;           // rows [written, sent) are in the copy under way
         bool refused = false;           // the server refused the copy of rows [written, sent)
@@ -118,6 +118,7 @@ private:
     Waiting m_waiting;
     std::unique_ptr<ServerCopy> m_copy; // the copy of the waiting rows under way
     std::size_t m_flushes = 0;
+    QByteArray m_line; // the copy's line being made
     std::map<QString, Numbers> m_numbers; // by table
 };
 

@@ -155,6 +155,13 @@ void ServerCopy::add(const QVariantList& row)
         send();
 }
 
+void ServerCopy::addLine(const QByteArray& line)
+{
+    m_data += line;
+    if (m_data.size() > (1 << 16))
+        send();
+}
+
 QString ServerCopy::end()
 {
     if (!m_open)

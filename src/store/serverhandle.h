@@ -47,6 +47,8 @@ public:
     // One more row, its values as for copyToServer. Throws EngineError when
     // the connection cannot take it.
     void add(const QVariantList& row);
+    // One more row as a line of COPY's text form, its end of line included.
+    void addLine(const QByteArray& line);
     // Ends the copy: empty when every row is written, else the server's
     // words for why none is.
     QString end();

@@ -21,7 +21,9 @@ QStringList storedRow(Connection& db, const char* table, const char* numberField
     QStringList columns;
     for (const Connection::Column& c : db.columns(QString::fromLatin1(table)))
         if (c.name.compare(QLatin1String(numberField), Qt::CaseInsensitive) != 0)
-            columns << QStringLiteral("typeof(%1) || ':' || quote(%1)").arg(quoteName(c.name));
+            columns << (test::onServer() ? QStringLiteral("COALESCE(CAST(%1 AS TEXT), 'null')")
+                                         : QStringLiteral("typeof(%1) || ':' || quote(%1)"))
+                           .arg(quoteName(c.name));
     QSqlQuery q = db.select(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
                                 QLatin1String(table) + QStringLiteral(" WHERE ") + QLatin1String(numberField) +
                                 QStringLiteral(" = ?"),
@@ -35,12 +37,11 @@ QStringList storedRow(Connection& db, const char* table, const char* numberField
 
 } // namespace
 
-// A new record is bound straight to the engine, field by field: each column
-// must hold what the driver stores for the same record.
+// A new record is bound straight to the engine, field by field (on a
+// server, copied in as text): each column must hold what the driver stores
+// for the same record.
 TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
 {
-    if (test::onServer())
-        GTEST_SKIP() << "the server's rows are written through the driver only";
     StoreFixture f;
     Store store;
     store.openDatabase();
@@ -56,6 +57,7 @@ TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
     v.CompanyNumber = 1;
     v.EmployeeNumber = 7;
     v.Description = "Véhicule nº 5";
+    v.SerialNumber = "a\\b\tc\r\nd";
     v.DateAvailable = *Date::fromYmd(2011, 2, 28);
     v.Leased = true;
     v.CostType = "M";
@@ -66,6 +68,7 @@ TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
     ImportWriter writer(db);
     const qint64 engineEmployee = writer.insert(e);
     const qint64 engineVehicle = writer.insert(v);
+    writer.finish();
     const auto insert = [&](const char* record, const QVariantList& values) {
         db.execute(QStringLiteral("INSERT INTO ") + QLatin1String(record) + QLatin1Char(' ') +
                        insertColumns(record, true) + QStringLiteral(" VALUES (?") +
@@ -82,8 +85,11 @@ TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
     const QStringList vehicleRow = storedRow(db, "Vehicle", "VehicleNumber", engineVehicle);
     ASSERT_FALSE(vehicleRow.isEmpty());
     EXPECT_EQ(vehicleRow, storedRow(db, "Vehicle", "VehicleNumber", driverVehicle));
-    EXPECT_TRUE(vehicleRow.contains(QStringLiteral("text:'Véhicule nº 5'"))) << vehicleRow.join(' ').toStdString();
-    EXPECT_TRUE(vehicleRow.contains(QStringLiteral("integer:-1"))) << "a true Boolean";
+    const bool server = test::onServer();
+    EXPECT_TRUE(vehicleRow.contains(server ? QStringLiteral("Véhicule nº 5") : QStringLiteral("text:'Véhicule nº 5'")))
+        << vehicleRow.join(' ').toStdString();
+    EXPECT_TRUE(vehicleRow.contains(server ? QStringLiteral("a\\b\tc\r\nd") : QStringLiteral("integer:-1")))
+        << vehicleRow.join(' ').toStdString();
 }
 
 // New records go in many at a time on a server, numbered beforehand from the
