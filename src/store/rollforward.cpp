@@ -116,7 +116,8 @@ void rollForwardIn(Connection& c, const QVariant& yes)
         }
 }
 
-bool rollForwardFile(const QString& path, Connection::Mode mode, const PlanningQuestion& bringPlanning)
+bool rollForwardFile(const QString& path, Connection::Mode mode, const PlanningQuestion& bringPlanning,
+                     StructureListener& structure)
 {
     const QVariant yes = bringPlanning() ? 1 : 0;
     try {
@@ -124,7 +125,8 @@ bool rollForwardFile(const QString& path, Connection::Mode mode, const PlanningQ
         c.open(path, mode);
         // A file of an older release gets the current layouts first, so that
         // every field named below exists.
-        tblSetupAll(c);
+        if (!tblSetupAll(c, structure))
+            return false;
         UnitOfWork unit(c);
         rollForwardIn(c, yes);
         unit.commit();
@@ -227,7 +229,8 @@ bool bringSchemaForward(const QString& source, const QString& target, const Plan
     }
 }
 
-bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning)
+bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning,
+                      StructureListener& structure)
 {
     if (isServerLocation(target))
         return bringSchemaForward(source, target, bringPlanning);
@@ -255,7 +258,7 @@ bool bringFileForward(const QString& source, const QString& target, const Planni
     }
     bool rolled = false;
     try {
-        rolled = rollForwardFile(work, Connection::Mode::Private, bringPlanning);
+        rolled = rollForwardFile(work, Connection::Mode::Private, bringPlanning, structure);
     } catch (...) {
         removeDatabaseFile(work); // the program is ending: leave no half-made file
         throw;

@@ -20,9 +20,11 @@ namespace kilvara::store {
 // permissions, owner and group. No other user may hold `target` meanwhile
 // (refused with the in-use message). `bringPlanning` is called once, when
 // the copy is made and this year's place held: whether last year's planning
-// figures become this year's current ones (else zeros). False after an
-// error (reported to the user); `target` is then unchanged.
-bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning);
+// figures become this year's current ones (else zeros). The copy's tables
+// are brought up to date first, told to `structure`. False after an error
+// (reported to the user); `target` is then unchanged.
+bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning,
+                      StructureListener& structure);
 
 // Copy current year data to the planning year, on the vehicles of every
 // company still available at the end of the current year: the kilometres,

@@ -40,6 +40,20 @@ QString yearDatabase(const QString& folder, int year)
     return file.absoluteFilePath();
 }
 
+// The structure check's part of an opening's listener, looked up only when
+// the check has something to say: an opening with nothing to tell needs no
+// listener.
+class LateStructureListener : public StructureListener {
+public:
+    explicit LateStructureListener(std::function<OpenListener&()> listener) : m_listener(std::move(listener)) {}
+    void rowsRenumbered(const QString& table) override { m_listener().rowsRenumbered(table); }
+    int structureFailed(const ErrorInfo& error) override { return m_listener().structureFailed(error); }
+    void heldByOtherUser() override { m_listener().heldByOtherUser(); }
+
+private:
+    std::function<OpenListener&()> m_listener;
+};
+
 } // namespace
 
 QString databasePath(const QString& folder)
@@ -57,48 +71,46 @@ bool Store::openDatabase()
     return openDatabase(dataFolder());
 }
 
+OpenListener& Store::listener() const
+{
+    if (!m_listener)
+        throw std::logic_error("An opening of the database that has something to tell needs its listener");
+    return *m_listener;
+}
+
 bool Store::openDatabase(const QString& folder)
 {
     close();
     m_path = store::databasePath(folder);
+    LateStructureListener structure([this]() -> OpenListener& { return listener(); });
     try {
         if (!Connection::exists(m_path)) {
             if (!isServerLocation(m_path))
                 QDir().mkpath(folder);
             if (!Connection::exists(lastYearPath(folder)))
                 Connection::create(m_path);
-            else if (!bringFileForward(lastYearPath(folder), m_path, [this] {
-                         if (!m_bringPlanning)
-                             throw std::logic_error("Bringing last year forward at the opening needs its planning question");
-                         return m_bringPlanning();
-                     }))
+            else if (!bringFileForward(lastYearPath(folder), m_path, [this] { return listener().bringPlanningForward(); },
+                                       structure))
                 return false;
         } else if (!isServerLocation(m_path) && QFileInfo(m_path).size() == 0) {
             // An empty file holds nothing to lose, but it may stand for a
             // copy that went wrong: the user hears of it before it is used.
-            const QString file = QDir::toNativeSeparators(m_path);
-            ui().tell(session().french
-                          ? "Le fichier " + file.toStdString() +
-                                " est vide. Il devient une nouvelle base de données sans données."
-                          : "The database file " + file.toStdString() +
-                                " is empty. It is made a new database without data.",
-                      applicationTitle(), Icon::Warning);
+            listener().emptyFileMadeNew(m_path);
             Connection::create(m_path);
         }
         m_db.open(m_path, Connection::Mode::Shared);
     } catch (const EngineError& e) {
-        if (e.number() == engine::kExclusiveByOther || e.number() == engine::kExclusiveInUse) {
-            ui().tell(e.description().toStdString() + " (" + std::to_string(e.number()) + ")\r\n\r\n" +
-                          "The Kilvara Auto database file may be opened exclusively "
-                          "by another user.  Correct the problem and start the program again.  OK to exit.",
-                      applicationTitle(), Icon::Warning);
-            endProgram(1);
-        }
-        errorMsg("KlvW.OpenDatabase", {}, e.info());
+        if (e.number() == engine::kExclusiveByOther || e.number() == engine::kExclusiveInUse)
+            listener().heldExclusively(e.info());
+        else
+            listener().openFailed(e.info());
         return false;
     }
     try {
-        tblSetupAll(m_db);
+        if (!tblSetupAll(m_db, structure)) {
+            close();
+            return false;
+        }
         m_company = Recordset::openTable(m_db, QStringLiteral("Company"), {}, {}, QStringLiteral("Name1"));
         const qint64 remembered = settings().getInt(setting::CurrentCompany, "KlvW.OpenDatabase");
         if (m_company.recordCount() > 0 && remembered > 0 &&
@@ -106,7 +118,7 @@ bool Store::openDatabase(const QString& folder)
             m_company.moveFirst();
         openEmployeeRecordset();
     } catch (const EngineError& e) {
-        errorMsg("KlvW.OpenDatabase", {}, e.info());
+        listener().openFailed(e.info());
         return false;
     }
     return true;

@@ -158,6 +158,7 @@ TEST(StoreOpen, AFileThatIsNotADatabaseIsReported)
     junk.close();
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     Store s;
+    s.setListener(f.talk);
     EXPECT_FALSE(s.openDatabase());
     ASSERT_FALSE(f.user.transcript().empty());
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
@@ -171,6 +172,7 @@ TEST(StoreOpen, AFileHeldExclusivelyByAnotherUserEndsTheProgramWithItsMessage)
     Connection other;
     other.open(databasePath(f.ws.dataDir()), Connection::Mode::Exclusive);
     Store s;
+    s.setListener(f.talk);
     EXPECT_THROW(s.openDatabase(), ProgramEnded);
     ASSERT_FALSE(f.user.transcript().empty());
     EXPECT_NE(f.user.transcript().back().text.find("(3045)"), std::string::npos);
