@@ -121,9 +121,11 @@ TEST(UsersLock, ATableRebuildWhileAnotherUserHoldsTheFileEndsWithTheVersionMessa
     Connection other;
     other.open(db, Connection::Mode::Shared);
     const QByteArray before = bytesOf(db);
-    Store held;
-    held.setListener(f.talk);
-    EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    {
+        Store held;
+        held.setListener(f.talk);
+        EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    }
     EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     EXPECT_EQ(bytesOf(db), before);
     other.close();
@@ -144,9 +146,11 @@ TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
     }
     Connection other;
     other.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
-    Store held;
-    held.setListener(f.talk);
-    EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    {
+        Store held;
+        held.setListener(f.talk);
+        EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    }
     EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     EXPECT_EQ(other.columns("Company").size(), 16u) << "nothing was changed";
     other.close();
@@ -279,6 +283,7 @@ TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     Store s;
+    s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     ASSERT_EQ(f.user.transcript().size(), 1u);
     EXPECT_NE(f.user.transcript()[0].text.find("is empty. It is made a new database without data."),
