@@ -1,7 +1,6 @@
 #include "store.h"
 
 #include "dialect.h"
-#include "rollforward.h"
 #include "rowmapping.h"
 #include "structure.h"
 
@@ -40,15 +39,21 @@ QString yearDatabase(const QString& folder, int year)
     return file.absoluteFilePath();
 }
 
-// The structure check's part of an opening's listener, looked up only when
-// the check has something to say: an opening with nothing to tell needs no
-// listener.
-class LateStructureListener : public StructureListener {
+// The parts of an opening's listener that the work below it uses, looked
+// up only when there is something to say: an opening with nothing to tell
+// needs no listener.
+class LateListener : public BringForwardListener {
 public:
-    explicit LateStructureListener(std::function<OpenListener&()> listener) : m_listener(std::move(listener)) {}
+    explicit LateListener(std::function<OpenListener&()> listener) : m_listener(std::move(listener)) {}
     void rowsRenumbered(const QString& table) override { m_listener().rowsRenumbered(table); }
     int structureFailed(const ErrorInfo& error) override { return m_listener().structureFailed(error); }
     void heldByOtherUser() override { m_listener().heldByOtherUser(); }
+    bool bringPlanningForward() override { return m_listener().bringPlanningForward(); }
+    void nothingToBringForward(const QString& source) override { m_listener().nothingToBringForward(source); }
+    void bringForwardFailed(BringForwardStep step, const ErrorInfo& error) override
+    {
+        m_listener().bringForwardFailed(step, error);
+    }
 
 private:
     std::function<OpenListener&()> m_listener;
@@ -82,15 +87,14 @@ bool Store::openDatabase(const QString& folder)
 {
     close();
     m_path = store::databasePath(folder);
-    LateStructureListener structure([this]() -> OpenListener& { return listener(); });
+    LateListener late([this]() -> OpenListener& { return listener(); });
     try {
         if (!Connection::exists(m_path)) {
             if (!isServerLocation(m_path))
                 QDir().mkpath(folder);
             if (!Connection::exists(lastYearPath(folder)))
                 Connection::create(m_path);
-            else if (!bringFileForward(lastYearPath(folder), m_path, [this] { return listener().bringPlanningForward(); },
-                                       structure))
+            else if (!bringFileForward(lastYearPath(folder), m_path, late))
                 return false;
         } else if (!isServerLocation(m_path) && QFileInfo(m_path).size() == 0) {
             // An empty file holds nothing to lose, but it may stand for a
@@ -107,7 +111,7 @@ bool Store::openDatabase(const QString& folder)
         return false;
     }
     try {
-        if (!tblSetupAll(m_db, structure)) {
+        if (!tblSetupAll(m_db, late)) {
             close();
             return false;
         }

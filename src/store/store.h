@@ -25,7 +25,7 @@
 #include "connection.h"
 #include "companynames.h"
 #include "recordset.h"
-#include "structure.h"
+#include "rollforward.h"
 
 #include "engine/records.h"
 
@@ -50,18 +50,11 @@ inline constexpr qint32 kNoRecord = -9999;
 QString databasePath(const QString& folder);
 QString lastYearPath(const QString& folder);
 
-// Asked while last year's data is brought forward: whether last year's
-// planning figures become this year's current ones. The store never asks
-// the user itself; its owner gives it the question.
-using PlanningQuestion = std::function<bool()>;
-
 // What an opening of the database tells and asks its owner, in the order it
-// happens; the structure check's part comes from StructureListener.
-class OpenListener : public StructureListener {
+// happens: a bring-forward of last year's file (when this year's is missing)
+// and the structure check tell their parts through BringForwardListener.
+class OpenListener : public BringForwardListener {
 public:
-    // Last year's file is brought forward: whether last year's planning
-    // figures become this year's current ones.
-    virtual bool bringPlanningForward() = 0;
     // This year's file is empty (0 bytes): it is about to be made a new
     // database without data. `file` is its full path.
     virtual void emptyFileMadeNew(const QString& file) = 0;

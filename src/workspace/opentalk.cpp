@@ -6,6 +6,8 @@
 
 #include "core/session.h"
 
+#include "store/engineerror.h"
+
 #include <QDir>
 
 namespace kilvara {
@@ -40,6 +42,31 @@ void StructureTalk::heldByOtherUser()
 bool OpenTalk::bringPlanningForward()
 {
     return askBringPlanningForward();
+}
+
+void OpenTalk::nothingToBringForward(const QString& source)
+{
+    const QString file = QDir::toNativeSeparators(source);
+    const QString year = QString::fromStdString(yearCurText());
+    const QString text = session().french
+                             ? QStringLiteral("Le fichier %1 ne contient aucune donnée de Kilvara Auto à avancer. "
+                                              "La base de données de %2 n'a pas été modifiée.")
+                                   .arg(file, year)
+                             : QStringLiteral("%1 holds no Kilvara Auto data to bring forward: it is empty or "
+                                              "not a Kilvara Auto database. The %2 database was not changed.")
+                                   .arg(file, year);
+    errorMsg("KlvW.RollForward", {}, ErrorInfo{store::engine::kNotADatabase, text.toStdString()});
+}
+
+void OpenTalk::bringForwardFailed(store::BringForwardStep step, const ErrorInfo& error)
+{
+    // Holding this year's file is what another user can prevent.
+    const bool inUse = step == store::BringForwardStep::Files && error.number == store::engine::kFileInUse;
+    errorMsg("KlvW.RollForward",
+             inUse ? "That database is being accessed by another user. "
+                     "Have other users close the database and try again."
+                   : "",
+             error);
 }
 
 void OpenTalk::emptyFileMadeNew(const QString& path)

@@ -1,8 +1,8 @@
 #pragma once
-// What the user is told and asked while the database opens: the planning
-// question of a bring-forward, the warning about an empty file, the end of
-// the run when another user holds the file, any other failure, and the
-// structure check's words.
+// What the user is told and asked while the database opens or last year is
+// brought forward: the planning question, the warning about an empty file,
+// the end of the run when another user holds the file, the failures, and
+// the structure check's words.
 
 #include "store/store.h"
 
@@ -26,6 +26,8 @@ public:
 class OpenTalk : public store::OpenListener {
 public:
     bool bringPlanningForward() override;
+    void nothingToBringForward(const QString& source) override;
+    void bringForwardFailed(store::BringForwardStep step, const ErrorInfo& error) override;
     void emptyFileMadeNew(const QString& file) override;
     // Told, and the program ends: the user must free the file first.
     void heldExclusively(const ErrorInfo& error) override;

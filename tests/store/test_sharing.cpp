@@ -105,7 +105,7 @@ TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNoth
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
-    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, askBringPlanningForward, f.talk));
+    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     EXPECT_EQ(bytesOf(db), before);
@@ -181,7 +181,7 @@ TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
     EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
-    EXPECT_FALSE(bringFileForward(last, current, askBringPlanningForward, f.talk));
+    EXPECT_FALSE(bringFileForward(last, current, f.talk));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     other.close();
@@ -267,7 +267,7 @@ TEST(StoreFiles, ALinkedDatabaseIsTheSharedFileItPointsTo)
     ASSERT_TRUE(doRepairs(path, talk()));
     ASSERT_TRUE(QFile::copy(shared + "/Klv2011.mdb", f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), askBringPlanningForward, f.talk));
+    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), f.talk));
     EXPECT_TRUE(QFileInfo(f.path("Klv2011.mdb")).isSymLink());
     EXPECT_EQ(QFileInfo(f.path("Klv2011.mdb")).symLinkTarget(), QFileInfo(shared + "/Klv2011.mdb").absoluteFilePath());
     EXPECT_TRUE(QFileInfo(shared + "/Klv2011.mdb").isFile());
@@ -309,7 +309,7 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
     ASSERT_TRUE(doRepairs(db, talk()));
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, askBringPlanningForward, f.talk));
+    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk));
     struct stat now {};
     ASSERT_EQ(::stat(name.constData(), &now), 0);
     EXPECT_EQ(now.st_mode & 07777, 0640u);

@@ -38,6 +38,8 @@ struct HeardOpening : OpenListener {
     void rowsRenumbered(const QString& table) override { note("renumbered " + table.toStdString()); }
     int structureFailed(const ErrorInfo& e) override { return note("structure " + std::to_string(e.number)), kErrorStop; }
     void heldByOtherUser() override { note("held"); }
+    void nothingToBringForward(const QString&) override { note("nothing"); }
+    void bringForwardFailed(BringForwardStep, const ErrorInfo& e) override { note("not brought " + std::to_string(e.number)); }
     void note(const std::string& what) { heard.push_back(what); }
 };
 

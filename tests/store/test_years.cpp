@@ -95,13 +95,13 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
     StoreFixture f;
     makeLastYear(f);
     const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
-    EXPECT_THROW(bringFileForward(last, current, askBringPlanningForward, f.talk), UnscriptedQuestion);
+    EXPECT_THROW(bringFileForward(last, current, f.talk), UnscriptedQuestion);
     EXPECT_FALSE(Connection::exists(current));
     if (!test::onServer()) {
         EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
     }
     f.user.no();
-    ASSERT_TRUE(bringFileForward(last, current, askBringPlanningForward, f.talk));
+    ASSERT_TRUE(bringFileForward(last, current, f.talk));
     Connection c;
     c.open(current, Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
@@ -178,7 +178,7 @@ TEST(RollForward, AChangeLastYearsFileNeverCommittedStaysBehind)
     writeBytes(last + "-journal", journal);
 
     f.user.yes();
-    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), askBringPlanningForward, f.talk));
+    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), f.talk));
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT TotalKmCur, PersonalKmCur FROM Vehicle"), (QVariantList{25000, 4000}));
@@ -207,7 +207,7 @@ TEST(RollForward, AnEmptyOrUnreadableLastYearsFileIsRefusedBeforeThisYearsIsTouc
         const QString current = f.path("Klv2011.mdb");
         const QByteArray before = bytesOf(current);
         writeBytes(f.path("Klv2010.mdb"), c.lastYear);
-        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, askBringPlanningForward, f.talk));
+        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, f.talk));
         ASSERT_FALSE(f.user.transcript().empty());
         const std::string told = f.user.transcript().back().text;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
