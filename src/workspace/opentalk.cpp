@@ -72,8 +72,9 @@ void OpenTalk::bringForwardFailed(store::BringForwardStep step, const ErrorInfo&
 void OpenTalk::emptyFileMadeNew(const QString& path)
 {
     const std::string file = QDir::toNativeSeparators(path).toStdString();
-    ui().tell(session().french ? "Le fichier " + file + " est vide. Il devient une nouvelle base de données sans données."
-                               : "The database file " + file + " is empty. It is made a new database without data.",
+    ui().tell(session().french
+                  ? "Le fichier " + file + " est vide. Il devient une nouvelle base de données sans données."
+                  : "The database file " + file + " is empty. It is made a new database without data.",
               applicationTitle(), Icon::Warning);
 }
 

@@ -36,10 +36,17 @@ struct HeardOpening : OpenListener {
     void heldExclusively(const ErrorInfo& e) override { note("exclusive " + std::to_string(e.number)); }
     void openFailed(const ErrorInfo& e) override { note("failed " + std::to_string(e.number)); }
     void rowsRenumbered(const QString& table) override { note("renumbered " + table.toStdString()); }
-    int structureFailed(const ErrorInfo& e) override { return note("structure " + std::to_string(e.number)), kErrorStop; }
+    int structureFailed(const ErrorInfo& e) override
+    {
+        note("structure " + std::to_string(e.number));
+        return kErrorStop;
+    }
     void heldByOtherUser() override { note("held"); }
     void nothingToBringForward(const QString&) override { note("nothing"); }
-    void bringForwardFailed(BringForwardStep, const ErrorInfo& e) override { note("not brought " + std::to_string(e.number)); }
+    void bringForwardFailed(BringForwardStep, const ErrorInfo& e) override
+    {
+        note("not brought " + std::to_string(e.number));
+    }
     void note(const std::string& what) { heard.push_back(what); }
 };
 
