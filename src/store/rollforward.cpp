@@ -14,7 +14,6 @@
 #include "engine/days.h"
 #include "core/session.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kilvara::store {

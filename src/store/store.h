@@ -31,7 +31,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
