@@ -110,7 +110,7 @@ public:
         return startAndRun(ctx, answers, StartUp::onCompany(company), [&] {
             request.skipEmptyTables = true;
             const exchange::ExportResult result =
-                exchange::runExport(ctx.ws.store().db(), *ctx.ws.currentCompany(), request, ctx.ws.rates());
+                exchange::runExport(ctx.ws, *ctx.ws.currentCompany(), request);
             for (const auto& [table, year] : result.emptyTables)
                 ctx.err << "export: " << tableName(table) << " " << yearNumber(year)
                         << ": No employees with vehicles match the criteria you have selected." << Qt::endl;

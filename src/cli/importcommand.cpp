@@ -129,7 +129,7 @@ public:
         steps.noCompany = "You need a company in this database in order to import data.";
         return startAndRun(ctx, answers, steps, [&] {
             const Company company = *ctx.ws.currentCompany();
-            const auto plan = exchange::checkImportFile(ctx.ws.store().db(), company, request);
+            const auto plan = exchange::checkImportFile(ctx.ws, company, request);
             if (!plan)
                 return kExitFailure;
             if (!go) {
@@ -140,7 +140,7 @@ public:
             }
             // The import window's own steps from here, its questions answered by --yes and the
             // --calc flags.
-            const auto counts = exchange::applyCheckedImport(ctx.ws.store(), company, *plan);
+            const auto counts = exchange::applyCheckedImport(ctx.ws, company, *plan);
             if (!counts)
                 return kExitOk;
             tellUnlinked(*counts, ctx);

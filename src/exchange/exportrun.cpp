@@ -145,4 +145,9 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     return result;
 }
 
+ExportResult runExport(Workspace& ws, const Company& company, const ExportRequest& request)
+{
+    return runExport(ws.store().db(), company, request, ws.rates());
+}
+
 } // namespace kilvara::exchange

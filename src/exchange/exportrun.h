@@ -6,6 +6,8 @@
 #include "exporttables.h"
 #include "reportmodel/selection.h"
 
+#include "workspace/workspace.h"
+
 #include "engine/opcost.h"
 
 #include <QString>
@@ -48,5 +50,7 @@ struct ExportResult {
 // device at the path is refused (see OutputFile).
 ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
                        const PerKmRates& rates);
+// The export of the workspace's database with its per-km rates.
+ExportResult runExport(Workspace& ws, const Company& company, const ExportRequest& request);
 
 } // namespace kilvara::exchange

@@ -55,26 +55,30 @@ ImportRequest importRequest(const QString& path, int dataType, int key, int acti
     return r;
 }
 
-std::optional<ImportCounts> startImport(store::Store& store, const ImportRequest& request,
-                                        const ImportProgress& progress)
+std::optional<ImportCounts> startImport(Workspace& ws, const ImportRequest& request, const ImportProgress& progress)
 {
     // These messages are in English in both languages.
     if (request.path.isEmpty() || !QFileInfo(request.path).isFile()) {
         ui().tell("Please select a file to import data from.", "", Icon::Information);
         return std::nullopt;
     }
-    const auto company = store.currentCompany();
+    const auto company = ws.currentCompany();
     if (!company) {
         ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
         return std::nullopt;
     }
-    const auto plan = checkImportFile(store.db(), *company, request);
+    const auto plan = checkImportFile(ws, *company, request);
     if (!plan)
         return std::nullopt;
-    return applyCheckedImport(store, *company, *plan, progress);
+    return applyCheckedImport(ws, *company, *plan, progress);
 }
 
-std::optional<ImportCounts> applyCheckedImport(store::Store& store, const Company& company, const ImportPlan& plan,
+std::optional<ImportPlan> checkImportFile(Workspace& ws, const Company& company, const ImportRequest& request)
+{
+    return checkImportFile(ws.store().db(), company, request);
+}
+
+std::optional<ImportCounts> applyCheckedImport(Workspace& ws, const Company& company, const ImportPlan& plan,
                                                const ImportProgress& progress)
 {
     if (!confirmImport(plan))
@@ -82,7 +86,7 @@ std::optional<ImportCounts> applyCheckedImport(store::Store& store, const Compan
     const CalcChoices calc = askAboutCalculations(plan);
     if (!confirmUpdateCompany(company))
         return std::nullopt;
-    return importFile(store, plan, calc, progress);
+    return importFile(ws.store(), plan, calc, progress);
 }
 
 } // namespace kilvara::exchange

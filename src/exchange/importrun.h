@@ -5,6 +5,8 @@
 
 #include "importapply.h"
 
+#include "workspace/workspace.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -25,18 +27,21 @@ QString actionCaption();
 // The request the lists describe, by the positions of their items.
 ImportRequest importRequest(const QString& path, int dataType, int key, int action);
 
-// Start: the file must exist and the database hold a company; the file is
-// checked and its counts confirmed, the calculation questions asked, the
-// company confirmed, and the file applied. Nullopt when it stopped before
-// anything was written (every stop was told to the user).
-std::optional<ImportCounts> startImport(store::Store& store, const ImportRequest& request,
+// Start: the file must exist and the workspace's database hold a company;
+// the file is checked and its counts confirmed, the calculation questions
+// asked, the company confirmed, and the file applied. Nullopt when it
+// stopped before anything was written (every stop was told to the user).
+std::optional<ImportCounts> startImport(Workspace& ws, const ImportRequest& request,
                                         const ImportProgress& progress = {});
+
+// The file check of Start against the workspace's database (checkImportFile).
+std::optional<ImportPlan> checkImportFile(Workspace& ws, const Company& company, const ImportRequest& request);
 
 // The steps of Start after the file check, for the company the file was
 // checked for: the counts confirmed, the calculation questions asked, the
 // company confirmed, and the file applied. Nullopt when the user stopped
 // before anything was written.
-std::optional<ImportCounts> applyCheckedImport(store::Store& store, const Company& company, const ImportPlan& plan,
+std::optional<ImportCounts> applyCheckedImport(Workspace& ws, const Company& company, const ImportPlan& plan,
                                                const ImportProgress& progress = {});
 
 } // namespace kilvara::exchange

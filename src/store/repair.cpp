@@ -264,7 +264,8 @@ int fixDbNullFlds(Connection& db, RepairListener& listener)
 bool finishRepair(Connection& c, RepairListener& listener)
 {
     listener.stepBegun(RepairStep::Structures);
-    tblSetupAll(c);
+    if (!tblSetupAll(c, listener))
+        return false;
     listener.stepBegun(RepairStep::NullValues);
     const int n = fixDbNullFlds(c, listener);
     if (n < 0)

@@ -8,6 +8,7 @@
 
 #include "connection.h"
 #include "store.h"
+#include "structure.h"
 
 #include <optional>
 
@@ -32,10 +33,10 @@ enum class RepairFailure {
     OnServer,            // reading or vacuuming the tables on a server
 };
 
-// What the repair tells and asks whoever runs it, as it goes. The store
-// says nothing to the user itself; the workspace's conversation
-// (workspace/repairtalk.h) does.
-class RepairListener {
+// What the repair tells and asks whoever runs it, as it goes, its structure
+// step included. The store says nothing to the user itself; the workspace's
+// conversation (workspace/repairtalk.h) does.
+class RepairListener : public StructureListener {
 public:
     virtual ~RepairListener() = default;
     virtual void stepBegun(RepairStep) {}

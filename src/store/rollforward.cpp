@@ -14,7 +14,6 @@
 #include "engine/days.h"
 #include "core/session.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -116,63 +115,46 @@ void rollForwardIn(Connection& c, const QVariant& yes)
         }
 }
 
-bool rollForwardFile(const QString& path, Connection::Mode mode, const PlanningQuestion& bringPlanning)
+bool rollForwardFile(const QString& path, Connection::Mode mode, BringForwardListener& listener)
 {
-    const QVariant yes = bringPlanning() ? 1 : 0;
+    const QVariant yes = listener.bringPlanningForward() ? 1 : 0;
     try {
         Connection c;
         c.open(path, mode);
         // A file of an older release gets the current layouts first, so that
         // every field named below exists.
-        tblSetupAll(c);
+        if (!tblSetupAll(c, listener))
+            return false;
         UnitOfWork unit(c);
         rollForwardIn(c, yes);
         unit.commit();
         return true;
     } catch (const EngineError& e) {
-        errorMsg("KlvW.RollForward", {}, e.info());
+        listener.bringForwardFailed(BringForwardStep::RollForward, e.info());
         return false;
     }
-}
-
-void reportRollForward(const EngineError& e)
-{
-    const bool inUse = e.number() == engine::kFileInUse;
-    errorMsg("KlvW.RollForward",
-             inUse ? "That database is being accessed by another user. "
-                     "Have other users close the database and try again."
-                   : "",
-             e.info());
 }
 
 // Last year's file copied through the engine into a new file, never byte
 // for byte: a journal that a program ended in the middle of a change left
 // beside it is rolled back as the file opens, so nothing that was never
 // committed comes forward. A file holding none of the program's tables (an
-// empty file among them) has nothing to bring and is refused before this
-// year's file is touched.
-void copyDatabase(const QString& source, const QString& work)
+// empty file among them) has nothing to bring: false, before this year's
+// file is touched.
+bool copyDatabase(const QString& source, const QString& work)
 {
     Connection from;
     from.open(source, Connection::Mode::Shared);
     bool ours = false;
     for (const QString& table : tableNames())
         ours = ours || !from.findTable(table).isEmpty();
-    if (!ours) {
-        const QString file = QDir::toNativeSeparators(source);
-        throw EngineError(engine::kNotADatabase,
-                          session().french
-                              ? QStringLiteral("Le fichier %1 ne contient aucune donnée de Kilvara Auto à avancer. "
-                                               "La base de données de %2 n'a pas été modifiée.")
-                                    .arg(file, QString::fromStdString(yearCurText()))
-                              : QStringLiteral("%1 holds no Kilvara Auto data to bring forward: it is empty or "
-                                               "not a Kilvara Auto database. The %2 database was not changed.")
-                                    .arg(file, QString::fromStdString(yearCurText())));
-    }
+    if (!ours)
+        return false;
     // The copy is forced onto the disk once, before it takes this year's
     // place, rather than at each step of its writing.
     from.execute(QStringLiteral("PRAGMA synchronous = OFF"));
     from.execute(QStringLiteral("VACUUM INTO ?"), {work});
+    return true;
 }
 
 } // namespace
@@ -182,17 +164,17 @@ void copyDatabase(const QString& source, const QString& work)
 // renamed) in the transaction that ends the work, while this run holds this
 // year's place alone. A run killed at any moment leaves this year's schema
 // as it was, or none, never an empty or half-made one.
-bool bringSchemaForward(const QString& source, const QString& target, const PlanningQuestion& askPlanning)
+bool bringSchemaForward(const QString& source, const QString& target, BringForwardListener& listener)
 {
     Connection c;
     try {
         c.open(target, Connection::Mode::Private);
     } catch (const EngineError& e) {
-        reportRollForward(e);
+        listener.bringForwardFailed(BringForwardStep::Files, e.info());
         return false;
     }
     try {
-        const bool bringPlanning = askPlanning();
+        const bool bringPlanning = listener.bringPlanningForward();
         const QString from = quoteName(serverSchema(source));
         const QString work = serverSchema(target) + QStringLiteral("_new");
         UnitOfWork unit(c);
@@ -222,19 +204,19 @@ bool bringSchemaForward(const QString& source, const QString& target, const Plan
         unit.commit();
         return true;
     } catch (const EngineError& e) {
-        reportRollForward(e);
+        listener.bringForwardFailed(BringForwardStep::Files, e.info());
         return false;
     }
 }
 
-bool bringFileForward(const QString& source, const QString& target, const PlanningQuestion& bringPlanning)
+bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener)
 {
     if (isServerLocation(target))
-        return bringSchemaForward(source, target, bringPlanning);
+        return bringSchemaForward(source, target, listener);
     // This year's file is replaced: no other user may hold it meanwhile.
     UsersLock sole;
     if (!sole.acquire(target, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
-        reportRollForward(engineError(engine::kFileInUse, target));
+        listener.bringForwardFailed(BringForwardStep::Files, engineError(engine::kFileInUse, target).info());
         return false;
     }
     // The copy is rolled forward under a passing name and takes the place
@@ -243,19 +225,23 @@ bool bringFileForward(const QString& source, const QString& target, const Planni
     // interrupted run left under that name, journal included, goes first.
     const QString work = target + QStringLiteral(".tmp");
     if (!removeDatabaseFile(work)) {
-        reportRollForward(engineError(engine::kFileInUse, work));
+        listener.bringForwardFailed(BringForwardStep::Files, engineError(engine::kFileInUse, work).info());
         return false;
     }
     try {
-        copyDatabase(source, work);
+        if (!copyDatabase(source, work)) {
+            removeDatabaseFile(work);
+            listener.nothingToBringForward(source);
+            return false;
+        }
     } catch (const EngineError& e) {
         removeDatabaseFile(work);
-        reportRollForward(e);
+        listener.bringForwardFailed(BringForwardStep::Files, e.info());
         return false;
     }
     bool rolled = false;
     try {
-        rolled = rollForwardFile(work, Connection::Mode::Private, bringPlanning);
+        rolled = rollForwardFile(work, Connection::Mode::Private, listener);
     } catch (...) {
         removeDatabaseFile(work); // the program is ending: leave no half-made file
         throw;
@@ -268,7 +254,7 @@ bool bringFileForward(const QString& source, const QString& target, const Planni
         replaceFileDurably(work, target);
     } catch (const EngineError& e) {
         removeDatabaseFile(work);
-        reportRollForward(e);
+        listener.bringForwardFailed(BringForwardStep::Files, e.info());
         return false;
     }
     return true;

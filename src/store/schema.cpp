@@ -3,9 +3,9 @@
 #include "dialect.h"
 #include "layouts.h"
 
-#include "core/session.h"
-
 #include <QRegularExpression>
+
+#include <stdexcept>
 
 namespace kilvara::store {
 
@@ -89,10 +89,10 @@ void tblStruct(FieldArrays& arrays, const QString& table)
 
 void loadFldArray(FieldArrays& arrays, const QString& name, int type, int size)
 {
-    if (arrays.fieldCount() >= FieldArrays::kMaxFields) {
-        ui().tell("Maximum number of fields in a table is exceeded.", "Error", Icon::Stop);
-        endProgram(1);
-    }
+    // The layouts are the program's own: more fields than a table holds is
+    // a fault of the program, not of the user's file.
+    if (arrays.fieldCount() >= FieldArrays::kMaxFields)
+        throw std::logic_error("Maximum number of fields in a table is exceeded.");
     arrays.fieldNames << name;
     arrays.fieldTypes.push_back(type);
     arrays.fieldSizes.push_back(size);

@@ -69,8 +69,8 @@ struct FieldArrays {
 // Empties the arrays and fills them with the layout of the table; for a name
 // that is not one of the four tables they stay empty.
 void tblStruct(FieldArrays& arrays, const QString& table);
-// Appends one field. A 151st field shows "Maximum number of fields in a
-// table is exceeded." and ends the program.
+// Appends one field. A 151st field is a fault of the program's layouts
+// (std::logic_error "Maximum number of fields in a table is exceeded.").
 void loadFldArray(FieldArrays& arrays, const QString& name, int type, int size);
 
 // The declared SQL type of a field: "TEXT(40)", "LONG", "SHORT", "CURRENCY",

@@ -1,7 +1,6 @@
 #include "store.h"
 
 #include "dialect.h"
-#include "rollforward.h"
 #include "rowmapping.h"
 #include "structure.h"
 
@@ -12,6 +11,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <functional>
 #include <stdexcept>
 
 namespace kilvara::store {
@@ -40,6 +40,26 @@ QString yearDatabase(const QString& folder, int year)
     return file.absoluteFilePath();
 }
 
+// The parts of an opening's listener that the work below it uses, looked
+// up only when there is something to say: an opening with nothing to tell
+// needs no listener.
+class LateListener : public BringForwardListener {
+public:
+    explicit LateListener(std::function<OpenListener&()> listener) : m_listener(std::move(listener)) {}
+    void rowsRenumbered(const QString& table) override { m_listener().rowsRenumbered(table); }
+    int structureFailed(const ErrorInfo& error) override { return m_listener().structureFailed(error); }
+    void heldByOtherUser() override { m_listener().heldByOtherUser(); }
+    bool bringPlanningForward() override { return m_listener().bringPlanningForward(); }
+    void nothingToBringForward(const QString& source) override { m_listener().nothingToBringForward(source); }
+    void bringForwardFailed(BringForwardStep step, const ErrorInfo& error) override
+    {
+        m_listener().bringForwardFailed(step, error);
+    }
+
+private:
+    std::function<OpenListener&()> m_listener;
+};
+
 } // namespace
 
 QString databasePath(const QString& folder)
@@ -57,48 +77,45 @@ bool Store::openDatabase()
     return openDatabase(dataFolder());
 }
 
+OpenListener& Store::listener() const
+{
+    if (!m_listener)
+        throw std::logic_error("An opening of the database that has something to tell needs its listener");
+    return *m_listener;
+}
+
 bool Store::openDatabase(const QString& folder)
 {
     close();
     m_path = store::databasePath(folder);
+    LateListener late([this]() -> OpenListener& { return listener(); });
     try {
         if (!Connection::exists(m_path)) {
             if (!isServerLocation(m_path))
                 QDir().mkpath(folder);
             if (!Connection::exists(lastYearPath(folder)))
                 Connection::create(m_path);
-            else if (!bringFileForward(lastYearPath(folder), m_path, [this] {
-                         if (!m_bringPlanning)
-                             throw std::logic_error("Bringing last year forward at the opening needs its planning question");
-                         return m_bringPlanning();
-                     }))
+            else if (!bringFileForward(lastYearPath(folder), m_path, late))
                 return false;
         } else if (!isServerLocation(m_path) && QFileInfo(m_path).size() == 0) {
             // An empty file holds nothing to lose, but it may stand for a
             // copy that went wrong: the user hears of it before it is used.
-            const QString file = QDir::toNativeSeparators(m_path);
-            ui().tell(session().french
-                          ? "Le fichier " + file.toStdString() +
-                                " est vide. Il devient une nouvelle base de données sans données."
-                          : "The database file " + file.toStdString() +
-                                " is empty. It is made a new database without data.",
-                      applicationTitle(), Icon::Warning);
+            listener().emptyFileMadeNew(m_path);
             Connection::create(m_path);
         }
         m_db.open(m_path, Connection::Mode::Shared);
     } catch (const EngineError& e) {
-        if (e.number() == engine::kExclusiveByOther || e.number() == engine::kExclusiveInUse) {
-            ui().tell(e.description().toStdString() + " (" + std::to_string(e.number()) + ")\r\n\r\n" +
-                          "The Kilvara Auto database file may be opened exclusively "
-                          "by another user.  Correct the problem and start the program again.  OK to exit.",
-                      applicationTitle(), Icon::Warning);
-            endProgram(1);
-        }
-        errorMsg("KlvW.OpenDatabase", {}, e.info());
+        if (e.number() == engine::kExclusiveByOther || e.number() == engine::kExclusiveInUse)
+            listener().heldExclusively(e.info());
+        else
+            listener().openFailed(e.info());
         return false;
     }
     try {
-        tblSetupAll(m_db);
+        if (!tblSetupAll(m_db, late)) {
+            close();
+            return false;
+        }
         m_company = Recordset::openTable(m_db, QStringLiteral("Company"), {}, {}, QStringLiteral("Name1"));
         const qint64 remembered = settings().getInt(setting::CurrentCompany, "KlvW.OpenDatabase");
         if (m_company.recordCount() > 0 && remembered > 0 &&
@@ -106,7 +123,7 @@ bool Store::openDatabase(const QString& folder)
             m_company.moveFirst();
         openEmployeeRecordset();
     } catch (const EngineError& e) {
-        errorMsg("KlvW.OpenDatabase", {}, e.info());
+        listener().openFailed(e.info());
         return false;
     }
     return true;

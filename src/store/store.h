@@ -19,18 +19,18 @@
 // employees does not read them. Each still covers the company and employee
 // that were current when it was opened.
 //
-// Questions and messages go through the session's interaction
-// (calc/session.h).
+// The store asks and tells the user nothing: what an opening has to say
+// goes to its owner's listener, which words it (workspace/opentalk.h).
 
 #include "connection.h"
 #include "companynames.h"
 #include "recordset.h"
+#include "rollforward.h"
 
 #include "engine/records.h"
 
 #include <QString>
 
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,10 +49,20 @@ inline constexpr qint32 kNoRecord = -9999;
 QString databasePath(const QString& folder);
 QString lastYearPath(const QString& folder);
 
-// Asked while last year's data is brought forward: whether last year's
-// planning figures become this year's current ones. The store never asks
-// the user itself; its owner gives it the question.
-using PlanningQuestion = std::function<bool()>;
+// What an opening of the database tells and asks its owner, in the order it
+// happens: a bring-forward of last year's file (when this year's is missing)
+// and the structure check tell their parts through BringForwardListener.
+class OpenListener : public BringForwardListener {
+public:
+    // This year's file is empty (0 bytes): it is about to be made a new
+    // database without data. `file` is its full path.
+    virtual void emptyFileMadeNew(const QString& file) = 0;
+    // Another user holds the file exclusively: the program cannot go on.
+    // The opening fails when this returns.
+    virtual void heldExclusively(const ErrorInfo& error) = 0;
+    // Any other failure of the opening; the opening fails.
+    virtual void openFailed(const ErrorInfo& error) = 0;
+};
 
 class Store {
 public:
@@ -61,18 +71,19 @@ public:
     Store& operator=(const Store&) = delete;
 
     // Opens this year's file in the data folder: creates it when neither
-    // file exists, brings last year's file forward when only it exists
-    // (asking the planning question given below), opens it shared, checks the
-    // tables, and positions CompanyRs on the company remembered in the
-    // settings ("CurrentCompany"/"Number"), then opens EmployeeRs and
-    // VehicleRs. False when it failed (the user was told). A file held
-    // exclusively by another user is reported and ends the program.
+    // file exists (or it is empty), brings last year's file forward when
+    // only it exists, opens it shared, checks the tables, and positions
+    // CompanyRs on the company remembered in the settings
+    // ("CurrentCompany"/"Number"), then opens EmployeeRs and VehicleRs.
+    // What happens on the way goes to the listener given below. False when
+    // it failed (the listener heard why).
     bool openDatabase();
     bool openDatabase(const QString& folder);
-    // What a bring-forward at the opening asks. The owner of the store
-    // gives it before the first opening; an opening that must ask it
-    // without one is a fault of the program (std::logic_error).
-    void setPlanningQuestion(PlanningQuestion question) { m_bringPlanning = std::move(question); }
+    // Whom an opening tells and asks. The owner of the store gives it before
+    // the first opening and keeps it alive meanwhile; an opening that must
+    // tell something without one is a fault of the program
+    // (std::logic_error).
+    void setListener(OpenListener& listener) { m_listener = &listener; }
     // Closes the cursors and the file (before a repair or a bring-forward).
     void close();
     bool isOpen() const { return m_db.isOpen(); }
@@ -124,10 +135,11 @@ private:
     };
     Recordset& employees() const;
     Recordset& vehicles() const;
+    OpenListener& listener() const;
 
     Connection m_db;
     QString m_path;
-    PlanningQuestion m_bringPlanning;
+    OpenListener* m_listener = nullptr;
     Recordset m_company;
     mutable Recordset m_employee;
     mutable Recordset m_vehicle;

@@ -3,9 +3,6 @@
 #include "schema.h"
 #include "store.h"
 
-#include "settings/qtconvert.h"
-#include "core/session.h"
-
 #include <QSqlQuery>
 
 namespace kilvara::store {
@@ -34,7 +31,7 @@ QString whyRowDoesNotFit(const std::vector<const FieldDef*>& fields, const QVari
     return engineText;
 }
 
-void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
+void copyRows(Connection& db, const QString& stored, const TableLayout& layout, StructureListener& listener)
 {
     // Fields matched by name: a table stored in another order keeps every
     // value in its own field. Fields the layout no longer has are dropped.
@@ -89,11 +86,7 @@ void copyRows(Connection& db, const QString& stored, const TableLayout& layout)
             values[keyPos] = QVariant();
             if (attempt(insert, values)) {
                 if (!warned) {
-                    ui().tell(QStringLiteral("An error has occurred while updating the structure of the database. "
-                                             "Please check %1 for duplicate records.  Press OK to continue.")
-                                  .arg(layout.name)
-                                  .toStdString(),
-                              "Error", Icon::Warning);
+                    listener.rowsRenumbered(layout.name);
                     warned = true;
                 }
                 continue;
@@ -125,7 +118,7 @@ private:
     Connection& m_db;
 };
 
-void rebuild(Connection& db, const TableLayout& layout, const QString& stored)
+void rebuild(Connection& db, const TableLayout& layout, const QString& stored, StructureListener& listener)
 {
     UnitOfWork unit(db);
     db.execute(createTableSql(layout, kTemp, false, db.engine()), {}, Doing::ChangingStructure);
@@ -133,7 +126,7 @@ void rebuild(Connection& db, const TableLayout& layout, const QString& stored)
         // The highest number the engine has given, so a rebuilt table never
         // gives a deleted row's number again.
         const qint64 lastGiven = db.lastRecordNumberGiven(stored);
-        copyRows(db, stored, layout);
+        copyRows(db, stored, layout, listener);
         db.execute(QStringLiteral("DROP TABLE %1").arg(quoteName(stored)), {}, Doing::ChangingStructure);
         db.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteName(kTemp), quoteName(layout.name)), {},
                    Doing::ChangingStructure);
@@ -149,19 +142,6 @@ bool isLockError(int n)
 {
     return n == engine::kTableLocked || n == engine::kLocked || n == engine::kFileInUse ||
            n == engine::kExclusiveByOther;
-}
-
-[[noreturn]] void endOnLockedTable()
-{
-    ui().tell(QStringLiteral("Another user has this database open using a different version of "
-                             "the program, so we are unable to update the database structure.  You are advised "
-                             "to update all workstations with the latest version of the software. The program "
-                             "currently running is revision %1 created on %2.  (Revision information can be "
-                             "determined by accessing Help/About.)")
-                  .arg(toQString(appVersion()), appExeDate())
-                  .toStdString(),
-              "Database: " + databaseFileName(currentTaxYear()).toStdString(), Icon::Stop);
-    endProgram(1);
 }
 
 } // namespace
@@ -187,13 +167,13 @@ bool tableMatchesLayout(Connection& db, const QString& table)
     return true;
 }
 
-TableCheck tblSetup(Connection& db, const QString& table)
+TableCheck tblSetup(Connection& db, const QString& table, StructureListener& listener)
 {
     const TableLayout* layout = layoutOf(table);
     if (!layout)
         return TableCheck::Failed;
-    // The steps in order. A failing step is reported: Retry runs it again,
-    // Ignore goes on with the next one, any other answer ends the check.
+    // The steps in order. A failing step goes to the listener: Retry runs it
+    // again, Ignore goes on with the next one, any other answer ends the check.
     enum Step { DropLeftover, Compare, Rebuild, Done };
     for (int step = DropLeftover; step != Done;) {
         try {
@@ -211,15 +191,17 @@ TableCheck tblSetup(Connection& db, const QString& table)
                 if (tableMatchesLayout(db, table))
                     return TableCheck::Unchanged; // another user brought it up to date meanwhile
                 const QString stored = db.findTable(table);
-                rebuild(db, *layout, stored);
+                rebuild(db, *layout, stored, listener);
                 return stored.isEmpty() ? TableCheck::Created : TableCheck::Rebuilt;
             }
             }
             ++step;
         } catch (const EngineError& e) {
-            if (isLockError(e.number()))
-                endOnLockedTable();
-            const int answer = errorMsg("KlvW.TblSetup", {}, e.info());
+            if (isLockError(e.number())) {
+                listener.heldByOtherUser();
+                return TableCheck::Held;
+            }
+            const int answer = listener.structureFailed(e.info());
             if (answer == kErrorIgnore)
                 ++step;
             else if (answer != kErrorRetry)
@@ -236,10 +218,12 @@ void createWorkTable(Connection& db)
     db.execute(createTableSql(*layoutOf(name), name, true, db.engine()));
 }
 
-void tblSetupAll(Connection& db)
+bool tblSetupAll(Connection& db, StructureListener& listener)
 {
     for (const QString& t : tableNames())
-        tblSetup(db, t);
+        if (tblSetup(db, t, listener) == TableCheck::Held)
+            return false;
+    return true;
 }
 
 } // namespace kilvara::store

@@ -15,14 +15,34 @@
 
 namespace kilvara::store {
 
-enum class TableCheck { Unchanged, Created, Rebuilt, Failed };
+// Held: another user holds the file, so its structure could not change; the
+// check went no further.
+enum class TableCheck { Unchanged, Created, Rebuilt, Failed, Held };
+
+// What the check tells and asks whoever runs it. The store says nothing to
+// the user itself; the workspace words it (workspace/opentalk.h).
+class StructureListener {
+public:
+    virtual ~StructureListener() = default;
+    // Rows of `table` whose numbers were taken or unusable were kept under
+    // new numbers; told once a table, at the first such row.
+    virtual void rowsRenumbered(const QString& table) = 0;
+    // A step failed: kErrorRetry runs it again, kErrorIgnore goes on with
+    // the next step, anything else ends the table's check.
+    virtual int structureFailed(const ErrorInfo& error) = 0;
+    // Another user holds the file (another release of the program reading
+    // the tables): the structure cannot be brought up to date. The check
+    // stops there when this returns.
+    virtual void heldByOtherUser() = 0;
+};
 
 // Checks one table ("Company", "Employee", "Vehicle" or "CVehicle") and
-// rebuilds it when it differs or is missing. Errors are reported to the user
-// (a table locked by another release of the program ends the program).
-TableCheck tblSetup(Connection& db, const QString& table);
-// tblSetup for "Company", "Employee" and "Vehicle" in that order.
-void tblSetupAll(Connection& db);
+// rebuilds it when it differs or is missing, telling the listener what
+// happened on the way.
+TableCheck tblSetup(Connection& db, const QString& table, StructureListener& listener);
+// tblSetup for "Company", "Employee" and "Vehicle" in that order; false when
+// the file was held by another user (the tables after it were not checked).
+bool tblSetupAll(Connection& db, StructureListener& listener);
 
 // Whether the stored table matches its declared layout (false when absent).
 bool tableMatchesLayout(Connection& db, const QString& table);

@@ -173,7 +173,7 @@ void ImportWindow::start()
     setBusy(true);
     std::optional<exchange::ImportCounts> counts;
     try {
-        counts = exchange::startImport(workspace().store(), request, [this](int done, int total) {
+        counts = exchange::startImport(workspace(), request, [this](int done, int total) {
             if (!m_progress->isVisible()) {
                 m_progress->setVisible(true);
                 m_progress->setEnabled(true);

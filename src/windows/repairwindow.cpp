@@ -26,7 +26,7 @@ QString afterRepairCaption()
 
 RepairWindow::RepairWindow(MainWindow& main) : FileWindow(main, QStringLiteral("Repair"))
 {
-    const QString path = workspace().store().databasePath();
+    const QString path = workspace().databasePath();
     if (!session().french)
         setWindowTitle(QStringLiteral("Database Repair"));
     else

@@ -537,7 +537,7 @@ void ReportWindow::configureForm()
         if (!m_ws.hasCurrentCompany())
             return;
         reportform::Context context;
-        if (const auto employee = m_ws.store().currentEmployee())
+        if (const auto employee = m_ws.currentEmployee())
             context.currentEmployeeInQuebec = employee->Prov == "QC";
         context.quebecEmployees =
             m_ws.quebecEmployeeCount(m_ws.currentCompanyNumber());
@@ -713,12 +713,12 @@ void ReportWindow::exportData()
         const QString path = m_outputs.exportFileName();
         if (path.isEmpty())
             return;
-        const auto company = m_ws.store().currentCompany();
+        const auto company = m_ws.currentCompany();
         if (!company)
             return;
         m_running = true;
         setIdle(false);
-        exchange::runExport(m_ws.store().db(), *company, reportform::exportRequest(choices(), path), m_ws.rates());
+        exchange::runExport(m_ws, *company, reportform::exportRequest(choices(), path));
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {

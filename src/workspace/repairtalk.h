@@ -1,7 +1,10 @@
 #pragma once
 // What the user is told and asked while the database is repaired: each
 // step's line, the rebuilt file's rows, the null scan's status box with its
-// Cancel button, each failure's message with its advice, and the end.
+// Cancel button, each failure's message with its advice, the structure
+// check's words, and the end.
+
+#include "opentalk.h"
 
 #include "store/repair.h"
 
@@ -22,6 +25,9 @@ public:
     bool stopWanted() override;
     int failed(store::RepairFailure where, const ErrorInfo& error) override;
     void completed(int nullsReplaced) override;
+    void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
+    int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
+    void heldByOtherUser() override { StructureTalk::heldByOtherUser(); }
 
 private:
     std::function<void(const std::string&)> m_stepBegun;

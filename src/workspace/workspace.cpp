@@ -23,7 +23,7 @@ Workspace::Workspace(SettingsStore& settings, QString dataFolder)
     : m_settings(settings), m_dataFolder(std::move(dataFolder))
 {
     m_rates.setConstants();
-    m_store.setPlanningQuestion(askBringPlanningForward);
+    m_store.setListener(m_openTalk);
 }
 
 void Workspace::installProvinceTables()
@@ -178,6 +178,11 @@ long Workspace::addCompany(const Company& company)
 std::optional<Company> Workspace::currentCompany() const
 {
     return m_store.isOpen() ? m_store.currentCompany() : std::nullopt;
+}
+
+std::optional<Employee> Workspace::currentEmployee() const
+{
+    return hasCurrentEmployee() ? m_store.currentEmployee() : std::nullopt;
 }
 
 std::vector<CompanyNames> Workspace::companyTree()

@@ -10,6 +10,7 @@
 // the order of a start: province tables, rates, database.
 
 #include "companytree.h"
+#include "opentalk.h"
 
 #include "store/store.h"
 
@@ -62,6 +63,9 @@ public:
     // forward, when it is missing). False when it failed; the user was told.
     bool openDatabase();
     bool isOpen() const { return m_store.isOpen(); }
+    // The open database's full path (on a server: its location); empty
+    // before the first opening.
+    QString databasePath() const { return m_store.databasePath(); }
     // Whether this year's database exists in the data folder, and last
     // year's in `folder` (on a server: their schemas).
     bool databaseExists() const;
@@ -85,6 +89,7 @@ public:
     bool hasCurrentCompany() const;
     long currentCompanyNumber() const;
     QString currentCompanyName() const; // empty when there is none
+    std::optional<Employee> currentEmployee() const;
     bool hasCurrentEmployee() const;
     long currentEmployeeNumber() const;
     QString currentEmployeeName() const; // empty when there is none
@@ -128,6 +133,7 @@ private:
     SettingsStore& m_settings;
     QString m_dataFolder;
     PerKmRates m_rates;
+    OpenTalk m_openTalk; // before the store, which keeps it
     store::Store m_store;
 };
 

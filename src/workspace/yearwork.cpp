@@ -48,8 +48,7 @@ bool askBringPlanningForward()
 
 bool Workspace::bringLastYearForward(const QString& folder)
 {
-    return store::bringFileForward(store::lastYearPath(folder), store::databasePath(m_dataFolder),
-                                   askBringPlanningForward);
+    return store::bringFileForward(store::lastYearPath(folder), store::databasePath(m_dataFolder), m_openTalk);
 }
 
 bool Workspace::bringForwardFrom(const QString& folder)
@@ -81,7 +80,7 @@ bool Workspace::bringForwardFrom(const QString& folder)
     const QString target =
         m_store.databasePath().isEmpty() ? store::databasePath(m_dataFolder) : m_store.databasePath();
     m_store.close();
-    const bool done = store::bringFileForward(source, target, askBringPlanningForward);
+    const bool done = store::bringFileForward(source, target, m_openTalk);
     if (done)
         ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
                   "", Icon::Information);

@@ -6,6 +6,7 @@
 
 #include "core/session.h"
 #include "store/connection.h"
+#include "workspace/opentalk.h"
 
 #include <QDir>
 #include <QStringList>
@@ -25,6 +26,7 @@ struct StoreFixture {
     test::TempWorkspace ws;
     ScriptedInteraction user;
     SessionScope scope{user};
+    OpenTalk talk; // what the database's work tells the user, as the program words it
     StoreFixture() { Connection::setBusyTimeoutMs(200); }
     QString path(const char* name) const { return QDir(ws.dataDir()).filePath(QString::fromLatin1(name)); }
 

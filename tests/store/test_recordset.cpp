@@ -209,7 +209,7 @@ TEST(Recordset, ASelectionReadsFieldsOfTheLayoutsByTheirTypes)
 TEST(Recordset, TheWorkTableKeepsTheVehicleNumbersItIsGiven)
 {
     Cursors f;
-    ASSERT_EQ(tblSetup(f.store.db(), "CVehicle"), TableCheck::Created);
+    ASSERT_EQ(tblSetup(f.store.db(), "CVehicle", f.talk), TableCheck::Created);
     Recordset rs = Recordset::openTable(f.store.db(), "CVehicle");
     Vehicle v;
     v.VehicleNumber = 77;

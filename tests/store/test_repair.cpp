@@ -277,6 +277,7 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
 
         f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         Store s;
+        s.setListener(f.talk);
         const bool done = repairDatabase(s, talk());
         const QStringList kept = QDir(f.path("")).entryList({"Klv2011-damaged-*.mdb"}, QDir::Files);
         if (c.damage == EverythingButTheHeader || c.damage == EverythingButTheCatalogue) {

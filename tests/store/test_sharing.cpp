@@ -105,7 +105,7 @@ TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNoth
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
-    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, askBringPlanningForward));
+    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     EXPECT_EQ(bytesOf(db), before);
@@ -121,7 +121,11 @@ TEST(UsersLock, ATableRebuildWhileAnotherUserHoldsTheFileEndsWithTheVersionMessa
     Connection other;
     other.open(db, Connection::Mode::Shared);
     const QByteArray before = bytesOf(db);
-    EXPECT_THROW(Store().openDatabase(), ProgramEnded);
+    {
+        Store held;
+        held.setListener(f.talk);
+        EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    }
     EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     EXPECT_EQ(bytesOf(db), before);
     other.close();
@@ -142,7 +146,11 @@ TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
     }
     Connection other;
     other.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
-    EXPECT_THROW(Store().openDatabase(), ProgramEnded);
+    {
+        Store held;
+        held.setListener(f.talk);
+        EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    }
     EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     EXPECT_EQ(other.columns("Company").size(), 16u) << "nothing was changed";
     other.close();
@@ -162,7 +170,7 @@ TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
     {
         Connection c;
         c.open(last, Connection::Mode::Shared);
-        tblSetupAll(c);
+        tblSetupAll(c, f.talk);
         c.execute("INSERT INTO Company (Name1) VALUES ('Last Year')");
     }
     Store other; // another user, idle
@@ -173,7 +181,7 @@ TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
     EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
-    EXPECT_FALSE(bringFileForward(last, current, askBringPlanningForward));
+    EXPECT_FALSE(bringFileForward(last, current, f.talk));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     other.close();
@@ -220,6 +228,7 @@ TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
         const QString db = f.path("Klv2011.mdb");
         const QByteArray before = bytesOf(db);
         Store s;
+        s.setListener(f.talk);
         EXPECT_FALSE(s.openDatabase());
         EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
         EXPECT_TRUE(lastMessageHas(f, "is not a Kilvara Auto database"));
@@ -258,7 +267,7 @@ TEST(StoreFiles, ALinkedDatabaseIsTheSharedFileItPointsTo)
     ASSERT_TRUE(doRepairs(path, talk()));
     ASSERT_TRUE(QFile::copy(shared + "/Klv2011.mdb", f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), askBringPlanningForward));
+    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), f.talk));
     EXPECT_TRUE(QFileInfo(f.path("Klv2011.mdb")).isSymLink());
     EXPECT_EQ(QFileInfo(f.path("Klv2011.mdb")).symLinkTarget(), QFileInfo(shared + "/Klv2011.mdb").absoluteFilePath());
     EXPECT_TRUE(QFileInfo(shared + "/Klv2011.mdb").isFile());
@@ -274,6 +283,7 @@ TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
     Store s;
+    s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     ASSERT_EQ(f.user.transcript().size(), 1u);
     EXPECT_NE(f.user.transcript()[0].text.find("is empty. It is made a new database without data."),
@@ -299,7 +309,7 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
     ASSERT_TRUE(doRepairs(db, talk()));
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, askBringPlanningForward));
+    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk));
     struct stat now {};
     ASSERT_EQ(::stat(name.constData(), &now), 0);
     EXPECT_EQ(now.st_mode & 07777, 0640u);
@@ -327,7 +337,7 @@ TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
     }
     f.user.yes();
     Store s;
-    s.setPlanningQuestion(askBringPlanningForward);
+    s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(s.currentCompany()->Name1, "Kept");
     for (const char* leftover : {"Klv2011.mdb.tmp", "Klv2011.mdb.tmp-journal", "Klv2011.mdb.tmp-wal"})

@@ -28,7 +28,72 @@ qint32 addCompany(Store& s, const std::string& name, const std::string& prov = "
     return cLngX(rs.value("CompanyNumber"));
 }
 
+// What an opening hands its owner, in order, instead of telling the user.
+struct HeardOpening : OpenListener {
+    std::vector<std::string> heard;
+    bool bringPlanningForward() override { return note("planning"), false; }
+    void emptyFileMadeNew(const QString& file) override { note("empty " + file.toStdString()); }
+    void heldExclusively(const ErrorInfo& e) override { note("exclusive " + std::to_string(e.number)); }
+    void openFailed(const ErrorInfo& e) override { note("failed " + std::to_string(e.number)); }
+    void rowsRenumbered(const QString& table) override { note("renumbered " + table.toStdString()); }
+    int structureFailed(const ErrorInfo& e) override
+    {
+        note("structure " + std::to_string(e.number));
+        return kErrorStop;
+    }
+    void heldByOtherUser() override { note("held"); }
+    void nothingToBringForward(const QString&) override { note("nothing"); }
+    void bringForwardFailed(BringForwardStep, const ErrorInfo& e) override
+    {
+        note("not brought " + std::to_string(e.number));
+    }
+    void note(const std::string& what) { heard.push_back(what); }
+};
+
 } // namespace
+
+TEST(StoreOpen, AnOpeningHandsWhatHappenedToItsListenerAndTellsTheUserNothing)
+{
+    enum Setup { EmptyFile, HeldExclusively, OlderLayoutHeldShared };
+    struct Case {
+        Setup setup;
+        bool opens;
+        std::string heard; // "%s": the database's path
+    } cases[] = {
+        {EmptyFile, true, "empty %s"},
+        {HeldExclusively, false, "exclusive 3045"},
+        {OlderLayoutHeldShared, false, "held"},
+    };
+    for (const Case& c : cases) {
+        if (c.setup == EmptyFile && test::onServer())
+            continue;
+        StoreFixture f;
+        const QString path = databasePath(f.ws.dataDir());
+        Connection other;
+        if (c.setup == EmptyFile) {
+            QFile empty(path);
+            ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        } else {
+            { Store s; ASSERT_TRUE(s.openDatabase()); }
+            if (c.setup == OlderLayoutHeldShared) {
+                Connection old;
+                old.open(path, Connection::Mode::Shared);
+                old.execute("ALTER TABLE Company DROP COLUMN Language"); // as an older release left it
+            }
+            other.open(path, c.setup == HeldExclusively ? Connection::Mode::Exclusive : Connection::Mode::Shared);
+        }
+        HeardOpening listener;
+        Store s;
+        s.setListener(listener);
+        EXPECT_EQ(s.openDatabase(), c.opens) << c.setup;
+        EXPECT_EQ(s.isOpen(), c.opens) << c.setup;
+        std::string heard = c.heard;
+        if (const auto at = heard.find("%s"); at != std::string::npos)
+            heard.replace(at, 2, path.toStdString());
+        EXPECT_EQ(listener.heard, std::vector<std::string>{heard}) << c.setup;
+        EXPECT_TRUE(f.user.transcript().empty()) << c.setup;
+    }
+}
 
 TEST(StoreOpen, FirstStartCreatesTheFileWithTheDeclaredLayouts)
 {
@@ -158,6 +223,7 @@ TEST(StoreOpen, AFileThatIsNotADatabaseIsReported)
     junk.close();
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     Store s;
+    s.setListener(f.talk);
     EXPECT_FALSE(s.openDatabase());
     ASSERT_FALSE(f.user.transcript().empty());
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
@@ -171,6 +237,7 @@ TEST(StoreOpen, AFileHeldExclusivelyByAnotherUserEndsTheProgramWithItsMessage)
     Connection other;
     other.open(databasePath(f.ws.dataDir()), Connection::Mode::Exclusive);
     Store s;
+    s.setListener(f.talk);
     EXPECT_THROW(s.openDatabase(), ProgramEnded);
     ASSERT_FALSE(f.user.transcript().empty());
     EXPECT_NE(f.user.transcript().back().text.find("(3045)"), std::string::npos);

@@ -70,7 +70,7 @@ TEST(Structure, ATableStoredInAnotherFieldOrderIsRebuiltWithEveryValueInItsField
     f.makeFile("Klv2011.mdb", {employeeTable(true), kRow});
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
-    EXPECT_EQ(tblSetup(c, "Employee"), TableCheck::Rebuilt);
+    EXPECT_EQ(tblSetup(c, "Employee", f.talk), TableCheck::Rebuilt);
     EXPECT_TRUE(tableMatchesLayout(c, "Employee"));
     auto q = c.select("SELECT CompanyNumber, EmployeeNumber, Name, Prov, TBIncludedCur, Salesperson FROM Employee");
     ASSERT_TRUE(q.next());
@@ -92,12 +92,12 @@ TEST(Structure, TextSizesAreComparedButSizesOfOtherTypesAreNot)
     f.makeFile("Klv2011.mdb", {employeeTable(false, "TEXT(25)"), kRow});
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
-    EXPECT_EQ(tblSetup(c, "Employee"), TableCheck::Rebuilt);
+    EXPECT_EQ(tblSetup(c, "Employee", f.talk), TableCheck::Rebuilt);
     EXPECT_EQ(c.columns("Employee")[3].declaredType, "TEXT(30)");
 
     c.execute("DROP TABLE Employee");
     c.execute(employeeTable(false, "TEXT(30)", "SHORT(5)"));
-    EXPECT_EQ(tblSetup(c, "Employee"), TableCheck::Unchanged);
+    EXPECT_EQ(tblSetup(c, "Employee", f.talk), TableCheck::Unchanged);
     EXPECT_EQ(c.columns("Employee")[7].declaredType, "SHORT(5)");
 }
 
@@ -109,7 +109,7 @@ TEST(Structure, ADroppedFieldLosesItsDataAndAMissingTableIsCreated)
                 "INSERT INTO Company VALUES (3, 'Acme', '555')", "CREATE TABLE temp_ (x)", "CREATE TABLE TEMP (x)"});
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
-    tblSetupAll(c);
+    tblSetupAll(c, f.talk);
     EXPECT_TRUE(c.findTable("TEMP").isEmpty()); // the leftover of an interrupted rebuild is gone
     for (const QString& t : tableNames())
         EXPECT_TRUE(tableMatchesLayout(c, t)) << t.toStdString();
@@ -129,7 +129,7 @@ TEST(Structure, RowsWhoseNumbersClashAreKeptUnderNewNumbersWithAWarning)
                                "INSERT INTO Vehicle VALUES (5, 'First'), (5, 'Second')"});
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
-    EXPECT_EQ(tblSetup(c, "Vehicle"), TableCheck::Rebuilt);
+    EXPECT_EQ(tblSetup(c, "Vehicle", f.talk), TableCheck::Rebuilt);
     auto q = c.select("SELECT COUNT(*), COUNT(DISTINCT VehicleNumber) FROM Vehicle");
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
@@ -150,7 +150,7 @@ TEST(Structure, ATableThatCannotBeRebuiltWhileAnotherUserReadsItEndsTheProgram)
     ASSERT_TRUE(reading.next()); // the other user's read holds the file
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
-    EXPECT_THROW(tblSetup(c, "Employee"), ProgramEnded);
+    EXPECT_THROW(tblSetup(c, "Employee", f.talk), ProgramEnded);
     ASSERT_FALSE(f.user.transcript().empty());
     const auto& shown = f.user.transcript().back();
     EXPECT_EQ(shown.title, "Database: Klv2011.mdb");
@@ -196,7 +196,7 @@ TEST(Structure, IgnoreAfterAFailingStepGoesOnWithTheNextStep)
         f.user.abortRetryIgnore(c.answer);
         if (c.answer == Reply::Abort)
             f.user.yes(); // go on in the local handler
-        EXPECT_EQ(tblSetup(db, "Company"), c.result);
+        EXPECT_EQ(tblSetup(db, "Company", f.talk), c.result);
         EXPECT_EQ(f.user.transcript().back().title, c.answer == Reply::Abort ? "" : "KlvW.TblSetup");
     }
 }
@@ -225,7 +225,7 @@ TEST(Structure, ARebuildCarriesEveryRowOverOrChangesNothingAndNamesTheRow)
     }
     Connection c;
     c.open(path, Connection::Mode::Shared);
-    const TableCheck check = tblSetup(c, "Employee");
+    const TableCheck check = tblSetup(c, "Employee", f.talk);
     if (test::onServer()) {
         // The server holds names to their declared length: the long name
         // cannot be carried over, and the table stays as it was.

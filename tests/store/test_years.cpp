@@ -72,7 +72,7 @@ TEST(RollForward, YesBringsPlanningFiguresForwardAtFirstStart)
     makeLastYear(f);
     f.user.yes();
     Store s;
-    s.setPlanningQuestion(askBringPlanningForward);
+    s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(f.user.transcript().at(0).title, "Bring Planning Information Forward?");
     EXPECT_TRUE(Connection::exists(lastYearPath(f.ws.dataDir())));
@@ -95,13 +95,13 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
     StoreFixture f;
     makeLastYear(f);
     const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
-    EXPECT_THROW(bringFileForward(last, current, askBringPlanningForward), UnscriptedQuestion);
+    EXPECT_THROW(bringFileForward(last, current, f.talk), UnscriptedQuestion);
     EXPECT_FALSE(Connection::exists(current));
     if (!test::onServer()) {
         EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
     }
     f.user.no();
-    ASSERT_TRUE(bringFileForward(last, current, askBringPlanningForward));
+    ASSERT_TRUE(bringFileForward(last, current, f.talk));
     Connection c;
     c.open(current, Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
@@ -178,7 +178,7 @@ TEST(RollForward, AChangeLastYearsFileNeverCommittedStaysBehind)
     writeBytes(last + "-journal", journal);
 
     f.user.yes();
-    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), askBringPlanningForward));
+    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), f.talk));
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT TotalKmCur, PersonalKmCur FROM Vehicle"), (QVariantList{25000, 4000}));
@@ -207,7 +207,7 @@ TEST(RollForward, AnEmptyOrUnreadableLastYearsFileIsRefusedBeforeThisYearsIsTouc
         const QString current = f.path("Klv2011.mdb");
         const QByteArray before = bytesOf(current);
         writeBytes(f.path("Klv2010.mdb"), c.lastYear);
-        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, askBringPlanningForward));
+        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, f.talk));
         ASSERT_FALSE(f.user.transcript().empty());
         const std::string told = f.user.transcript().back().text;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
@@ -268,7 +268,7 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
         settings().startYear(step.year); // as a start of the year does: last year's settings, its server
         f.user.yes();
         Store s;
-        s.setPlanningQuestion(askBringPlanningForward);
+        s.setListener(f.talk);
         ASSERT_TRUE(s.openDatabase()) << step.year;
         const std::string last = std::to_string(step.year - 1), cur = std::to_string(step.year);
         ASSERT_FALSE(f.user.transcript().empty()) << step.year << " " << s.databasePath().toStdString();

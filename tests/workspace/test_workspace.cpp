@@ -95,5 +95,34 @@ TEST_F(WorkspaceTest, ProvinceTablesAreCopiedAndAStoredRateThatIsNoNumberIsNamed
     EXPECT_EQ(ws.loadRates(), QStringLiteral("KmRateNextYear"));
 }
 
+TEST(WorkspaceOpening, AnEmptyFileIsToldInTheWorkingLanguageThenMadeANewDatabase)
+{
+    if (test::onServer())
+        GTEST_SKIP() << "the data folder's files only";
+    struct Case {
+        bool french;
+        std::string text; // "%s": the file
+    } cases[] = {
+        {false, "The database file %s is empty. It is made a new database without data."},
+        {true, "Le fichier %s est vide. Il devient une nouvelle base de données sans données."},
+    };
+    for (Case& c : cases) {
+        test::TempWorkspace folders;
+        ScriptedInteraction user;
+        SessionScope scope{user, c.french};
+        const QString path = QDir(folders.dataDir()).filePath(databaseFileName(currentTaxYear()));
+        QFile empty(path);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+        empty.close();
+        Workspace ws{settings(), folders.dataDir()};
+        ASSERT_TRUE(ws.openDatabase());
+        EXPECT_EQ(ws.companyCount(), 0);
+        c.text.replace(c.text.find("%s"), 2, path.toStdString());
+        ASSERT_EQ(user.transcript().size(), 1u) << c.french;
+        EXPECT_EQ(user.transcript()[0].text, c.text);
+        EXPECT_EQ(user.transcript()[0].title, applicationTitle());
+    }
+}
+
 } // namespace
 } // namespace kilvara

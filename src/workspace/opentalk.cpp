@@ -1,0 +1,95 @@
+#include "opentalk.h"
+
+#include "workspace.h"
+
+#include "settings/qtconvert.h"
+
+#include "core/session.h"
+
+#include "store/engineerror.h"
+
+#include <QDir>
+
+namespace kilvara {
+
+void StructureTalk::rowsRenumbered(const QString& table)
+{
+    ui().tell(QStringLiteral("An error has occurred while updating the structure of the database. "
+                             "Please check %1 for duplicate records.  Press OK to continue.")
+                  .arg(table)
+                  .toStdString(),
+              "Error", Icon::Warning);
+}
+
+int StructureTalk::structureFailed(const ErrorInfo& error)
+{
+    return errorMsg("KlvW.TblSetup", {}, error);
+}
+
+void StructureTalk::heldByOtherUser()
+{
+    ui().tell(QStringLiteral("Another user has this database open using a different version of "
+                             "the program, so we are unable to update the database structure.  You are advised "
+                             "to update all workstations with the latest version of the software. The program "
+                             "currently running is revision %1 created on %2.  (Revision information can be "
+                             "determined by accessing Help/About.)")
+                  .arg(toQString(appVersion()), appExeDate())
+                  .toStdString(),
+              "Database: " + databaseFileName(currentTaxYear()).toStdString(), Icon::Stop);
+    endProgram(1);
+}
+
+bool OpenTalk::bringPlanningForward()
+{
+    return askBringPlanningForward();
+}
+
+void OpenTalk::nothingToBringForward(const QString& source)
+{
+    const QString file = QDir::toNativeSeparators(source);
+    const QString year = QString::fromStdString(yearCurText());
+    const QString text = session().french
+                             ? QStringLiteral("Le fichier %1 ne contient aucune donnée de Kilvara Auto à avancer. "
+                                              "La base de données de %2 n'a pas été modifiée.")
+                                   .arg(file, year)
+                             : QStringLiteral("%1 holds no Kilvara Auto data to bring forward: it is empty or "
+                                              "not a Kilvara Auto database. The %2 database was not changed.")
+                                   .arg(file, year);
+    errorMsg("KlvW.RollForward", {}, ErrorInfo{store::engine::kNotADatabase, text.toStdString()});
+}
+
+void OpenTalk::bringForwardFailed(store::BringForwardStep step, const ErrorInfo& error)
+{
+    // Holding this year's file is what another user can prevent.
+    const bool inUse = step == store::BringForwardStep::Files && error.number == store::engine::kFileInUse;
+    errorMsg("KlvW.RollForward",
+             inUse ? "That database is being accessed by another user. "
+                     "Have other users close the database and try again."
+                   : "",
+             error);
+}
+
+void OpenTalk::emptyFileMadeNew(const QString& path)
+{
+    const std::string file = QDir::toNativeSeparators(path).toStdString();
+    ui().tell(session().french
+                  ? "Le fichier " + file + " est vide. Il devient une nouvelle base de données sans données."
+                  : "The database file " + file + " is empty. It is made a new database without data.",
+              applicationTitle(), Icon::Warning);
+}
+
+void OpenTalk::heldExclusively(const ErrorInfo& error)
+{
+    ui().tell(error.description + " (" + std::to_string(error.number) + ")\r\n\r\n" +
+                  "The Kilvara Auto database file may be opened exclusively "
+                  "by another user.  Correct the problem and start the program again.  OK to exit.",
+              applicationTitle(), Icon::Warning);
+    endProgram(1);
+}
+
+void OpenTalk::openFailed(const ErrorInfo& error)
+{
+    errorMsg("KlvW.OpenDatabase", {}, error);
+}
+
+} // namespace kilvara

@@ -1,0 +1,40 @@
+#pragma once
+// What the user is told and asked while the database opens or last year is
+// brought forward: the planning question, the warning about an empty file,
+// the end of the run when another user holds the file, the failures, and
+// the structure check's words.
+
+#include "store/store.h"
+
+namespace kilvara {
+
+// The structure check's words, for every work that runs it (the opening,
+// the repair, bringing last year forward).
+class StructureTalk {
+public:
+    // "Please check <table> for duplicate records": rows were kept under
+    // new numbers.
+    static void rowsRenumbered(const QString& table);
+    // A failing step of the check: the answer of the error message (Retry,
+    // Ignore or stop).
+    static int structureFailed(const ErrorInfo& error);
+    // Another release of the program holds the file: told, and the program
+    // ends, as nobody can work on tables of two layouts.
+    [[noreturn]] static void heldByOtherUser();
+};
+
+class OpenTalk : public store::OpenListener {
+public:
+    bool bringPlanningForward() override;
+    void nothingToBringForward(const QString& source) override;
+    void bringForwardFailed(store::BringForwardStep step, const ErrorInfo& error) override;
+    void emptyFileMadeNew(const QString& file) override;
+    // Told, and the program ends: the user must free the file first.
+    void heldExclusively(const ErrorInfo& error) override;
+    void openFailed(const ErrorInfo& error) override;
+    void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
+    int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
+    void heldByOtherUser() override { StructureTalk::heldByOtherUser(); }
+};
+
+} // namespace kilvara
