@@ -5,6 +5,7 @@
 #include "engine/provinces.h"
 #include "engine/salestax.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "settings/provincefiles.h"
 
 #include <benchmark/benchmark.h>

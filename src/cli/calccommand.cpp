@@ -13,6 +13,7 @@
 #include "engine/salestax.h"
 #include "engine/taxyear.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,9 @@
 #include "settings/qtconvert.h"
 #include "settings/settings.h"
 #include "core/interaction.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "workspace/workspace.h"
 
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 #include "workcommand.h"
 
 #include "engine/provinces.h"
-#include "core/session.h"
+#include "core/taxyear.h"
 
 namespace kilvara::cli {
 

@@ -2,7 +2,7 @@
 
 #include "command.h"
 
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <QRegularExpression>
 #include <QTextStream>

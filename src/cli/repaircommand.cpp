@@ -2,7 +2,7 @@
 
 #include "workcommand.h"
 
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <QFileInfo>
 

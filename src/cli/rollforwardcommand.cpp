@@ -3,7 +3,7 @@
 #include "workcommand.h"
 
 #include "settings/settings.h"
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 
 #include "core/date.h"
 #include "core/money.h"
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,7 @@
 #include "taxyear.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "core/text.h"
 #include "provinces.h"
 

@@ -2,7 +2,8 @@
 
 #include "csvwriter.h"
 
-#include "core/session.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "reportmodel/runmessages.h"
 #include "store/engineerror.h"
 

@@ -9,6 +9,8 @@
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "engine/salestax.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
 #include "core/text.h"
 #include "store/engineerror.h"

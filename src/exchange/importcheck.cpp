@@ -6,6 +6,8 @@
 #include "keyindex.h"
 
 #include "core/convert.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
 #include "core/text.h"
 #include "store/storedvalue.h"

@@ -1,6 +1,8 @@
 #include "companyrules.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "core/text.h"
 #include "settings/qtconvert.h"
 #include "workspace/recordservice.h"

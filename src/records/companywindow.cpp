@@ -5,6 +5,7 @@
 #include "records.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "engine/provinces.h"
 #include "settings/qtconvert.h"
 #include "windows/captionfix.h"

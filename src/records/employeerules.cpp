@@ -1,6 +1,8 @@
 #include "employeerules.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "core/text.h"
 #include "engine/benefit.h"
 #include "engine/combined.h"

@@ -6,6 +6,7 @@
 #include "records.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
 #include "settings/qtconvert.h"

@@ -1,5 +1,6 @@
 #include "entry.h"
 
+#include "core/keychecks.h"
 #include "core/session.h"
 
 #include <QComboBox>

@@ -8,7 +8,9 @@
 #include "employeewindow.h"
 #include "vehiclewindow.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "settings/qtconvert.h"
 #include "windows/filecommands.h"
 #include "windows/mainwindow.h"

@@ -3,6 +3,7 @@
 #include "records.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "windows/captionfix.h"
 #include "windows/enterastab.h"
 #include "workspace/recordservice.h"

@@ -3,6 +3,7 @@
 #include "entry.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "engine/salestax.h"

@@ -6,7 +6,10 @@
 #include "vehiclerules.h"
 
 #include "core/division.h"
+#include "core/dialogue.h"
+#include "core/keychecks.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "settings/qtconvert.h"

@@ -3,6 +3,7 @@
 
 #include "pageframe.h"
 
+#include "core/session.h"
 #include "engine/benefit.h"
 #include "engine/standby.h"
 #include "settings/qtconvert.h"

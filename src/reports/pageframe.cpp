@@ -2,7 +2,10 @@
 
 #include "core/convert.h"
 #include "core/date.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "engine/taxyear.h"
 #include "settings/qtconvert.h"
 

@@ -3,6 +3,7 @@
 #include "pagerenderers.h"
 #include "reports.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
 #include "reportmodel/runmessages.h"
 #include "engine/days.h"

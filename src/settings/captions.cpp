@@ -1,6 +1,6 @@
 #include "captions.h"
 
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <utility>
 

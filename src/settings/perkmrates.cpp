@@ -1,6 +1,9 @@
 #include "perkmrates.h"
 
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "qtconvert.h"
 #include "settings.h"
 

@@ -3,7 +3,10 @@
 #include "settings.h"
 
 #include "core/convert.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "core/text.h"
 #include "engine/provinces.h"
 

@@ -1,6 +1,9 @@
 #include "settings.h"
 
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 
 #include <QDir>
 #include <QFile>

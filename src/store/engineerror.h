@@ -3,7 +3,7 @@
 // numbers by name; SQLite's result codes are mapped onto them here and
 // nowhere else.
 
-#include "core/session.h"
+#include "core/errors.h"
 
 #include <QString>
 

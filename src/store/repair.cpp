@@ -8,7 +8,7 @@
 #include "userslock.h"
 
 #include "settings/settings.h"
-#include "core/session.h"
+#include "core/errors.h"
 
 #include <QDir>
 #include <QFile>

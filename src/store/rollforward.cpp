@@ -12,7 +12,7 @@
 #include "settings/settings.h"
 
 #include "engine/days.h"
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <QFile>
 #include <QFileInfo>

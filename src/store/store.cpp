@@ -5,7 +5,8 @@
 #include "structure.h"
 
 #include "settings/settings.h"
-#include "core/session.h"
+#include "core/errors.h"
+#include "core/taxyear.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,6 +2,7 @@
 
 #include "settings/qtconvert.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "theme.h"
 
 #include <QCoreApplication>

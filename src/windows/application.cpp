@@ -2,6 +2,8 @@
 
 #include "settings/qtconvert.h"
 #include "settings/settings.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
 #include "mainwindow.h"
 #include "messageboxinteraction.h"

@@ -1,6 +1,8 @@
 #include "captionfix.h"
 
 #include "settings/captions.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
 
 #include <QAbstractButton>

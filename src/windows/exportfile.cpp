@@ -1,5 +1,6 @@
 #include "exportfile.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
 #include "settings/settings.h"
 

@@ -1,5 +1,6 @@
 #include "importwindow.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
 #include "exchange/importrun.h"
 #include "mainwindow.h"

@@ -1,5 +1,6 @@
 #include "repairwindow.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
 #include "mainwindow.h"
 #include "workspace/workspace.h"

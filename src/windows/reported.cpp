@@ -1,6 +1,7 @@
 #include "reported.h"
 
-#include "core/session.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 
 #include <exception>
 

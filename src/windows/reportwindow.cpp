@@ -2,7 +2,10 @@
 
 #include "reportform.h"
 
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "engine/provinces.h"
 #include "enterastab.h"
 #include "exportfile.h"

@@ -1,6 +1,7 @@
 #include "rollfwdwindow.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "enterastab.h"
 #include "mainwindow.h"
 #include "workspace/workspace.h"

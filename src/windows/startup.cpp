@@ -1,7 +1,10 @@
 #include "startup.h"
 
 #include "settings/settings.h"
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "captionfix.h"
 #include "helpwindow.h"
 #include "mainwindow.h"

@@ -4,7 +4,10 @@
 
 #include "settings/qtconvert.h"
 
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 
 #include "store/engineerror.h"
 

@@ -1,5 +1,7 @@
 #include "repairtalk.h"
 
+#include "core/dialogue.h"
+#include "core/errors.h"
 #include "core/session.h"
 
 #include "store/engineerror.h"

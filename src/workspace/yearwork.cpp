@@ -5,7 +5,9 @@
 
 #include "workspace.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 
 #include "store/dialect.h"
 #include "store/rollforward.h"

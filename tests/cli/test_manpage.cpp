@@ -1,7 +1,7 @@
 #include "cli/command.h"
 #include "cli/manpage.h"
 
-#include "core/session.h"
+#include "core/taxyear.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
+#include "core/dialogue.h"
+#include "core/keychecks.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,6 @@
 #include "settings/qtconvert.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "workspace/workspace.h"
 
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "settings/settings.h"
 #include "support/testsupport.h"
 
