@@ -71,8 +71,8 @@ const std::vector<Column<Vehicle>>& columnsOf(const Vehicle&) { return vehicleCo
 
 // A record as one line of COPY's text form, every column as storedValues
 // gives it (and as bindStored binds it): whole numbers, yes/no and amounts
-// as whole numbers, dates as ISO texts, texts with backslash, tab, newline
-// and carriage return written as escapes. No value of a record is null.
+// as whole numbers, dates as ISO texts, texts escaped. No value of a record
+// is null.
 template <class R>
 const QByteArray& copyLine(const R& r, QByteArray& line)
 {
@@ -91,14 +91,7 @@ const QByteArray& copyLine(const R& r, QByteArray& line)
                 else if constexpr (std::is_same_v<T, Date>)
                     line += field.toIso();
                 else if constexpr (std::is_same_v<T, std::string>)
-                    for (const char ch : field)
-                        switch (ch) {
-                        case '\\': line += "\\\\"; break;
-                        case '\t': line += "\\t"; break;
-                        case '\n': line += "\\n"; break;
-                        case '\r': line += "\\r"; break;
-                        default: line += ch;
-                        }
+                    appendCopyText(line, field);
                 else
                     line += QByteArray::number(qint64(field));
             },

@@ -128,6 +128,19 @@ void ServerCopy::send()
     m_data.clear();
 }
 
+void appendCopyText(QByteArray& out, std::string_view text)
+{
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\t': out += "\\t"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+}
+
 void ServerCopy::add(const QVariantList& row)
 {
     // COPY's text form: tab between values, a line a row, \N for a null,
@@ -140,15 +153,8 @@ void ServerCopy::add(const QVariantList& row)
             m_data += "\\N";
             continue;
         }
-        for (const char c : textOf(v)) {
-            switch (c) {
-            case '\\': m_data += "\\\\"; break;
-            case '\t': m_data += "\\t"; break;
-            case '\n': m_data += "\\n"; break;
-            case '\r': m_data += "\\r"; break;
-            default: m_data += c;
-            }
-        }
+        const QByteArray text = textOf(v);
+        appendCopyText(m_data, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     }
     m_data += '\n';
     if (m_data.size() > (1 << 16))

@@ -32,6 +32,10 @@ void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
 // when the server refuses any of them (then none is written).
 void copyToServer(Connection& db, const QString& copyStatement, const std::vector<QVariantList>& rows);
 
+// Appends a text as a value of COPY's text form: backslash, tab, newline
+// and carriage return written as escapes.
+void appendCopyText(QByteArray& out, std::string_view text);
+
 // A copy of rows under way: the server takes in each row while the program
 // makes the next. No statement may run on the connection until it ends.
 class ServerCopy {
