@@ -3,7 +3,7 @@
 
 #include "settings/settings.h"
 #include "core/session.h"
-#include "store/rowmapping.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
 
 #include <QTemporaryDir>

@@ -15,8 +15,8 @@
 #include "settings/settings.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
-#include "store/rowmapping.h"
-#include "store/dialect.h"
+#include "store/schema/rowmapping.h"
+#include "store/engines/dialect.h"
 #include "store/store.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/dialogue.h"
 #include "core/errors.h"
 #include "reportmodel/runmessages.h"
-#include "store/engineerror.h"
+#include "store/engines/engineerror.h"
 
 #include <algorithm>
 #include <map>

@@ -2,9 +2,9 @@
 
 #include "keyindex.h"
 
-#include "store/rowmapping.h"
-#include "store/importwrites.h"
-#include "store/reportquery.h"
+#include "store/schema/rowmapping.h"
+#include "store/queries/importwrites.h"
+#include "store/queries/reportquery.h"
 
 #include "engine/days.h"
 #include "engine/provinces.h"
@@ -13,8 +13,8 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "store/engineerror.h"
-#include "store/storedvalue.h"
+#include "store/engines/engineerror.h"
+#include "store/schema/storedvalue.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "importcheck.h"
 
-#include "store/importwrites.h"
+#include "store/queries/importwrites.h"
 
 #include "csvreader.h"
 #include "keyindex.h"
@@ -10,7 +10,7 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/text.h"
-#include "store/storedvalue.h"
+#include "store/schema/storedvalue.h"
 
 #include <QFile>
 #include <QFileInfo>

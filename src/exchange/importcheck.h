@@ -9,8 +9,8 @@
 
 #include "core/convert.h"
 #include "engine/records.h"
-#include "store/connection.h"
-#include "store/schema.h"
+#include "store/engines/connection.h"
+#include "store/schema/schema.h"
 
 #include <QString>
 #include <QStringList>

@@ -7,8 +7,8 @@
 #include "registry.h"
 
 #include "engine/records.h"
-#include "store/connection.h"
-#include "store/reportquery.h"
+#include "store/engines/connection.h"
+#include "store/queries/reportquery.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "core/session.h"
 #include "reportmodel/runmessages.h"
 #include "engine/days.h"
-#include "store/engineerror.h"
+#include "store/engines/engineerror.h"
 #include "workspace/workspace.h"
 
 #include <algorithm>

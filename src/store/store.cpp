@@ -1,8 +1,8 @@
-#include "store.h"
+#include "store/store.h"
 
-#include "dialect.h"
-#include "rowmapping.h"
-#include "structure.h"
+#include "store/engines/dialect.h"
+#include "store/schema/rowmapping.h"
+#include "store/schema/structure.h"
 
 #include "settings/settings.h"
 #include "core/errors.h"

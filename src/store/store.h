@@ -22,10 +22,10 @@
 // The store asks and tells the user nothing: what an opening has to say
 // goes to its owner's listener, which words it (workspace/opentalk.h).
 
-#include "connection.h"
-#include "companynames.h"
-#include "recordset.h"
-#include "rollforward.h"
+#include "store/engines/connection.h"
+#include "store/queries/companynames.h"
+#include "store/cursors/recordset.h"
+#include "store/maintenance/rollforward.h"
 
 #include "engine/records.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The database repair window (Repair): Start runs the repair steps of
-// store/repair.h on this year's file, listing each step as it begins; the
+// store/maintenance/repair.h on this year's file, listing each step as it begins; the
 // null scan shows the status box with its gauge and Cancel. Closing the
 // window reopens the database, as at start.
 

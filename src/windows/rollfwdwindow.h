@@ -1,7 +1,7 @@
 #pragma once
 // The bring-forward window (RollFwd): the user picks the folder that holds
 // last year's database; Proceed replaces this year's file with it, rolled
-// forward (store/rollforward.h), and the database is reopened.
+// forward (store/maintenance/rollforward.h), and the database is reopened.
 
 #include "filewindow.h"
 

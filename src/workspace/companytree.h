@@ -2,7 +2,7 @@
 // The navigation tree's rows, as the workspace hands them to the windows:
 // a company by name with its employees by name.
 
-#include "store/companynames.h"
+#include "store/queries/companynames.h"
 
 namespace kilvara {
 

@@ -9,7 +9,7 @@
 #include "core/session.h"
 #include "core/taxyear.h"
 
-#include "store/engineerror.h"
+#include "store/engines/engineerror.h"
 
 #include <QDir>
 

@@ -4,10 +4,10 @@
 
 #include "settings/qtconvert.h"
 
-#include "store/connection.h"
-#include "store/recordedits.h"
-#include "store/recordset.h"
-#include "store/rowmapping.h"
+#include "store/engines/connection.h"
+#include "store/cursors/recordedits.h"
+#include "store/cursors/recordset.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
 
 #include <algorithm>

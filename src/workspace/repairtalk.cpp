@@ -4,8 +4,8 @@
 #include "core/errors.h"
 #include "core/session.h"
 
-#include "store/engineerror.h"
-#include "store/recovery.h"
+#include "store/engines/engineerror.h"
+#include "store/maintenance/recovery.h"
 
 namespace kilvara {
 

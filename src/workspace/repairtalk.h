@@ -6,7 +6,7 @@
 
 #include "opentalk.h"
 
-#include "store/repair.h"
+#include "store/maintenance/repair.h"
 
 #include <functional>
 #include <string>

@@ -7,10 +7,10 @@
 #include "settings/provincefiles.h"
 #include "settings/settings.h"
 
-#include "store/dialect.h"
-#include "store/repair.h"
-#include "store/reportquery.h"
-#include "store/rowmapping.h"
+#include "store/engines/dialect.h"
+#include "store/maintenance/repair.h"
+#include "store/queries/reportquery.h"
+#include "store/schema/rowmapping.h"
 
 #include "engine/provinces.h"
 #include "engine/taxyear.h"

@@ -9,8 +9,8 @@
 #include "core/session.h"
 #include "core/taxyear.h"
 
-#include "store/dialect.h"
-#include "store/rollforward.h"
+#include "store/engines/dialect.h"
+#include "store/maintenance/rollforward.h"
 
 #include <QDir>
 #include <QFileInfo>

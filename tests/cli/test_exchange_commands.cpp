@@ -3,7 +3,7 @@
 
 #include "support/testsupport.h"
 
-#include "store/connection.h"
+#include "store/engines/connection.h"
 
 #include <QCryptographicHash>
 #include <QDir>

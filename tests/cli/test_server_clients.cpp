@@ -6,8 +6,8 @@
 
 #include "support/testsupport.h"
 
-#include "store/connection.h"
-#include "store/dialect.h"
+#include "store/engines/connection.h"
+#include "store/engines/dialect.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,8 +8,8 @@
 #include "workspace/workspace.h"
 #include "core/session.h"
 #include "exchange/importapply.h"
-#include "store/rowmapping.h"
-#include "store/rowmapping.h"
+#include "store/schema/rowmapping.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "core/session.h"
 #include "exchange/csvreader.h"
 #include "exchange/importapply.h"
-#include "store/rowmapping.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
 
 #include <QFile>

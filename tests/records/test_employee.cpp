@@ -4,7 +4,7 @@
 #include "records/chooser.h"
 #include "records/employeerules.h"
 #include "settings/qtconvert.h"
-#include "store/rowmapping.h"
+#include "store/schema/rowmapping.h"
 
 #include <QCheckBox>
 #include <QComboBox>

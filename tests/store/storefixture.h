@@ -5,7 +5,7 @@
 #include "support/testsupport.h"
 
 #include "core/session.h"
-#include "store/connection.h"
+#include "store/engines/connection.h"
 #include "workspace/opentalk.h"
 
 #include <QDir>

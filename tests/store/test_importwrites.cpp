@@ -1,8 +1,8 @@
 #include "storefixture.h"
 
-#include "store/importwrites.h"
-#include "store/reportquery.h"
-#include "store/rowmapping.h"
+#include "store/queries/importwrites.h"
+#include "store/queries/reportquery.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
 
 #include <gtest/gtest.h>

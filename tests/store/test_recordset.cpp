@@ -1,12 +1,12 @@
 #include "storefixture.h"
 
-#include "store/recordset.h"
-#include "store/reportquery.h"
-#include "store/serverhandle.h"
-#include "store/engineerror.h"
-#include "store/rowmapping.h"
+#include "store/cursors/recordset.h"
+#include "store/queries/reportquery.h"
+#include "store/engines/serverhandle.h"
+#include "store/engines/engineerror.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
-#include "store/structure.h"
+#include "store/schema/structure.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "storefixture.h"
 
-#include "store/repair.h"
+#include "store/maintenance/repair.h"
 #include "workspace/repairtalk.h"
 #include "store/store.h"
 

@@ -1,12 +1,12 @@
 #include "storefixture.h"
 
-#include "store/durablefile.h"
-#include "store/repair.h"
+#include "store/engines/durablefile.h"
+#include "store/maintenance/repair.h"
 #include "workspace/repairtalk.h"
-#include "store/rollforward.h"
+#include "store/maintenance/rollforward.h"
 #include "store/store.h"
-#include "store/structure.h"
-#include "store/userslock.h"
+#include "store/schema/structure.h"
+#include "store/engines/userslock.h"
 #include "workspace/workspace.h"
 
 #include <QFile>

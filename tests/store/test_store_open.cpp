@@ -1,7 +1,7 @@
 #include "storefixture.h"
 
-#include "store/rowmapping.h"
-#include "store/schema.h"
+#include "store/schema/rowmapping.h"
+#include "store/schema/schema.h"
 #include "store/store.h"
 
 #include "settings/settings.h"

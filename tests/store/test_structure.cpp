@@ -1,8 +1,8 @@
 #include "storefixture.h"
 
-#include "store/schema.h"
+#include "store/schema/schema.h"
 #include "store/store.h"
-#include "store/structure.h"
+#include "store/schema/structure.h"
 
 #include <gtest/gtest.h>
 

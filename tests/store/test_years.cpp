@@ -1,7 +1,7 @@
 #include "storefixture.h"
 
-#include "store/rollforward.h"
-#include "store/rowmapping.h"
+#include "store/maintenance/rollforward.h"
+#include "store/schema/rowmapping.h"
 #include "store/store.h"
 
 #include "settings/settings.h"

@@ -7,7 +7,7 @@
 
 #include "core/session.h"
 #include "settings/settings.h"
-#include "store/engineerror.h"
+#include "store/engines/engineerror.h"
 #include "support/testsupport.h"
 
 #include <QSqlQuery>

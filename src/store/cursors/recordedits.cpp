@@ -1,0 +1,52 @@
+#include "store/cursors/recordedits.h"
+
+#include "store/schema/storedvalue.h"
+
+namespace kilvara::store {
+
+int salespersonCount(Connection& c, qint32 companyNumber)
+{
+    QSqlQuery q = c.select(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE CompanyNumber = ? AND Salesperson <> 0"),
+                           {companyNumber});
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+int clearSalespersons(Connection& c, qint32 companyNumber)
+{
+    UnitOfWork work(c);
+    const int n = c.execute(
+        QStringLiteral("UPDATE Employee SET Salesperson = ? WHERE CompanyNumber = ? AND Salesperson <> 0"),
+        {storedBool(false), companyNumber});
+    work.commit();
+    return n;
+}
+
+int setSalespersonVehicleCost(Connection& c, qint32 companyNumber, Money cost)
+{
+    UnitOfWork work(c);
+    const int n = c.execute(QStringLiteral("UPDATE Vehicle SET Cost = ? WHERE CompanyNumber = ? AND EmployeeNumber IN "
+                                           "(SELECT EmployeeNumber FROM Employee WHERE CompanyNumber = ? "
+                                           "AND Salesperson <> 0)"),
+                            {storedMoney(cost), companyNumber, companyNumber});
+    work.commit();
+    return n;
+}
+
+void deleteCompanyRecords(Connection& c, qint32 companyNumber)
+{
+    UnitOfWork work(c);
+    c.execute(QStringLiteral("DELETE FROM Vehicle WHERE CompanyNumber = ?"), {companyNumber});
+    c.execute(QStringLiteral("DELETE FROM Employee WHERE CompanyNumber = ?"), {companyNumber});
+    c.execute(QStringLiteral("DELETE FROM Company WHERE CompanyNumber = ?"), {companyNumber});
+    work.commit();
+}
+
+void deleteEmployeeRecords(Connection& c, qint32 employeeNumber)
+{
+    UnitOfWork work(c);
+    c.execute(QStringLiteral("DELETE FROM Vehicle WHERE EmployeeNumber = ?"), {employeeNumber});
+    c.execute(QStringLiteral("DELETE FROM Employee WHERE EmployeeNumber = ?"), {employeeNumber});
+    work.commit();
+}
+
+} // namespace kilvara::store
