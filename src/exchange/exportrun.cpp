@@ -31,18 +31,15 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
 
     // What each year's selection holds; its rows are read when a table
     // walks them, so that nothing of the fleet is held.
-    std::map<Year, SelectionSource> selections;
+    YearSelections selections;
     try {
-        for (Year y : years)
-            selections[y] = openSelection(db, company, choices, y);
+        selections = openSelections(db, company, choices, years);
     } catch (const store::EngineError& e) {
         errorMsg("PrintReports.SelectRecords", {}, e.info());
         return result;
     }
     const SelectionSource& first = selections[years.front()];
-    const bool anyRow = std::any_of(selections.begin(), selections.end(),
-                                    [](const auto& s) { return !s.second.rows.empty; });
-    if (!anyRow) {
+    if (noRows(selections)) {
         tellNoMatch();
         return result;
     }
@@ -62,7 +59,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         errorMsg(context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
     };
     std::string context; // the procedure of the table being written
-    std::map<Year, SelectionSource> quebec; // the Quebec-only tables' own selections
+    YearSelections quebec; // the Quebec-only tables' own selections
     for (const ReportEntry& entry : kReports) {
         const ReportId table = entry.id;
         if (!entry.exported ||
@@ -71,14 +68,12 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         const bool quebecOnly = entry.quebecOnly;
         if (quebecOnly) {
             try {
-                for (Year y : years)
-                    quebec[y] = openSelection(db, company, choices, y, true);
+                quebec = openSelections(db, company, choices, years, true);
             } catch (const store::EngineError& e) {
                 errorMsg("PrintReports.SelectRecords", {}, e.info());
                 return result;
             }
-            if (!request.skipEmptyTables &&
-                std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty; })) {
+            if (!request.skipEmptyTables && noRows(quebec)) {
                 tellNoMatch();
                 return result;
             }

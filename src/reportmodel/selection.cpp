@@ -1,5 +1,7 @@
 #include "selection.h"
 
+#include <algorithm>
+
 #include "engine/combined.h"
 #include "settings/qtconvert.h"
 
@@ -143,6 +145,20 @@ SelectionSource openSelection(store::Connection& db, const Company& company, con
         work.commit();
     };
     return s;
+}
+
+YearSelections openSelections(store::Connection& db, const Company& company, const ReportChoices& choices,
+                              const std::vector<Year>& years, bool quebecOnly)
+{
+    YearSelections selections;
+    for (Year y : years)
+        selections[y] = openSelection(db, company, choices, y, quebecOnly);
+    return selections;
+}
+
+bool noRows(const YearSelections& selections)
+{
+    return std::all_of(selections.begin(), selections.end(), [](const auto& s) { return s.second.rows.empty; });
 }
 
 } // namespace kilvara::reportmodel

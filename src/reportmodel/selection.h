@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -80,5 +81,12 @@ struct SelectionSource {
 };
 SelectionSource openSelection(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
                               bool quebecOnly = false);
+
+// The selection of each year, as openSelection opens it.
+using YearSelections = std::map<Year, SelectionSource>;
+YearSelections openSelections(store::Connection& db, const Company& company, const ReportChoices& choices,
+                              const std::vector<Year>& years, bool quebecOnly = false);
+// Whether no year's selection has a row.
+bool noRows(const YearSelections& selections);
 
 } // namespace kilvara::reportmodel

@@ -217,16 +217,16 @@ bool Run::companyReports(const std::map<Year, SelectionSource>& selections, cons
     for (const ReportEntry& report : reportmodel::kReports) {
         if (report.mode != ReportMode::CompanySummaries || !report.printed || !wanted(report.id))
             continue;
-        std::map<Year, SelectionSource> quebec;
+        reportmodel::YearSelections quebec;
         if (report.quebecOnly) {
             // The QST report lists the Quebec employees whatever the province choice.
-            for (Year y : years) {
-                auto s = select<SelectionSource>(m_ws, m_company, choices(), y, true);
-                if (!s)
-                    return false;
-                quebec[y] = std::move(*s);
+            try {
+                quebec = reportmodel::openSelections(m_ws.store().db(), m_company, choices(), years, true);
+            } catch (const store::EngineError& e) {
+                errorMsg("PrintReports.SelectRecords", {}, e.info());
+                return false;
             }
-            if (std::all_of(quebec.begin(), quebec.end(), [](const auto& s) { return s.second.rows.empty; })) {
+            if (reportmodel::noRows(quebec)) {
                 reportmodel::tellNoMatch();
                 return false;
             }
