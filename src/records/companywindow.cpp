@@ -24,12 +24,6 @@ namespace kilvara {
 
 namespace {
 using F = CompanyField;
-
-// A field as its box shows it: empty when the file holds no value.
-QString shown(const StoredRecord<Company>& c, const char* field, const Value& value)
-{
-    return c.isNull(field) ? QString() : toQString(cStrX(value));
-}
 } // namespace
 
 CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
@@ -185,7 +179,7 @@ bool CompanyWindow::loadFields()
                             {F::PayPeriodsToDateCur, "PayPeriodsToDateCur", whole(c.PayPeriodsToDateCur)},
                             {F::PayPeriodsToDatePlan, "PayPeriodsToDatePlan", whole(c.PayPeriodsToDatePlan)}};
     for (const Shown& f : fields)
-        box(f.box)->setText(shown(*stored, f.field, f.value));
+        box(f.box)->setText(shownField(*stored, f.field, f.value));
     m_prov->setCurrentText(toQString(c.Prov));
     m_dealership->setChecked(c.Dealership);
     const auto item = languageItemOf(c.Language);

@@ -47,12 +47,6 @@ bool isAmountBox(F f)
     return std::find(std::begin(kAmounts), std::end(kAmounts), f) != std::end(kAmounts);
 }
 
-// A field as its box shows it: empty when the file holds no value.
-QString shown(const StoredRecord<Employee>& e, const char* field, const Value& value)
-{
-    return e.isNull(field) ? QString() : toQString(cStrX(value));
-}
-
 QLabel* figure(QWidget* parent, const QString& name)
 {
     auto* l = new QLabel(parent);
@@ -286,18 +280,18 @@ bool EmployeeWindow::loadFields()
     const auto whole = [](std::int64_t n) { return Value(n); };
     box(F::FileNumber)->setText(toQString(e.FileNumber));
     box(F::Name)->setText(toQString(e.Name));
-    box(F::PayPeriods)->setText(shown(*stored, "PayPeriods", whole(e.PayPeriods)));
+    box(F::PayPeriods)->setText(shownField(*stored, "PayPeriods", whole(e.PayPeriods)));
     box(F::Department)->setText(toQString(e.Department));
     m_prov->setCurrentText(toQString(e.Prov));
     m_salesperson->setChecked(e.Salesperson);
     m_optional->setChecked(e.UseOptionalCalc);
     m_combined->setChecked(e.MultipleVehicle);
-    box(F::PayPeriodsToDateCur)->setText(shown(*stored, "PayPeriodsToDateCur", whole(e.PayPeriodsToDateCur)));
-    box(F::PayPeriodsToDatePlan)->setText(shown(*stored, "PayPeriodsToDatePlan", whole(e.PayPeriodsToDatePlan)));
-    box(F::TBIncludedCur)->setText(shown(*stored, "TBIncludedCur", e.TBIncludedCur));
-    box(F::TBIncludedQCur)->setText(shown(*stored, "TBIncludedQCur", e.TBIncludedQCur));
-    box(F::TBIncludedPlan)->setText(shown(*stored, "TBIncludedPlan", e.TBIncludedPlan));
-    box(F::TBIncludedQPlan)->setText(shown(*stored, "TBIncludedQPlan", e.TBIncludedQPlan));
+    box(F::PayPeriodsToDateCur)->setText(shownField(*stored, "PayPeriodsToDateCur", whole(e.PayPeriodsToDateCur)));
+    box(F::PayPeriodsToDatePlan)->setText(shownField(*stored, "PayPeriodsToDatePlan", whole(e.PayPeriodsToDatePlan)));
+    box(F::TBIncludedCur)->setText(shownField(*stored, "TBIncludedCur", e.TBIncludedCur));
+    box(F::TBIncludedQCur)->setText(shownField(*stored, "TBIncludedQCur", e.TBIncludedQCur));
+    box(F::TBIncludedPlan)->setText(shownField(*stored, "TBIncludedPlan", e.TBIncludedPlan));
+    box(F::TBIncludedQPlan)->setText(shownField(*stored, "TBIncludedQPlan", e.TBIncludedQPlan));
     const auto item = languageItemOf(e.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     if (box(F::Name)->text().trimmed().isEmpty())

@@ -7,6 +7,7 @@
 // the machine's locale; in English the machine's separators apply.
 
 #include "core/convert.h"
+#include "settings/qtconvert.h"
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,14 @@ std::int32_t readLong(const QString& text);  // kilometres
 QString showCur0(Money m);                   // whole dollars, negatives in parentheses
 QString showCur(Money m);                    // cents
 QString showLong(std::int32_t n);            // grouped whole number, negatives in parentheses
+
+// A stored field as its box shows it: empty when the file holds no value
+// (`stored` tells which fields it holds none for).
+template <class Stored>
+QString shownField(const Stored& stored, const char* field, const Value& value)
+{
+    return stored.isNull(field) ? QString() : toQString(cStrX(value));
+}
 
 // Refuses keys the flags do not allow (see isValidKey), with the error sound.
 void setKeyFlags(QLineEdit* box, const char* flags);

@@ -64,6 +64,12 @@ float typedRate(const QString& text)
 {
     return static_cast<float>(readAmount(text).toDouble() / 100.0);
 }
+
+// An amount as its box holds it before it is formatted.
+QString plain(Money m)
+{
+    return QString::fromStdString(m.toPlainString());
+}
 } // namespace
 
 VehicleWindow::VehicleWindow(Records& records, QWidget* parent)
@@ -270,7 +276,6 @@ bool VehicleWindow::loadFields()
     m_loading = true;
     const Vehicle& v = *current;
     const std::string prov = province();
-    const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
     box(F::Description)->setText(toQString(v.Description));
     box(F::SerialNumber)->setText(toQString(v.SerialNumber));
     box(F::DateAvailable)->setText(toQString(formatDateDMY(v.DateAvailable)));
@@ -325,8 +330,7 @@ void VehicleWindow::takeStoredCosts()
             return;
         const Vehicle& v = *current;
         const auto company = service().company();
-        const auto plain = [](Money m) { return QString::fromStdString(m.toPlainString()); };
-        const bool changed = isChanged();
+            const bool changed = isChanged();
         m_formatting = true;
         box(F::Cost)->setText(plain(v.Cost));
         box(F::CostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));

@@ -1,6 +1,6 @@
 #pragma once
 // Puts the French captions on windows that were built in English (see
-// app/captions.h for the tables). In English these do nothing. A title that
+// settings/captions.h for the tables). In English these do nothing. A title that
 // marks unsaved changes ("[*]") keeps its mark.
 
 #include <QString>
