@@ -73,7 +73,7 @@ long Workspace::currentEmployeeNumber() const
 
 QString Workspace::currentEmployeeName() const
 {
-    const auto e = hasCurrentEmployee() ? m_store.currentEmployee() : std::nullopt;
+    const auto e = currentEmployee();
     return e ? toQString(e->Name) : QString();
 }
 

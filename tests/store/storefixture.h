@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "store/engines/connection.h"
 #include "workspace/opentalk.h"
+#include "workspace/repairtalk.h"
 
 #include <QDir>
 #include <QStringList>
@@ -40,5 +41,12 @@ struct StoreFixture {
             c.execute(s);
     }
 };
+
+// The repair's conversation with the user, as the program holds it.
+inline RepairTalk& talk()
+{
+    static RepairTalk t;
+    return t;
+}
 
 } // namespace kilvara::store::testing

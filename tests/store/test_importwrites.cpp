@@ -159,8 +159,9 @@ TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
     filter.quietVisitor = true;
     at = 0;
     walkJoinedRows(db, filter, [&](const JoinedRow& r) {
-        if (at < kCount)
+        if (at < kCount) {
             EXPECT_EQ(r.vehicle.VehicleNumber, numbers[static_cast<std::size_t>(at)]) << at;
+        }
         ++at;
         return true;
     });
@@ -197,8 +198,9 @@ TEST(ImportWrites, ARecordTheServerRefusesIsNamedAndTheRecordsBeforeItStay)
             v.EmployeeNumber = employee;
             v.SerialNumber = i == 6 ? std::string(300, 'x') : "S" + std::to_string(i);
             writer.insert(v);
-            if (i == 3)
+            if (i == 3) {
                 EXPECT_EQ(vehicles(), 3); // the last of them still waits
+            }
         }
         writer.finish();
     } catch (const WaitingRecordRefused& r) {

@@ -20,17 +20,7 @@
 using namespace kilvara;
 using namespace kilvara::store;
 using kilvara::store::testing::StoreFixture;
-
-namespace {
-
-// The repair's conversation with the user, as the program holds it.
-RepairTalk& talk()
-{
-    static RepairTalk t;
-    return t;
-}
-
-} // namespace
+using kilvara::store::testing::talk;
 using Kind = UsersLock::Kind;
 
 namespace {

@@ -82,7 +82,8 @@ Bound bind(const QString& sql, const QVariantList& params)
     return b;
 }
 
-// runOnServer on the connection's handle.
+// Runs one statement with its values bound; throws the connection's
+// EngineError when the server refuses it.
 void runBound(Connection& db, PGconn* pg, const QString& sql, const QVariantList& params)
 {
     const Bound b = bind(sql, params);
@@ -91,20 +92,6 @@ void runBound(Connection& db, PGconn* pg, const QString& sql, const QVariantList
 }
 
 } // namespace
-
-void runOnServer(Connection& db, const QString& sql, const QVariantList& params)
-{
-    runBound(db, serverHandle(db), sql, params);
-}
-
-void copyToServer(Connection& db, const QString& copyStatement, const std::vector<QVariantList>& rows)
-{
-    ServerCopy copy(db, copyStatement);
-    for (const QVariantList& row : rows)
-        copy.add(row);
-    if (const QString why = copy.end(); !why.isEmpty())
-        refused(db, why);
-}
 
 ServerCopy::ServerCopy(Connection& db, const QString& copyStatement) : m_db(db), m_pg(serverHandle(db))
 {
@@ -139,26 +126,6 @@ void appendCopyText(QByteArray& out, std::string_view text)
         default: out += c;
         }
     }
-}
-
-void ServerCopy::add(const QVariantList& row)
-{
-    // COPY's text form: tab between values, a line a row, \N for a null,
-    // and backslash, tab, newline and carriage return written as escapes.
-    for (qsizetype i = 0; i < row.size(); ++i) {
-        if (i)
-            m_data += '\t';
-        const QVariant& v = row[i];
-        if (v.isNull()) {
-            m_data += "\\N";
-            continue;
-        }
-        const QByteArray text = textOf(v);
-        appendCopyText(m_data, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    }
-    m_data += '\n';
-    if (m_data.size() > (1 << 16))
-        send();
 }
 
 void ServerCopy::addLine(const QByteArray& line)

@@ -21,17 +21,6 @@ namespace kilvara::store {
 // The connection's libpq connection; throws when it is not a server's.
 pg_conn* serverHandle(Connection& db);
 
-// Runs one statement with values bound through libpq (each "?" outside a
-// literal is the next value); throws the connection's EngineError when the
-// server refuses it.
-void runOnServer(Connection& db, const QString& sql, const QVariantList& params);
-
-// Copies rows into the table's columns (the statement's own text, e.g.
-// "COPY Vehicle (...) FROM STDIN"), the values of each row in the columns'
-// order, as the driver would bind them; throws the connection's EngineError
-// when the server refuses any of them (then none is written).
-void copyToServer(Connection& db, const QString& copyStatement, const std::vector<QVariantList>& rows);
-
 // Appends a text as a value of COPY's text form: backslash, tab, newline
 // and carriage return written as escapes.
 void appendCopyText(QByteArray& out, std::string_view text);
@@ -40,18 +29,18 @@ void appendCopyText(QByteArray& out, std::string_view text);
 // makes the next. No statement may run on the connection until it ends.
 class ServerCopy {
 public:
-    // Starts the copy (the statement as for copyToServer); throws the
-    // connection's EngineError when the server refuses it.
+    // Starts the copy (the statement's own text, e.g. "COPY Vehicle (...)
+    // FROM STDIN"); throws the connection's EngineError when the server
+    // refuses it.
     ServerCopy(Connection& db, const QString& copyStatement);
     // Abandons the copy when it was not ended: none of its rows is written.
     ~ServerCopy();
     ServerCopy(const ServerCopy&) = delete;
     ServerCopy& operator=(const ServerCopy&) = delete;
 
-    // One more row, its values as for copyToServer. Throws EngineError when
-    // the connection cannot take it.
-    void add(const QVariantList& row);
-    // One more row as a line of COPY's text form, its end of line included.
+    // One more row as a line of COPY's text form (tab between values, \N
+    // for a null, texts as appendCopyText writes them), its end of line
+    // included. Throws EngineError when the connection cannot take it.
     void addLine(const QByteArray& line);
     // Ends the copy: empty when every row is written, else the server's
     // words for why none is.
@@ -84,9 +73,9 @@ public:
     enum class Kind { Integer, Date, Text, Other };
     enum class Reading { Batches, Streamed };
 
-    // Declares the cursor or sends the selection ("?" are the values, as
-    // for runOnServer); throws the connection's EngineError when the server
-    // refuses it.
+    // Declares the cursor or sends the selection (each "?" outside a
+    // literal is the next value, bound through libpq); throws the
+    // connection's EngineError when the server refuses it.
     ServerRows(Connection& db, const QString& sql, const QVariantList& params, Reading reading = Reading::Batches);
     ~ServerRows();
     ServerRows(const ServerRows&) = delete;
