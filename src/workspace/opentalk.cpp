@@ -66,9 +66,7 @@ void OpenTalk::bringForwardFailed(store::BringForwardStep step, const ErrorInfo&
     // Holding this year's file is what another user can prevent.
     const bool inUse = step == store::BringForwardStep::Files && error.number == store::engine::kFileInUse;
     errorMsg("KlvW.RollForward",
-             inUse ? "That database is being accessed by another user. "
-                     "Have other users close the database and try again."
-                   : "",
+             inUse ? kHeldByAnotherUser : "",
              error);
 }
 

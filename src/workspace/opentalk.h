@@ -8,6 +8,10 @@
 
 namespace kilvara {
 
+// Told beside the error when the database file is held by another user.
+inline constexpr const char* kHeldByAnotherUser =
+    "That database is being accessed by another user. Have other users close the database and try again.";
+
 // The structure check's words, for every work that runs it (the opening,
 // the repair, bringing last year forward).
 class StructureTalk {

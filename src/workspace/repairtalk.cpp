@@ -50,9 +50,7 @@ FailureText failureText(RepairFailure where, const ErrorInfo& error)
                    "Il y a des dommages irrémédiables dans la table de compagnie. "
                    "La réparation de base de données est avortée. ")};
     case RepairFailure::Check:
-        return {"Functions.RepairDb", inUse(error.number) ? "That database is being accessed by another user. "
-                                                            "Have other users close the database and try again."
-                                                          : ""};
+        return {"Functions.RepairDb", inUse(error.number) ? kHeldByAnotherUser : ""};
     case RepairFailure::NotADatabase:
         return {"Functions.RepairDb",
                 "This database cannot be opened. It may not be a database. You should restore it from a backup."};
