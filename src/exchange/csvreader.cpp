@@ -30,8 +30,6 @@ void forEachLine(const QString& text, const std::function<bool(int, qsizetype, q
         each(++number, start, text.size() - start);
 }
 
-// A control character (a tab, a form feed, a C1 code of Windows-1252) is
-
 } // namespace
 
 // One line's values. A line end ends the value: a quote still open there is
@@ -259,7 +257,6 @@ bool RecordReader::nextLine(QByteArrayView* bytes)
     m_pos = end;
     return true;
 }
-
 
 bool RecordReader::next()
 {

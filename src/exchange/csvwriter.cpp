@@ -7,6 +7,7 @@ namespace kilvara::csv {
 
 namespace {
 
+// A control character (a tab, a form feed, a C1 code of Windows-1252) is
 // written as a space, so that a field never breaks its line.
 QChar withoutControl(QChar c)
 {

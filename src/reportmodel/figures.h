@@ -34,9 +34,6 @@ public:
     QString count(std::int64_t n) const;
     QString date(Date d) const;
 
-    const NumberFormat& numbers() const { return m_numbers; }
-    const QLocale& dateLocale() const { return m_dates; }
-
 private:
     NumberFormat m_numbers;
     QLocale m_dates;

@@ -4,7 +4,7 @@
 //
 // The two renderers of a report live in the two layers above this one: its
 // printed pages in reports/ (pagerenderers.h) and its CSV table in exchange/
-// (csvrenderers.h). Those two are siblings that never link each other, and
+// (exporttables.h). Those two are siblings that never link each other, and
 // this layer may not name either, so each keeps a table of its own keyed by
 // ReportId; the rows here say which of the two a report has (`printed`,
 // `exported`), and a test holds the three tables to one another.
@@ -74,7 +74,7 @@ struct ReportEntry {
     const char* titleEn;
     const char* titleFr;
     bool printed;  // has printed pages (reports/pagerenderers.h)
-    bool exported; // has a CSV table (exchange/csvrenderers.h)
+    bool exported; // has a CSV table (exchange/exporttables.h)
     // Its box is shown in the export window too (File > Export Data), not
     // only in the company summaries window.
     bool inExportWindow;

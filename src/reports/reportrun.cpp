@@ -27,14 +27,13 @@ using reportmodel::SelectionSource;
 // The company reports walk their rows from the database's cursor; the
 // one-page documents hold theirs.
 template <class Chosen>
-std::optional<Chosen> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y,
-                             bool quebecOnly = false)
+std::optional<Chosen> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y)
 {
     try {
         if constexpr (std::is_same_v<Chosen, Selection>)
-            return reportmodel::selectRecords(ws.store().db(), company, choices, y, quebecOnly);
+            return reportmodel::selectRecords(ws.store().db(), company, choices, y);
         else
-            return reportmodel::openSelection(ws.store().db(), company, choices, y, quebecOnly);
+            return reportmodel::openSelection(ws.store().db(), company, choices, y);
     } catch (const store::EngineError& e) {
         errorMsg("PrintReports.SelectRecords", {}, e.info());
         return std::nullopt;
