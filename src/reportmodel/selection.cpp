@@ -109,12 +109,11 @@ store::JoinedRowFilter prepareSelection(store::Connection& db, const Company& co
 
 } // namespace
 
-Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
-                        bool quebecOnly)
+Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year)
 {
     Selection s;
     store::UnitOfWork work(db, store::Connection::Intent::Read);
-    const store::JoinedRowFilter filter = prepareSelection(db, company, choices, year, quebecOnly, &s.unCombinableCount);
+    const store::JoinedRowFilter filter = prepareSelection(db, company, choices, year, false, &s.unCombinableCount);
     s.rows = store::selectJoinedRows(db, filter);
     work.commit();
     return s;

@@ -54,13 +54,11 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
 
 // Builds CVehicle and selects the joined rows with days in `year`, filtered
 // by the choices and ordered by the sort key and then the employee number.
-// `quebecOnly` replaces the province choice by Quebec (the QST tables).
 // The table lives in the connection's own temporary storage and is built
 // and read in one reading transaction: two users running reports on a
 // shared file never see each other's work table, and a user who may only
 // read the file can run them.
-Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
-                        bool quebecOnly = false);
+Selection selectRecords(store::Connection& db, const Company& company, const ReportChoices& choices, Year year);
 
 // Rows a report or a table walks in order, one at a time: `walk` calls its
 // visitor for each row until the visitor returns false.
@@ -73,7 +71,8 @@ struct RowSource {
 // The selection of selectRecords, read from the database's cursor each time
 // it is walked, so that a run holds no more than one employee's rows
 // whatever the size of the fleet. Each walk reads in a reading transaction
-// of its own; the work table is made only for combined rows.
+// of its own; the work table is made only for combined rows. `quebecOnly`
+// replaces the province choice by Quebec (the reports of Quebec employees).
 struct SelectionSource {
     RowSource rows;
     int unCombinableCount = 0;
