@@ -206,7 +206,7 @@ TEST(ServerClients, RepairSetsNullsToZeroAndAStepTheUserMayNotTakeFailsTheRepair
     s.execute("INSERT INTO Vehicle (CompanyNumber, Description, Leased, Cost) VALUES (1, 'Van', NULL, NULL)");
     const ProcessResult repaired = s.run({"repair"});
     EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
-    EXPECT_TRUE(repaired.out.contains("Procedure complete.\nOccurences of null values: 2")) << repaired.out.toStdString();
+    EXPECT_TRUE(repaired.out.contains("Procedure complete.\nOccurrences of null values: 2")) << repaired.out.toStdString();
     EXPECT_EQ(s.value("SELECT COUNT(*) FROM Vehicle WHERE Leased IS NULL OR Cost IS NULL").toInt(), 0);
 
     // Users who may read the tables but not change them: one who may not

@@ -119,6 +119,17 @@ unset KILVARA_DATA_DIR KILVARA_SETTINGS_DIR DISPLAY WAYLAND_DISPLAY
 DATA=$WORK/data
 K() { /usr/bin/kilvara-auto --data-dir "$DATA" --settings-dir "$WORK/settings" "$@"; }
 
+# Hardened as Debian builds its packages, with no search path of its own and
+# no compiler notes.
+if command -v hardening-check >/dev/null; then
+    hardening-check /usr/bin/kilvara-auto || fail "hardening-check /usr/bin/kilvara-auto"
+else
+    unchecked+=(hardening-check)
+fi
+! readelf -d /usr/bin/kilvara-auto | grep -Eq '\((RPATH|RUNPATH)\)' \
+    || fail "the program carries a search path: $(readelf -d /usr/bin/kilvara-auto | grep -E 'R(UN)?PATH')"
+! readelf -S -W /usr/bin/kilvara-auto | grep -q ' \.comment ' || fail "the program keeps its .comment section"
+
 [ "$(K --version)" = "$VERSION" ] || fail "kilvara-auto --version prints $(K --version), the package is $VERSION"
 calc=(calc --year 2011 --cost 22500 --prov QC --available 2011-01-01 --total-km 30000 --personal-km 10000 --optional)
 out=$(K "${calc[@]}") || fail "calc: $out"

@@ -41,7 +41,7 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
                                                "Checking database structures", "Fixing null values"}));
     const auto& last = f.user.transcript().back();
     EXPECT_EQ(last.title, "Database Repair");
-    EXPECT_EQ(last.text, "Procedure complete.\r\nOccurences of null values: 2");
+    EXPECT_EQ(last.text, "Procedure complete.\r\nOccurrences of null values: 2");
     EXPECT_FALSE(QFileInfo::exists(f.path("_TEMP.MDB")));
 
     ASSERT_TRUE(s.isOpen());

@@ -345,7 +345,7 @@ TEST_F(FileWindowsTest, RepairWithCancelAnsweredNoThenYes)
     const int left = sqlInt(QStringLiteral("SELECT COUNT(*) FROM Employee WHERE PayPeriods IS NULL"));
     EXPECT_GT(left, 0);  // Yes stopped the scan
     EXPECT_LT(left, 100); // No let it go on past the first check
-    EXPECT_EQ(cancelling.transcript().back().text.rfind("Procedure complete.\r\nOccurences of null values: ", 0), 0u);
+    EXPECT_EQ(cancelling.transcript().back().text.rfind("Procedure complete.\r\nOccurrences of null values: ", 0), 0u);
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Kilvara Auto (2011) - Acme"));
     EXPECT_EQ(treeEmployees().size(), 101);
 }
