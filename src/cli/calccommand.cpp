@@ -131,6 +131,7 @@ struct Calculation {
     Company company;
     PerKmRates rates;
     QString prov;
+    bool ratesUnpublished = false; // the year's rates or the taxes on the cost stand in for a planning year's
 };
 
 Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
@@ -172,11 +173,13 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     v.Cost = amountOption(o, "--cost");
     Money gst = amountOption(o, "--gst");
     Money pst = amountOption(o, "--pst");
-    if (!c.prov.isEmpty() && !o.has("--gst") && !o.has("--pst")) {
+    const bool taxesFromTables = !c.prov.isEmpty() && !o.has("--gst") && !o.has("--pst");
+    if (taxesFromTables) {
         const SalesTaxes t = provinceSalesTaxes(v.Cost, v.Leased, c.prov.toStdString(), y, available);
         gst = t.gst;
         pst = t.pst;
     }
+    c.ratesUnpublished = salesTaxRatesUnpublished(y, taxesFromTables ? available : kNoDate);
     v.GST = v.GSTPlan = gst;
     v.PST = v.PSTPlan = pst;
 
@@ -307,11 +310,23 @@ private:
         const ReportVars r = days > 0 ? calcTBVars(c.vehicle, c.employee, c.company, c.year, c.rates) : ReportVars{};
         const bool withTax = !c.prov.isEmpty();
         RemitAmounts gst, qst;
+        // Where no GST/HST remittance factor is published, no tax is guessed:
+        // the notice of the GST/HST report stands in its place.
+        std::string noFactor;
         if (withTax) {
-            gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, gstRemitFactors(c.year, c.prov.toStdString()).value_or(RemitFactors{}));
+            const auto factors = gstRemitFactors(c.year, c.prov.toStdString());
+            if (factors)
+                gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, *factors);
+            else
+                noFactor = noRemitFactorNotice("E", c.prov.toStdString(), yearNumber(c.year));
             if (isQuebec(c.employee))
                 qst = remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(c.year));
         }
+        QStringList notices;
+        if (c.ratesUnpublished)
+            notices << QString::fromStdString(planRatesNotice("E"));
+        if (!noFactor.empty())
+            notices << QString::fromStdString(noFactor);
         if (json) {
             QStringList parts;
             auto add = [&parts](const char* key, const QString& value) {
@@ -333,17 +348,17 @@ private:
             add("TBTotalPerKm", money(r.TBTotalPerKm));
             add("TBOptionalUsed", boolean(r.TBOptionalUsed));
             add("Days", QString::number(days));
-            if (!isCur(c.year) && !yearTables().planPublished())
-                add("Notice", QStringLiteral("\"%1\"").arg(QString::fromStdString(planRatesNotice("E"))));
+            if (!notices.isEmpty())
+                add("Notice", QStringLiteral("\"%1\"").arg(notices.join(QStringLiteral("; "))));
             if (withTax) {
-                add("GSTIncluded", money(gst.total));
+                add("GSTIncluded", noFactor.empty() ? money(gst.total) : QStringLiteral("null"));
                 add("QSTIncluded", money(qst.total));
             }
             ctx.out << "{" << parts.join(QStringLiteral(", ")) << "}" << Qt::endl;
             return;
         }
         const Vehicle& v = c.vehicle;
-        if (!isCur(c.year) && !yearTables().planPublished())
+        if (c.ratesUnpublished)
             ctx.out << QString::fromStdString(planRatesNotice("E")) << "\n";
         QList<std::pair<QString, QString>> rows;
         rows.append({QStringLiteral("Taxation year"), QString::number(yearNumber(c.year))});
@@ -369,7 +384,8 @@ private:
         rows.append({QStringLiteral("Taxable benefit"), shown(r.TBTotal)});
         rows.append({QStringLiteral("Taxable benefit, per-km method alone"), shown(r.TBTotalPerKm)});
         if (withTax) {
-            rows.append({QStringLiteral("GST/HST included (%1)").arg(c.prov), shown(gst.total)});
+            rows.append({QStringLiteral("GST/HST included (%1)").arg(c.prov),
+                         noFactor.empty() ? shown(gst.total) : QString::fromStdString(noFactor)});
             if (isQuebec(c.employee))
                 rows.append({QStringLiteral("QST included"), shown(qst.total)});
         }

@@ -9,14 +9,6 @@ namespace kilvara {
 
 namespace {
 
-// The rates of a year in force on a day; a province without rates has
-// none of them (rate 0, flags false).
-SalesTaxRates ratesOf(Year y, std::string_view prov, Date day)
-{
-    const SalesTaxRates* r = taxYear(y).ratesOn(prov, day);
-    return r ? *r : SalesTaxRates{};
-}
-
 std::string withoutTrailingSeparator(std::string s)
 {
     if (!s.empty() && (s.back() == '.' || s.back() == ','))
@@ -67,38 +59,38 @@ bool isProv(std::string_view code)
 
 float gstRate(std::string_view prov, Date day)
 {
-    return ratesOf(Year::Cur, prov, day).gst();
+    return salesTaxRatesOn(Year::Cur, prov, day).gst();
 }
 
 float pstRate(std::string_view prov, Date day)
 {
-    return ratesOf(Year::Cur, prov, day).pst();
+    return salesTaxRatesOn(Year::Cur, prov, day).pst();
 }
 
 float gstRateNextYear(std::string_view prov, Date day)
 {
-    return ratesOf(Year::Plan, prov, day).gst();
+    return salesTaxRatesOn(Year::Plan, prov, day).gst();
 }
 
 float pstRateNextYear(std::string_view prov, Date day)
 {
-    return ratesOf(Year::Plan, prov, day).pst();
+    return salesTaxRatesOn(Year::Plan, prov, day).pst();
 }
 
 bool isHSTProv(std::string_view prov, Date day)
 {
-    return ratesOf(Year::Cur, prov, day).hst;
+    return salesTaxRatesOn(Year::Cur, prov, day).hst;
 }
 
 bool isTaxOnTax(std::string_view prov, Date day)
 {
-    return ratesOf(Year::Cur, prov, day).taxOnTax;
+    return salesTaxRatesOn(Year::Cur, prov, day).taxOnTax;
 }
 
 std::string gstStr(std::string_view prov, Date day)
 {
     // General number form: the shortest text, no trailing zeros.
-    const Money percent = ratesOf(Year::Cur, prov, day).gstPercent;
+    const Money percent = salesTaxRatesOn(Year::Cur, prov, day).gstPercent;
     return withoutTrailingSeparator(localDecimal(percent.toPlainString())) + "%";
 }
 
@@ -106,7 +98,7 @@ std::string pstStr(std::string_view prov, Date day)
 {
     // "##.####": at most four decimals, no insignificant zeros, and no zero
     // before the decimal point (0.5 shows as .5, 0 as nothing).
-    const Money percent = ratesOf(Year::Cur, prov, day).pstPercent;
+    const Money percent = salesTaxRatesOn(Year::Cur, prov, day).pstPercent;
     std::string s = percent.abs().toPlainString();
     if (s == "0")
         s.clear();

@@ -33,7 +33,8 @@ bool isProv(std::string_view code);
 
 // Rates as single-precision fractions (5 % gives 0.05).
 // Without a day, the rates that open the year; with one, those in force on
-// that day.
+// that day, a day of the planning year taking them from the planning year's
+// table (salesTaxRatesOn).
 float gstRate(std::string_view prov, Date day = {});         // current year
 float pstRate(std::string_view prov, Date day = {});         // current year (QST in Quebec)
 float gstRateNextYear(std::string_view prov, Date day = {}); // planning year
@@ -48,7 +49,8 @@ inline float pstRate(Year y, std::string_view prov, Date day = {})
     return isCur(y) ? pstRate(prov, day) : pstRateNextYear(prov, day);
 }
 
-// Flags of the current year's rates (on a day, as above).
+// Flags of the current year's rates (on a day, as above: a day of the
+// planning year gives the planning year's).
 bool isHSTProv(std::string_view prov, Date day = {});
 bool isTaxOnTax(std::string_view prov, Date day = {}); // provincial tax charged on price plus GST
 

@@ -40,8 +40,7 @@ SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool ta
 
 SalesTaxRates vehicleTaxRates(bool leased, std::string_view prov, Year y, Date available)
 {
-    const SalesTaxRates* r = taxYear(leased ? y : Year::Cur).ratesOn(prov, available);
-    return r ? *r : SalesTaxRates{};
+    return salesTaxRatesOn(leased ? y : Year::Cur, prov, available);
 }
 
 SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y, Date available)

@@ -30,9 +30,10 @@ SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool ta
 
 // The rates a vehicle's taxes for a year are worked out at: a leased vehicle
 // pays the year's rates of the province of employment, a purchased one the
-// current year's (the rates in force when it was bought); each the rates in
-// force on the date available, or those that open the year when it was
-// available earlier (or has no date).
+// rates in force when it was bought; each the rates in force on the date
+// available, taken from the table of that date's year (the planning year's
+// for a vehicle that comes in the planning year), or those that open the
+// year when it was available earlier (or has no date).
 SalesTaxRates vehicleTaxRates(bool leased, std::string_view prov, Year y, Date available);
 
 // The vehicle window's taxes for a year at those rates.

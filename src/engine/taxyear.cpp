@@ -84,6 +84,24 @@ void installYearTables(YearTables tables)
     installed()[year] = std::move(tables);
 }
 
+Year salesTaxTable(Year y, Date day)
+{
+    if (!day.isNoDate() && day.year() >= planningTaxYear())
+        return Year::Plan;
+    return y;
+}
+
+SalesTaxRates salesTaxRatesOn(Year y, std::string_view prov, Date day)
+{
+    const SalesTaxRates* r = taxYear(salesTaxTable(y, day)).ratesOn(prov, day);
+    return r ? *r : SalesTaxRates{};
+}
+
+bool salesTaxRatesUnpublished(Year y, Date day)
+{
+    return !isCur(salesTaxTable(y, day)) && !yearTables().planPublished();
+}
+
 std::string planRatesNotice(std::string_view languageCode)
 {
     const YearTables& t = yearTables();

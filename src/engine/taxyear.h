@@ -85,6 +85,18 @@ const YearTables& yearTables();
 void installYearTables(YearTables tables);
 inline const TaxYear& taxYear(Year y) { return yearTables().of(y); }
 
+// The table that gives the sales taxes of a year paid on a day: a day of the
+// planning year or after it takes the planning year's table (the last
+// published year's rates at its end when that year has no table of its own),
+// any other day, and no day, the year's own.
+Year salesTaxTable(Year y, Date day);
+// A province's rates for the taxes of a year paid on a day, from that table:
+// those in force on the day, or those that open the year for a day before it;
+// none of them (rates 0, flags false) for a province without rates.
+SalesTaxRates salesTaxRatesOn(Year y, std::string_view prov, Date day);
+// True when those rates stand in for a planning year without a table.
+bool salesTaxRatesUnpublished(Year y, Date day);
+
 // "2027 rates are not yet published: 2026 rates used" in the language of the
 // code ("F" French), or empty text when the planning year has its own table.
 std::string planRatesNotice(std::string_view languageCode);

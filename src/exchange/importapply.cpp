@@ -441,8 +441,10 @@ private:
     void complete(Vehicle& v, const Employee& owner)
     {
         if (m_calc.taxes) {
-            // The current year's rates in force on the date available.
+            // The rates in force on the date available, from the table of
+            // its year.
             const SalesTaxRates prov = vehicleTaxRates(false, owner.Prov, Year::Cur, v.DateAvailable);
+            m_counts.unpublishedRates = m_counts.unpublishedRates || salesTaxRatesUnpublished(Year::Cur, v.DateAvailable);
             const float rate = importGstRate(v, prov.gst());
             const SalesTaxes t = salesTaxesInCents(v.Cost, rate, prov.pst(), prov.taxOnTax);
             v.GST = t.gst;
@@ -550,8 +552,10 @@ ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcC
     if (!counts.reachedEnd)
         return counts;
 
+    // Taxes worked out at the rates of a year standing in for the planning
+    // year say so.
     ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
-                  strNum(counts.added),
+                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice() : std::string()),
               tr("Import Data", "Importer les données"), Icon::Information);
     if (counts.notLinked > 0)
         ui().tell(strNum(counts.notLinked) +

@@ -46,6 +46,7 @@ struct ImportCounts {
     std::vector<int> notLinkedLines; // the unlinked lines' numbers in the file
     bool reachedEnd = false;   // false when an error stopped the import
     int failedLine = 0;        // the line whose writing failed and stopped the import
+    bool unpublishedRates = false; // taxes worked out at the rates standing in for the planning year's
 };
 
 // Told after each line applied: the lines done and the lines of the file.

@@ -301,6 +301,7 @@ bool VehicleWindow::loadFields()
                                               : ratePercent(v.GSTRate));
     box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(prov, v.DateAvailable)))
                                               : ratePercent(v.PSTRate));
+    m_ratesDay = v.DateAvailable.serial();
     const auto number = [](std::int64_t n) { return QString::number(n); };
     box(F::DaysAvailableCur)->setText(number(v.DaysAvailableCur));
     box(F::TotalKmCur)->setText(number(v.TotalKmCur));
@@ -370,7 +371,8 @@ void VehicleWindow::configureForm()
         m_calcTax->setToolTip(QString::fromStdString(
             std::string(kilvara::tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(prov, available)
             + kilvara::tr(" and ", " et ") + (hst ? kilvara::tr("HST at ", "TVH à ") : kilvara::tr("GST at ", "TPS à "))
-            + gstStr(prov, available)));
+            + gstStr(prov, available)
+            + (salesTaxRatesUnpublished(Year::Cur, available) ? "\n" + planRatesNotice() : std::string())));
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
         const bool wasChanged = isChanged();
@@ -410,6 +412,25 @@ void VehicleWindow::formatData()
     }
     m_formatting = false;
     setChanged(changed);
+}
+
+// A purchased vehicle pays the rates in force on its date available: a rate
+// box that still shows the rate of the former date (the one it was given, or
+// typed the same) takes the new date's; a rate the user typed otherwise stays.
+void VehicleWindow::followRatesOfDate(Date available)
+{
+    const Date before = Date::fromSerial(m_ratesDay);
+    if (available == before)
+        return;
+    const std::string prov = province();
+    const auto follow = [&](F f, float before, float after) {
+        if (readAmount(box(f)->text()) == readAmount(ratePercent(Money::fromDouble(before))))
+            box(f)->setText(ratePercent(Money::fromDouble(after)));
+    };
+    follow(F::GSTRate, gstRate(prov, before), gstRate(prov, available));
+    follow(F::PSTRate, pstRate(prov, before), pstRate(prov, available));
+    m_ratesDay = available.serial();
+    configureForm(); // the captions of the date's rates
 }
 
 void VehicleWindow::calculateTax()
@@ -462,6 +483,8 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
                 box(F::DaysAvailablePlan)->setText(QString::number(daysAvail(Year::Plan, *available, *returned)));
                 m_needDateCalc = false;
             }
+            if (i == F::DateAvailable && available)
+                followRatesOfDate(*available);
         } else if (isMoneyBox(i)) {
             b->setText(showCur0(readAmount(b->text())));
             if (i == F::Cost)

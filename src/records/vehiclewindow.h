@@ -16,6 +16,8 @@ class QRadioButton;
 
 namespace kilvara {
 
+class Date;
+
 class VehicleWindow : public RecordWindow {
     Q_OBJECT
 public:
@@ -31,8 +33,9 @@ public:
     // "Calculate Tax".
     void calculateTax();
     // Leaving a box: dates reformatted and the day counts proposed from
-    // them, amounts and kilometres reformatted, ranges checked (false when
-    // the box refuses its text and keeps the focus).
+    // them, a rate box that shows the rate of the former date available
+    // given the new date's, amounts and kilometres reformatted, ranges
+    // checked (false when the box refuses its text and keeps the focus).
     bool leaveBox(QLineEdit* box);
     // The cost boxes read again from the stored vehicle and the company (a
     // salesperson's vehicles take the company's average cost when it
@@ -60,6 +63,7 @@ private:
     void buildForm();
     bool salesperson() const;
     std::string province() const;
+    void followRatesOfDate(Date available);
 
     std::array<QLineEdit*, kVehicleFieldCount> m_txt{};
     QCheckBox* m_leased = nullptr;
@@ -73,6 +77,7 @@ private:
     std::array<QLabel*, 2> m_percent{};
     std::array<QLabel*, 4> m_yearHeads{}; // lblCurrentYear, lblPlanningYear, lblCurrYYYY, lblPlanYYYY
     bool m_needDateCalc = false;
+    std::int32_t m_ratesDay = 0; // the day number of the date available whose rates the rate boxes show
 };
 
 } // namespace kilvara

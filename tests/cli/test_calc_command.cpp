@@ -171,3 +171,58 @@ TEST_F(CalcCommand, AnyYearWithATableAndThePlanningYearWithout)
     // 22,500 + GST 1,125 + QST 9.975 % of the price alone (2,244) = 25,869.
     EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("Cost basis +25,869\n")))) << r.out.toStdString();
 }
+
+// The taxes of a vehicle that comes in the planning year come from that
+// year's table, after any change within it, from any run year.
+TEST_F(CalcCommand, TaxesOnTheCostOfAPlanningYearVehicleComeFromItsTable)
+{
+    struct Case { const char* runYear; const char* args; const char* gst; const char* pst; };
+    const Case cases[] = {
+        {"2011", "--year 2012 --prov QC --cost 40000 --available 2012-03-01", "2,000", "3,990"}, // QST 9.5 % on 42,000
+        {"2016", "--year 2017 --prov SK --cost 20000 --available 2017-06-06", "1,000", "1,200"}, // PST 6 % from 2017-03-23
+        {"2024", "--year 2025 --prov NS --cost 30000 --available 2025-05-01", "4,200", "0"},     // HST 14 % from 2025-04-01
+        {"2012", "--year 2013 --prov BC --cost 30000 --available 2013-05-01", "1,500", "2,100"}, // GST and PST from 2013-04-01
+    };
+    for (const Case& k : cases) {
+        const auto r = test::runProgram(QStringList{QStringLiteral("--settings-dir"), ws.settingsDir(),
+                                                    QStringLiteral("--data-dir"), ws.dataDir(),
+                                                    QStringLiteral("--tax-year"), QLatin1String(k.runYear),
+                                                    QStringLiteral("calc")}
+                                        + split(k.args));
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\n  GST/HST +%1\n").arg(QLatin1String(k.gst)))))
+            << k.args << "\n" << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\n  PST/QST +%1\n").arg(QLatin1String(k.pst)))))
+            << k.args << "\n" << r.out.toStdString();
+    }
+    // 45,990 × 2 % × 10 months, as a 2012 run gives it.
+    EXPECT_EQ(json(split("--year 2012 --cost 40000 --prov QC --available 2012-03-01 --total-km 30000 "
+                         "--personal-km 25000"))["TBSBCGross"].toInt(),
+              9198);
+}
+
+// Where no GST/HST remittance factor is published, calc says so as the
+// GST/HST report does instead of a tax of 0.
+TEST_F(CalcCommand, NoPublishedRemittanceFactorIsSaidNotCountedAsNone)
+{
+    const char* cases[][2] = {{"2016", "NB"}, {"2016", "NF"}, {"2013", "PE"}, {"2016", "PE"}};
+    for (const auto& [year, prov] : cases) {
+        const QString notice = QStringLiteral("No remittance factor is published for %1 and %2")
+                                   .arg(QLatin1String(prov), QLatin1String(year));
+        const QStringList args = split("--cost 30000 --total-km 30000 --personal-km 20000")
+                                 + QStringList{QStringLiteral("--year"), QLatin1String(year), QStringLiteral("--prov"),
+                                               QLatin1String(prov)};
+        const QJsonObject o = json(args);
+        EXPECT_TRUE(o.contains(QLatin1String("GSTIncluded"))) << prov << year;
+        EXPECT_TRUE(o["GSTIncluded"].isNull()) << prov << year;
+        EXPECT_EQ(o["Notice"].toString(), notice);
+        const auto r = calc(args);
+        EXPECT_TRUE(r.out.contains(QRegularExpression(QStringLiteral("\nGST/HST included \\(%1\\) +%2\n")
+                                                          .arg(QLatin1String(prov), notice))))
+            << r.out.toStdString();
+    }
+    // A year that has its factor keeps its figure and no notice.
+    const QJsonObject nb2017 = json(split("--year 2017 --prov NB --cost 30000 --total-km 30000 --personal-km 20000"));
+    EXPECT_GT(nb2017["GSTIncluded"].toInt(), 0);
+    EXPECT_FALSE(nb2017.contains(QLatin1String("Notice")));
+}

@@ -3,6 +3,8 @@
 
 #include "exchangefixture.h"
 
+#include <algorithm>
+
 #include "engine/days.h"
 #include "engine/provinces.h"
 #include "engine/salestax.h"
@@ -187,6 +189,51 @@ TEST(ImportApply, DaysAndTaxesWorkedOutOnRequest)
     EXPECT_EQ(v[0].GSTPlan, v[0].GST);
     EXPECT_EQ(v[0].PSTPlan, v[0].PST);
     EXPECT_EQ(v[0].GSTRate, Money::fromDouble(0.05));
+}
+
+// A vehicle that comes in the planning year pays the rates of that year's
+// table, after any change within it; a planning year without a table takes
+// the last published year's rates at its end and says so.
+TEST(ImportApply, TaxesOfAVehicleOfThePlanningYearComeFromItsTable)
+{
+    struct Case {
+        int runYear;
+        const char* prov;
+        const char* line; // DATEAVAILABLE,LEASED,COSTTYPE,COST
+        double gst, pst;
+        bool notice;
+    };
+    const Case cases[] = {
+        {2016, "SK", "2017-06-06,No,C,20000", 1000, 1200, false}, // PST 6 % from 2017-03-23
+        {2024, "NS", "2025-05-01,Yes,M,600", 84, 0, false},       // HST 14 % from 2025-04-01
+        {2012, "BC", "2013-05-01,Yes,M,600", 30, 42, false},      // GST and PST from 2013-04-01
+        {2011, "QC", "2012-03-01,No,C,40000", 2000, 3990, false}, // QST 9.5 % on 42,000
+        {2026, "NS", "2027-02-01,Yes,M,600", 84, 0, true},        // 2026's rates, said so
+    };
+    for (const Case& k : cases) {
+        TaxYearScope year(k.runYear);
+        ExchangeFixture f;
+        Employee e;
+        e.FileNumber = "E1";
+        e.Prov = k.prov;
+        f.addEmployee(e);
+        const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,SERIALNUMBER,DATEAVAILABLE,LEASED,COSTTYPE,COST\n"
+                                                            "E1,S1,%1\n").arg(QLatin1String(k.line)));
+        CalcChoices calc;
+        calc.taxes = true;
+        f.import(DataType::Vehicles, KeyChoice::SerialNumber, path, calc);
+        const auto v = f.vehicles();
+        ASSERT_EQ(v.size(), 1u);
+        EXPECT_EQ(v[0].GST, Money::fromDouble(k.gst)) << k.runYear << " " << k.prov;
+        EXPECT_EQ(v[0].PST, Money::fromDouble(k.pst)) << k.runYear << " " << k.prov;
+        EXPECT_EQ(v[0].GSTPlan, v[0].GST);
+        EXPECT_EQ(v[0].PSTPlan, v[0].PST);
+        const auto texts = f.user.texts();
+        const bool said = std::any_of(texts.begin(), texts.end(), [](const std::string& t) {
+            return t.find("2027 rates are not yet published: 2026 rates used") != std::string::npos;
+        });
+        EXPECT_EQ(said, k.notice) << k.runYear << " " << k.prov;
+    }
 }
 
 TEST(ImportApply, AFailingLineStopsTheImportAndKeepsTheLinesBefore)
