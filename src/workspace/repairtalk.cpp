@@ -127,7 +127,7 @@ void RepairTalk::completed(int nullsReplaced)
 {
     std::string text = tr("Procedure complete.", "Le procédé est fini.");
     if (nullsReplaced > 0)
-        text += std::string("\r\n") + tr("Occurences of null values: ", "Occurences des valeurs nulles : ") +
+        text += std::string("\r\n") + tr("Occurences of null values: ", "Occurrences des valeurs nulles : ") +
                 std::to_string(nullsReplaced);
     ui().tell(text, title(), Icon::Information);
 }
