@@ -6,6 +6,7 @@
 
 #include "core/date.h"
 #include "core/money.h"
+#include "core/session.h"
 #include "core/taxyear.h"
 
 #include <cstdint>
@@ -170,6 +171,13 @@ inline Vehicle newVehicleDefaults(const Company& company, const Employee& employ
     if (employee.Salesperson)
         v.Cost = company.AveCostCurr;
     return v;
+}
+
+// The description a salesperson's vehicle at the company's average cost is
+// given, in the language the employee's pages are printed in.
+inline std::string averageCostDescription(const Employee& employee)
+{
+    return trFor(employee.Language, "Vehicle at average cost", "Véhicule au coût moyen");
 }
 
 // The Quebec figures (Quebec benefit, QST) are those of employees whose

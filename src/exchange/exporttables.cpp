@@ -128,7 +128,7 @@ bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const bool anyQuebec = model.anyQuebec();
-    QStringList heading{t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
+    QStringList heading{t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
                         t("File No.", "No de dossier"), t("Pay Pds Per Yr", "Périodes par année"),
                         t("Pay Pds To Date", "Périodes à date"), t("Federal TB total", "AI fédéral total"),
                         t("Federal TB to date", "AI fédéral à date"), t("Federal TB per pay", "AI fédéral par paie")};
@@ -180,9 +180,9 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
                                : t("Net Remittable QST Re. Automobile Taxable Benefits",
                                    "Remise Nette de TVQ - Automobiles");
     if (!opening(out, company, model.year(), t, title) ||
-        !out({t("Employee Name", "Nom de l'Employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
+        !out({t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
               t("File No.", "No de dossier"), t("Standby Charge", "Droit d'usage"), t("Oper. Cost", "Frais Fonc."),
-              t("Tax Included In S.C.", "Taxe inclus dans D.U."), t("Tax Included In O.C.", "Taxe inclus dans F.F."),
+              t("Tax Included In S.C.", "Taxe incluse dans D.U."), t("Tax Included In O.C.", "Taxe incluse dans F.F."),
               t("Total", "Total")}))
         return false;
     const auto amounts = [&f](QStringList& line, Money standby, Money opCost, const RemitAmounts& tax) {

@@ -410,7 +410,7 @@ private:
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
         (byDescription ? v.Description : v.SerialNumber) = p.key.toStdString();
         if (owner.Salesperson && !byDescription)
-            v.Description = tr("Vehicle at average cost", "Véhicule au coût moyen");
+            v.Description = averageCostDescription(owner);
         for (const Assignment& a : p.assignments)
             store::setFieldAt(v, m_positions[a.column], a.value);
         complete(v, owner);

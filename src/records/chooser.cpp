@@ -62,7 +62,7 @@ Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : Q
     const bool company = kind == Kind::Company;
     setObjectName(company ? QStringLiteral("SelectCompany") : QStringLiteral("SelectEmployee"));
     setWindowTitle(company ? u(kilvara::tr("Select Company", "Choisir une compagnie"))
-                           : u(kilvara::tr("Select Employee", "Choisir une employé(e)")));
+                           : u(kilvara::tr("Select Employee", "Choisir un(e) employé(e)")));
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("txtFilter"));
     m_filter->setPlaceholderText(u(kilvara::tr("Type to find a name", "Tapez pour trouver un nom")));

@@ -4,6 +4,7 @@
 #include "core/session.h"
 #include "core/taxyear.h"
 #include "core/text.h"
+#include "settings/captions.h"
 #include "settings/qtconvert.h"
 #include "workspace/recordservice.h"
 
@@ -11,7 +12,7 @@ namespace kilvara {
 
 QString unnamedCompany()
 {
-    return QString::fromUtf8(tr("(Unnamed company)", "(Nouvelle compagnie)"));
+    return captions::unnamedCompany();
 }
 
 QStringList languageItems()
@@ -49,8 +50,8 @@ bool fixEmployeeRecords(RecordService& records, bool storedDealership, bool deal
                        "or leasing business, employees must be changed to "
                        "non-salespeople.  Click Yes to accept this change, No to leave "
                        "this company as a dealership/leasing business.",
-                       "Puisque cette compagnie n'est plus une concessionaire automobile, "
-                       "des employés doivent être changés en non-vendeurs. Cliquetez Oui pour "
+                       "Puisque cette compagnie n'est plus un concessionnaire automobile, "
+                       "des employés doivent être changés en non-vendeurs. Cliquez Oui pour "
                        "accepter ce changement, ou Non pour annuler ce changement.")),
         tr("Change All Employees to Non-Salespeople?", "Changer tous les employés?"), Question::MakeEmployeesNonSalespeople);
     if (!yes) {
@@ -88,7 +89,7 @@ bool deleteCurrentCompany(RecordService& records)
             && !confirmNo(strNum(employees)
                               + tr(" employee records will be permanently deleted. Are you sure?",
                                    " employés seront supprimés. Êtes-vous sûr?"),
-                          tr("Delete Current Company?", "Supprimer La Compagnie Courante?"),
+                          tr("Delete Current Company?", "Supprimer la compagnie courante?"),
                           Question::DeleteCompanyEmployees))
             return false;
     } else if (!confirmNo(std::string(tr("OK to delete company ", "Voulez-vous supprimer la compagnie ")) + name

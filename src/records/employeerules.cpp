@@ -8,6 +8,7 @@
 #include "engine/combined.h"
 #include "engine/days.h"
 #include "engine/perpay.h"
+#include "settings/captions.h"
 #include "settings/qtconvert.h"
 #include "workspace/recordservice.h"
 
@@ -15,7 +16,7 @@ namespace kilvara {
 
 QString unnamedEmployee()
 {
-    return QString::fromUtf8(tr("(Unnamed employee)", "(Nouvel(le) employé(e))"));
+    return captions::unnamedEmployee();
 }
 
 namespace {
@@ -61,17 +62,18 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
                        "updated.  Click Yes to make "
                        "the changes, No to leave this employee as a non-salesperson.",
                        "Vous avez demandé de changer cet employé en vendeur. "
-                       "Les coûts de véhicule doivent être mis à jour. Cliquetez "
+                       "Les coûts de véhicule doivent être mis à jour. Cliquez "
                        "Oui pour faire les changements ou Non pour laisser cet employé en tant que non-vendeur")),
-        tr("Update Vehicle Information for Salesperson?", "Changer Les Renseignements des Véhicules?"),
+        tr("Update Vehicle Information for Salesperson?", "Changer les renseignements des véhicules?"),
         Question::MakeSalesperson);
     if (!yes) {
         ui().tell(tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), applicationTitle(),
                   Icon::None);
         return false;
     }
+    const std::string description = averageCostDescription(records.employee().value_or(Employee{}));
     for (auto& [row, v] : changed) {
-        v.Description = "Vehicle at average cost";
+        v.Description = description;
         v.SerialNumber.clear();
         v.Leased = false;
         v.CostType = "C";
@@ -86,19 +88,19 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
 bool deleteCurrentEmployee(RecordService& records)
 {
     if (!records.company()) {
-        ui().tell(tr("There are no employees on file.", "Il n'y a aucune employé."), applicationTitle(), Icon::None);
+        ui().tell(tr("There are no employees on file.", "Il n'y a aucun employé."), applicationTitle(), Icon::None);
         return false;
     }
     if (records.position(RecordKind::Employee) < 0) {
         ui().tell(tr("There are no employees on file for the current company.",
-                     "Il n'y a aucune employé pour la compagnie courante."),
+                     "Il n'y a aucun employé pour la compagnie courante."),
                   applicationTitle(), Icon::None);
         return false;
     }
     const bool hasVehicles = records.count(RecordKind::Vehicle) > 0;
     if (!confirmNo(hasVehicles ? tr("OK to delete the current employee and associated vehicles?",
                                     "Voulez-vous supprimer l'employé courant et les véhicules associés?")
-                               : tr("OK to delete the current employee?", "Voulez-vous supprimer le employé courant?"),
+                               : tr("OK to delete the current employee?", "Voulez-vous supprimer l'employé courant?"),
                    {}, Question::DeleteEmployee))
         return false;
     records.deleteEmployee();

@@ -470,6 +470,12 @@ void EmployeeWindow::deleteRecord()
     records().employeeDelete();
 }
 
+void EmployeeWindow::retranslate(const NumberFormat& typedWith)
+{
+    RecordWindow::retranslate(typedWith);
+    guarded("FixLanguageCaptions", [this] { showVehicleList(); });
+}
+
 void EmployeeWindow::showVehicleList()
 {
     const bool loading = m_loading;

@@ -28,6 +28,8 @@ public:
 
     bool loadFields() override;
     void configureForm() override { configure(0); }
+    // Also the vehicle list, whose heading and dates follow the language.
+    void retranslate(const NumberFormat& typedWith) override;
     // calcMode 1 redraws the selected vehicle's figures only.
     void configure(int calcMode);
     void formatData() override;

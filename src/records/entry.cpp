@@ -58,21 +58,44 @@ NumberFormat entryNumbers()
     return session().french ? NumberFormat::french() : session().numbers;
 }
 
+namespace {
+std::optional<NumberFormat>& numbersTypedBefore()
+{
+    static std::optional<NumberFormat> typed;
+    return typed;
+}
+
+NumberFormat readingNumbers()
+{
+    return numbersTypedBefore().value_or(entryNumbers());
+}
+} // namespace
+
+ReadAsTypedIn::ReadAsTypedIn(NumberFormat typed) : m_saved(numbersTypedBefore())
+{
+    numbersTypedBefore() = typed;
+}
+
+ReadAsTypedIn::~ReadAsTypedIn()
+{
+    numbersTypedBefore() = m_saved;
+}
+
 Money readAmount(const QString& text)
 {
-    const NumberFormat fmt = entryNumbers();
+    const NumberFormat fmt = readingNumbers();
     return cCurX(Value(decimalCommaFix(std8(text), fmt)), fmt);
 }
 
 std::int16_t readShort(const QString& text)
 {
-    const NumberFormat fmt = entryNumbers();
+    const NumberFormat fmt = readingNumbers();
     return cIntX(Value(decimalCommaFix(std8(text), fmt)), fmt);
 }
 
 std::int32_t readLong(const QString& text)
 {
-    const NumberFormat fmt = entryNumbers();
+    const NumberFormat fmt = readingNumbers();
     return cLngX(Value(decimalCommaFix(std8(text), fmt)), fmt);
 }
 

@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QLineEdit;
 class QComboBox;
 
@@ -19,6 +21,20 @@ namespace kilvara {
 
 // The separators amounts are typed and shown with.
 NumberFormat entryNumbers();
+
+// While it lives, amounts are read with the separators they were typed with
+// in the other working language and shown with the present one's: the
+// language changed under open windows, which keep their typing.
+class ReadAsTypedIn {
+public:
+    explicit ReadAsTypedIn(NumberFormat typed);
+    ~ReadAsTypedIn();
+    ReadAsTypedIn(const ReadAsTypedIn&) = delete;
+    ReadAsTypedIn& operator=(const ReadAsTypedIn&) = delete;
+
+private:
+    std::optional<NumberFormat> m_saved;
+};
 
 Money readAmount(const QString& text);      // not numeric: 0
 std::int16_t readShort(const QString& text); // days, pay periods

@@ -2,6 +2,9 @@
 
 #include "records.h"
 
+#include "companyrules.h"
+#include "entry.h"
+
 #include "core/session.h"
 #include "core/taxyear.h"
 #include "windows/captionfix.h"
@@ -16,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -162,6 +166,24 @@ bool RecordWindow::showRecord()
         }
     });
     return shown;
+}
+
+void RecordWindow::retranslate(const NumberFormat& typedWith)
+{
+    guarded("FixLanguageCaptions", [&] {
+        {
+            const ReadAsTypedIn typed(typedWith);
+            formatData();
+        }
+        const QStringList items = languageItems();
+        for (QComboBox* box : findChildren<QComboBox*>(QStringLiteral("comLanguage"))) {
+            const QSignalBlocker quiet(box);
+            for (int i = 0; i < items.size() && i < box->count(); ++i)
+                box->setItemText(i, items[i]);
+        }
+        configureForm();
+        fixLanguageToolBar(m_toolBar);
+    });
 }
 
 void RecordWindow::save()

@@ -47,6 +47,7 @@ public:
 
     Level recordLevel() const override { return m_level; }
     bool mayLeaveRecord() override { return askSave() != SaveAnswer::Stay; }
+    void retranslate(const NumberFormat& typedWith) override;
 
     // The changed mark (the title's mark follows it).
     bool isChanged() const { return m_changed; }

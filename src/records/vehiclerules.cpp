@@ -15,11 +15,6 @@ QString unnamedVehicle()
     return QString::fromUtf8(tr("(Unnamed vehicle)", "(Nouveau véhicule)"));
 }
 
-QString averageCostVehicle()
-{
-    return QString::fromUtf8(tr("Vehicle at average cost", "Véhicule au coût moyen"));
-}
-
 namespace {
 std::optional<Date> dateOf(const QString& text)
 {

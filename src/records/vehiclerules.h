@@ -17,8 +17,6 @@ namespace kilvara {
 
 // "(Unnamed vehicle)", or "(Nouveau véhicule)" in French.
 QString unnamedVehicle();
-// "Vehicle at average cost", or "Véhicule au coût moyen" in French.
-QString averageCostVehicle();
 
 // The boxes the check before a save reads, as typed.
 struct VehicleEntries {

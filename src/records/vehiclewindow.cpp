@@ -252,7 +252,7 @@ RecordKind VehicleWindow::recordKind() const
 std::pair<const char*, const char*> VehicleWindow::saveQuestion() const
 {
     return {"Do you want to save changes to Vehicle record?",
-            "Voulez-vous enregistrer les modifications apportées au véhicle?"};
+            "Voulez-vous enregistrer les modifications apportées au véhicule?"};
 }
 
 bool VehicleWindow::salesperson() const
@@ -575,7 +575,7 @@ void VehicleWindow::newRecord()
             return;
         Vehicle v = newVehicleDefaults(*company, *employee);
         if (employee->Salesperson)
-            v.Description = averageCostVehicle().toStdString();
+            v.Description = averageCostDescription(*employee);
         service().addVehicle(v);
         loadFields();
         updateRecord();

@@ -38,7 +38,7 @@ void tellUnCombinable(int unCombinable, std::size_t rowCount)
         text = tr("This employee does not qualify for a combined "
                   "vehicle report because there are both purchased and leased vehicles.",
                   "Cet employé ne qualifie pas pour le reportage combiné "
-                  "parce que il a les véhicules achetés et les véhicules loués.");
+                  "parce qu'il a les véhicules achetés et les véhicules loués.");
     } else if (session().french) {
         text = "Non tous les employés avec les véhicules multiples qualifient pour le reportage combiné.";
     } else {

@@ -60,6 +60,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         c.printTextC(4.25, yy, t("Taxation Year ", "Formule de Saisie de l'Information - ") + yearText(y));
         advance(1.5);
         rule();
+        printNoticeInGap(c, kRight, yy, t, y);
         advance(1.5);
 
         c.printText(kLeft, yy, t("Employer:", "Compagnie :"));
@@ -107,7 +108,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         else if (v.Leased)
             costLabel = t("Lease cost (excl. insurance)", "Coût de location (excl. l'assurance)");
         else
-            costLabel = t("Acquisition cost", "Coût d'acquistion");
+            costLabel = t("Acquisition cost", "Coût d'acquisition");
         field(costLabel, amount(cost), 1, unit);
         field(blank ? t("GST/HST", "TPS/TVH") : t("GST/HST on ", "TPS/TVH sur ") + on, amount(v.gst(y)), 1, unit);
         field(blank ? t("PST", "TVP") : t("PST on ", "TVP sur ") + on, amount(v.pst(y)), 2, unit);
@@ -120,7 +121,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         // The French label is long: it is printed small to fit before the value.
         if (t.french)
             c.setFontSize(8);
-        c.printText(kLabel, yy, t("Days available, if not entire period", "Jours disponible, si pas pour la période entière"));
+        c.printText(kLabel, yy, t("Days available, if not entire period", "Jours disponibles, si pas pour la période entière"));
         c.setFontSize(12);
         c.printText(kValue, yy, inPutLine(c, 1));
         advance(2);
@@ -139,7 +140,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         c.printText(kSection, yy, QStringLiteral("*"));
         c.printText(1.0, yy,
                     t("Only applicable where employee made reimbursements with respect to personal use of the vehicle",
-                      "Seulement lorsque l'employé(e) a effectué(e) des remboursements attribuables à l'utilisation du "
+                      "Seulement lorsque l'employé(e) a effectué des remboursements attribuables à l'utilisation du "
                       "véhicule à des fins personnelles"));
         advance(2);
         rule();

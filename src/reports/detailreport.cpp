@@ -97,7 +97,7 @@ void inputs(Page& p, const Row& row, const Company& company, const ReportVars& t
             p.c.printText(7.0, p.y, unitText);
         p.advance(1);
     };
-    line(v.Leased ? p.t("Lease cost", "Coût de location") : p.t("Acquisition cost", "Coût d'acquistion"), dollars(cost),
+    line(v.Leased ? p.t("Lease cost", "Coût de location") : p.t("Acquisition cost", "Coût d'acquisition"), dollars(cost),
          unit);
     line(p.t("GST/HST on ", "TPS/TVH sur ") + on, dollars(v.gst(y)), unit);
     line(p.t("PST on ", "TVP sur ") + on, dollars(v.pst(y)), unit);

@@ -36,6 +36,7 @@ ReportEnd printElectionForm(ReportContext& ctx, const Row& row, bool bFed, Year 
         c.printTextC(kCentre, yy, taxationYearText(t, y));
         advance(1.5);
         rule();
+        printNoticeInGap(c, kRight, yy, t, y);
         advance(5);
 
         c.printText(kLabel, yy, t("Employer:  ", "Employeur :"));
@@ -50,7 +51,7 @@ ReportEnd printElectionForm(ReportContext& ctx, const Row& row, bool bFed, Year 
         advance(1);
         c.printText(kText, yy,
                     bFed ? t("to Section 6(1)(k) of the Canadian Income Tax Act.",
-                             "en vertu de l'article 6(1)(k) de la loi Canadienne de l'impôt sur le revenu.")
+                             "en vertu de l'article 6(1)(k) de la loi canadienne de l'impôt sur le revenu.")
                          : t("to Section 41.1 of the Quebec Taxation Act.",
                              "en vertu de l'article 41.1 de la loi de l'impôt sur le revenu du Québec."));
         advance(10);

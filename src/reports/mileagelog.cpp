@@ -57,7 +57,7 @@ ReportEnd printMileageLog(ReportContext& ctx, const Row& row, Year)
         c.printTextC(1.1, y, QStringLiteral("Date"));
         c.printTextC(2.1, y, t("Start", "au début"));
         c.printTextC(3.1, y, t("End", "à la fin"));
-        c.printTextC(4.1, y, t("Total km", "Kilométres"));
+        c.printTextC(4.1, y, t("Total km", "Kilomètres"));
         c.printTextC(5.35, y, QStringLiteral("Destination"));
         c.printTextC(6.95, y, t("Purpose", "But"));
 

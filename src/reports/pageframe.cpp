@@ -57,6 +57,11 @@ void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Ye
     c.setBold(font.bold);
 }
 
+void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, Year year)
+{
+    printPlanRatesNotice(c, right, y, t, year);
+}
+
 reportmodel::Figures reportFigures()
 {
     return reportmodel::Figures(session().numbers, QLocale());

@@ -61,7 +61,7 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
             c.setFontSize(9);
             page.y += c.lineHt(2);
             c.setUnderline(true);
-            c.printText(kLeft, page.y, t("Employee Name", "Nom de l'Employé(e)"));
+            c.printText(kLeft, page.y, t("Employee Name", "Nom de l'employé(e)"));
             c.setUnderline(false);
             c.printText(kFile, page.y, t("", "No de"));
             c.printTextR(kPerYear, page.y, t("Pay Pds", "Périodes"));

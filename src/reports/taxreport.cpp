@@ -44,12 +44,12 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
             c.setFontSize(10);
             page.y += c.lineHt(2);
             c.setUnderline(true);
-            c.printText(kLeft, page.y, t("Employee Name", "Nom de l'Employé(e)"));
+            c.printText(kLeft, page.y, t("Employee Name", "Nom de l'employé(e)"));
             c.setUnderline(false);
             c.printTextR(kColumns[0], page.y, t("*Standby", "*Droit d'"));
             c.printTextR(kColumns[1], page.y, t("*Oper.", "*Frais"));
             c.setUnderline(true);
-            c.printTextC(5.3, page.y, t("Tax Included In", "Taxe inclus dans"));
+            c.printTextC(5.3, page.y, t("Tax Included In", "Taxe incluse dans"));
             c.setUnderline(false);
             c.printTextR(kColumns[4], page.y, t("Total", ""));
             page.y += c.lineHt(1);

@@ -1,5 +1,6 @@
 #include "captions.h"
 
+#include "core/session.h"
 #include "core/taxyear.h"
 
 #include <utility>
@@ -80,14 +81,14 @@ std::vector<Pair> controlCaptions()
         {u("Name"), u("Nom")},
         {u("Address"), u("Adresse")},
         {u("City"), u("Ville")},
-        {u("Postal code"), u("Code postale")},
+        {u("Postal code"), u("Code postal")},
         {u("Pay periods per year"), u("Périodes de paie par année")},
-        {u("Pay periods to date"), u("Périodes de paie à-date")},
-        {withYear("Pay periods to date (", yearCurText(), ")"), withYear("Périodes de paie à-date (", yearCurText(), ")")},
-        {withYear("Pay periods to date (", yearPlanText(), ")"), withYear("Périodes de paie à-date (", yearPlanText(), ")")},
+        {u("Pay periods to date"), u("Périodes de paie à date")},
+        {withYear("Pay periods to date (", yearCurText(), ")"), withYear("Périodes de paie à date (", yearCurText(), ")")},
+        {withYear("Pay periods to date (", yearPlanText(), ")"), withYear("Périodes de paie à date (", yearPlanText(), ")")},
         {withYear("Average cost (", yearCurText(), ")"), withYear("Coût moyen (", yearCurText(), ")")},
         {withYear("Average cost (", yearPlanText(), ")"), withYear("Coût moyen (", yearPlanText(), ")")},
-        {u("Auto dealership or leasing business"), u("Concessionaire automobile")},
+        {u("Auto dealership or leasing business"), u("Concessionnaire automobile")},
         {u("Language (E / F)"), u("Langue (A / F)")},
         {u("Employee file number"), u("Numéro de dossier")},
         {u("Employee name"), u("Nom de l'employé(e)")},
@@ -110,15 +111,15 @@ std::vector<Pair> controlCaptions()
         {u("Vehicles"), u("Véhicules")},
         {u("Serial number"), u("No. de série")},
         {u("Vehicle Cost"), u("Coût du véhicule")},
-        {u("Monthly payment"), u("Paiment mensuel")},
+        {u("Monthly payment"), u("Paiement mensuel")},
         {u("Period payment"), u("Paiement périodique")},
         {u("Vehicle is leased"), u("Location")},
-        {u("Lease cost"), u("Coût du location")},
+        {u("Lease cost"), u("Coût de location")},
         {u("Acquisition cost"), u("Coût")},
         {u("Average cost"), u("Coût moyen")},
         {u("GST"), u("TPS/TVH")},
         {u("PST"), u("TVP")},
-        {u("Calculate &Tax"), u("Calculer les Taxes")},
+        {u("Calculate &Tax"), u("Calculer les taxes")},
         {u("Usage and Reimbursements"), u("Utilisation et remboursements")},
         {u("Date available"), u("Date disponible")},
         {u("Date returned"), u("Date retournée")},
@@ -143,7 +144,7 @@ const std::vector<MenuCaption>& menuCaptions()
         {"mnuFile", "&File", "&Fichier"},
         {"mnuFilePrinterSetup", "&Printer Setup...", "Configuration de l'im&primante"},
         {"mnuFileLanguage", "&Français", "&English"},
-        {"mnuFileRollFwd", "&Bring Forward Previous Year Data", "Convertir les &données de l'année derniere"},
+        {"mnuFileRollFwd", "&Bring Forward Previous Year Data", "Convertir les &données de l'année dernière"},
         {"mnuFileCurrentToPlanning", "&Copy Current Year Data to Planning Year", "&Avancer les données courantes"},
         {"mnuFileImport", "&Import Data", "&Importer les données"},
         {"mnuFileExport", "&Export Data", "E&xporter les données"},
@@ -167,13 +168,13 @@ const std::vector<MenuCaption>& menuCaptions()
         {"mnuVehiclesDelete", "&Delete", "E&ffacer"},
         {"mnuReports", "&Reports", "&Rapports"},
         {"mnuReportsCompanySummaries", "&Company Summaries", "&Sommaires par compagnie"},
-        {"mnuReportsEmployeeDetail", "&Employee Detailed Computation", "&Details de calcul par employé(e)"},
+        {"mnuReportsEmployeeDetail", "&Employee Detailed Computation", "&Détails de calcul par employé(e)"},
         {"mnuReportsDataEntryForm", "&Data Entry Form", "&Formulaire de saisie"},
         {"mnuReportsMileageLog", "&Mileage Log", "&Registre du kilométrage"},
         {"mnuHelp", "&Help", "&?"},
         {"mnuHelpContents", "&Contents", "&Contenu"},
         {"mnuHelpSearchForHelpOn", "&Search For Help On...", "&Recherche"},
-        {"mnuHelpAbout", "&About ", "&A propos de Kilvara Auto"},
+        {"mnuHelpAbout", "&About ", "&À propos de Kilvara Auto"},
     };
     return table;
 }
@@ -212,6 +213,16 @@ std::optional<QString> windowCaptionFrench(const QString& caption, const QString
 std::optional<QString> controlCaptionFrench(const QString& caption)
 {
     return find(controlCaptions(), caption);
+}
+
+QString unnamedCompany()
+{
+    return u(tr("(Unnamed company)", "(Nouvelle compagnie)"));
+}
+
+QString unnamedEmployee()
+{
+    return u(tr("(Unnamed employee)", "(Nouvel(le) employé(e))"));
 }
 
 } // namespace kilvara::captions

@@ -45,4 +45,11 @@ std::optional<QString> windowCaptionFrench(const QString& caption, const QString
 // by its English caption. Some French captions are empty ("Open Windows").
 std::optional<QString> controlCaptionFrench(const QString& caption);
 
+// What stands for the name of a company or an employee that has none yet,
+// in the working language: "(Unnamed company)" / "(Nouvelle compagnie)",
+// "(Unnamed employee)" / "(Nouvel(le) employé(e))". The record windows, the
+// tree and the employee label show the same words.
+QString unnamedCompany();
+QString unnamedEmployee();
+
 } // namespace kilvara::captions

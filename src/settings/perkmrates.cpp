@@ -119,7 +119,7 @@ void getConstants(PerKmRates& rates, SettingsStore& store)
     const std::string cur = yearCurText();
     const std::string plan = yearPlanText();
     const std::string salesFr =
-        " - montant par kilomètre pour les employés qui travaille comme vendeur ou agent de location";
+        " - montant par kilomètre pour les employés qui travaillent comme vendeur ou agent de location";
     const std::string salesEn = " per km rate for employees involved in selling or leasing automobiles";
     const bool fr = session().french;
     rates.thisYear = getPerKmRate(cur + (fr ? " - montant par kilomètre " : " standard per km rate "), rates.thisYear);
@@ -135,7 +135,7 @@ bool resetConstants(PerKmRates& rates, SettingsStore& store)
     const std::string plan = yearPlanText();
     const std::string question =
         session().french
-            ? "Voulez vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement"
+            ? "Voulez-vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement"
               " pour les années " + cur + " et " + plan + " par défaut?"
             : "Click Yes to reset the " + cur + " and " + plan
                   + " per kilometre rates for operating cost benefit calculation to their default values. "

@@ -27,7 +27,7 @@ QString u(const char* s)
 AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(u(kilvara::tr("About Kilvara Auto", "A propos de Kilvara Auto")));
+    setWindowTitle(u(kilvara::tr("About Kilvara Auto", "À propos de Kilvara Auto")));
     setModal(true);
 
     auto* icon = new QLabel(this);
@@ -43,7 +43,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
 
     auto* description = new QLabel(
         u(kilvara::tr("Calculates and reports automobile taxable benefits for Canadian federal and provincial jurisdictions.",
-             "Calculer et rapporter les avantages imposables relatifs aux automobiles pour Canada et Québec.")),
+             "Calculer et rapporter les avantages imposables relatifs aux automobiles pour le Canada et le Québec.")),
         this);
     description->setObjectName(QStringLiteral("lblDescription"));
     description->setWordWrap(true);

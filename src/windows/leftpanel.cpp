@@ -3,6 +3,7 @@
 #include "fullheightrows.h"
 
 #include "core/session.h"
+#include "settings/captions.h"
 #include "placement.h"
 #include "theme.h"
 
@@ -56,6 +57,12 @@ LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent)
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("lstOpenWindows"));
+    // A long title is cut short with "..." (its tool tip holds all of it)
+    // rather than scrolled sideways.
+    m_list->setTextElideMode(Qt::ElideRight);
+    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setUniformItemSizes(true);
+    giveRowsFullHeight(m_list);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit openWindowClicked(item->text()); });
 
@@ -71,13 +78,12 @@ void LeftPanel::setTree(const std::vector<TreeCompany>& companies)
     root->setData(0, kKeyRole, QStringLiteral("Companies"));
     for (const TreeCompany& c : companies) {
         const QString tag = QString::number(c.number);
-        auto* company = new QTreeWidgetItem(root, QStringList{c.name1});
+        const QString companyName = c.name1.isEmpty() ? captions::unnamedCompany() : c.name1;
+        auto* company = new QTreeWidgetItem(root, QStringList{companyName});
         company->setData(0, kKeyRole, QStringLiteral("C") + tag);
         company->setData(0, kTagRole, tag);
         for (const TreeEmployee& e : c.employees) {
-            const QString name = e.name.isEmpty()
-                                     ? QString::fromUtf8("(Unnamed employee)")
-                                     : e.name;
+            const QString name = e.name.isEmpty() ? captions::unnamedEmployee() : e.name;
             auto* employee = new QTreeWidgetItem(company, QStringList{name});
             employee->setData(0, kKeyRole, QStringLiteral("E") + QString::number(e.number));
             employee->setData(0, kTagRole, tag);
@@ -128,7 +134,10 @@ void LeftPanel::alignTo(long company, long employee, bool preferCompany)
 void LeftPanel::setOpenWindows(const QStringList& captions)
 {
     m_list->clear();
-    m_list->addItems(captions);
+    for (const QString& caption : captions) {
+        auto* item = new QListWidgetItem(caption, m_list);
+        item->setToolTip(caption);
+    }
     layoutChildren();
 }
 

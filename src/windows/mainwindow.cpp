@@ -57,6 +57,11 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
+QString employeeLabelTip()
+{
+    return u(kilvara::tr("Click here to select employee", "Cliquez ici pour choisir un employé"));
+}
+
 double settingTwips(const SettingsStore& settings, const SettingKey& key)
 {
     bool ok = false;
@@ -232,7 +237,7 @@ void MainWindow::createToolBars()
 
     m_lblEmployee = new QLabel(m_strip);
     m_lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
-    m_lblEmployee->setToolTip(u(kilvara::tr("Click here to select employee", "Cliquez ici pour choisir un employé")));
+    m_lblEmployee->setToolTip(employeeLabelTip());
     m_lblEmployee->setCursor(Qt::PointingHandCursor);
     QFont bold = m_lblEmployee->font();
     bold.setBold(true);
@@ -308,10 +313,10 @@ void MainWindow::showCurrentEmployee(const QString& name, int count)
 {
     if (count <= 0) {
         m_lblEmployee->clear();
-        m_lblNumEmployees->setText(u(kilvara::tr(" (No employees) ", " (Aucun employés) ")));
+        m_lblNumEmployees->setText(u(kilvara::tr(" (No employees) ", " (Aucun employé) ")));
         return;
     }
-    m_lblEmployee->setText(name);
+    m_lblEmployee->setText(name.isEmpty() ? captions::unnamedEmployee() : name);
     m_lblNumEmployees->setText(QStringLiteral(" ") + QString::number(count) + u(kilvara::tr(" employee", " employé"))
                                + (count > 1 ? QStringLiteral("s ") : QStringLiteral(" ")));
 }
@@ -375,7 +380,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(watched)) {
-        if (event->type() == QEvent::Hide || event->type() == QEvent::Close)
+        // A window leaves the list when it is really gone: a close that
+        // waits on the save question, and may be cancelled, keeps it there.
+        if (event->type() == QEvent::Hide && sub->isHidden())
             m_leftPanel->removeWindowFromList(plainTitle(sub));
     }
     return QMainWindow::eventFilter(watched, event);
@@ -572,13 +579,31 @@ void MainWindow::activateNode(QTreeWidgetItem* node)
     triggerIfEnabled(employee != 0 ? "mnuEmployeeEdit" : "mnuCompanyEdit");
 }
 
+void MainWindow::retranslate(const NumberFormat& typedWith)
+{
+    fixLanguageMain(this);
+    fixLanguageToolBar(m_tbMain);
+    m_lblEmployee->setToolTip(employeeLabelTip());
+    fixLanguageCaptions(m_leftPanel, m_ws.currentEmployeeName());
+    for (QMdiSubWindow* sub : m_area->subWindowList()) {
+        if (auto* child = dynamic_cast<RecordChild*>(sub->widget()))
+            child->retranslate(typedWith);
+    }
+    loadTreeView();
+    if (m_ws.hasCurrentCompany())
+        showCurrentEmployee(m_ws.currentEmployeeName(), m_ws.currentEmployeeCount());
+    loadOpenWindowsList();
+}
+
 void MainWindow::switchLanguage()
 {
     try {
+        // What is typed in the open windows was typed with these separators.
+        const NumberFormat typedWith = session().french ? NumberFormat::french() : session().numbers;
         session().french = !session().french;
         m_ws.settings().set(setting::Language, session().french ? QStringLiteral("F") : QStringLiteral("E"));
         if (session().french) {
-            fixLanguageMain(this);
+            retranslate(typedWith);
             return;
         }
         ui().tell("Kilvara Auto will now exit to switch the language to English.", {}, Icon::None);

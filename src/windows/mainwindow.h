@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 namespace kilvara {
 
 class HelpWindow;
+struct NumberFormat;
 class Workspace;
 class LeftPanel;
 class RightPanel;
@@ -99,6 +100,9 @@ private:
     void createPanels();
 
     void switchLanguage();
+    // After the switch to French: the menus, the tool tips, the left panel,
+    // the strip and the open record windows take their French texts.
+    void retranslate(const NumberFormat& typedWith);
     void showHelp(bool search);
     void showAbout();
     void setPerKmRates();

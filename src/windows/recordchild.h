@@ -6,6 +6,8 @@
 
 namespace kilvara {
 
+struct NumberFormat;
+
 class RecordChild {
 public:
     // Company windows are level 0, employee windows 1, vehicle windows 2: a
@@ -18,6 +20,10 @@ public:
     // Settles unsaved changes of the record shown (asks to save them when
     // there are any); false when the user chose to stay.
     virtual bool mayLeaveRecord() = 0;
+    // The working language has just changed: the window takes the captions
+    // of the new language and keeps what is typed in it, its amounts (typed
+    // with `typedWith`) shown as the new language writes them.
+    virtual void retranslate(const NumberFormat& typedWith) { (void)typedWith; }
 };
 
 } // namespace kilvara

@@ -426,9 +426,9 @@ void ReportWindow::applyCaptions()
     const ReportMode report = m_mode.report;
     const bool company = report == ReportMode::CompanySummaries;
     const bool isExport = m_mode.isExport;
-    m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie Sélectionnée") : t("Employees", "Employés"));
+    m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie sélectionnée") : t("Employees", "Employés"));
     m_opt[1]->setText(t("Entire company", "Tous les employés"));
-    m_fraYear->setTitle(t("Taxation Year", "Année fiscal"));
+    m_fraYear->setTitle(t("Taxation Year", "Année fiscale"));
     m_chkYear[0]->setText(t("Current year (", "L'année courante (") + QString::fromStdString(yearCurText()) + QLatin1Char(')'));
     m_chkYear[1]->setText(t("Planning year (", "L'année prochaine (") + QString::fromStdString(yearPlanText()) + QLatin1Char(')'));
     m_fraSort->setTitle(t("Sort Employees By", "Trier les employés par :"));
@@ -452,7 +452,7 @@ void ReportWindow::applyCaptions()
     m_fraDept->setTitle(t("Departments", "Départements"));
     m_fraQue->setTitle(t("Quebec Employees", "Employés du Québec"));
     m_fraReports->setTitle(isExport ? t("Data to Export", "Données à exporter")
-                                    : t("Reports to Print", "Rapports à Imprimer"));
+                                    : t("Reports to Print", "Rapports à imprimer"));
     for (const ReportEntry& r : companyReports())
         box(r.id)->setText(reportmodel::reportTitle(r.id, session().french));
     m_chkCombined->setText(t("Combine vehicles where possible", "Combiner les véhicules, si applicable"));

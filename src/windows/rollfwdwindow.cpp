@@ -34,7 +34,7 @@ RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
     : FileWindow(main, QStringLiteral("RollFwd")),
       m_chooseFolder(chooseFolder ? std::move(chooseFolder) : platformChooser)
 {
-    setWindowTitle(u(kilvara::tr("Bring Forward Previous Year's Data", "Avancer les données de l'année derniere")));
+    setWindowTitle(u(kilvara::tr("Bring Forward Previous Year's Data", "Avancer les données de l'année dernière")));
     const std::string last = yearLastText();
     auto* lblInstructions = new QLabel(this);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));

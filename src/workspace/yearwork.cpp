@@ -28,12 +28,12 @@ bool askBringPlanningForward()
     const std::string last = yearLastText();
     const std::string cur = yearCurText();
     if (session().french)
-        return confirm("Les renseignements permanente (compagnies, employés et véhicules) écrite dans Kilvara Auto " +
-                           last + " a été avancé dans la base de données d'Kilvara Auto " + cur + "." + kCrLf2 +
+        return confirm("Les renseignements permanents (compagnies, employés et véhicules) écrits dans Kilvara Auto " +
+                           last + " ont été avancés dans la base de données de Kilvara Auto " + cur + "." + kCrLf2 +
                            "Si vous écriviez l'information de planification pour l'année " + cur +
                            " (kilomètres, remboursements, périodes de paie, etc...) dans Kilvara Auto " + last +
                            ", vous avez l'option pour l'avancer. L'information PLANIFICATION de "
-                           "l'année dernière devienne l'information COURANTE de cette année. "
+                           "l'année dernière devient l'information COURANTE de cette année. "
                            "Choisissez Oui pour avancer cette information, ou Non pour remettre à zéro les valeurs." +
                            kCrLf2,
                        "", Question::BringPlanningForward);
@@ -84,7 +84,7 @@ bool Workspace::bringForwardFrom(const QString& folder)
     m_store.close();
     const bool done = store::bringFileForward(source, target, m_openTalk);
     if (done)
-        ui().tell(session().french ? "Les données de " + last + " ont été avancés." : last + " data has been brought forward.",
+        ui().tell(session().french ? "Les données de " + last + " ont été avancées." : last + " data has been brought forward.",
                   "", Icon::Information);
     m_store.openDatabase(store::isServerLocation(target) ? m_dataFolder : QFileInfo(target).absolutePath());
     return done;
@@ -98,7 +98,7 @@ int Workspace::copyToPlanning()
     const std::string plan = yearPlanText();
     const bool go =
         session().french
-            ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l 'année courante (" + cur +
+            ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l'année courante (" + cur +
                           ") à l'année prochaine (" + plan + ")?",
                       "", Question::CopyToPlanning)
             : confirm("This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +

@@ -72,6 +72,18 @@ TEST_F(VehicleWindowTest, SalespersonVehicleIsAtTheAverageCostAndItsCostIsLocked
     EXPECT_EQ(w->gstLabel()->text(), QStringLiteral("HST"));
 }
 
+TEST_F(VehicleWindowTest, SalespersonVehicleIsDescribedInTheLanguageOfTheEmployeesPages)
+{
+    company = addCompany(QStringLiteral("Acme"), QStringLiteral("ON"), true, 21000 * 10000LL);
+    employee = addEmployee(company, QStringLiteral("Val"), QStringLiteral("ON"), true);
+    db().db().execute(QStringLiteral("UPDATE Employee SET Language = 'F'"));
+    reopen(company, employee);
+    trigger("mnuVehiclesEdit"); // in an English window, for a French employee
+    ASSERT_NE(records->vehicleWindow(), nullptr);
+    EXPECT_EQ(records->vehicleWindow()->box(VehicleField::Description)->text(),
+              QString::fromUtf8("Véhicule au coût moyen"));
+}
+
 TEST_F(VehicleWindowTest, EntriesAreCheckedInOrderBeforeASave)
 {
     struct Case {

@@ -4,6 +4,9 @@
 #include "reportsfixture.h"
 
 #include "engine/benefit.h"
+#include "support/testsupport.h"
+
+#include <functional>
 
 namespace kilvara::reports::testing {
 namespace {
@@ -109,7 +112,7 @@ TEST(DEForm, UsageAndReimbursementsAreBlankLinesAndTheFrenchDaysLabelIs8Point)
         r.employee.Language = language;
         ASSERT_EQ(printDEForm(d.ctx, r, Year::Cur), ReportEnd::Completed);
         const bool french = *language == 'F';
-        const auto days = d.canvas.first(french ? QStringLiteral("Jours disponible, si pas pour la période entière")
+        const auto days = d.canvas.first(french ? QStringLiteral("Jours disponibles, si pas pour la période entière")
                                                 : QStringLiteral("Days available, if not entire period"));
         EXPECT_EQ(days.font.size, french ? 8.0 : 12.0);
         EXPECT_FALSE(d.canvas.contains(QStringLiteral("20,000")));
@@ -139,6 +142,50 @@ TEST(MileageLog, GridStopsAtTheFirstRowPast98Inches)
     const auto footer = d.canvas.first(QStringLiteral("Kilvara Auto 2011.1.2"));
     EXPECT_EQ(footer.text, QStringLiteral("Kilvara Auto 2011.1.2"));
     EXPECT_GE(footer.top, grid.back() + d.canvas.lineHt(1));
+}
+
+// The year after 2026 has no published table: each one-page document of
+// that year says so once, under its heading and inside its frame; the
+// current year's say nothing.
+TEST(PlanRatesNotice, EveryOnePageDocumentOfTheUnpublishedYearSaysSoInsideItsFrame)
+{
+    test::installShippedYearTables(2026);
+    struct Document {
+        const char* name;
+        std::function<ReportEnd(ReportContext&, const Row&, Year)> draw;
+    };
+    const Document documents[] = {
+        {"detail", [](ReportContext& c, const Row& r, Year y) { return printDetailReport(c, r, true, y); }},
+        {"data entry", [](ReportContext& c, const Row& r, Year y) { return printDEForm(c, r, y); }},
+        {"election", [](ReportContext& c, const Row& r, Year y) { return printElectionForm(c, r, true, y); }},
+    };
+    const std::pair<const char*, QString> notices[] = {
+        {"E", QStringLiteral("2027 rates are not yet published: 2026 rates used")},
+        {"F", QString::fromUtf8("Les taux de 2027 ne sont pas encore publiés : taux de 2026 utilisés")},
+    };
+    for (const Document& doc : documents) {
+        for (const auto& [language, notice] : notices) {
+            for (Year y : {Year::Cur, Year::Plan}) {
+                Drawing d;
+                Row r = row(1, "Ann", "ON", 30000, 20000, 15000);
+                r.vehicle.DateAvailable = *Date::fromYmd(2026, 1, 1);
+                r.employee.Language = language;
+                ASSERT_EQ(doc.draw(d.ctx, r, y), ReportEnd::Completed) << doc.name;
+                const auto found = d.canvas.find(notice);
+                ASSERT_EQ(found.size(), isCur(y) ? 0u : 1u) << doc.name << " " << language;
+                if (found.empty())
+                    continue;
+                double frameLeft = 99, frameRight = 0;
+                for (const auto& l : d.canvas.lines()) {
+                    frameLeft = std::min({frameLeft, l.x1, l.x2});
+                    frameRight = std::max({frameRight, l.x1, l.x2});
+                }
+                EXPECT_GE(found[0].left, frameLeft) << doc.name << " " << language;
+                EXPECT_LE(found[0].right(), frameRight + 1e-9) << doc.name << " " << language;
+            }
+        }
+    }
+    test::installShippedYearTables();
 }
 
 } // namespace

@@ -31,12 +31,16 @@ TEST(Captions, ControlLookupIgnoresCaseButNotSpaces)
         {" Name", std::nullopt},
         {"Open Windows", ""},
         {"open windows", ""},
-        {"Pay periods to date (2011)", "Périodes de paie à-date (2011)"},
+        {"Pay periods to date (2011)", "Périodes de paie à date (2011)"},
         {"Average cost (2012)", "Coût moyen (2012)"},
         {"Average cost (2013)", std::nullopt},
         {"Current year\r\n2011", "L'année courante\n2011"},
         {"Planning year\n2012", "L'année prochaine\n2012"},
-        {"Calculate &Tax", "Calculer les Taxes"},
+        {"Calculate &Tax", "Calculer les taxes"},
+        {"Postal code", "Code postal"},
+        {"Auto dealership or leasing business", "Concessionnaire automobile"},
+        {"Monthly payment", "Paiement mensuel"},
+        {"Lease cost", "Coût de location"},
         {"Something else", std::nullopt},
     };
     for (const Lookup& c : cases) {
@@ -106,7 +110,7 @@ TEST_F(CaptionFix, FrenchTranslatesCaptionedControls)
     EXPECT_EQ(spaced->text(), QStringLiteral("Department "));
     EXPECT_EQ(frame->title(), QString::fromUtf8("Fédéral"));
     EXPECT_EQ(check->text(), QStringLiteral("Vendeur ou agent de location"));
-    EXPECT_EQ(button->text(), QStringLiteral("Calculer les Taxes"));
+    EXPECT_EQ(button->text(), QStringLiteral("Calculer les taxes"));
     EXPECT_EQ(toolButton->text(), QStringLiteral("Name")); // not a captioned control
 }
 

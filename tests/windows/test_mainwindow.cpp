@@ -12,6 +12,7 @@
 #include "support/testsupport.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -116,13 +117,13 @@ TEST_F(MainWindowTest, FrenchMenuCaptions)
     const std::pair<const char*, const char*> expected[] = {
         {"mnuFile", "&Fichier"},
         {"mnuFileLanguage", "&English"},
-        {"mnuFileRollFwd", "Convertir les &données de l'année derniere"},
+        {"mnuFileRollFwd", "Convertir les &données de l'année dernière"},
         {"mnuFileGetConstants", "&Gestion des coûts/km"},
         {"mnuEmployee", "&Employés"},
         {"mnuVehiclesDelete", "E&ffacer"},
-        {"mnuReportsEmployeeDetail", "&Details de calcul par employé(e)"},
+        {"mnuReportsEmployeeDetail", "&Détails de calcul par employé(e)"},
         {"mnuHelp", "&?"},
-        {"mnuHelpAbout", "&A propos de Kilvara Auto"},
+        {"mnuHelpAbout", "&À propos de Kilvara Auto"},
     };
     for (const auto& [item, french] : expected)
         EXPECT_EQ(w.menuItem(QLatin1String(item))->text(), QString::fromUtf8(french)) << item;
@@ -140,9 +141,14 @@ TEST_F(MainWindowTest, TreeWithoutCompaniesAndWithAnUnnamedEmployee)
         EXPECT_EQ(tree->topLevelItem(0)->text(0), french ? QStringLiteral("Compagnies") : QStringLiteral("Companies"));
         EXPECT_EQ(tree->topLevelItem(0)->childCount(), 0);
 
-        panel.setTree({{7, QStringLiteral("Acme"), {{3, QString()}, {4, QStringLiteral("Roy, Anne")}}}});
+        panel.setTree({{7, QStringLiteral("Acme"), {{3, QString()}, {4, QStringLiteral("Roy, Anne")}}},
+                       {8, QString(), {}}});
         QTreeWidgetItem* company = tree->topLevelItem(0)->child(0);
-        EXPECT_EQ(company->child(0)->text(0), QStringLiteral("(Unnamed employee)"));
+        // The words the record windows show for a record without a name.
+        EXPECT_EQ(company->child(0)->text(0),
+                  french ? QString::fromUtf8("(Nouvel(le) employé(e))") : QStringLiteral("(Unnamed employee)"));
+        EXPECT_EQ(tree->topLevelItem(0)->child(1)->text(0),
+                  french ? QStringLiteral("(Nouvelle compagnie)") : QStringLiteral("(Unnamed company)"));
         long c = 0;
         long e = 0;
         ASSERT_TRUE(LeftPanel::nodeNumbers(company->child(1), c, e));
@@ -184,6 +190,27 @@ TEST_F(MainWindowTest, OpenWindowsListRemovesOneEntryIgnoringCase)
     panel.removeWindowFromList(QStringLiteral("COMPANY INFORMATION"));
     ASSERT_EQ(panel.openWindows()->count(), 2);
     EXPECT_EQ(panel.openWindows()->item(1)->text(), QStringLiteral("Company Information"));
+}
+
+TEST_F(MainWindowTest, OpenWindowsListShowsEveryTitleWholeOrCutShortWithItsToolTip)
+{
+    LeftPanel panel;
+    panel.resize(twipsToPixels(3300), 700);
+    const QStringList titles{QString::fromUtf8("Véhicules - Gagnon, Lucienne-Émilie de la Montagne"),
+                             QString::fromUtf8("Employés"), QStringLiteral("Company Information"),
+                             QStringLiteral("Print Reports"), QString::fromUtf8("Émond")};
+    panel.setOpenWindows(titles);
+    QListWidget* list = panel.openWindows();
+    // A long title is cut short at the right, never scrolled sideways.
+    EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+    ASSERT_EQ(list->count(), titles.size());
+    for (int i = 0; i < titles.size(); ++i)
+        EXPECT_EQ(list->item(i)->toolTip(), titles[i]);
+    // Every entry shows at once, each row tall enough for the accent of "É".
+    const int row = list->sizeHintForRow(0);
+    EXPECT_GE(row, QFontMetrics(list->font()).boundingRect(QString::fromUtf8("ÉÈÀ")).height());
+    EXPECT_GE(list->height() - 2 * list->frameWidth(), titles.size() * row);
 }
 
 struct PositionCase {
@@ -271,8 +298,8 @@ TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
         {false, "About Kilvara Auto",
          "Calculates and reports automobile taxable benefits for Canadian federal and provincial jurisdictions.",
          "Build #: 2011.1.2    ", "&System Info...", "Program path: "},
-        {true, "A propos de Kilvara Auto",
-         "Calculer et rapporter les avantages imposables relatifs aux automobiles pour Canada et Québec.",
+        {true, "À propos de Kilvara Auto",
+         "Calculer et rapporter les avantages imposables relatifs aux automobiles pour le Canada et le Québec.",
          "2011.1.2    ", "&Infos Système...", "Chemin du programme : "},
     };
     for (const Case& c : cases) {
@@ -296,10 +323,15 @@ TEST_F(MainWindowTest, EmployeeLabelAndCount)
     EXPECT_EQ(w.employeeCountLabel()->text(), QStringLiteral(" 12 employees "));
     w.showCurrentEmployee(QStringLiteral("Ann"), 1);
     EXPECT_EQ(w.employeeCountLabel()->text(), QStringLiteral(" 1 employee "));
+    // A new employee without a name yet reads as the employee window shows it.
+    w.showCurrentEmployee(QString(), 2);
+    EXPECT_EQ(w.employeeLabel()->text(), QStringLiteral("(Unnamed employee)"));
     session().french = true;
+    w.showCurrentEmployee(QString(), 2);
+    EXPECT_EQ(w.employeeLabel()->text(), QString::fromUtf8("(Nouvel(le) employé(e))"));
     w.showCurrentEmployee(QString(), 0);
     EXPECT_TRUE(w.employeeLabel()->text().isEmpty());
-    EXPECT_EQ(w.employeeCountLabel()->text(), QString::fromUtf8(" (Aucun employés) "));
+    EXPECT_EQ(w.employeeCountLabel()->text(), QString::fromUtf8(" (Aucun employé) "));
 }
 
 TEST_F(MainWindowTest, EnterMovesToTheNextFieldExceptOnAButton)

@@ -79,7 +79,7 @@ TEST_F(PerKmRateTest, FrenchPromptsTitleAndNumericMessage)
     for (const auto& s : ui.transcript())
         shown.push_back(s.text);
     const std::string sales =
-        " - montant par kilomètre pour les employés qui travaille comme vendeur ou agent de location";
+        " - montant par kilomètre pour les employés qui travaillent comme vendeur ou agent de location";
     EXPECT_EQ(shown, (std::vector<std::string>{"2011 - montant par kilomètre ", "Le montant doit être numérique",
                                                "2011 - montant par kilomètre ", "2011" + sales,
                                                "2012 - montant par kilomètre ", "2012" + sales}));
@@ -99,7 +99,7 @@ TEST_F(PerKmRateTest, ResetQuestionInBothLanguages)
          "default values. When prompted with the default rates, press Enter to leave as is, or enter a new value.",
          "Reset Default Per Km Rates?"},
         {true,
-         "Voulez vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement pour les années "
+         "Voulez-vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement pour les années "
          "2011 et 2012 par défaut?",
          "Remettre les coûts/km?"},
     };

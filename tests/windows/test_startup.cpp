@@ -182,7 +182,8 @@ TEST_F(StartUpTest, TreeShowsCompaniesAndUnnamedEmployeesAndLanguageCodesAreFill
     EXPECT_EQ(root->child(0)->text(0), QStringLiteral("Acme"));
     EXPECT_EQ(root->child(1)->text(0), QStringLiteral("Zeta Ltd"));
     ASSERT_EQ(root->child(0)->childCount(), 1);
-    EXPECT_EQ(root->child(0)->child(0)->text(0), QStringLiteral("(Unnamed employee)"));
+    // In the working language, as the employee window names it.
+    EXPECT_EQ(root->child(0)->child(0)->text(0), QString::fromUtf8("(Nouvel(le) employé(e))"));
     EXPECT_EQ(s->mainWindow()->windowTitle(), QStringLiteral("Kilvara Auto (2011) - Acme"));
 
     QSqlQuery q = workspace.store().db().select(
