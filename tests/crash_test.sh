@@ -186,7 +186,8 @@ intact "$DB" "stale journal"
 # says whether this year's database exists, LATE counts the company added.
 # Whichever order they come in, the company added stays, and each
 # roll-forward brought last year forward, used the year the other made, or
-# was refused while another user held the year.
+# was refused: while another user held the year, or, finding it made
+# before it began, as a replacement it was not told to make.
 two_first_starts() { # WHAT ROUNDS RUN YEAR LATE RESET
     local what=$1 rounds=$2 run=$3 year=$4 late=$5 reset=$6 round i added first second out
     echo "two first starts of the year and a write between them $what, $rounds times"
@@ -209,7 +210,7 @@ two_first_starts() { # WHAT ROUNDS RUN YEAR LATE RESET
         [ -n "$added" ] || fail "two first starts $what, round $round: no company added: $(cat "$WORK/third")"
         [ "$($late "Late $round")" = 1 ] || fail "two first starts $what, round $round: the company added meanwhile is gone"
         for out in first second; do
-            grep -qE "data has been brought forward|was made meanwhile by another user|being accessed by another user" \
+            grep -qE "brought forward|made meanwhile by another user|being accessed by another user|would be replaced" \
                 "$WORK/$out" || fail "two first starts $what, round $round: $(cat "$WORK/$out")"
         done
     done
