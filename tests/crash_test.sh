@@ -5,7 +5,8 @@
 # integrity check, that what the command reported written is there (and
 # nothing twice), and that the next run succeeds. One case leaves a stale
 # journal beside the roll-forward's working copy, as a killed earlier run
-# would.
+# would. Two roll-forwards start a year at once while a third user writes
+# into it, on files and on the server: nothing written is lost.
 #
 # Usage: tests/crash_test.sh PATH/TO/kilvara-auto [ROUNDS]
 # Needs the sqlite3 command; exits 77 (skipped) without it.
@@ -180,6 +181,46 @@ intact "$DB" "stale journal"
     fail "stale journal: pages of the old copy came back"
 [ ! -e "$DB.tmp-journal" ] || fail "stale journal: still there"
 
+# Two first starts of the year at once, and a third user who adds a company
+# as soon as the year is there. RUN runs a command against the data, YEAR
+# says whether this year's database exists, LATE counts the company added.
+# Whichever order they come in, the company added stays, and each
+# roll-forward brought last year forward, used the year the other made, or
+# was refused: while another user held the year, or, finding it made
+# before it began, as a replacement it was not told to make.
+two_first_starts() { # WHAT ROUNDS RUN YEAR LATE RESET
+    local what=$1 rounds=$2 run=$3 year=$4 late=$5 reset=$6 round i added first second out
+    echo "two first starts of the year and a write between them $what, $rounds times"
+    for ((round = 1; round <= rounds; round++)); do
+        $reset
+        $run roll-forward --bring-planning >"$WORK/first" 2>&1 &
+        first=$!
+        $run roll-forward --bring-planning >"$WORK/second" 2>&1 &
+        second=$!
+        added=""
+        for ((i = 0; i < 500; i++)); do
+            if $year && $run company add --name "Late $round" --prov ON >"$WORK/third" 2>&1; then
+                added=yes
+                break
+            fi
+            sleep 0.01
+        done
+        wait "$first"
+        wait "$second"
+        [ -n "$added" ] || fail "two first starts $what, round $round: no company added: $(cat "$WORK/third")"
+        [ "$($late "Late $round")" = 1 ] || fail "two first starts $what, round $round: the company added meanwhile is gone"
+        for out in first second; do
+            grep -qE "brought forward|made meanwhile by another user|being accessed by another user|would be replaced" \
+                "$WORK/$out" || fail "two first starts $what, round $round: $(cat "$WORK/$out")"
+        done
+    done
+}
+file_year() { [ -e "$DB" ]; }
+file_late() { sql "$DB" "SELECT COUNT(*) FROM Company WHERE Name1 = '$1'"; }
+file_reset() { rm -f "$DB"; cp "$WORK/base.mdb" "$LAST"; }
+two_first_starts "on files" $((4 * ROUNDS)) K file_year file_late file_reset
+intact "$DB" "two first starts"
+
 echo "every kill left a sound file"
 
 # On a PostgreSQL server (KILVARA_TEST_PG names one; skipped without it or
@@ -230,5 +271,10 @@ if [ -n "${KILVARA_TEST_PG:-}" ] && command -v psql >/dev/null; then
             [ "$(pg "SELECT COUNT(*) FROM klv2011.employee")" = "$LINES" ] || fail "server round $round: next run"
         done
         echo "every kill on the server left this year's schema whole or none"
+
+        server_year() { [ "$(schemas)" = klv2011 ]; }
+        server_late() { pg "SELECT COUNT(*) FROM klv2011.company WHERE name1 = '$1'"; }
+        server_reset() { pg "DROP SCHEMA IF EXISTS klv2011 CASCADE" || fail "server: cannot start again"; }
+        two_first_starts "on the server" $((4 * ROUNDS)) KS server_year server_late server_reset
     ) || exit 1
 fi

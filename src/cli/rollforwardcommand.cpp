@@ -22,6 +22,19 @@ QString lastFile()
     return databaseFileName(lastTaxYear());
 }
 
+// The end of a first start of the year: brought forward by this run, or
+// made meanwhile by another user starting the year at the same moment (used
+// as it is: what others wrote into it since stays).
+int broughtForward(Context& ctx, bool byThisRun)
+{
+    if (byThisRun)
+        ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
+    else
+        ctx.out << thisFile() << " was made meanwhile by another user: it is used as it is, and "
+                << QString::fromStdString(yearLastText()) << " data was not brought forward again." << Qt::endl;
+    return kExitOk;
+}
+
 class RollForwardCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("roll-forward"); }
@@ -76,8 +89,7 @@ public:
                 }
                 if (!ctx.ws.openDatabase())
                     return kExitFailure;
-                ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
-                return kExitOk;
+                return broughtForward(ctx, ctx.ws.store().broughtForward());
             }
             if (firstStart) {
                 if (!ctx.ws.lastYearExists(folder)) {
@@ -86,11 +98,10 @@ public:
                     return kExitFailure;
                 }
                 QDir().mkpath(ctx.ws.dataFolder());
-                if (!ctx.ws.bringLastYearForward(folder) ||
-                    !ctx.ws.openDatabase())
+                const store::FirstStart made = ctx.ws.bringLastYearForward(folder);
+                if (made == store::FirstStart::Failed || !ctx.ws.openDatabase())
                     return kExitFailure;
-                ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
-                return kExitOk;
+                return broughtForward(ctx, made == store::FirstStart::Brought);
             }
             if (!ctx.ws.openDatabase())
                 return kExitFailure;

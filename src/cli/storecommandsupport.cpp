@@ -2,6 +2,8 @@
 
 #include "settings/qtconvert.h"
 
+#include "exchange/importcheck.h"
+
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
@@ -26,10 +28,20 @@ StoreArgs parseStoreArgs(const QStringList& args, const std::vector<Option>& opt
     for (const Option& o : options) {
         if (!parser.isSet(bare(o)))
             continue;
-        if (o.isFlag())
+        if (o.isFlag()) {
             a.flags << QString::fromUtf8(o.name);
-        else
-            a.values.insert(QString::fromUtf8(o.name), parser.value(bare(o)));
+            continue;
+        }
+        const QString value = parser.value(bare(o));
+        // A tab or a line end in a name would make a listed line look like
+        // two, or a record like another: refused as the import refuses them.
+        if (const auto code = exchange::controlCharacter(value)) {
+            a.error = QStringLiteral("%1: the value contains a control character (code %2), which no option takes")
+                          .arg(QString::fromUtf8(o.name))
+                          .arg(*code);
+            return a;
+        }
+        a.values.insert(QString::fromUtf8(o.name), value);
     }
     a.words = parser.positionalArguments();
     return a;

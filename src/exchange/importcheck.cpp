@@ -97,16 +97,6 @@ std::string rangeText(int type)
     }
 }
 
-// A character no text field holds: the controls (a tab, a line break, a
-// NUL byte) of the file's text.
-std::optional<int> controlCharacter(QStringView value)
-{
-    for (QChar c : value)
-        if (c.category() == QChar::Other_Control)
-            return c.unicode();
-    return std::nullopt;
-}
-
 // A value as the number and date readers take it (UTF-8), in `buffer`;
 // with `withoutGroups` the thousands separators are left out.
 std::string_view utf8(QStringView value, std::string& buffer, bool withoutGroups = false)
@@ -385,6 +375,14 @@ QString linkCaption(DataType type)
     return QString::fromUtf8(type == DataType::Employees
                                  ? tr("Update employees with matching", "Mettre à jour les employés avec le même")
                                  : tr("Update vehicles with matching", "Mettre à jour les véhicules avec le même"));
+}
+
+std::optional<int> controlCharacter(QStringView value)
+{
+    for (QChar c : value)
+        if (c.category() == QChar::Other_Control)
+            return c.unicode();
+    return std::nullopt;
 }
 
 bool isTrueWord(QStringView value)

@@ -45,6 +45,10 @@ QString keyDescription(KeyChoice key);
 // "Update employees with matching" / "Update vehicles with matching".
 QString linkCaption(DataType type);
 
+// A character no text field holds, as its code: the controls (a tab, a
+// line break, a NUL byte); none: nullopt.
+std::optional<int> controlCharacter(QStringView value);
+
 // Yes/no values: "Y", "YES", "OUI" or "TRUE" in any case are true.
 bool isTrueWord(QStringView value);
 

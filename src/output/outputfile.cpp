@@ -74,6 +74,23 @@ int renameInto(const QString& from, const QString& to, bool replace)
     return std::rename(a.constData(), b.constData()) == 0 ? 0 : errno;
 }
 
+// The working name's part before ".XXXXXXXX.part": the file's own path,
+// cut short (at a whole character) where the working name would pass the
+// longest name the folder takes while the file's own name fits.
+QString workingStem(const QString& path)
+{
+    constexpr int kSuffix = 14; // ".XXXXXXXX.part"
+    const QFileInfo info(path);
+    const long pathMax = ::pathconf(encoded(info.absolutePath()).constData(), _PC_NAME_MAX);
+    const int longest = pathMax > 0 ? static_cast<int>(pathMax) : 255;
+    QString name = info.fileName();
+    if (encoded(name).size() + kSuffix <= longest)
+        return path;
+    while (!name.isEmpty() && encoded(name).size() + kSuffix > longest)
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    return path.left(path.size() - info.fileName().size()) + name;
+}
+
 } // namespace
 
 FileError fileError(int osError, const QString& path)
@@ -152,9 +169,10 @@ bool OutputFile::open()
         return false;
     }
     // A name of its own in the folder, never one that exists already.
+    const QString stem = workingStem(m_path);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString work = m_path + QStringLiteral(".%1.part")
-                                          .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString work =
+            stem + QStringLiteral(".%1.part").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
         const int fd = ::open(encoded(work).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)

@@ -3,7 +3,8 @@
 // written whole under a working name in the same folder and put in place,
 // by one rename, only once complete. Until then a file of that name stays as
 // it was, and a run that fails or is killed never leaves a cut or empty file
-// under the name (at most its working file, "NAME.XXXXXXXX.part").
+// under the name (at most its working file, "NAME.XXXXXXXX.part", NAME cut
+// short where the working name would otherwise be too long for the folder).
 //
 // The name itself is taken only when it is a regular file or free: a
 // symbolic link (dangling or not) is never written through, and a device,

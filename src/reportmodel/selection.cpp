@@ -41,7 +41,8 @@ std::optional<Year> reportedYear(const ReportChoices& choices)
     return std::nullopt;
 }
 
-int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year)
+int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+             store::JoinedRowFilter& filter)
 {
     int unCombinable = 0;
     store::UnitOfWork work(db, store::Connection::Intent::Read);
@@ -63,7 +64,7 @@ int createCV(store::Connection& db, const Company& company, const ReportChoices&
         else
             writer.copyVehiclesOf(e.EmployeeNumber);
     }
-    writer.finish(company.CompanyNumber);
+    writer.finish(company.CompanyNumber, filter);
     work.commit();
     return unCombinable;
 }
@@ -72,7 +73,7 @@ namespace {
 
 // The temporary tables of a selection, made anew, and the filter that reads
 // it. Combined rows need the work table; the department, compared here,
-// needs the list of the chosen employees; otherwise the vehicles are read
+// gives the list of the chosen employees; otherwise the vehicles are read
 // from their own table.
 store::JoinedRowFilter prepareSelection(store::Connection& db, const Company& company, const ReportChoices& choices,
                                         Year year, bool quebecOnly, int* unCombinable)
@@ -83,15 +84,14 @@ store::JoinedRowFilter prepareSelection(store::Connection& db, const Company& co
         built.province = QStringLiteral("QC");
     store::JoinedRowFilter filter;
     if (choices.combine) {
-        *unCombinable = createCV(db, company, built, year);
+        *unCombinable = createCV(db, company, built, year, filter);
     } else if (built.department && !single) {
         filter.fromWorkTable = false;
-        filter.chosenOnly = true;
-        store::WorkTableWriter writer(db);
-        for (const Employee& e : store::readCompanyEmployees(db, company.CompanyNumber))
+        filter.chosen.emplace();
+        store::forEachCompanyEmployee(db, company.CompanyNumber, [&](const Employee& e) {
             if (employeeChosen(e, built))
-                writer.chooseEmployee(e.EmployeeNumber);
-        writer.finish(company.CompanyNumber);
+                filter.chosen->push_back(e.EmployeeNumber);
+        });
     } else {
         filter.fromWorkTable = false;
     }

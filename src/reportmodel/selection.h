@@ -49,8 +49,10 @@ struct Selection {
 // Rebuilds CVehicle for the company's employees that the choices select:
 // their vehicles copied unchanged, or one combined row per employee when
 // combining was asked for and the vehicles qualify for `year`. Returns the
-// number of employees whose vehicles could not be combined.
-int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year);
+// number of employees whose vehicles could not be combined. `filter` is
+// the one that reads the rows (on a server it is given them).
+int createCV(store::Connection& db, const Company& company, const ReportChoices& choices, Year year,
+             store::JoinedRowFilter& filter);
 
 // Builds CVehicle and selects the joined rows with days in `year`, filtered
 // by the choices and ordered by the sort key and then the employee number.

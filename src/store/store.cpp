@@ -89,15 +89,22 @@ bool Store::openDatabase(const QString& folder)
 {
     close();
     m_path = store::databasePath(folder);
+    m_broughtForward = false;
     LateListener late([this]() -> OpenListener& { return listener(); });
     try {
         if (!Connection::exists(m_path)) {
             if (!isServerLocation(m_path))
                 QDir().mkpath(folder);
-            if (!Connection::exists(lastYearPath(folder)))
+            if (!Connection::exists(lastYearPath(folder))) {
                 Connection::create(m_path);
-            else if (!bringFileForward(lastYearPath(folder), m_path, late))
-                return false;
+            } else {
+                // Another user starting the year at the same moment may make
+                // it first: what they made is used, never replaced.
+                const FirstStart made = bringYearForward(lastYearPath(folder), m_path, late);
+                if (made == FirstStart::Failed)
+                    return false;
+                m_broughtForward = made == FirstStart::Brought;
+            }
         } else if (!isServerLocation(m_path) && QFileInfo(m_path).size() == 0) {
             // An empty file holds nothing to lose, but it may stand for a
             // copy that went wrong: the user hears of it before it is used.

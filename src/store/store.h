@@ -88,6 +88,10 @@ public:
     void close();
     bool isOpen() const { return m_db.isOpen(); }
     QString databasePath() const { return m_path; }
+    // Whether the last opening brought last year's file forward itself:
+    // false when this year's file was there, made by another user meanwhile
+    // among others.
+    bool broughtForward() const { return m_broughtForward; }
 
     Connection& db() { return m_db; }
     Recordset& companyRs() { return m_company; }
@@ -139,6 +143,7 @@ private:
 
     Connection m_db;
     QString m_path;
+    bool m_broughtForward = false;
     OpenListener* m_listener = nullptr;
     Recordset m_company;
     mutable Recordset m_employee;

@@ -71,8 +71,9 @@ public:
     bool databaseExists() const;
     bool lastYearExists(const QString& folder) const;
     // Last year's database in `folder` becomes this year's in the data
-    // folder, rolled forward, as at the first start of a year.
-    bool bringLastYearForward(const QString& folder);
+    // folder, rolled forward, as at the first start of a year (this year's
+    // made meanwhile by another user is kept).
+    store::FirstStart bringLastYearForward(const QString& folder);
 
     // The companies in name order; the company cursor ends past the last.
     std::vector<Company> companies();

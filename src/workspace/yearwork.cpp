@@ -48,9 +48,9 @@ bool askBringPlanningForward()
                    "Bring Planning Information Forward?", Question::BringPlanningForward);
 }
 
-bool Workspace::bringLastYearForward(const QString& folder)
+store::FirstStart Workspace::bringLastYearForward(const QString& folder)
 {
-    return store::bringFileForward(store::lastYearPath(folder), store::databasePath(m_dataFolder), m_openTalk);
+    return store::bringYearForward(store::lastYearPath(folder), store::databasePath(m_dataFolder), m_openTalk);
 }
 
 bool Workspace::bringForwardFrom(const QString& folder)

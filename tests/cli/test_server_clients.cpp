@@ -241,6 +241,57 @@ TEST(ServerClients, AUserWithoutAccessToTheSchemaIsToldWhichSchemaAndUser)
     EXPECT_TRUE(r.err.contains("the user " + stranger.name + " has no access to schema klv2011")) << r.err.toStdString();
 }
 
+// A session that may write nothing (a role whose transactions are
+// read-only, as every session of a standby server is) reads: it exports
+// and prints the reports in every way of choosing and ordering the rows,
+// and a change it tries is refused in the server's words, not as a file's.
+TEST(ServerClients, AReadOnlySessionExportsAndPrintsAndAChangeIsRefusedInTheServersWords)
+{
+    NEEDS_SERVER();
+    OnServer s;
+    const QString examples = QStringLiteral(KILVARA_SOURCE_DIR "/examples/");
+    ASSERT_EQ(s.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
+    ASSERT_EQ(s.run({"import", "--company", "1", "--type", "employees", "--key", "file-number", "--missing", "add",
+                     "--yes", examples + "employees.csv"})
+                  .exitCode,
+              0);
+    ASSERT_EQ(s.run({"import", "--company", "1", "--type", "vehicles", "--key", "serial", "--missing", "add",
+                     "--calc-days-cur", "--calc-days-plan", "--yes", examples + "vehicles.csv"})
+                  .exitCode,
+              0);
+    const Role reader(s, {"GRANT USAGE ON SCHEMA klv2011 TO %1", "GRANT SELECT ON ALL TABLES IN SCHEMA klv2011 TO %1",
+                          "ALTER ROLE %1 SET default_transaction_read_only = on"});
+    const QString csv = s.ws.file("out.csv"), pdf = s.ws.file("out.pdf");
+    const QStringList export_{"export", "--company", "1", "--out", csv, "--overwrite", "--tables",
+                              "summary,list,employees,vehicles", "--year", "both"};
+    const QStringList report{"report", "--company", "1", "--report", "summary,list", "--year", "cur", "--pdf", pdf,
+                             "--overwrite", "--yes"};
+    const QStringList cases[] = {
+        export_,
+        export_ + QStringList{"--sort", "dept"},
+        export_ + QStringList{"--dept", "sales"},
+        export_ + QStringList{"--combine"},
+        report,
+        report + QStringList{"--sort", "file", "--prov", "QC"},
+        report + QStringList{"--dept", "ops", "--combine"},
+    };
+    for (const QStringList& args : cases) {
+        QFile::remove(csv);
+        QFile::remove(pdf);
+        const ProcessResult r = runProgram(reader.args(args));
+        EXPECT_EQ(r.exitCode, 0) << args.mid(5).join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(QFile::exists(args.first() == "export" ? csv : pdf)) << args.mid(5).join(' ').toStdString();
+    }
+
+    const ProcessResult add = runProgram(reader.args({"company", "add", "--name", "Other", "--prov", "ON"}));
+    EXPECT_EQ(add.exitCode, 1);
+    EXPECT_TRUE(add.err.contains("The database server of ") && add.err.contains("refused to write: ") &&
+                add.err.contains("read-only transaction"))
+        << add.err.toStdString();
+    EXPECT_FALSE(add.err.contains("the file or its folder")) << add.err.toStdString();
+    EXPECT_EQ(s.value("SELECT COUNT(*) FROM Company").toInt(), 1);
+}
+
 TEST(ServerClients, AServerThatIsGoneIsSaidSoInLibpqsWords)
 {
     TempWorkspace ws;

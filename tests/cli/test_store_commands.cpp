@@ -57,6 +57,31 @@ TEST(StoreCommands, BadCompanyOptionsAreUsageErrors)
     EXPECT_EQ(f.run({"company", "list"}).out, "");
 }
 
+// A tab or a line end in an option's text would make a listed company look
+// like two: every command refuses it before it touches the database.
+TEST(StoreCommands, ControlCharactersInAnyTextOptionAreRefused)
+{
+    DataFolder f;
+    const QStringList cases[] = {
+        {"company", "add", "--name", "Late\tON", "--prov", "ON"},
+        {"company", "add", "--name", "Late\n2\tOther\tON", "--prov", "ON"},
+        {"company", "add", "--name", "Late\r", "--prov", "ON"},
+        {"company", "add", "--name", "X", "--prov", "ON", "--file-number", QStringLiteral("F") + QChar(0x1b)},
+        {"company", "add", "--name", QStringLiteral("X") + QChar(0x85), "--prov", "ON"},
+        {"report", "--company", "X\tY", "--report", "summary", "--year", "cur", "--pdf", "out.pdf"},
+        {"export", "--company", "1", "--out", "out.csv", "--tables", "summary", "--year", "cur", "--dept", "A\nB"},
+        {"import", "--company", "A\tB", "--type", "employees", "--key", "file-number", "--missing", "add", "--yes",
+         "employees.csv"},
+        {"calc", "--cost", "30000", "--prov", "ON\n"},
+    };
+    for (const auto& args : cases) {
+        const auto r = f.run(args);
+        EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains("control character")) << r.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(f.data("Klv2011.mdb")));
+}
+
 TEST(StoreCommands, QuestionsWithoutTheirFlagsStopAndNameTheFlag)
 {
     DataFolder f;

@@ -9,9 +9,6 @@
 #include "exchange/csvwriter.h"
 #include "exchange/exportrun.h"
 
-#include <csignal>
-
-#include <sys/resource.h>
 
 namespace kilvara::exchange::testing {
 namespace {
@@ -52,29 +49,6 @@ bool shown(const ExchangeFixture& f, const std::string& text)
     return false;
 }
 
-// While alive, no file of this process may grow beyond `bytes`: writing
-// more fails as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_handler);
-    }
-
-private:
-    rlimit m_saved{};
-    void (*m_handler)(int) = nullptr;
-};
-
 TEST(ExportFile, AFullDiskLeavesTheOlderFileAndNoCompletionMessage)
 {
     ExchangeFixture f;
@@ -88,7 +62,7 @@ TEST(ExportFile, AFullDiskLeavesTheOlderFileAndNoCompletionMessage)
     older.close();
     ExportResult r;
     {
-        const FileSizeLimit full(8192);
+        const test::FileSizeLimit full(8192);
         r = runExport(f.store.db(), f.company(), {{}, {ReportId::EmployeeVehicleList}, path}, PerKmRates());
     }
     EXPECT_FALSE(r.completed);
@@ -135,6 +109,39 @@ TEST(ExportFile, ExportingNeitherWritesNorLocksTheDatabase)
     EXPECT_EQ(r.tablesWritten, 2);
     EXPECT_EQ(bytesOf(db), before);
     EXPECT_TRUE(f.store.db().findTable(QStringLiteral("CVehicle")).isEmpty()) << "no work table in the file";
+}
+
+// The file is written under a working name beside its place: a name as
+// long as the folder takes is written all the same, whole and alone.
+TEST(ExportFile, NamesUpToTheLongestTheFolderTakesAreWritten)
+{
+    ExchangeFixture f;
+    addEmployeeWithCar(f, "Ann", "A");
+    struct Case {
+        QString name;
+        int bytes;
+    } cases[] = {
+        {QString(236, u'a') + ".csv", 240},
+        {QString(238, u'b') + ".csv", 242},
+        {QString(247, u'c') + ".csv", 251},
+        {QString(251, u'd') + ".csv", 255},
+        {QString(125, u'\u00e9') + "e.csv", 255}, // two bytes a letter, cut only between letters
+        {QString::fromUcs4(U"\U0001F697").repeated(62) + "xyz.csv", 255}, // four bytes a character
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(QFile::encodeName(c.name).size(), c.bytes) << c.name.toStdString();
+        const QString folder = f.ws.file(QStringLiteral("out%1").arg(&c - cases));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QString path = folder + "/" + c.name;
+        const ExportResult r = runExport(f.store.db(), f.company(),
+                                         {{}, {ReportId::Summary, ReportId::VehicleList}, path}, PerKmRates());
+        EXPECT_TRUE(r.completed) << c.bytes << ": " << f.lastText();
+        EXPECT_EQ(r.tablesWritten, 2) << c.bytes;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{c.name}) << c.bytes;
+        const auto doc = csv::readFile(path);
+        ASSERT_TRUE(doc) << c.bytes;
+        EXPECT_EQ(doc->records.at(0).values[0], QStringLiteral("Automobile Taxable Benefits Summary (2011)"));
+    }
 }
 
 TEST(ExportFile, TextThatASpreadsheetWouldRunStartsWithAnApostropheAndAmountsStayAsTheyAre)

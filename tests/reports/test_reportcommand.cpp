@@ -133,6 +133,17 @@ TEST(ReportCommand, ARunThatWritesNothingKeepsTheFileItWouldReplace)
     EXPECT_EQ(d.pdfPages(pdf).size(), 1);
 }
 
+TEST(ReportCommand, APdfNameAsLongAsTheFolderTakesIsWritten)
+{
+    Demo d;
+    for (const int bytes : {242, 255}) {
+        const QString pdf = d.ws.file(QString(bytes - 4, u'r') + ".pdf");
+        const ProcessResult r = d.run({"report", "--company", "1", "--report", "summary", "--year", "cur", "--pdf", pdf});
+        EXPECT_EQ(r.exitCode, 0) << bytes << r.err.toStdString();
+        EXPECT_EQ(d.pdfPages(pdf).size(), 1) << bytes;
+    }
+}
+
 TEST(ReportCommand, CompanyReportsAgreeWithTheCsvExport)
 {
     Demo d;

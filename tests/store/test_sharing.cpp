@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,12 +138,21 @@ TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
     }
     Connection other;
     other.open(databasePath(f.ws.dataDir()), Connection::Mode::Shared);
-    {
-        Store held;
-        held.setListener(f.talk);
-        EXPECT_THROW(held.openDatabase(), ProgramEnded);
+    for (const bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "the other client is writing" : "the other client is idle");
+        std::optional<UnitOfWork> write;
+        if (writing)
+            write.emplace(other);
+        const test::QtMessages printed;
+        {
+            Store held;
+            held.setListener(f.talk);
+            EXPECT_THROW(held.openDatabase(), ProgramEnded);
+        }
+        // The message that explains, and no word of the engine's own besides.
+        EXPECT_EQ(printed.texts().filter("statement"), QStringList{});
+        EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     }
-    EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     EXPECT_EQ(other.columns("Company").size(), 16u) << "nothing was changed";
     other.close();
 

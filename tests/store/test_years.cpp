@@ -293,3 +293,66 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
                   (QStringList{"Klv2011.mdb", "Klv2012.mdb", "Klv2013.mdb", "Klv2014.mdb"}));
     }
 }
+
+// Two users start the year at the same moment, both finding this year's
+// database missing. The first brings last year forward and a third user
+// adds a company; the second comes to hold this year's place after that, or
+// while the third still has the year open: it uses what was made, asks and
+// tells nothing, and replaces nothing.
+TEST(RollForward, ASecondFirstStartOfTheYearKeepsWhatTheFirstMadeAndOthersWrote)
+{
+    for (const bool thirdStillOpen : {false, true}) {
+        SCOPED_TRACE(thirdStillOpen ? "the third user still has the year open" : "the third user is gone");
+        StoreFixture f;
+        makeLastYear(f);
+        const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
+        f.user.yes();
+        {
+            Store first;
+            first.setListener(f.talk);
+            ASSERT_TRUE(first.openDatabase());
+            EXPECT_TRUE(first.broughtForward());
+        }
+        Store third;
+        third.setListener(f.talk);
+        ASSERT_TRUE(third.openDatabase());
+        EXPECT_FALSE(third.broughtForward());
+        third.db().execute("INSERT INTO Company (Name1) VALUES ('Late')");
+        if (!thirdStillOpen)
+            third.close();
+        const std::size_t shown = f.user.transcript().size();
+
+        EXPECT_EQ(bringYearForward(last, current, f.talk), FirstStart::MadeByAnotherUser);
+        EXPECT_EQ(f.user.transcript().size(), shown);
+        Connection c;
+        c.open(current, Connection::Mode::Shared);
+        EXPECT_EQ(joined(c, "SELECT Name1 FROM Company ORDER BY Name1"), "Keeps Late Takes");
+        if (!test::onServer()) {
+            EXPECT_FALSE(QFileInfo::exists(current + ".tmp"));
+        }
+    }
+}
+
+// A disk that fills while last year's file is copied: the user is told
+// that this year's file, the one being made, could not be written; last
+// year's file is only read.
+TEST(RollForward, AFullDiskNamesThisYearsFileNotLastYears)
+{
+    SKIP_WITH_FILES_ONLY();
+    StoreFixture f;
+    makeLastYear(f);
+    f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
+    bool brought = true;
+    {
+        const test::FileSizeLimit full(4096);
+        brought = bringFileForward(last, current, f.talk);
+    }
+    EXPECT_FALSE(brought);
+    ASSERT_FALSE(f.user.transcript().empty());
+    const std::string told = f.user.transcript().back().text;
+    EXPECT_NE(told.find("Not enough space on disk to write '" + current.toStdString() + "'"), std::string::npos)
+        << told;
+    EXPECT_EQ(told.find("Klv2010.mdb"), std::string::npos) << told;
+    EXPECT_EQ(QDir(f.ws.dataDir()).entryList({"Klv*"}, QDir::Files), QStringList{"Klv2010.mdb"});
+}

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 
 namespace kilvara::test {
 
@@ -126,6 +127,49 @@ ProcessResult runProgram(const QStringList& args, const QByteArray& input, const
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
+}
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes)
+{
+    getrlimit(RLIMIT_FSIZE, &m_saved);
+    m_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_saved;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    setrlimit(RLIMIT_FSIZE, &m_saved);
+    std::signal(SIGXFSZ, m_handler);
+}
+
+namespace {
+
+QStringList g_qtMessages;
+QtMessageHandler g_savedHandler = nullptr;
+
+void keepMessage(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    g_qtMessages << text;
+}
+
+} // namespace
+
+QtMessages::QtMessages()
+{
+    g_qtMessages.clear();
+    g_savedHandler = qInstallMessageHandler(keepMessage);
+}
+
+QtMessages::~QtMessages()
+{
+    qInstallMessageHandler(g_savedHandler);
+}
+
+const QStringList& QtMessages::texts() const
+{
+    return g_qtMessages;
 }
 
 } // namespace kilvara::test

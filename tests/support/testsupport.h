@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace kilvara::test {
 
 // Installs the year tables shipped in the source tree for a run of `year`
@@ -63,5 +65,30 @@ struct ProcessResult {
 // Runs the built kilvara-auto with the arguments (and optional standard
 // input); `environment` entries ("NAME=value") replace or add variables.
 ProcessResult runProgram(const QStringList& args, const QByteArray& input = {}, const QStringList& environment = {});
+
+// While alive, no file of this process may grow beyond `bytes`: writing
+// more fails as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// The messages Qt and its drivers print (warnings among them) while the
+// object lives, kept instead of printed.
+class QtMessages {
+public:
+    QtMessages();
+    ~QtMessages();
+    QtMessages(const QtMessages&) = delete;
+    QtMessages& operator=(const QtMessages&) = delete;
+    const QStringList& texts() const;
+};
 
 } // namespace kilvara::test

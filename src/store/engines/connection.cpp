@@ -1,6 +1,7 @@
 #include "store/engines/connection.h"
 
 #include "store/engines/collation.h"
+#include "store/engines/serverhandle.h"
 #include "store/engines/dialect.h"
 #include "store/schema/schema.h"
 
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include <libpq-fe.h>
+
 #include <sys/stat.h>
 
 namespace kilvara::store {
@@ -28,6 +31,14 @@ const QString kServerDriver = QStringLiteral("QPSQL");
 // The advisory lock classes of a schema (the other key is the hash of its name).
 constexpr int kUsersLockClass = 0x4B4C56;
 constexpr int kWriteLockClass = 0x4B4C57;
+
+// Whether the server's transaction on the connection failed: it then takes
+// no statement but its end.
+bool transactionFailed(Connection& c)
+{
+    pg_conn* server = serverHandle(c);
+    return server && PQtransactionStatus(server) == PQTRANS_INERROR;
+}
 
 // A server connection named `name` to the database of a server location,
 // not yet open. The URI never holds a password: libpq reads it from
@@ -264,6 +275,12 @@ void Connection::close()
     } catch (...) {
         m_openWork = {}; // the server's end of it goes with the connection
     }
+    if (!m_failed.empty()) {
+        // Failed statements are freed once their transaction has ended.
+        if (m_db.isOpen() && transactionFailed(*this))
+            QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        m_failed.clear();
+    }
     if (m_db.isValid()) {
         m_db.close();
         m_db = QSqlDatabase();
@@ -375,8 +392,16 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Do
     }
     for (const auto& p : params)
         q.addBindValue(p);
-    if (!q.exec())
-        throw error(q.lastError(), doing);
+    if (!q.exec()) {
+        const EngineError failed = error(q.lastError(), doing);
+        // On the server a statement that failed within a transaction stops
+        // the transaction's work until it ends, freeing a statement among
+        // it: the statement is kept until then, so that nothing but the
+        // failure itself is told.
+        if (m_engine == Engine::PostgreSQL && transactionFailed(*this))
+            m_failed.push_back(q);
+        throw failed;
+    }
     return q;
 }
 
@@ -514,6 +539,7 @@ void Connection::begin(Intent intent, int waitMs)
                 execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(std::max(1, busyTimeoutMs())));
             } catch (...) {
                 execute(QStringLiteral("ROLLBACK"));
+                m_failed.clear();
                 throw;
             }
         }
@@ -556,6 +582,7 @@ void Connection::rollback()
         execute(QStringLiteral("ROLLBACK TO unit%1").arg(m_depth));
         execute(QStringLiteral("RELEASE unit%1").arg(m_depth));
     }
+    m_failed.clear();
 }
 
 } // namespace kilvara::store

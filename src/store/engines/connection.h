@@ -160,6 +160,9 @@ private:
     quint64 m_device = 0;
     quint64 m_inode = 0;
     std::function<void()> m_openWork;
+    // Server statements that failed within the open transaction, freed when
+    // it ends (prepare()).
+    std::vector<QSqlQuery> m_failed;
 };
 
 // A unit of work: every write between construction and commit() happens

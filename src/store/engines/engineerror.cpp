@@ -183,8 +183,11 @@ EngineError serverError(const QSqlError& e, Doing doing, const QString& location
         return engineError(kFieldTooSmall, text);
     if (state == u"53100")
         return engineError(kDiskFull, location);
+    // A session that may not write (a read-only transaction or server, a
+    // standby) or a right the user lacks: the server's refusal in its words.
     if (state == u"25006" || state == u"42501")
-        return engineError(kReadOnly, location);
+        return EngineError(kReadOnly, QStringLiteral("The database server of '%1' refused to write: %2")
+                                          .arg(location, text.trimmed()));
     if (state == u"3D000")
         return engineError(kFileNotFound, location);
     if (state.startsWith(u"58"))

@@ -20,6 +20,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <vector>
 
@@ -135,13 +136,25 @@ bool rollForwardFile(const QString& path, Connection::Mode mode, BringForwardLis
     }
 }
 
+// The operating system's error when the connection's last failure `e` was
+// a write that found no room (a full disk, a quota, a size limit); 0
+// otherwise. Reading a file never fails so.
+int noRoomErrno(Connection& c, const EngineError& e)
+{
+    sqlite3* engine = sqliteHandle(c);
+    const int os = engine ? sqlite3_system_errno(engine) : 0;
+    if (os == ENOSPC || os == EDQUOT || os == EFBIG)
+        return os;
+    return e.number() == engine::kDiskFull ? ENOSPC : 0;
+}
+
 // Last year's file copied through the engine into a new file, never byte
 // for byte: a journal that a program ended in the middle of a change left
 // beside it is rolled back as the file opens, so nothing that was never
 // committed comes forward. A file holding none of the program's tables (an
 // empty file among them) has nothing to bring: false, before this year's
 // file is touched.
-bool copyDatabase(const QString& source, const QString& work)
+bool copyDatabase(const QString& source, const QString& work, const QString& target)
 {
     Connection from;
     from.open(source, Connection::Mode::Shared);
@@ -153,27 +166,49 @@ bool copyDatabase(const QString& source, const QString& work)
     // The copy is forced onto the disk once, before it takes this year's
     // place, rather than at each step of its writing.
     from.execute(QStringLiteral("PRAGMA synchronous = OFF"));
-    from.execute(QStringLiteral("VACUUM INTO ?"), {work});
+    try {
+        from.execute(QStringLiteral("VACUUM INTO ?"), {work});
+    } catch (const EngineError& e) {
+        // A copy that found no room is this year's file's, which is being
+        // made, not last year's, which is only read.
+        if (const int os = noRoomErrno(from, e))
+            throw fileError(os, target);
+        throw;
+    }
     return true;
 }
 
-} // namespace
+// Whether this year's file (or schema) exists after all: made by another
+// user who started the year at the same moment.
+bool madeMeanwhile(const QString& target)
+{
+    try {
+        return Connection::exists(target);
+    } catch (const EngineError&) {
+        return false;
+    }
+}
 
 // On a server: this year's schema is made again from last year's under a
 // passing name and takes its place (the old one dropped, the new one
 // renamed) in the transaction that ends the work, while this run holds this
 // year's place alone. A run killed at any moment leaves this year's schema
 // as it was, or none, never an empty or half-made one.
-bool bringSchemaForward(const QString& source, const QString& target, BringForwardListener& listener)
+FirstStart bringSchemaForward(const QString& source, const QString& target, BringForwardListener& listener,
+                              bool keepMade)
 {
     Connection c;
     try {
         c.open(target, Connection::Mode::Private);
     } catch (const EngineError& e) {
+        if (keepMade && e.number() == engine::kFileInUse && madeMeanwhile(target))
+            return FirstStart::MadeByAnotherUser;
         listener.bringForwardFailed(BringForwardStep::Files, e.info());
-        return false;
+        return FirstStart::Failed;
     }
     try {
+        if (keepMade && madeMeanwhile(target))
+            return FirstStart::MadeByAnotherUser;
         const bool bringPlanning = listener.bringPlanningForward();
         const QString from = quoteName(serverSchema(source));
         const QString work = serverSchema(target) + QStringLiteral("_new");
@@ -202,23 +237,30 @@ bool bringSchemaForward(const QString& source, const QString& target, BringForwa
         c.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteName(serverSchema(target))));
         c.execute(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(quoteName(work), quoteName(serverSchema(target))));
         unit.commit();
-        return true;
+        return FirstStart::Brought;
     } catch (const EngineError& e) {
         listener.bringForwardFailed(BringForwardStep::Files, e.info());
-        return false;
+        return FirstStart::Failed;
     }
 }
 
-bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener)
+// Brings `source` forward into `target`; with `keepMade`, a `target` that
+// exists once this run holds its place (or while another user has it open)
+// is left as it is.
+FirstStart bringForward(const QString& source, const QString& target, BringForwardListener& listener, bool keepMade)
 {
     if (isServerLocation(target))
-        return bringSchemaForward(source, target, listener);
+        return bringSchemaForward(source, target, listener, keepMade);
     // This year's file is replaced: no other user may hold it meanwhile.
     UsersLock sole;
     if (!sole.acquire(target, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
+        if (keepMade && madeMeanwhile(target))
+            return FirstStart::MadeByAnotherUser;
         listener.bringForwardFailed(BringForwardStep::Files, engineError(engine::kFileInUse, target).info());
-        return false;
+        return FirstStart::Failed;
     }
+    if (keepMade && madeMeanwhile(target))
+        return FirstStart::MadeByAnotherUser;
     // The copy is rolled forward under a passing name and takes the place
     // of this year's file only when complete, so an interruption never
     // leaves a half-made file behind for the next start to trust. What an
@@ -226,18 +268,18 @@ bool bringFileForward(const QString& source, const QString& target, BringForward
     const QString work = target + QStringLiteral(".tmp");
     if (!removeDatabaseFile(work)) {
         listener.bringForwardFailed(BringForwardStep::Files, engineError(engine::kFileInUse, work).info());
-        return false;
+        return FirstStart::Failed;
     }
     try {
-        if (!copyDatabase(source, work)) {
+        if (!copyDatabase(source, work, target)) {
             removeDatabaseFile(work);
             listener.nothingToBringForward(source);
-            return false;
+            return FirstStart::Failed;
         }
     } catch (const EngineError& e) {
         removeDatabaseFile(work);
         listener.bringForwardFailed(BringForwardStep::Files, e.info());
-        return false;
+        return FirstStart::Failed;
     }
     bool rolled = false;
     try {
@@ -248,16 +290,28 @@ bool bringFileForward(const QString& source, const QString& target, BringForward
     }
     if (!rolled) {
         removeDatabaseFile(work);
-        return false;
+        return FirstStart::Failed;
     }
     try {
         replaceFileDurably(work, target);
     } catch (const EngineError& e) {
         removeDatabaseFile(work);
         listener.bringForwardFailed(BringForwardStep::Files, e.info());
-        return false;
+        return FirstStart::Failed;
     }
-    return true;
+    return FirstStart::Brought;
+}
+
+} // namespace
+
+bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener)
+{
+    return bringForward(source, target, listener, false) == FirstStart::Brought;
+}
+
+FirstStart bringYearForward(const QString& source, const QString& target, BringForwardListener& listener)
+{
+    return bringForward(source, target, listener, true);
 }
 
 namespace {

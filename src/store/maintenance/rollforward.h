@@ -44,6 +44,17 @@ public:
 // unchanged.
 bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener);
 
+// What bringing last year forward at a first start of the year came to.
+enum class FirstStart { Brought, MadeByAnotherUser, Failed };
+
+// As bringFileForward, at a first start of the year: `target` was missing
+// when the run looked, but another user starting the year at the same
+// moment may have made it since (and others written into it). Once this
+// run holds this year's place, or when it cannot because another user has
+// this year's file open, a `target` found made is left as it is and used
+// (MadeByAnotherUser; nothing asked or told); only a missing one is made.
+FirstStart bringYearForward(const QString& source, const QString& target, BringForwardListener& listener);
+
 // Copy current year data to the planning year, on the vehicles of every
 // company still available at the end of the current year: the kilometres,
 // and with `reimbursements` the reimbursements and actual costs. One

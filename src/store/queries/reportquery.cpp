@@ -5,6 +5,9 @@
 #include "store/engines/serverhandle.h"
 #include "store/schema/structure.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace kilvara::store {
 
 void forEachCompanyEmployee(Connection& db, qint32 companyNumber, const std::function<void(const Employee&)>& each)
@@ -52,6 +55,10 @@ int countQuebecEmployees(Connection& db, qint32 companyNumber)
 
 WorkTableWriter::WorkTableWriter(Connection& db) : m_db(db), m_statements(db)
 {
+    // A server's session may write nothing (read-only, a standby server):
+    // there the rows are kept here and named in the statements that read them.
+    if (m_db.engine() == Engine::PostgreSQL)
+        return;
     createWorkTable(m_db);
     m_db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS ChosenEmployee (EmployeeNumber INTEGER PRIMARY KEY)"));
     m_db.execute(QStringLiteral("DELETE FROM temp.ChosenEmployee"));
@@ -59,28 +66,43 @@ WorkTableWriter::WorkTableWriter(Connection& db) : m_db(db), m_statements(db)
 
 void WorkTableWriter::copyVehiclesOf(qint32 employeeNumber)
 {
-    m_copies = true;
-    chooseEmployee(employeeNumber);
-}
-
-void WorkTableWriter::chooseEmployee(qint32 employeeNumber)
-{
+    if (m_db.engine() == Engine::PostgreSQL) {
+        m_work.copied.push_back(employeeNumber);
+        return;
+    }
     m_statements.run(QStringLiteral("INSERT OR IGNORE INTO temp.ChosenEmployee (EmployeeNumber) VALUES (?)"),
                      {employeeNumber});
 }
 
 void WorkTableWriter::add(const Vehicle& v)
 {
+    if (m_db.engine() == Engine::PostgreSQL) {
+        static const QStringList names = [] {
+            const QString columns = insertColumns("Vehicle", false);
+            QStringList list = columns.mid(1, columns.size() - 2).remove(QLatin1Char('"')).toLower().split(
+                QStringLiteral(", "));
+            return list;
+        }();
+        const QVariantList values = storedValues(v, false);
+        QJsonObject row;
+        for (qsizetype i = 0; i < names.size() && i < values.size(); ++i)
+            row.insert(names[i], QJsonValue::fromVariant(values[i]));
+        m_rows.append(row);
+        return;
+    }
     static const QString sql = QStringLiteral("INSERT INTO CVehicle ") + insertColumns("Vehicle", false) +
                                QStringLiteral(" VALUES (?") +
                                QStringLiteral(", ?").repeated(columnCount("Vehicle") - 1) + QLatin1Char(')');
     m_statements.run(sql, storedValues(v, false));
 }
 
-void WorkTableWriter::finish(qint32 companyNumber)
+void WorkTableWriter::finish(qint32 companyNumber, JoinedRowFilter& filter)
 {
-    if (!m_copies)
-        return; // the chosen employees stay listed for the selection
+    if (m_db.engine() == Engine::PostgreSQL) {
+        m_work.rows = QString::fromUtf8(QJsonDocument(m_rows).toJson(QJsonDocument::Compact));
+        filter.work = std::move(m_work);
+        return;
+    }
     const QString columns = insertColumns("Vehicle", false);
     const QString names = columns.mid(1, columns.size() - 2);
     m_db.execute(QStringLiteral("INSERT INTO CVehicle ") + columns + QStringLiteral(" SELECT ") + names +
@@ -92,23 +114,76 @@ void WorkTableWriter::finish(qint32 companyNumber)
 
 namespace {
 
+// Numbers as one bound value: an array of the server's, a JSON list for a
+// file (json_each), however many there are.
+QString numberArray(const std::vector<qint32>& numbers, Engine engine)
+{
+    QStringList text;
+    for (const qint32 n : numbers)
+        text << QString::number(n);
+    const QString joined = text.join(QLatin1Char(','));
+    return engine == Engine::PostgreSQL ? QLatin1Char('{') + joined + QLatin1Char('}')
+                                        : QLatin1Char('[') + joined + QLatin1Char(']');
+}
+
+// The texts an employee's place in a sort comes from.
+QString placeKey(ReportSort sort)
+{
+    switch (sort) {
+    case ReportSort::FileNumber:
+        return QStringLiteral("FileNumber COLLATE NOCASE");
+    case ReportSort::ProvName:
+        return QStringLiteral("Prov COLLATE NOCASE, Name COLLATE NOCASE");
+    case ReportSort::DeptName:
+        return QStringLiteral("Department COLLATE NOCASE, Name COLLATE NOCASE");
+    case ReportSort::Name:
+    case ReportSort::Cost:
+        break;
+    }
+    return QStringLiteral("Name COLLATE NOCASE");
+}
+
 // The statement of a selection: its columns (or `what`), the join, the
 // conditions and, when `ordered`, the order; `params` receives the values.
-QString joinedRowsSql(const JoinedRowFilter& filter, const QString& what, bool ordered, QVariantList& params)
+QString joinedRowsSql(const JoinedRowFilter& filter, Engine engine, const QString& what, bool ordered,
+                      QVariantList& params)
 {
     const QString vehicles = filter.fromWorkTable ? QStringLiteral("CVehicle") : QStringLiteral("Vehicle");
-    QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM Employee INNER JOIN ") + vehicles +
+    const bool server = engine == Engine::PostgreSQL;
+    params.clear();
+    QString source = vehicles;
+    if (filter.fromWorkTable && server) {
+        // The work table's rows within the statement: the combined rows
+        // given as they are, in their order, then the copied employees'
+        // vehicles from Vehicle itself.
+        source = QStringLiteral(
+            "(SELECT * FROM json_populate_recordset(NULL::Vehicle, CAST(? AS json)) WITH ORDINALITY "
+            "UNION ALL SELECT *, CAST(VehicleNumber AS bigint) FROM Vehicle WHERE CompanyNumber = ? "
+            "AND EmployeeNumber = ANY (CAST(? AS integer[]))) AS CVehicle");
+        params << filter.work.rows << filter.companyNumber << numberArray(filter.work.copied, engine);
+    }
+    QString sql = QStringLiteral("SELECT ") + what + QStringLiteral(" FROM Employee INNER JOIN ") + source +
                   QStringLiteral(" ON Employee.EmployeeNumber = ") + vehicles + QStringLiteral(".EmployeeNumber");
-    if (ordered)
+    if (ordered && engine == Engine::PostgreSQL) {
+        sql += QStringLiteral(" INNER JOIN (SELECT EmployeeNumber, dense_rank() OVER (ORDER BY ") +
+               placeKey(filter.sort) +
+               QStringLiteral(") AS Place FROM Employee WHERE CompanyNumber = ?) AS EmployeeOrder "
+                              "ON EmployeeOrder.EmployeeNumber = Employee.EmployeeNumber");
+        params << filter.companyNumber;
+    } else if (ordered) {
         sql += QStringLiteral(" INNER JOIN temp.EmployeeOrder ON EmployeeOrder.EmployeeNumber = Employee.EmployeeNumber");
+    }
     sql += QStringLiteral(" WHERE Employee.CompanyNumber = ?");
-    params = {filter.companyNumber};
+    params << filter.companyNumber;
     if (!filter.fromWorkTable) {
         sql += QStringLiteral(" AND Vehicle.CompanyNumber = ?");
         params << filter.companyNumber;
     }
-    if (filter.chosenOnly)
-        sql += QStringLiteral(" AND Employee.EmployeeNumber IN (SELECT EmployeeNumber FROM temp.ChosenEmployee)");
+    if (filter.chosen) {
+        sql += server ? QStringLiteral(" AND Employee.EmployeeNumber = ANY (CAST(? AS integer[]))")
+                      : QStringLiteral(" AND Employee.EmployeeNumber IN (SELECT value FROM json_each(?))");
+        params << numberArray(*filter.chosen, engine);
+    }
     if (filter.employeeNumber) {
         sql += QStringLiteral(" AND Employee.EmployeeNumber = ?");
         params << *filter.employeeNumber;
@@ -129,37 +204,27 @@ QString joinedRowsSql(const JoinedRowFilter& filter, const QString& what, bool o
     // The row order of the work table breaks the remaining ties, so a run
     // always lists an employee's vehicles in the same order.
     return sql + QStringLiteral(" ORDER BY ") + key + QStringLiteral(", Employee.EmployeeNumber, ") +
-           (filter.fromWorkTable ? QStringLiteral("CVehicle.rowid") : QStringLiteral("Vehicle.VehicleNumber"));
+           (!filter.fromWorkTable ? QStringLiteral("Vehicle.VehicleNumber")
+                                  : server ? QStringLiteral("CVehicle.ordinality") : QStringLiteral("CVehicle.rowid"));
 }
 
 // Each employee of the company gets his place in the sort order of his
 // texts, employees that compare equal the same place: a selection of
 // thousands of vehicle rows then sorts on whole numbers instead of
-// comparing texts for every pair of rows.
+// comparing texts for every pair of rows. On a file the places are kept in
+// a temporary table; on a server, whose session may take no table at all
+// (a read-only session, a standby server), the statement works them out
+// itself (joinedRowsSql).
 void placeEmployees(Connection& db, const JoinedRowFilter& filter)
 {
-    QString key;
-    switch (filter.sort) {
-    case ReportSort::Name:
-    case ReportSort::Cost:
-        key = QStringLiteral("Name COLLATE NOCASE");
-        break;
-    case ReportSort::FileNumber:
-        key = QStringLiteral("FileNumber COLLATE NOCASE");
-        break;
-    case ReportSort::ProvName:
-        key = QStringLiteral("Prov COLLATE NOCASE, Name COLLATE NOCASE");
-        break;
-    case ReportSort::DeptName:
-        key = QStringLiteral("Department COLLATE NOCASE, Name COLLATE NOCASE");
-        break;
-    }
+    if (db.engine() == Engine::PostgreSQL)
+        return;
     db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS EmployeeOrder (EmployeeNumber INTEGER PRIMARY KEY, "
                               "Place INTEGER)"));
     db.execute(QStringLiteral("DELETE FROM temp.EmployeeOrder"));
     db.execute(QStringLiteral("INSERT INTO temp.EmployeeOrder (EmployeeNumber, Place) SELECT EmployeeNumber, "
                               "dense_rank() OVER (ORDER BY ") +
-                   key + QStringLiteral(") FROM Employee WHERE CompanyNumber = ?"),
+                   placeKey(filter.sort) + QStringLiteral(") FROM Employee WHERE CompanyNumber = ?"),
                {filter.companyNumber});
 }
 
@@ -202,7 +267,7 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
     }
     const QString columns =
         columnList(QStringLiteral("Employee"), "Employee") + QStringLiteral(", ") + vehicle.join(QStringLiteral(", "));
-    const QString sql = joinedRowsSql(filter, columns, true, params);
+    const QString sql = joinedRowsSql(filter, db.engine(), columns, true, params);
     const int vehicleAt = columnCount("Employee");
     JoinedRow row;
     bool first = true;
@@ -283,7 +348,7 @@ void walkJoinedRows(Connection& db, const JoinedRowFilter& filter, const JoinedR
 int countJoinedRows(Connection& db, const JoinedRowFilter& filter, int limit, bool quebecOnly)
 {
     QVariantList params;
-    QString sql = joinedRowsSql(filter, QStringLiteral("1"), false, params);
+    QString sql = joinedRowsSql(filter, db.engine(), QStringLiteral("1"), false, params);
     if (quebecOnly)
         sql += QStringLiteral(" AND upper(Employee.Prov) = 'QC'");
     QSqlQuery q = db.select(QStringLiteral("SELECT count(*) FROM (") + sql + QStringLiteral(" LIMIT ") +

@@ -9,6 +9,8 @@
 
 #include "engine/records.h"
 
+#include <QJsonArray>
+
 #include <QString>
 
 #include <functional>
@@ -43,25 +45,34 @@ std::map<qint32, std::vector<Vehicle>> readCompanyVehicles(Connection& db, qint3
 // offers the Quebec pages and the QST report only when there are some).
 int countQuebecEmployees(Connection& db, qint32 companyNumber);
 
+// The work table's rows on a server, where no table is written: they are
+// named in each statement that reads them.
+struct WorkRows {
+    QString rows;                // the rows of their own (combined vehicles), as a JSON array of records
+    std::vector<qint32> copied;  // the employees whose vehicles are read unchanged
+};
+
+struct JoinedRowFilter;
+
 // Fills CVehicle anew in the connection's temporary storage (structure.h
 // createWorkTable): the constructor empties it, finish() writes the rows of
-// the employees given to copyVehiclesOf in one statement.
+// the employees given to copyVehiclesOf in one statement. On a server,
+// whose session may write nothing (a read-only session, a standby server),
+// the rows go to the filter that reads them instead (JoinedRowFilter::work).
 class WorkTableWriter {
 public:
     explicit WorkTableWriter(Connection& db);
     // Every vehicle of the employee, unchanged.
     void copyVehiclesOf(qint32 employeeNumber);
-    // The employee is one the run reports, its vehicles read from Vehicle
-    // itself (JoinedRowFilter::chosenOnly); finish() then copies nothing.
-    void chooseEmployee(qint32 employeeNumber);
     // One row of its own (a combined vehicle).
     void add(const Vehicle& v);
-    void finish(qint32 companyNumber);
+    void finish(qint32 companyNumber, JoinedRowFilter& filter);
 
 private:
-    bool m_copies = false;
     Connection& m_db;
     StatementCache m_statements;
+    QJsonArray m_rows;
+    WorkRows m_work;
 };
 
 // What a walk of the rows reads of each vehicle row.
@@ -78,9 +89,11 @@ struct JoinedRowFilter {
     // Where the vehicle rows come from: the work table CVehicle, or the
     // company's Vehicle table itself (its rows unchanged, so no copy is made).
     bool fromWorkTable = true;
-    // Only the employees written to the work table's employee list
-    // (WorkTableWriter::chooseEmployee), else every employee of the company.
-    bool chosenOnly = false;
+    // Only these employees (of the company), else every employee of the
+    // company. Named in the statement itself: no table is written, so a
+    // session that may write nothing (a read-only server) reports too.
+    std::optional<std::vector<qint32>> chosen;
+    WorkRows work; // on a server, the work table's rows (WorkTableWriter)
     qint32 companyNumber = 0;
     std::optional<qint32> employeeNumber; // one employee only
     Year year = Year::Cur;                // rows with days available in this year
