@@ -183,7 +183,9 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     v.GST = v.GSTPlan = gst;
     v.PST = v.PSTPlan = pst;
 
-    c.employee.Salesperson = o.flag("--salesperson");
+    // --salesperson speaks of an employee of a dealership: the employer sells
+    // or leases automobiles as the employee does.
+    c.employee.Salesperson = c.company.Dealership = o.flag("--salesperson");
     c.employee.UseOptionalCalc = o.flag("--optional");
     c.employee.Prov = c.prov.toStdString();
     c.company.AveCostCurr = c.company.AveCostPlan = amountOption(o, "--average-cost");
@@ -217,7 +219,7 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
         }
         if (!rate || !isValidPerKmRate(static_cast<float>(rate->toDouble())))
             throw BadOption{QStringLiteral("--km-rate: \"%1\" is not a rate from 0 to 0.99").arg(o.value("--km-rate"))};
-        c.rates.rate(y, c.employee.Salesperson) = static_cast<float>(rate->toDouble());
+        c.rates.rate(y, countsAsSalesperson(c.employee, c.company)) = static_cast<float>(rate->toDouble());
     }
     return c;
 }
@@ -363,7 +365,7 @@ private:
         QList<std::pair<QString, QString>> rows;
         rows.append({QStringLiteral("Taxation year"), QString::number(yearNumber(c.year))});
         rows.append({QStringLiteral("Cost basis"), shown(costBasis(v, c.employee, c.company, c.year))});
-        if (!c.employee.Salesperson) {
+        if (!countsAsSalesperson(c.employee, c.company)) {
             rows.append({QStringLiteral("  GST/HST"), shown(v.GST)});
             rows.append({QStringLiteral("  PST/QST"), shown(v.PST)});
         }

@@ -61,15 +61,9 @@ void tellUnlinked(const exchange::ImportCounts& counts, Context& ctx)
 {
     if (counts.notLinkedLines.empty())
         return;
-    constexpr std::size_t kShown = 50;
-    QStringList lines;
-    for (std::size_t i = 0; i < counts.notLinkedLines.size() && i < kShown; ++i)
-        lines << QString::number(counts.notLinkedLines[i]);
-    if (counts.notLinkedLines.size() > kShown)
-        lines << QStringLiteral("and %1 more").arg(counts.notLinkedLines.size() - kShown);
     ctx.err << "import: " << counts.notLinkedLines.size()
-            << " vehicle line(s) skipped, no employee found by their FILENUMBER or NAME: line(s) "
-            << lines.join(QStringLiteral(", ")) << Qt::endl;
+            << " vehicle line(s) skipped, no employee found by their FILENUMBER or NAME: "
+            << QString::fromStdString(exchange::lineList(counts.notLinkedLines)) << Qt::endl;
 }
 
 class ImportCommand : public WorkCommand {

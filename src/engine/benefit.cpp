@@ -19,7 +19,7 @@ float toSingle(Money m)
 
 Money costBasis(const Vehicle& v, const Employee& e, const Company& c, Year y)
 {
-    if (e.Salesperson)
+    if (countsAsSalesperson(e, c))
         return salespersonAveCost(c, y);
     return v.Cost + v.gst(y) + v.pst(y);
 }
@@ -28,7 +28,7 @@ BenefitInputs benefitInputs(const Vehicle& v, const Employee& e, const Company& 
 {
     BenefitInputs in;
     in.costType = v.CostType;
-    in.salesperson = e.Salesperson;
+    in.salesperson = countsAsSalesperson(e, c);
     in.optionalElected = e.UseOptionalCalc;
     in.costBasis = costBasis(v, e, c, y);
     in.days = v.daysAvailable(y);
@@ -91,13 +91,14 @@ Money calcTB(const Vehicle& v, const Employee& e, const Company& c, Year y, cons
 Money calcTBCombined(const std::vector<Vehicle>& vehicles, const Employee& e, const Company& c, Year y,
                      const PerKmRates& rates)
 {
+    const bool salesperson = countsAsSalesperson(e, c);
     VehicleSums sums;
     for (const Vehicle& v : vehicles)
-        sums.add(v, y, e.Salesperson, PurchaseCosts::AsTheyAre);
+        sums.add(v, y, salesperson, PurchaseCosts::AsTheyAre);
     if (sums.taken == 0)
         return Money();
     BenefitInputs in;
-    in.salesperson = e.Salesperson;
+    in.salesperson = salesperson;
     in.optionalElected = e.UseOptionalCalc;
     in.days = sums.days;
     in.totalKm = sums.totalKm;
@@ -105,7 +106,7 @@ Money calcTBCombined(const std::vector<Vehicle>& vehicles, const Employee& e, co
     in.sbcReimb = sums.sbcReimb;
     in.opCostReimb = sums.opCostReimb;
     in.actualCost = sums.actualCost;
-    if (e.Salesperson) {
+    if (salesperson) {
         // A salesperson is charged on the company's average cost for the
         // months of availability, whatever the vehicles: the combined row of
         // the reports does the same. Summing the average cost of leased

@@ -84,11 +84,12 @@ Vehicle createCVRow(const Employee& e, const std::vector<Vehicle>& vehicles, con
         row.CostType = vehicles.front().CostType;
     }
 
+    const bool salesperson = countsAsSalesperson(e, c);
     VehicleSums sums;
     bool open = false; // a vehicle taken has no date returned
     for (const Vehicle& v : vehicles) {
         const bool first = sums.taken == 0;
-        if (!sums.add(v, y, e.Salesperson, PurchaseCosts::TimesTheirDays))
+        if (!sums.add(v, y, salesperson, PurchaseCosts::TimesTheirDays))
             continue;
         if (first || v.DateAvailable < row.DateAvailable)
             row.DateAvailable = v.DateAvailable;
@@ -103,7 +104,7 @@ Vehicle createCVRow(const Employee& e, const std::vector<Vehicle>& vehicles, con
     const int days = sums.days;
     Money cost = sums.cost, gst = sums.gst, pst = sums.pst;
     if (sums.taken > 0) {
-        if (e.Salesperson) {
+        if (salesperson) {
             // The year's average cost as the company holds it; the charge on
             // the row still falls back to the current year's (costBasis).
             cost = salespersonAveCost(c, y, AveCostFallback::None);

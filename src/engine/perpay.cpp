@@ -1,6 +1,7 @@
 #include "perpay.h"
 
 #include "core/division.h"
+#include "core/session.h"
 
 namespace kilvara {
 
@@ -10,6 +11,31 @@ Money perPayAmount(Money yearTotal, Money includedToDate, int perYear, int toDat
     if (remaining < 1)
         return Money();
     return divideRounded(yearTotal - includedToDate, remaining, 4);
+}
+
+std::optional<PayPeriodsOverrun> payPeriodsOverrun(int perYear, int toDateCur, int toDatePlan)
+{
+    for (const Year y : {Year::Cur, Year::Plan}) {
+        const int toDate = isCur(y) ? toDateCur : toDatePlan;
+        if (toDate > perYear)
+            return PayPeriodsOverrun{y, toDate, perYear};
+    }
+    return std::nullopt;
+}
+
+std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& o)
+{
+    const std::string year = std::to_string(yearNumber(o.year));
+    const std::string limit = std::to_string(o.perYear);
+    return session().french ? "Les périodes de paie à-date (" + year + ") ne peuvent pas dépasser les périodes de paie par année (" +
+                                  limit + ")."
+                            : "Pay periods to date (" + year + ") cannot be more than the pay periods per year (" + limit +
+                                  ").";
+}
+
+std::string payPeriodsOverrunTitle()
+{
+    return tr("Pay periods to date", "Périodes de paie à-date");
 }
 
 } // namespace kilvara

@@ -117,6 +117,13 @@ struct Vehicle {
     const Money& pst(Year y) const { return pick(y, PST, PSTPlan); }
 };
 
+// Whether the salesperson rules apply to an employee: only an employee of an
+// auto dealership or leasing business who sells or leases automobiles is
+// charged on the employer's average cost at the salesperson's rates. The
+// flag stored with an employee of any other company counts for nothing, so
+// the windows, the reports and the export work out the same figures.
+inline bool countsAsSalesperson(const Employee& e, const Company& c) { return e.Salesperson && c.Dealership; }
+
 // Which average cost a planning year without one of its own takes.
 enum class AveCostFallback {
     None,         // the planning year's as it is, 0 when not entered
@@ -168,7 +175,7 @@ inline Vehicle newVehicleDefaults(const Company& company, const Employee& employ
     v.DateReturned = kNoDate;
     v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
     v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
-    if (employee.Salesperson)
+    if (countsAsSalesperson(employee, company))
         v.Cost = company.AveCostCurr;
     return v;
 }

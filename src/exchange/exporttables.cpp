@@ -113,7 +113,7 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
                [&](const JoinedRow& r) {
                    const Employee& e = r.employee;
                    QStringList line{toQString(e.Name),     toQString(e.Prov),     toQString(e.Department),
-                                    toQString(e.FileNumber), yesNo(e.Salesperson), toQString(e.Language),
+                                    toQString(e.FileNumber), yesNo(countsAsSalesperson(e, company)), toQString(e.Language),
                                     f.dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)};
                    addVehicleCells(line, model, r, f);
                    return out(line);
@@ -225,7 +225,7 @@ bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
                [&](const RowGroup& g) {
                    const Employee& e = g.first().employee;
                    return out({toQString(e.Name), toQString(e.Prov), toQString(e.Department),
-                               toQString(e.FileNumber), yesNo(e.Salesperson), toQString(e.Language),
+                               toQString(e.FileNumber), yesNo(countsAsSalesperson(e, company)), toQString(e.Language),
                                f.dollars(e.PayPeriods), yesNo(e.UseOptionalCalc)});
                },
                store::RowDetail::Employee) &&

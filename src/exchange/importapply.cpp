@@ -46,12 +46,15 @@ struct PreparedLine {
     QString linkName;
     QString linkFileNumber;
     std::vector<Assignment> assignments;
+    bool notSalesperson = false; // it made the employee a salesperson; it does not
 };
 
 // The line's values by column: the link values, the key and the program's
-// value of every field the line gives.
-void prepare(const ImportPlan& plan, const csv::LineValues& values, PreparedLine& p)
+// value of every field the line gives. Without `salespersons` (a company
+// that is not a dealership) a line makes no employee a salesperson.
+void prepare(const ImportPlan& plan, bool salespersons, const csv::LineValues& values, PreparedLine& p)
 {
+    p.notSalesperson = false;
     p.key.clear();
     p.linkName.clear();
     p.linkFileNumber.clear();
@@ -74,6 +77,11 @@ void prepare(const ImportPlan& plan, const csv::LineValues& values, PreparedLine
         auto value = importValue(*c.field, v);
         if (!value)
             throw LineError{6, "Overflow"}; // the check lets no such value through
+        if (!salespersons && c.heading == QLatin1String("SALESPERSON") && std::get<bool>(*value)) {
+            // Only an employee of a dealership can be a salesperson.
+            value = false;
+            p.notSalesperson = true;
+        }
         p.assignments.push_back({j, std::move(*value)});
     }
 }
@@ -234,7 +242,7 @@ private:
     // the lines written.
     struct CountsMark {
         int imported, added, notLinked;
-        std::size_t listLength, linesLength;
+        std::size_t listLength, linesLength, notSalespersonLength;
         int line; // the line's number in the file
     };
     std::vector<CountsMark> m_waitingBefore;
@@ -249,7 +257,7 @@ private:
         m_writtenTogether = m_writer.writtenTogether();
         while (m_waitingBefore.size() < m_writer.waiting())
             m_waitingBefore.push_back({before.imported, before.added, before.notLinked, before.notLinkedList.size(),
-                                       before.notLinkedLines.size(), m_lineNumber});
+                                       before.notLinkedLines.size(), before.notSalespersonLines.size(), m_lineNumber});
     }
 
     // The counts before the line of the waiting record `at`, that line
@@ -266,6 +274,7 @@ private:
         c.notLinked = m.notLinked;
         c.notLinkedList.resize(m.listLength);
         c.notLinkedLines.resize(m.linesLength);
+        c.notSalespersonLines.resize(m.notSalespersonLength);
         c.failedLine = m.line;
         return c;
     }
@@ -356,7 +365,7 @@ private:
     void applyLine(const csv::LineValues& values, std::optional<store::UnitOfWork>& line)
     {
         PreparedLine& p = m_line;
-        prepare(m_plan, values, p);
+        prepare(m_plan, m_vehicles || m_company.Dealership, values, p);
         std::optional<Employee> owner;
         if (m_vehicles) {
             owner = linkedEmployee(p);
@@ -382,11 +391,15 @@ private:
                 const qint32 number = m_vehicles ? addVehicle(p, *owner) : addEmployee(p);
                 m_index.add(digest, number);
                 ++m_counts.added;
+                if (p.notSalesperson)
+                    m_counts.notSalespersonLines.push_back(m_lineNumber);
             }
         } else {
             m_writer.flush(); // the records that wait first, outside the line's own unit
             line.emplace(m_db);
             update(p.assignments, matches);
+            if (p.notSalesperson)
+                m_counts.notSalespersonLines.push_back(m_lineNumber);
             if (m_vehicles)
                 completeVehicle(matches.front(), *owner);
         }
@@ -409,7 +422,7 @@ private:
         Vehicle v = newVehicleDefaults(m_company, owner);
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
         (byDescription ? v.Description : v.SerialNumber) = p.key.toStdString();
-        if (owner.Salesperson && !byDescription)
+        if (countsAsSalesperson(owner, m_company) && !byDescription)
             v.Description = averageCostDescription(owner);
         for (const Assignment& a : p.assignments)
             store::setFieldAt(v, m_positions[a.column], a.value);
@@ -557,6 +570,8 @@ ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcC
     ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
                   strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice() : std::string()),
               tr("Import Data", "Importer les données"), Icon::Information);
+    if (!counts.notSalespersonLines.empty())
+        ui().tell(notSalespersonText(counts.notSalespersonLines), "Not a Salesperson", Icon::Information);
     if (counts.notLinked > 0)
         ui().tell(strNum(counts.notLinked) +
                       " vehicle(s) could not be added or updated because the associated employee"

@@ -44,6 +44,9 @@ struct ImportCounts {
     int notLinked = 0;
     std::string notLinkedList; // "Name: ... / FileNumber: ..." CR LF per line
     std::vector<int> notLinkedLines; // the unlinked lines' numbers in the file
+    // The lines written that made an employee a salesperson in a company that
+    // is not a dealership: written as not a salesperson.
+    std::vector<int> notSalespersonLines;
     bool reachedEnd = false;   // false when an error stopped the import
     int failedLine = 0;        // the line whose writing failed and stopped the import
     bool unpublishedRates = false; // taxes worked out at the rates standing in for the planning year's

@@ -1,6 +1,7 @@
 #include "importcheck.h"
 
 #include "store/queries/importwrites.h"
+#include "store/queries/reportquery.h"
 
 #include "csvreader.h"
 #include "keyindex.h"
@@ -10,12 +11,14 @@
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/text.h"
+#include "engine/perpay.h"
 #include "store/schema/storedvalue.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -273,7 +276,100 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
     return {};
 }
 
+// The pay periods of the employee a line leaves behind: per year and to
+// date of both years, each from the line when it gives it, else from the
+// employee the line updates, else from the company's defaults of a new
+// employee. An employee file without these columns is not looked at.
+class PayPeriodsCheck {
+public:
+    PayPeriodsCheck(store::Connection& db, const Company& company, const ImportPlan& plan) : m_company(company)
+    {
+        if (plan.request.type != DataType::Employees)
+            return;
+        for (std::size_t j = 0; j < plan.columns.size(); ++j) {
+            const ImportColumn& c = plan.columns[j];
+            if (c.role != ImportColumn::Role::Field)
+                continue;
+            for (int k = 0; k < 3; ++k)
+                if (c.heading == QLatin1String(kHeadings[k]))
+                    m_columns[k] = static_cast<qsizetype>(j);
+            if (c.heading == plan.keyField)
+                m_key = static_cast<qsizetype>(j);
+        }
+        if (!m_columns[0] && !m_columns[1] && !m_columns[2])
+            return;
+        m_active = true;
+        store::forEachCompanyEmployee(db, company.CompanyNumber, [&](const Employee& e) {
+            m_stored.emplace(e.EmployeeNumber, Numbers{e.PayPeriods, e.PayPeriodsToDateCur, e.PayPeriodsToDatePlan});
+        });
+    }
+
+    Refusal check(const ImportPlan& plan, const TextIndex& keys, int line, const csv::LineValues& values) const
+    {
+        if (!m_active || !m_key)
+            return {};
+        const auto match = keys.find(values[*m_key].trimmed().toString().toUpper());
+        if (!match && plan.request.action == MissingAction::Skip)
+            return {}; // a line that matches nothing is not imported
+        Numbers n{m_company.PayPeriods, m_company.PayPeriodsToDateCur, m_company.PayPeriodsToDatePlan};
+        if (match) {
+            if (const auto it = m_stored.find(*match); it != m_stored.end())
+                n = it->second;
+        }
+        for (int k = 0; k < 3; ++k) {
+            if (!m_columns[k])
+                continue;
+            const QStringView v = values[*m_columns[k]].trimmed();
+            if (v.isEmpty())
+                continue;
+            if (const auto value = importValue(*plan.columns[static_cast<std::size_t>(*m_columns[k])].field, v))
+                n[static_cast<std::size_t>(k)] = static_cast<int>(std::get<std::int64_t>(*value));
+        }
+        if (const auto overrun = payPeriodsOverrun(n[0], n[1], n[2]))
+            return refusal("Error on line " + strNum(line) + ": " + payPeriodsOverrunMessage(*overrun));
+        return {};
+    }
+
+private:
+    using Numbers = std::array<int, 3>; // per year, to date current and planning year
+    static constexpr const char* kHeadings[3] = {"PAYPERIODS", "PAYPERIODSTODATECUR", "PAYPERIODSTODATEPLAN"};
+    const Company& m_company;
+    bool m_active = false;
+    std::optional<qsizetype> m_columns[3];
+    std::optional<qsizetype> m_key;
+    std::unordered_map<std::int32_t, Numbers> m_stored;
+};
+
+// Whether a line of an employee file makes the employee a salesperson.
+bool makesSalesperson(const ImportPlan& plan, const csv::LineValues& values)
+{
+    for (std::size_t j = 0; j < plan.columns.size(); ++j)
+        if (plan.columns[j].role == ImportColumn::Role::Field && plan.columns[j].heading == QLatin1String("SALESPERSON"))
+            return isTrueWord(values[static_cast<qsizetype>(j)]);
+    return false;
+}
+
 } // namespace
+
+std::string lineList(const std::vector<int>& lines)
+{
+    constexpr std::size_t kShown = 50;
+    std::string text = "line(s) ";
+    for (std::size_t i = 0; i < lines.size() && i < kShown; ++i)
+        text += (i ? ", " : "") + std::to_string(lines[i]);
+    if (lines.size() > kShown)
+        text += ", and " + std::to_string(lines.size() - kShown) + " more";
+    return text;
+}
+
+std::string notSalespersonText(const std::vector<int>& lines)
+{
+    if (lines.empty())
+        return {};
+    return std::to_string(lines.size()) + " input line(s) make an employee a salesperson, but the company is not an "
+           "auto dealership or leasing business: those employees are imported as not a salesperson (" +
+           lineList(lines) + ").";
+}
 
 ImportRecord ImportRecords::operator[](qsizetype i) const
 {
@@ -508,6 +604,8 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     }
     const TextIndex keys = companyKeys(db, company, plan);
     const std::vector<RecordRule> rules = recordRules(plan);
+    const PayPeriodsCheck payPeriods(db, company, plan);
+    const bool salespersonsRefused = type == DataType::Employees && !company.Dealership;
     std::string buffer;
     Refusal refused;
     while (reader.next()) {
@@ -521,6 +619,10 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
         refused = checkRecord(plan, keys, reader.line(), values, buffer);
         if (!refused)
             refused = validateRecord(rules, reader.line(), values, buffer);
+        if (!refused)
+            refused = payPeriods.check(plan, keys, reader.line(), values);
+        if (!refused && salespersonsRefused && makesSalesperson(plan, values))
+            plan.notSalespersonLines.push_back(reader.line());
         if (!refused)
             plan.records.add();
     }
@@ -544,6 +646,8 @@ std::string confirmationText(const ImportPlan& plan)
     text += strNum(m) + " input lines will update a matching " + t + " record, based on " + plan.keyFieldDesc.toStdString() + ".\r\n";
     if (i - m > 0 && plan.request.action == MissingAction::Add)
         text += strNum(i - m) + " " + t + " records will be added " + "(if the required information is available). ";
+    if (!plan.notSalespersonLines.empty())
+        text += "\r\n" + notSalespersonText(plan.notSalespersonLines);
     text += "\r\nOK to proceed with import?";
     return text;
 }

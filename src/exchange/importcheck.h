@@ -106,6 +106,10 @@ struct ImportPlan {
     QString keyFieldDesc;   // its name in the messages
     ImportRecords records;
     int matchCount = 0;     // key values that match a record of the company
+    // The lines of an employee file that make an employee a salesperson while
+    // the company is not an auto dealership or leasing business: they are
+    // imported as not a salesperson.
+    std::vector<int> notSalespersonLines;
     // The bytes that were checked: the import applies these or nothing.
     csv::FileFingerprint fingerprint;
 
@@ -119,6 +123,13 @@ void tellFileChanged();
 
 // Runs every check. A refusal shows its message and gives nullopt.
 std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request);
+
+// "line(s) 3, 5": at most fifty line numbers, then ", and 7 more".
+std::string lineList(const std::vector<int>& lines);
+// What the import makes of the lines that make an employee of a company
+// that is not a dealership a salesperson ("... imported as not a
+// salesperson"); empty when there are none.
+std::string notSalespersonText(const std::vector<int>& lines);
 
 // The text of the confirmation: the records, the updates, the records to add.
 std::string confirmationText(const ImportPlan& plan);

@@ -234,6 +234,8 @@ bool CompanyWindow::editsOK()
         m_prov->setFocus();
         return false;
     }
+    if (!payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan)))
+        return false;
     if (m_language->currentIndex() < 0)
         m_language->setCurrentIndex(workingLanguageItem());
     return true;

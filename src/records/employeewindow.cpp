@@ -310,14 +310,14 @@ bool EmployeeWindow::loadFields()
 void EmployeeWindow::configure(int calcMode)
 {
     guarded("ConfigureForm", [&] {
+        // Only an employee of a dealership can be a salesperson: elsewhere the
+        // box shows what the figures count (not a salesperson) and cannot be
+        // ticked. What is stored is left alone until the user saves.
         const auto company = service().company();
         const bool dealer = company && company->Dealership;
         m_salesperson->setEnabled(dealer);
-        if (!dealer && m_salesperson->isChecked()) {
+        if (!dealer)
             m_salesperson->setChecked(false);
-            if (!m_loading)
-                setChanged(true);
-        }
         showTB(calcMode);
         fixLanguageCaptions(this, workspace().currentEmployeeName());
     });
@@ -414,7 +414,7 @@ bool EmployeeWindow::editsOK()
         m_prov->setFocus();
         return false;
     }
-    return true;
+    return payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan));
 }
 
 void EmployeeWindow::updateRecord()
@@ -430,6 +430,11 @@ void EmployeeWindow::updateRecord()
     m_salesperson->setChecked(fixSalespersonVehicles(service(), stored.Salesperson, m_salesperson->isChecked(),
                                                      company ? company->AveCostCurr : Money()));
     Employee e = typedEmployee();
+    // The salesperson box of an employee of a company that is not a
+    // dealership is not the user's to change: the stored flag stays as it
+    // was (and counts for nothing while the company is not a dealership).
+    if (!company || !company->Dealership)
+        e.Salesperson = stored.Salesperson;
     e.FileNumber = box(F::FileNumber)->text().toStdString();
     e.Name = box(F::Name)->text().toStdString();
     e.Department = box(F::Department)->text().toStdString();

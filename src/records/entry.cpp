@@ -1,7 +1,9 @@
 #include "entry.h"
 
+#include "core/dialogue.h"
 #include "core/keychecks.h"
 #include "core/session.h"
+#include "engine/perpay.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -128,6 +130,17 @@ void setUpperCase(QComboBox* box)
 {
     if (box->lineEdit())
         upperOnEdit(box->lineEdit());
+}
+
+bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan)
+{
+    const auto overrun =
+        payPeriodsOverrun(readShort(perYear->text()), readShort(toDateCur->text()), readShort(toDatePlan->text()));
+    if (!overrun)
+        return true;
+    ui().tell(payPeriodsOverrunMessage(*overrun), payPeriodsOverrunTitle(), Icon::Warning);
+    (isCur(overrun->year) ? toDateCur : toDatePlan)->setFocus();
+    return false;
 }
 
 } // namespace kilvara

@@ -57,4 +57,9 @@ void setKeyFlags(QLineEdit* box, const char* flags);
 void setUpperCase(QLineEdit* box);
 void setUpperCase(QComboBox* box);
 
+// The pay periods to date of both years, as typed, against the pay periods
+// per year: when one is above it the user is told which and its limit, the
+// box of that year gets the focus and the result is false.
+bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan);
+
 } // namespace kilvara

@@ -258,7 +258,8 @@ std::pair<const char*, const char*> VehicleWindow::saveQuestion() const
 bool VehicleWindow::salesperson() const
 {
     const auto e = service().employee();
-    return e && e->Salesperson;
+    const auto c = service().company();
+    return e && c && countsAsSalesperson(*e, *c);
 }
 
 std::string VehicleWindow::province() const
@@ -574,7 +575,7 @@ void VehicleWindow::newRecord()
         if (!company || !employee)
             return;
         Vehicle v = newVehicleDefaults(*company, *employee);
-        if (employee->Salesperson)
+        if (countsAsSalesperson(*employee, *company))
             v.Description = averageCostDescription(*employee);
         service().addVehicle(v);
         loadFields();

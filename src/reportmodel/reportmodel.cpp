@@ -64,7 +64,7 @@ Money ReportModel::listCost(std::size_t row) const
 
 Money ReportModel::listCost(const JoinedRow& r) const
 {
-    return r.employee.Salesperson ? salespersonAveCost(m_company, m_year) : r.vehicle.Cost;
+    return countsAsSalesperson(r.employee, m_company) ? salespersonAveCost(m_company, m_year) : r.vehicle.Cost;
 }
 
 bool ReportModel::forEachRow(const RowVisitor& visit, store::RowDetail detail) const

@@ -101,7 +101,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
             unit = v.CostType == "M" ? t("/ Month", "/ mois") : t("/ Period", "/ période");
         const QString on = v.Leased ? t("lease", "location") : t("acquisition", "acquisition");
         auto amount = [&](Money m) { return blank || m.isZero() ? inPutLine(c, 1) : dollars(m); };
-        const Money cost = e.Salesperson ? salespersonAveCost(company, y) : v.Cost;
+        const Money cost = countsAsSalesperson(e, company) ? salespersonAveCost(company, y) : v.Cost;
         QString costLabel;
         if (blank)
             costLabel = t("Cost", "Coût");

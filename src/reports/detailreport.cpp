@@ -89,7 +89,7 @@ void inputs(Page& p, const Row& row, const Company& company, const ReportVars& t
     QString unit;
     if (v.Leased)
         unit = v.CostType == "M" ? p.t("/ Month", "/ mois") : p.t("/ Period", "/ période");
-    const Money cost = e.Salesperson ? salespersonAveCost(company, y) : v.Cost;
+    const Money cost = countsAsSalesperson(e, company) ? salespersonAveCost(company, y) : v.Cost;
     auto line = [&](const QString& label, const QString& amount, const QString& unitText = {}) {
         p.c.printText(kLeft, p.y, label);
         p.c.printTextR(6.8, p.y, amount);
@@ -130,7 +130,7 @@ void standbyCharge(Page& p, const Row& row, const Company& company, const Report
     c.printTextR(c2, p.y, dollars(costBasis(v, row.employee, company, y)));
     // The months count unless a lease's payments cover the whole period; a
     // salesperson is charged as on an owned car, months included.
-    if (row.employee.Salesperson || !isCostType(v.CostType, 'P')) {
+    if (countsAsSalesperson(row.employee, company) || !isCostType(v.CostType, 'P')) {
         c.printText(c2 + 0.2, p.y, QStringLiteral("x"));
         c.printTextR(c3, p.y, plainNumber(tb.TBMonths));
     }
@@ -150,7 +150,8 @@ void standbyCharge(Page& p, const Row& row, const Company& company, const Report
     p.advance(1);
 }
 
-void operatingCosts(Page& p, const Row& row, const ReportVars& tb, Year y, const PerKmRates& rates)
+void operatingCosts(Page& p, const Row& row, const Company& company, const ReportVars& tb, Year y,
+                    const PerKmRates& rates)
 {
     const Vehicle& v = row.vehicle;
     Canvas& c = p.c;
@@ -165,7 +166,7 @@ void operatingCosts(Page& p, const Row& row, const ReportVars& tb, Year y, const
     }
     c.printTextR(c1, p.y, dollars(std::int64_t{v.personalKm(y)}));
     c.printText(c1 + 0.1, p.y, QStringLiteral("x"));
-    c.printTextR(c2, p.y, plainNumber(opCostRate(rates, row.employee.Salesperson, y)));
+    c.printTextR(c2, p.y, plainNumber(opCostRate(rates, countsAsSalesperson(row.employee, company), y)));
     c.printText(c2 + 0.1, p.y, QStringLiteral("="));
     c.printTextR(c5, p.y, dollars(tb.TBOpCostPerKm));
     if (tb.TBOptionalUsed)
@@ -232,7 +233,7 @@ ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year 
         p.heading("Standby Charge", "Droit d'usage");
         standbyCharge(p, row, ctx.company, tb, y);
         p.heading("Operating Costs", "Frais de fonctionnement");
-        operatingCosts(p, row, tb, y, ctx.rates);
+        operatingCosts(p, row, ctx.company, tb, y, ctx.rates);
 
         p.advance(2);
         const QString level = bFed ? QStringLiteral("FEDERAL") : QStringLiteral("PROVINCIAL");

@@ -1,4 +1,5 @@
 #include "engine/benefit.h"
+#include "engine/combined.h"
 
 #include "calctest.h"
 
@@ -99,6 +100,7 @@ TEST(ReportVariables, SalespersonUsesTheCompanyAverageCost)
     Employee e;
     e.Salesperson = true;
     Company c;
+    c.Dealership = true;
     c.AveCostCurr = m(30000);
     Vehicle v = monthlyLease(900, 45, 72, kNoDate, kNoDate, 365);
     v.TotalKmCur = v.TotalKmPlan = 30000;
@@ -117,6 +119,53 @@ TEST(ReportVariables, SalespersonUsesTheCompanyAverageCost)
     EXPECT_EQ(calcTBCombined({v, v}, e, c, Year::Plan, kRates()), m(5400 + 9200)); // 12 months, 40,000 km × 0.23
     c.AveCostPlan = m(40000);
     EXPECT_EQ(calcTBVars(v, e, c, Year::Plan, kRates()).TBSBCGross, m(7200));
+}
+
+TEST(ReportVariables, SalespersonRulesCountOnlyForAnEmployeeOfADealership)
+{
+    // A purchased car of 20,000 + 1,000 GST + 1,600 PST all year, 20,000 of
+    // 30,000 km personal; the dealership's average cost is 30,000.
+    Vehicle v;
+    v.CostType = "C";
+    v.Cost = m(20000);
+    v.GST = v.GSTPlan = m(1000);
+    v.PST = v.PSTPlan = m(1600);
+    v.DateAvailable = d(2011, 1, 1);
+    v.DateReturned = kNoDate;
+    v.DaysAvailableCur = 365;
+    v.DaysAvailablePlan = 366;
+    v.TotalKmCur = v.TotalKmPlan = 30000;
+    v.PersonalKmCur = v.PersonalKmPlan = 20000;
+    struct Case {
+        bool dealership, salesperson;
+        double basis, charge, opCost; // current year
+    };
+    const Case cases[] = {
+        {true, true, 30000, 5400, 4200},   // 0.015 × 30,000 × 12; 20,000 km × 0.21
+        {false, true, 22600, 5424, 4800},  // 0.02 × 22,600 × 12; 20,000 km × 0.24
+        {true, false, 22600, 5424, 4800},
+        {false, false, 22600, 5424, 4800},
+    };
+    for (const Case& k : cases) {
+        Employee e;
+        e.Salesperson = k.salesperson;
+        Company c;
+        c.Dealership = k.dealership;
+        c.AveCostCurr = m(30000);
+        const std::string what = std::string(k.dealership ? "dealership" : "other company") +
+                                 (k.salesperson ? ", salesperson" : ", not a salesperson");
+        EXPECT_EQ(countsAsSalesperson(e, c), k.dealership && k.salesperson) << what;
+        EXPECT_EQ(costBasis(v, e, c, Year::Cur), m(k.basis)) << what;
+        const ReportVars r = calcTBVars(v, e, c, Year::Cur, kRates());
+        EXPECT_EQ(r.TBSBCGross, m(k.charge)) << what;
+        EXPECT_EQ(r.TBOpCostGross, m(k.opCost)) << what;
+        // The window's single and combined figures are the reports' figures.
+        EXPECT_EQ(calcTB(v, e, c, Year::Cur, kRates()), r.TBTotal) << what;
+        EXPECT_EQ(calcTBCombined({v}, e, c, Year::Cur, kRates()), r.TBTotal) << what;
+        EXPECT_EQ(createCVRow(e, {v}, c, Year::Cur).Cost, m(k.dealership && k.salesperson ? 30000 : 20000))
+            << what;
+        EXPECT_EQ(newVehicleDefaults(c, e).Cost, m(k.dealership && k.salesperson ? 30000 : 0)) << what;
+    }
 }
 
 TEST(ReportVariables, SalespersonAverageCostOfEachYear)

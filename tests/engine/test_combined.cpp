@@ -173,6 +173,7 @@ TEST(CombinedRow, SalespersonAndNoVehicleTaken)
     Employee e;
     e.Salesperson = true;
     Company c;
+    c.Dealership = true;
     c.AveCostCurr = m(30000);
     Vehicle a = vehicle(false, "C", 20000, 1000, 1600, kNoDate, kNoDate);
     a.DaysAvailableCur = 365;

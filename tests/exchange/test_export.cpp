@@ -219,6 +219,7 @@ TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
 TEST(Export, SalespersonAtAverageCostAndNoPeriodLeft)
 {
     Company c = ExchangeFixture::defaultCompany();
+    c.Dealership = true;
     c.AveCostPlan = Money();
     ExchangeFixture f(c);
     Employee e;

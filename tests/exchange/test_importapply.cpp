@@ -24,6 +24,15 @@ void employeeWithOldVehicle(ExchangeFixture& f, Money cost = {})
     f.addVehicle(old);
 }
 
+// A company that sells or leases automobiles, whose employees may be
+// salespersons.
+Company dealership()
+{
+    Company c = ExchangeFixture::defaultCompany();
+    c.Dealership = true;
+    return c;
+}
+
 TEST(ImportApply, AddsEmployeesWithCompanyDefaultsAndTellsToRestart)
 {
     Company c = ExchangeFixture::defaultCompany();
@@ -55,7 +64,7 @@ TEST(ImportApply, AddsEmployeesWithCompanyDefaultsAndTellsToRestart)
 
 TEST(ImportApply, YesNoWordsAndSkippedLines)
 {
-    ExchangeFixture f;
+    ExchangeFixture f(dealership());
     for (const char* file : {"A", "B", "C", "D"}) {
         Employee e;
         e.FileNumber = file;
@@ -78,7 +87,7 @@ TEST(ImportApply, YesNoWordsAndSkippedLines)
 
 TEST(ImportApply, EveryEmployeeOfTheSameNameIsUpdated)
 {
-    ExchangeFixture f;
+    ExchangeFixture f(dealership());
     Employee e;
     e.Name = "Martin Lee";
     f.addEmployee(e);
@@ -91,6 +100,42 @@ TEST(ImportApply, EveryEmployeeOfTheSameNameIsUpdated)
         EXPECT_EQ(x.Department, "SHOP");
         EXPECT_TRUE(x.Salesperson);
         EXPECT_EQ(x.Name, "martin lee");
+    }
+}
+
+// Only an employee of a dealership can be a salesperson: elsewhere the lines
+// that make one are named before the import, written as not a salesperson,
+// and named again when it is done.
+TEST(ImportApply, ASalespersonOfACompanyThatIsNotADealershipIsImportedAsNotOne)
+{
+    for (const bool dealer : {false, true}) {
+        ExchangeFixture f(dealer ? dealership() : ExchangeFixture::defaultCompany());
+        Employee stored;
+        stored.FileNumber = "E1";
+        stored.Salesperson = true;
+        f.addEmployee(stored);
+        stored.FileNumber = "E5";
+        f.addEmployee(stored);
+        const QString path =
+            f.file("e.csv", QStringLiteral("FILENUMBER,SALESPERSON\nE1,yes\nE2,no\nE3,OUI\nE4,\nE5,no\n"));
+        const auto plan = f.check(DataType::Employees, KeyChoice::EmployeeFileNumber, path);
+        ASSERT_TRUE(plan);
+        const std::string note = "2 input line(s) make an employee a salesperson, but the company is not an auto "
+                                 "dealership or leasing business: those employees are imported as not a salesperson "
+                                 "(line(s) 2, 4).";
+        EXPECT_EQ(confirmationText(*plan).find(note) != std::string::npos, !dealer) << confirmationText(*plan);
+        const ImportCounts counts = importFile(f.store, *plan, {});
+        const std::vector<int> named = dealer ? std::vector<int>() : std::vector<int>({2, 4});
+        EXPECT_EQ(counts.notSalespersonLines, named) << dealer;
+        const auto texts = f.user.texts();
+        EXPECT_EQ(std::find(texts.begin(), texts.end(), note) != texts.end(), !dealer) << dealer;
+        std::vector<bool> salespersons;
+        for (const Employee& e : f.employees())
+            salespersons.push_back(e.Salesperson);
+        // E1, E5 (stored), then E2, E3, E4 added.
+        const std::vector<bool> expected = dealer ? std::vector<bool>({true, false, false, true, true})
+                                                  : std::vector<bool>({false, false, false, false, false});
+        EXPECT_EQ(salespersons, expected) << dealer;
     }
 }
 
@@ -148,7 +193,7 @@ TEST(ImportApply, VehiclesLinkByFileNumberThenNameAndListTheUnlinked)
 
 TEST(ImportApply, SalespersonVehicleAtAverageCostAndDefaultDays)
 {
-    ExchangeFixture f;
+    ExchangeFixture f(dealership());
     Employee e;
     e.FileNumber = "S-1";
     e.Salesperson = true;

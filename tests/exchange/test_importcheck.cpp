@@ -58,6 +58,12 @@ const Refusal kRefusals[] = {
     {"purchased with lower-case c", DataType::Vehicles, KeyChoice::SerialNumber,
      "SERIALNUMBER,NAME,LEASED,COSTTYPE\nS1,Roy,No,c\n", "Import Stopped",
      "Error on line  2: For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'."},
+    {"pay periods to date above the line's pay periods", DataType::Employees, KeyChoice::EmployeeFileNumber,
+     "FILENUMBER,PAYPERIODS,PAYPERIODSTODATECUR\nE1,26,26\nE2,26,35\n", "Import Stopped",
+     "Error on line  3: Pay periods to date (2011) cannot be more than the pay periods per year (26)."},
+    {"planning year's above the company's pay periods", DataType::Employees, KeyChoice::EmployeeName,
+     "NAME,PAYPERIODSTODATEPLAN\nRoy,27\n", "Import Stopped",
+     "Error on line  2: Pay periods to date (2012) cannot be more than the pay periods per year (26)."},
 };
 
 TEST(ImportCheck, RefusesWithTheMessageOfTheFault)
@@ -122,6 +128,53 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The pay periods an employee is left with: each number from the line when
+// it gives one, else from the employee it updates, else from the company's
+// defaults of a new employee; a line that adds nothing is not looked at.
+TEST(ImportCheck, PayPeriodsToDateMayNotExceedThePayPeriodsTheEmployeeIsLeftWith)
+{
+    struct Case {
+        const char* text;
+        MissingAction action;
+        bool french;
+        const char* refusal; // nullptr: accepted
+    };
+    const Case cases[] = {
+        // E1 is stored with 26 pay periods, 20 of them paid in 2011.
+        {"FILENUMBER,PAYPERIODS\nE1,12\n", MissingAction::Add, false,
+         "Error on line  2: Pay periods to date (2011) cannot be more than the pay periods per year (12)."},
+        {"FILENUMBER,PAYPERIODS,PAYPERIODSTODATECUR\nE1,12,12\n", MissingAction::Add, false, nullptr},
+        {"FILENUMBER,PAYPERIODSTODATEPLAN\ne1,27\n", MissingAction::Add, true,
+         "Error on line  2: Les périodes de paie à-date (2012) ne peuvent pas dépasser les périodes de paie par année "
+         "(26)."},
+        // A new employee takes the company's 26 pay periods, 4 paid in 2011.
+        {"FILENUMBER,PAYPERIODS\nE9,3\n", MissingAction::Add, false,
+         "Error on line  2: Pay periods to date (2011) cannot be more than the pay periods per year (3)."},
+        {"FILENUMBER,PAYPERIODS\nE9,3\n", MissingAction::Skip, false, nullptr},
+        {"FILENUMBER,PAYPERIODS,PAYPERIODSTODATEPLAN\nE9,52,52\n", MissingAction::Add, false, nullptr},
+    };
+    for (const Case& k : cases) {
+        Company c = ExchangeFixture::defaultCompany();
+        c.PayPeriodsToDateCur = 4;
+        ExchangeFixture f(c);
+        session().french = k.french;
+        Employee e;
+        e.FileNumber = "E1";
+        e.PayPeriods = 26;
+        e.PayPeriodsToDateCur = 20;
+        f.addEmployee(e);
+        const auto plan =
+            f.check(DataType::Employees, KeyChoice::EmployeeFileNumber, f.file("in.csv", QString::fromUtf8(k.text)), k.action);
+        EXPECT_EQ(plan.has_value(), k.refusal == nullptr) << k.text;
+        if (k.refusal) {
+            ASSERT_FALSE(f.user.transcript().empty()) << k.text;
+            EXPECT_EQ(f.user.transcript().back().text, k.refusal);
+            EXPECT_EQ(f.user.transcript().back().title, "Import Stopped");
+        }
+        session().french = false;
+    }
 }
 
 TEST(ImportCheck, RefusesValuesNoFieldCanHoldAndLeavesTheDatabaseAsItWas)

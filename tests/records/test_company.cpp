@@ -278,6 +278,53 @@ TEST_F(CompanyWindowTest, NewCompanyIsUnnamedInTheWorkingLanguageUntilAProvinceI
     EXPECT_EQ(main->leftPanel()->tree()->topLevelItem(0)->childCount(), 1);
 }
 
+// Pay periods to date of either year above the pay periods per year are
+// refused in the working language, naming the field and its limit; new
+// employees can then never inherit them.
+TEST_F(CompanyWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused)
+{
+    struct Case {
+        const char *perYear, *cur, *plan;
+        bool french;
+        const char* refusal; // nullptr: saved
+    };
+    const Case cases[] = {
+        {"26", "35", "0", false, "Pay periods to date (2011) cannot be more than the pay periods per year (26)."},
+        {"26", "0", "27", false, "Pay periods to date (2012) cannot be more than the pay periods per year (26)."},
+        {"12", "13", "13", true,
+         "Les périodes de paie à-date (2011) ne peuvent pas dépasser les périodes de paie par année (12)."},
+        {"", "1", "0", false, "Pay periods to date (2011) cannot be more than the pay periods per year (0)."},
+        {"26", "26", "26", false, nullptr},
+        {"52", "35", "", false, nullptr},
+    };
+    for (const Case& k : cases) {
+        session().french = k.french;
+        const long c = addCompany(QStringLiteral("Acme %1").arg(k.cur));
+        CompanyWindow* w = openOn(c);
+        w->box(CompanyField::PayPeriods)->setText(QLatin1String(k.perYear));
+        w->box(CompanyField::PayPeriodsToDateCur)->setText(QLatin1String(k.cur));
+        w->box(CompanyField::PayPeriodsToDatePlan)->setText(QLatin1String(k.plan));
+        const std::size_t before = shown().size();
+        w->save();
+        const QString stored = sqlText(
+            QStringLiteral("SELECT PayPeriods || '/' || PayPeriodsToDateCur || '/' || PayPeriodsToDatePlan FROM Company "
+                           "WHERE CompanyNumber = ?"),
+            {qlonglong(c)});
+        if (k.refusal) {
+            ASSERT_EQ(shown().size(), before + 1) << k.cur;
+            EXPECT_EQ(shown().back(), k.refusal);
+            EXPECT_EQ(ui.transcript().back().title, k.french ? "Périodes de paie à-date" : "Pay periods to date");
+            EXPECT_EQ(stored, QStringLiteral("26/0/0")) << k.cur;
+            EXPECT_TRUE(w->isChanged());
+            w->setChanged(false);
+        } else {
+            EXPECT_EQ(shown().size(), before) << k.cur;
+            EXPECT_FALSE(w->isChanged());
+            EXPECT_EQ(stored, QStringLiteral("%1/%2/%3").arg(k.perYear, k.cur, QLatin1String(*k.plan ? k.plan : "0")));
+        }
+    }
+}
+
 TEST_F(CompanyWindowTest, ClosingTheMainWindowAsksTheCompanyWindow)
 {
     const long c = addCompany(QStringLiteral("Acme"));

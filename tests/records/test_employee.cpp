@@ -175,6 +175,99 @@ TEST_F(EmployeeWindowTest, SalespersonQuestionBothWays)
     }
 }
 
+// The salesperson rules count only for an employee of a dealership: the
+// window shows the figures the reports print, and an employee stored as a
+// salesperson of another company is neither offered for saving nor changed
+// by a save of other edits.
+TEST_F(EmployeeWindowTest, SalespersonRulesCountOnlyInADealership)
+{
+    struct Case {
+        bool dealership, storedSalesperson;
+        const char* yearTotal; // 2011
+    };
+    const Case cases[] = {
+        {true, true, "8,550"},  // 0.015 × 30,000 (average cost) × 12 + 15,000 personal km × 0.21
+        {false, true, "8,400"}, // 0.02 × 20,000 (the car's cost) × 12 + 15,000 km × 0.24
+        {true, false, "8,400"},
+        {false, false, "8,400"},
+    };
+    for (const Case& k : cases) {
+        const std::string what = std::string(k.dealership ? "dealership" : "other company") +
+                                 (k.storedSalesperson ? ", stored salesperson" : "");
+        const long c = addCompany(QStringLiteral("Co"), QStringLiteral("ON"), k.dealership, 30000 * 10000LL);
+        const long e = addEmployee(c, QStringLiteral("Sal"), QStringLiteral("ON"), k.storedSalesperson);
+        const long v = addVehicle(c, e, QStringLiteral("Car"), 20000);
+        EmployeeWindow* w = openOn(c, e);
+        EXPECT_EQ(w->salesperson()->isEnabled(), k.dealership) << what;
+        EXPECT_EQ(w->salesperson()->isChecked(), k.dealership && k.storedSalesperson) << what;
+        EXPECT_EQ(w->totalLabel(0, 0)->text(), engineBenefit(v, Year::Cur)) << what;
+        EXPECT_EQ(w->totalLabel(1, 0)->text(), engineBenefit(v, Year::Plan)) << what;
+        EXPECT_EQ(w->totalLabel(0, 0)->text(), QLatin1String(k.yearTotal)) << what;
+        EXPECT_FALSE(w->isChanged()) << what;
+
+        // Another edit saved keeps the stored flag.
+        w->box(EmployeeField::Department)->setText(QStringLiteral("SALES"));
+        w->save();
+        EXPECT_EQ(sqlInt(QStringLiteral("SELECT Salesperson FROM Employee WHERE EmployeeNumber = ?"), {qlonglong(e)}) != 0,
+                  k.storedSalesperson)
+            << what;
+        EXPECT_EQ(sqlText(QStringLiteral("SELECT Department FROM Employee WHERE EmployeeNumber = ?"), {qlonglong(e)}),
+                  QStringLiteral("SALES"));
+        EXPECT_EQ(w->totalLabel(0, 0)->text(), QLatin1String(k.yearTotal)) << what;
+    }
+    EXPECT_TRUE(ui.transcript().empty());
+}
+
+// The pay periods to date of either year above the employee's pay periods
+// per year are refused, naming the field and its limit; the record stays
+// unsaved and the per-pay figures are never computed from them.
+TEST_F(EmployeeWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused)
+{
+    struct Case {
+        const char *perYear, *cur, *plan;
+        bool french;
+        const char* refusal; // nullptr: saved
+    };
+    const Case cases[] = {
+        {"26", "35", "0", false, "Pay periods to date (2011) cannot be more than the pay periods per year (26)."},
+        {"24", "24", "25", false, "Pay periods to date (2012) cannot be more than the pay periods per year (24)."},
+        {"12", "0", "40", true,
+         "Les périodes de paie à-date (2012) ne peuvent pas dépasser les périodes de paie par année (12)."},
+        {"26", "26", "26", false, nullptr},
+        {"52", "35", "51", false, nullptr},
+    };
+    const long c = addCompany(QStringLiteral("Acme"));
+    const long e = addEmployee(c, QStringLiteral("Ann"));
+    addVehicle(c, e, QStringLiteral("Car"), 20000);
+    EmployeeWindow* w = openOn(c, e);
+    for (const Case& k : cases) {
+        session().french = k.french;
+        w->box(EmployeeField::PayPeriods)->setText(QLatin1String(k.perYear));
+        w->box(EmployeeField::PayPeriodsToDateCur)->setText(QLatin1String(k.cur));
+        w->box(EmployeeField::PayPeriodsToDatePlan)->setText(QLatin1String(k.plan));
+        const std::size_t before = shown().size();
+        const QString stored = sqlText(
+            QStringLiteral("SELECT PayPeriods || '/' || PayPeriodsToDateCur || '/' || PayPeriodsToDatePlan FROM Employee "
+                           "WHERE EmployeeNumber = ?"),
+            {qlonglong(e)});
+        w->save();
+        const QString after = sqlText(
+            QStringLiteral("SELECT PayPeriods || '/' || PayPeriodsToDateCur || '/' || PayPeriodsToDatePlan FROM Employee "
+                           "WHERE EmployeeNumber = ?"),
+            {qlonglong(e)});
+        if (k.refusal) {
+            ASSERT_EQ(shown().size(), before + 1) << k.cur;
+            EXPECT_EQ(shown().back(), k.refusal);
+            EXPECT_EQ(after, stored);
+            EXPECT_TRUE(w->isChanged());
+        } else {
+            EXPECT_EQ(shown().size(), before) << k.cur << " " << k.plan;
+            EXPECT_EQ(after, QStringLiteral("%1/%2/%3").arg(k.perYear, k.cur, k.plan));
+            EXPECT_FALSE(w->isChanged());
+        }
+    }
+}
+
 TEST_F(EmployeeWindowTest, NewEmployeeTakesTheCompanyDefaults)
 {
     const long c = addCompany(QStringLiteral("Motors"), QStringLiteral("MB"), true);

@@ -184,6 +184,7 @@ TEST(ReportModel, ListCostOfASalespersonIsTheCompanysAverageCost)
     Employee sam = employee(1, "Sam", "ON");
     sam.Salesperson = true;
     Company c = company();
+    c.Dealership = true;
     c.AveCostPlan = dollars(0); // the planning year falls back on the current year's
     const ReportModel cur(c, Year::Cur, PerKmRates(), {{sam, car(1)}, {employee(2, "Ann", "ON"), car(2)}});
     EXPECT_EQ(cur.listCost(0), dollars(30000));

@@ -61,6 +61,7 @@ TEST(DetailReport, PeriodLeaseShowsTheMonthsOnlyWhenTheChargeCountsThem)
 {
     for (const bool salesperson : {false, true}) {
         Drawing d;
+        d.comp.Dealership = true;
         Row r = row(1, "Ann", "ON", 9000, 20000, 15000);
         r.employee.Salesperson = salesperson;
         r.vehicle.Leased = true;
