@@ -553,7 +553,13 @@ void VehicleWindow::newRecord()
         Vehicle v = newVehicleDefaults(*company, *employee);
         if (employee->Salesperson)
             v.Description = averageCostVehicle().toStdString();
-        service().addVehicle(v);
+        if (!service().addVehicle(v)) {
+            // Another user deleted the employee: nothing was added, and the
+            // employee's vehicles are read again (none: the window closes).
+            Records::notFound(false);
+            records().vehiclesChanged();
+            return;
+        }
         loadFields();
         updateRecord();
         configureForm();
@@ -565,10 +571,13 @@ void VehicleWindow::newRecord()
 
 void VehicleWindow::discardChanges()
 {
-    setChanged(false);
     const auto current = service().vehicle();
-    if (current && current->Description.empty())
+    if (current && current->Description.empty()) {
+        setChanged(false);
         records().vehicleDelete(false);
+    } else {
+        RecordWindow::discardChanges();
+    }
 }
 
 void VehicleWindow::afterMove()
