@@ -59,8 +59,6 @@ FailureText failureText(RepairFailure where, const ErrorInfo& error)
     case RepairFailure::LeftoverCompactFile:
     case RepairFailure::Compact:
         return {"Functions.CompactDb", ""};
-    case RepairFailure::Orphans:
-        return {"Repair.RemoveOrphans", ""};
     case RepairFailure::NullValues:
         return {"Functions.FixDbNullFlds", ""};
     case RepairFailure::OnServer:

@@ -362,8 +362,9 @@ struct TwoUsers {
         db.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES (?, ?, 'Van')",
                    {company, anne});
         for (Workspace* ws : {&a, &b}) {
-            if (ws == &b)
+            if (ws == &b) {
                 EXPECT_TRUE(b.openDatabase());
+            }
             ws->store().companyRs().requery();
             EXPECT_TRUE(ws->moveToCompany(company));
             EXPECT_TRUE(ws->moveToEmployee(anne));

@@ -274,7 +274,7 @@ std::optional<RepairCounts> removeOrphans(Connection& db, RepairListener& listen
         unit.commit();
         return counts;
     } catch (const EngineError& e) {
-        listener.failed(RepairFailure::Orphans, e.info());
+        listener.failed(RepairFailure::NullValues, e.info());
         return std::nullopt;
     }
 }

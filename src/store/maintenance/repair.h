@@ -31,8 +31,7 @@ enum class RepairFailure {
     CannotRepair,        // the rebuilding saved no row
     LeftoverCompactFile, // a compacted file of an earlier repair stays (Retry, Ignore)
     Compact,             // the compaction
-    Orphans,             // removing the employees and vehicles that belong to no one
-    NullValues,          // the nulls of a table (Retry, Ignore)
+    NullValues,          // the nulls of a table (Retry, Ignore), or the rows of no owner, removed in the same step
     OnServer,            // reading or vacuuming the tables on a server
 };
 
