@@ -44,6 +44,7 @@ enum class Question {
     DeleteCompanyEmployees,   // ... the second question when it has several employees
     DeleteEmployee,           // the current employee (with its vehicles)
     DeleteVehicle,            // the current vehicle
+    CopyChangesOfDeletedRecord, // changes that cannot be saved, another user having deleted their record, go to the clipboard
 };
 
 struct StatusRequest {

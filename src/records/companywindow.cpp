@@ -193,9 +193,12 @@ bool CompanyWindow::loadFields()
     if (box(F::Name1)->text().trimmed().isEmpty())
         box(F::Name1)->setText(unnamedCompany()); // marks the record changed
     records().mainWindow().setCompanyCaption(box(F::Name1)->text());
-    // The company's first employee by name becomes current.
-    service().reopenEmployees();
-    records().employeeChanged();
+    // The company's first employee by name becomes current (not when the
+    // company is shown again over discarded changes: it stays the current one).
+    if (!m_discarding) {
+        service().reopenEmployees();
+        records().employeeChanged();
+    }
     return true;
 }
 

@@ -34,8 +34,9 @@ std::vector<ChooserItem> chooserItems(const std::vector<NamedRecord>& records)
         items.push_back({r.name, r.number});
     return items;
 }
+} // namespace
 
-void notFound(bool company)
+void Records::notFound(bool company)
 {
     ui().tell(company ? kilvara::tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
                            "Incapable d'accéder à la compagnie choisie. Sortez Kilvara Auto et essayez encore.")
@@ -43,7 +44,6 @@ void notFound(bool company)
                            "Ne peut pas trouver l'employé choisi. Sortez Kilvara Auto et essayez encore."),
               kilvara::tr("Error", "Erreur"), Icon::None);
 }
-} // namespace
 
 Records* Records::install(MainWindow& main)
 {

@@ -5,6 +5,7 @@
 #include "companyrules.h"
 #include "entry.h"
 
+#include "core/dialogue.h"
 #include "core/session.h"
 #include "core/taxyear.h"
 #include "windows/captionfix.h"
@@ -12,10 +13,15 @@
 #include "workspace/recordservice.h"
 #include "workspace/workspace.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -71,7 +77,8 @@ const KeyBinding kKeys[] = {
     {Qt::Key_Period, Qt::ControlModifier, "Next"},  {Qt::Key_Greater, Qt::ControlModifier, "Next"},
     {Qt::Key_C, Qt::AltModifier, "Companies"},      {Qt::Key_E, Qt::AltModifier, "Employees"},
     {Qt::Key_V, Qt::AltModifier, "Vehicles"},       {Qt::Key_X, Qt::AltModifier, "Close"},
-    {Qt::Key_Escape, Qt::NoModifier, "Close"},
+    {Qt::Key_Escape, Qt::NoModifier, "Close"},      {Qt::Key_W, Qt::ControlModifier, "Close"},
+    {Qt::Key_F4, Qt::ControlModifier, "Close"},
 };
 
 QIcon buttonIcon(QWidget* w, const Button& b)
@@ -83,6 +90,40 @@ QIcon buttonIcon(QWidget* w, const Button& b)
     if (!qstrcmp(b.key, "Vehicles"))
         return QIcon(QStringLiteral(":/icons/vehicle-24.png"));
     return QIcon::fromTheme(QLatin1String(b.themeIcon), w->style()->standardIcon(b.pixmap));
+}
+
+// What a window's boxes hold, one line a row of the form: the row's caption,
+// then each box's text and each check box or option with its mark.
+QString typedText(QWidget* body, QString title)
+{
+    QStringList lines{title.remove(QStringLiteral("[*]"))};
+    for (QGridLayout* grid : body->findChildren<QGridLayout*>()) {
+        for (int row = 0; row < grid->rowCount(); ++row) {
+            QString caption;
+            QStringList values;
+            QWidget* last = nullptr;
+            for (int col = 0; col < grid->columnCount(); ++col) {
+                QLayoutItem* item = grid->itemAtPosition(row, col);
+                QWidget* w = item ? item->widget() : nullptr;
+                if (!w || w == last || !w->isVisibleTo(body->window()))
+                    continue;
+                last = w;
+                if (auto* label = qobject_cast<QLabel*>(w); label && label->buddy())
+                    caption = label->text().remove(QLatin1Char('&'));
+                else if (auto* box = qobject_cast<QLineEdit*>(w))
+                    values << box->text();
+                else if (auto* combo = qobject_cast<QComboBox*>(w))
+                    values << combo->currentText();
+                else if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isCheckable())
+                    values << (button->isChecked() ? QStringLiteral("[x] ") : QStringLiteral("[ ] "))
+                                  + button->text().remove(QLatin1Char('&'));
+            }
+            if (!values.isEmpty())
+                lines << (caption.isEmpty() ? QString() : caption + QStringLiteral(": "))
+                             + values.join(QStringLiteral("  "));
+        }
+    }
+    return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
 }
 
 } // namespace
@@ -143,10 +184,8 @@ SaveAnswer RecordWindow::askSave()
         const auto [en, fr] = saveQuestion();
         const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), applicationTitle(), Icon::None);
         if (r == Reply::Yes) {
-            if (editsOK()) {
-                updateRecord();
+            if (save())
                 result = SaveAnswer::Saved;
-            }
         } else if (r == Reply::No) {
             discardChanges();
             result = SaveAnswer::Discarded;
@@ -186,12 +225,71 @@ void RecordWindow::retranslate(const NumberFormat& typedWith)
     });
 }
 
-void RecordWindow::save()
+bool RecordWindow::save()
 {
+    bool saved = false;
     guarded("Save", [&] {
-        if (editsOK())
+        if (!editsOK())
+            return;
+        // The record is no longer on file (a save before found it deleted).
+        if (service().position(recordKind()) < 0) {
+            changesCannotBeSaved();
+            return;
+        }
+        try {
             updateRecord();
+        } catch (const ProgramEnded&) {
+            throw;
+        } catch (...) {
+            if (service().position(recordKind()) >= 0)
+                throw; // told as the error it is; the changes stay
+            changesCannotBeSaved();
+            return;
+        }
+        saved = true;
     });
+    return saved;
+}
+
+void RecordWindow::changesCannotBeSaved()
+{
+    const QString typed = typedText(m_body, windowTitle());
+    if (confirm(kilvara::tr("Another user has deleted this record: your changes to it cannot be saved.\r\n\r\n"
+                            "Do you want to copy them to the clipboard before they are discarded?",
+                            "Un autre utilisateur a supprimé cet enregistrement : vos modifications ne peuvent pas "
+                            "être enregistrées.\r\n\r\nVoulez-vous les copier dans le presse-papiers avant qu'elles "
+                            "soient abandonnées?"),
+                applicationTitle(), Question::CopyChangesOfDeletedRecord))
+        QGuiApplication::clipboard()->setText(typed);
+    setChanged(false);
+    recordGone();
+}
+
+void RecordWindow::discardChanges()
+{
+    setChanged(false);
+    m_discarding = true;
+    const bool shown = showRecord();
+    m_discarding = false;
+    if (!shown)
+        recordGone();
+}
+
+void RecordWindow::recordGone()
+{
+    switch (recordKind()) {
+    case RecordKind::Vehicle:
+        m_records.vehiclesChanged();
+        break;
+    case RecordKind::Employee:
+        service().reopenEmployees();
+        m_records.employeeChanged();
+        m_records.loadTree();
+        break;
+    case RecordKind::Company:
+        m_records.databaseChanged();
+        break;
+    }
 }
 
 void RecordWindow::move(RecordMove move)

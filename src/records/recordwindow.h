@@ -2,7 +2,8 @@
 // The shape every record window shares: it shows the current row of one
 // cursor (load, configure, format), checks and saves it, adds a record,
 // moves through the cursor, and offers the same toolbar and keys (Ctrl+N,
-// S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+X, Esc, and Alt+C, E or V
+// S, P, D, F, L, Ctrl+comma and Ctrl+period, Alt+X, Esc, Ctrl+W and Ctrl+F4
+// (the last four close the window), and Alt+C, E or V
 // for the two other record windows; a window's own letter opens its menu
 // in the menu bar). It keeps
 // its own changed mark, shown in its title as desktop programs show unsaved
@@ -53,8 +54,9 @@ public:
     bool isChanged() const { return m_changed; }
     void setChanged(bool changed);
     // With unsaved changes: "Do you want to save changes to ... record?"
-    // Yes saves when the record passes its check (a failed check counts as
-    // Cancel), No forgets the changes.
+    // Yes saves when the record passes its check; a failed check or a save
+    // that cannot be done (told) counts as Cancel. No forgets the changes and
+    // shows the record as stored.
     SaveAnswer askSave();
 
     // Copies the current row into the fields; false when there is none.
@@ -70,8 +72,12 @@ public:
 
     // Load, configure and format: the record shown in full.
     bool showRecord();
-    // Save: the check, then the update.
-    void save();
+    // Save: the check, then the update; false when nothing was saved (the
+    // user was told why). When another user deleted the record, the user is
+    // told that the changes cannot be saved and may copy them to the
+    // clipboard before they are dropped; the window then shows what is
+    // current.
+    bool save();
 
     void moveFirst();
     void movePrevious();
@@ -91,8 +97,12 @@ protected:
     virtual RecordKind recordKind() const = 0;
     // The save question's two texts (English, French).
     virtual std::pair<const char*, const char*> saveQuestion() const = 0;
-    // What No does: forget the changes.
-    virtual void discardChanges() { setChanged(false); }
+    // What No does: forget the changes and show the record as stored (what
+    // is current when it is gone).
+    virtual void discardChanges();
+    // After the record shown was found deleted by another user: the window
+    // shows what is current instead.
+    virtual void recordGone();
     // Shows the row the cursor moved to.
     virtual void afterMove();
     virtual void deleteRecord() = 0;
@@ -116,11 +126,13 @@ protected:
 
     bool m_loading = false;
     bool m_formatting = false;
+    bool m_discarding = false; // the stored record shown again over discarded changes
 
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void changesCannotBeSaved();
     bool runKey(int key, Qt::KeyboardModifiers mods, bool run);
     void move(RecordMove move);
 

@@ -577,7 +577,13 @@ void VehicleWindow::newRecord()
         Vehicle v = newVehicleDefaults(*company, *employee);
         if (countsAsSalesperson(*employee, *company))
             v.Description = averageCostDescription(*employee);
-        service().addVehicle(v);
+        if (!service().addVehicle(v)) {
+            // Another user deleted the employee: nothing was added, and the
+            // employee's vehicles are read again (none: the window closes).
+            Records::notFound(false);
+            records().vehiclesChanged();
+            return;
+        }
         loadFields();
         updateRecord();
         configureForm();
@@ -589,10 +595,13 @@ void VehicleWindow::newRecord()
 
 void VehicleWindow::discardChanges()
 {
-    setChanged(false);
     const auto current = service().vehicle();
-    if (current && current->Description.empty())
+    if (current && current->Description.empty()) {
+        setChanged(false);
         records().vehicleDelete(false);
+    } else {
+        RecordWindow::discardChanges();
+    }
 }
 
 void VehicleWindow::afterMove()

@@ -18,6 +18,7 @@ FileWindow::FileWindow(MainWindow& main, const QString& name) : QDialog(&main), 
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    m_focusBefore = QApplication::focusWidget();
     // The main window waits while this window is open: its menus, tool strip
     // and panels, not the message boxes and the status box it owns.
     for (QObject* child : main.children()) {
@@ -42,6 +43,12 @@ void FileWindow::unlockMainWindow()
         if (w)
             w->setEnabled(true);
     m_locked.clear();
+    // Disabling the main window's parts took the focus from them.
+    if (QWidget* before = m_focusBefore.data(); before && before->isEnabled() && before->window() != this) {
+        m_focusBefore.clear();
+        before->window()->activateWindow();
+        before->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 Workspace& FileWindow::workspace() const

@@ -2,7 +2,9 @@
 // What the import, bring-forward and repair windows share: each is a window
 // of its own over the main window, whose menus, tool strip and panels wait
 // while it is open; long work shows the busy pointer, leaves the window's
-// buttons unusable and keeps the window from closing until it ends.
+// buttons unusable and keeps the window from closing until it ends. When it
+// closes, the focus goes back where it was before it opened, so the keys of
+// the window that had it work at once.
 
 #include <QDialog>
 #include <QPointer>
@@ -57,6 +59,7 @@ private:
 
     MainWindow& m_main;
     std::vector<QPointer<QWidget>> m_locked;
+    QPointer<QWidget> m_focusBefore; // gets the focus back as the window closes
     bool m_busy = false;
 };
 

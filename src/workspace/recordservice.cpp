@@ -262,9 +262,15 @@ void RecordService::addEmployee(const Employee& e)
     addRow(m_ws.store().employeeRs(), [&](store::Recordset& rs) { store::writeRecord(rs, e); });
 }
 
-void RecordService::addVehicle(const Vehicle& v)
+bool RecordService::addVehicle(const Vehicle& v)
 {
-    addRow(m_ws.store().vehicleRs(), [&](store::Recordset& rs) { store::writeRecord(rs, v); });
+    store::Store& st = m_ws.store();
+    store::UnitOfWork work(st.db());
+    if (!store::holdEmployee(st.db(), v.EmployeeNumber))
+        return false;
+    addRow(st.vehicleRs(), [&](store::Recordset& rs) { store::writeRecord(rs, v); });
+    work.commit();
+    return true;
 }
 
 void RecordService::deleteCompany()

@@ -108,7 +108,9 @@ public:
     // employee.
     void addCompany(const std::string& languageCode);
     void addEmployee(const Employee& e);
-    void addVehicle(const Vehicle& v);
+    // False, with nothing written, when the vehicle's employee is no longer
+    // on file (another user deleted it).
+    bool addVehicle(const Vehicle& v);
 
     // Deletes the current company with its employees and their vehicles; the
     // company that followed it, or the new last one, becomes current, and its

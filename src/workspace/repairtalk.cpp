@@ -123,12 +123,16 @@ int RepairTalk::failed(RepairFailure where, const ErrorInfo& error)
     return errorMsg(t.where, t.extra, error);
 }
 
-void RepairTalk::completed(int nullsReplaced)
+void RepairTalk::completed(const store::RepairCounts& counts)
 {
     std::string text = tr("Procedure complete.", "Le procédé est fini.");
-    if (nullsReplaced > 0)
-        text += std::string("\r\n") + tr("Occurrences of null values: ", "Occurrences des valeurs nulles : ") +
-                std::to_string(nullsReplaced);
+    const auto line = [&](int n, const char* english, const char* french) {
+        if (n > 0)
+            text += std::string("\r\n") + tr(english, french) + std::to_string(n);
+    };
+    line(counts.employeesRemoved, "Employees of no company removed: ", "Employés sans compagnie supprimés : ");
+    line(counts.vehiclesRemoved, "Vehicles of no employee removed: ", "Véhicules sans employé supprimés : ");
+    line(counts.nullsReplaced, "Occurrences of null values: ", "Occurrences des valeurs nulles : ");
     ui().tell(text, title(), Icon::Information);
 }
 

@@ -24,7 +24,7 @@ public:
     void scanProgress(std::optional<int> percent) override;
     bool stopWanted() override;
     int failed(store::RepairFailure where, const ErrorInfo& error) override;
-    void completed(int nullsReplaced) override;
+    void completed(const store::RepairCounts& counts) override;
     void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
     int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
     void heldByOtherUser() override { StructureTalk::heldByOtherUser(); }

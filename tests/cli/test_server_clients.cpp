@@ -203,7 +203,9 @@ TEST(ServerClients, RepairSetsNullsToZeroAndAStepTheUserMayNotTakeFailsTheRepair
     NEEDS_SERVER();
     OnServer s;
     ASSERT_EQ(s.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
-    s.execute("INSERT INTO Vehicle (CompanyNumber, Description, Leased, Cost) VALUES (1, 'Van', NULL, NULL)");
+    s.execute("INSERT INTO Employee (EmployeeNumber, CompanyNumber, Name) VALUES (1, 1, 'Roy, Anne')");
+    s.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description, Leased, Cost) "
+              "VALUES (1, 1, 'Van', NULL, NULL)");
     const ProcessResult repaired = s.run({"repair"});
     EXPECT_EQ(repaired.exitCode, 0) << repaired.err.toStdString();
     EXPECT_TRUE(repaired.out.contains("Procedure complete.\nOccurrences of null values: 2")) << repaired.out.toStdString();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSqlQuery>
 
 #include <functional>
 
@@ -26,9 +27,9 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     Store s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1) VALUES ('Acme')");
-    s.db().execute("INSERT INTO Vehicle (Description, DateReturned, Leased, Cost, TotalKmCur) "
-                   "VALUES (NULL, NULL, NULL, NULL, 5)");
-    s.db().execute("INSERT INTO Employee (EmployeeNumber, Name) VALUES (NULL, 'Lee')"); // numbered by the engine
+    s.db().execute("INSERT INTO Employee (EmployeeNumber, CompanyNumber, Name) VALUES (NULL, 1, 'Lee')"); // numbered by the engine
+    s.db().execute("INSERT INTO Vehicle (EmployeeNumber, Description, DateReturned, Leased, Cost, TotalKmCur) "
+                   "VALUES (1, NULL, NULL, NULL, NULL, 5)");
     QFile leftover(f.path("_TEMP.MDB"));
     ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
     leftover.write("old");
@@ -52,6 +53,38 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     EXPECT_EQ(q.value(2).toInt(), 0);
     EXPECT_EQ(q.value(3).toInt(), 0);
     EXPECT_EQ(s.currentCompany()->Name1, "Acme");
+
+    ASSERT_TRUE(repairDatabase(s, talk()));
+    EXPECT_EQ(f.user.transcript().back().text, "Procedure complete.");
+}
+
+TEST(Repair, RemovesTheEmployeesOfNoCompanyAndTheVehiclesOfNoEmployeeAndCountsThem)
+{
+    StoreFixture f;
+    Store s;
+    ASSERT_TRUE(s.openDatabase());
+    Connection& db = s.db();
+    const auto add = [&](const char* sql, const QVariantList& params) {
+        db.execute(QLatin1String(sql), params);
+        return db.lastInsertRowId();
+    };
+    const qint64 acme = add("INSERT INTO Company (Name1) VALUES ('Acme')", {});
+    const qint64 kept = add("INSERT INTO Employee (CompanyNumber, Name) VALUES (?, 'Kept')", {acme});
+    const qint64 gone = add("INSERT INTO Employee (CompanyNumber, Name) VALUES (?, 'Of no company')", {acme + 100});
+    add("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES (?, ?, 'Kept')", {acme, kept});
+    add("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES (?, ?, 'Of a removed employee')",
+        {acme, gone});
+    add("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES (?, ?, 'Of no employee')",
+        {acme, gone + 100});
+
+    ASSERT_TRUE(repairDatabase(s, talk()));
+    EXPECT_EQ(f.user.transcript().back().text,
+              "Procedure complete.\r\nEmployees of no company removed: 1\r\nVehicles of no employee removed: 2");
+    QStringList left;
+    for (const char* sql : {"SELECT Name FROM Employee", "SELECT Description FROM Vehicle"})
+        for (QSqlQuery q = s.db().select(QLatin1String(sql)); q.next();)
+            left << q.value(0).toString();
+    EXPECT_EQ(left, (QStringList{"Kept", "Kept"}));
 
     ASSERT_TRUE(repairDatabase(s, talk()));
     EXPECT_EQ(f.user.transcript().back().text, "Procedure complete.");
@@ -197,8 +230,9 @@ void makeSampleFile()
     s.db().execute("INSERT INTO Company (Name1, Prov) VALUES ('Acme', 'ON')");
     s.db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
                    "INSERT INTO Employee (CompanyNumber, Name, FileNumber) SELECT 1, 'Employee ' || i, 'F' || i FROM n");
+    // The vehicles belong to employees past the first page of employees.
     s.db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 5) "
-                   "INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) SELECT 1, i, 'Car ' || i FROM n");
+                   "INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) SELECT 1, 290 + i, 'Car ' || i FROM n");
     s.db().execute("DELETE FROM Employee WHERE EmployeeNumber = 300"); // a number given that must stay given
 }
 

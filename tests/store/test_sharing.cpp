@@ -7,10 +7,13 @@
 #include "store/store.h"
 #include "store/schema/structure.h"
 #include "store/engines/userslock.h"
+#include "workspace/recordservice.h"
 #include "workspace/workspace.h"
+#include "settings/settings.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -344,4 +347,64 @@ TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
     for (const char* leftover : {"Klv2011.mdb.tmp", "Klv2011.mdb.tmp-journal", "Klv2011.mdb.tmp-wal"})
         EXPECT_FALSE(QFileInfo::exists(f.path(leftover))) << leftover;
     EXPECT_TRUE(removeDatabaseFile(f.path("nothing-here.mdb")));
+}
+
+namespace {
+
+// Two copies of the program on one database: each its own workspace over
+// the same data folder (or the same database on the server).
+struct TwoUsers {
+    StoreFixture f;
+    Workspace a{settings(), f.ws.dataDir()};
+    Workspace b{settings(), f.ws.dataDir()};
+    RecordService recordsA{a};
+    RecordService recordsB{b};
+    qint32 company = 0, anne = 0;
+
+    TwoUsers()
+    {
+        newDatabase(f);
+        EXPECT_TRUE(a.openDatabase());
+        Connection& db = a.store().db();
+        db.execute("INSERT INTO Company (Name1, Prov, Language) VALUES ('Acme', 'ON', 'E')");
+        company = static_cast<qint32>(db.lastInsertRowId());
+        db.execute("INSERT INTO Employee (CompanyNumber, Name, Prov) VALUES (?, 'Roy, Anne', 'ON')", {company});
+        anne = static_cast<qint32>(db.lastInsertRowId());
+        db.execute("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES (?, ?, 'Van')",
+                   {company, anne});
+        for (Workspace* ws : {&a, &b}) {
+            if (ws == &b) {
+                EXPECT_TRUE(b.openDatabase());
+            }
+            ws->store().companyRs().requery();
+            EXPECT_TRUE(ws->moveToCompany(company));
+            EXPECT_TRUE(ws->moveToEmployee(anne));
+        }
+    }
+    int count(const char* sql) const
+    {
+        QSqlQuery q = const_cast<Workspace&>(b).store().db().select(QLatin1String(sql));
+        return q.next() ? q.value(0).toInt() : -1;
+    }
+};
+
+} // namespace
+
+TEST(TwoUsers, AVehicleIsNotAddedForAnEmployeeTheOtherUserDeleted)
+{
+    TwoUsers t;
+    t.recordsB.deleteEmployee();
+    Vehicle v;
+    v.CompanyNumber = t.company;
+    v.EmployeeNumber = t.anne;
+    EXPECT_FALSE(t.recordsA.addVehicle(v));
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM Vehicle"), 0) << "nothing written for the deleted employee";
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM Employee"), 0);
+
+    // The user's own employee still takes a vehicle.
+    t.b.store().db().execute("INSERT INTO Employee (CompanyNumber, Name, Prov) VALUES (?, 'Lee, Kim', 'ON')",
+                             {t.company});
+    v.EmployeeNumber = static_cast<qint32>(t.b.store().db().lastInsertRowId());
+    EXPECT_TRUE(t.recordsB.addVehicle(v));
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM Vehicle"), 1);
 }

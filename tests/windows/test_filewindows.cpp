@@ -322,6 +322,27 @@ public:
     bool cancelRequested() override { return true; }
 };
 
+// Disabling the main window while a File window is open takes the focus
+// from its tree; closing the window gives it back, so the main window's keys
+// work at once.
+TEST_F(FileWindowsTest, TheFocusComesBackWhenAFileWindowCloses)
+{
+    main->show();
+    QApplication::setActiveWindow(main.get());
+    QTreeWidget* tree = main->leftPanel()->tree();
+    tree->setFocus();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), tree);
+    trigger("mnuFileDatabaseRepair");
+    RepairWindow* w = files()->repairWindow();
+    ASSERT_NE(w, nullptr);
+    QCoreApplication::processEvents();
+    w->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), main.get());
+    EXPECT_EQ(QApplication::focusWidget(), tree);
+}
+
 TEST_F(FileWindowsTest, RepairWithCancelAnsweredNoThenYes)
 {
     for (int i = 0; i < 100; ++i)

@@ -32,20 +32,30 @@ int setSalespersonVehicleCost(Connection& c, qint32 companyNumber, Money cost)
     return n;
 }
 
+bool holdEmployee(Connection& c, qint32 employeeNumber)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?");
+    QSqlQuery q = c.select(c.engine() == Engine::PostgreSQL ? sql + QStringLiteral(" FOR KEY SHARE") : sql,
+                           {employeeNumber});
+    return q.next();
+}
+
+// The owner goes first: a vehicle added meanwhile by a writer that held the
+// owner's row is in by then, and goes with the others.
 void deleteCompanyRecords(Connection& c, qint32 companyNumber)
 {
     UnitOfWork work(c);
-    c.execute(QStringLiteral("DELETE FROM Vehicle WHERE CompanyNumber = ?"), {companyNumber});
-    c.execute(QStringLiteral("DELETE FROM Employee WHERE CompanyNumber = ?"), {companyNumber});
     c.execute(QStringLiteral("DELETE FROM Company WHERE CompanyNumber = ?"), {companyNumber});
+    c.execute(QStringLiteral("DELETE FROM Employee WHERE CompanyNumber = ?"), {companyNumber});
+    c.execute(QStringLiteral("DELETE FROM Vehicle WHERE CompanyNumber = ?"), {companyNumber});
     work.commit();
 }
 
 void deleteEmployeeRecords(Connection& c, qint32 employeeNumber)
 {
     UnitOfWork work(c);
-    c.execute(QStringLiteral("DELETE FROM Vehicle WHERE EmployeeNumber = ?"), {employeeNumber});
     c.execute(QStringLiteral("DELETE FROM Employee WHERE EmployeeNumber = ?"), {employeeNumber});
+    c.execute(QStringLiteral("DELETE FROM Vehicle WHERE EmployeeNumber = ?"), {employeeNumber});
     work.commit();
 }
 

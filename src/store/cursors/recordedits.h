@@ -18,6 +18,13 @@ int clearSalespersons(Connection& c, qint32 companyNumber);
 // Returns the vehicles changed.
 int setSalespersonVehicleCost(Connection& c, qint32 companyNumber, Money cost);
 
+// Whether an employee is on file, asked inside the writing transaction that
+// adds one of the employee's vehicles: until that transaction ends no other
+// user can delete the employee (a writing transaction holds the file's write
+// lock; on the server the employee's row is held as well, as a foreign key
+// would hold it, so a writer outside the program waits too).
+bool holdEmployee(Connection& c, qint32 employeeNumber);
+
 // Deletes a company with its employees and their vehicles.
 void deleteCompanyRecords(Connection& c, qint32 companyNumber);
 // Deletes an employee with its vehicles.

@@ -260,17 +260,40 @@ int fixDbNullFlds(Connection& db, RepairListener& listener)
     return -1;
 }
 
-// The last steps of every repair: the structures, the null values.
+std::optional<RepairCounts> removeOrphans(Connection& db, RepairListener& listener)
+{
+    try {
+        UnitOfWork unit(db);
+        RepairCounts counts;
+        counts.employeesRemoved = db.execute(QStringLiteral(
+            "DELETE FROM Employee WHERE NOT EXISTS (SELECT 1 FROM Company WHERE Company.CompanyNumber = "
+            "Employee.CompanyNumber)"));
+        counts.vehiclesRemoved = db.execute(QStringLiteral(
+            "DELETE FROM Vehicle WHERE NOT EXISTS (SELECT 1 FROM Employee WHERE Employee.EmployeeNumber = "
+            "Vehicle.EmployeeNumber)"));
+        unit.commit();
+        return counts;
+    } catch (const EngineError& e) {
+        listener.failed(RepairFailure::NullValues, e.info());
+        return std::nullopt;
+    }
+}
+
+// The last steps of every repair: the structures, the rows of no owner, the
+// null values.
 bool finishRepair(Connection& c, RepairListener& listener)
 {
     listener.stepBegun(RepairStep::Structures);
     if (!tblSetupAll(c, listener))
         return false;
     listener.stepBegun(RepairStep::NullValues);
-    const int n = fixDbNullFlds(c, listener);
-    if (n < 0)
+    std::optional<RepairCounts> counts = removeOrphans(c, listener);
+    if (!counts)
         return false;
-    listener.completed(n);
+    counts->nullsReplaced = fixDbNullFlds(c, listener);
+    if (counts->nullsReplaced < 0)
+        return false;
+    listener.completed(*counts);
     return true;
 }
 

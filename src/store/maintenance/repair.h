@@ -1,7 +1,9 @@
 #pragma once
 // Database repair: remove rows without a record number, check the file and
 // rebuild it when it is damaged, compact it, bring the table structures up to
-// date, and replace null values in yes/no and number fields by false or zero.
+// date, remove the employees of no company and the vehicles of no employee
+// (rows no window, report or export can reach), and replace null values in
+// yes/no and number fields by false or zero.
 // Each step runs only when the one before succeeded; failures are handed to
 // the repair's listener. The repair starts from the closed file, so a file
 // too damaged to open is repaired too.
@@ -29,8 +31,15 @@ enum class RepairFailure {
     CannotRepair,        // the rebuilding saved no row
     LeftoverCompactFile, // a compacted file of an earlier repair stays (Retry, Ignore)
     Compact,             // the compaction
-    NullValues,          // the nulls of a table (Retry, Ignore)
+    NullValues,          // the nulls of a table (Retry, Ignore), or the rows of no owner, removed in the same step
     OnServer,            // reading or vacuuming the tables on a server
+};
+
+// What a repair removed and replaced, told at its end.
+struct RepairCounts {
+    int employeesRemoved = 0; // of a company no longer on file
+    int vehiclesRemoved = 0;  // of an employee no longer on file
+    int nullsReplaced = 0;
 };
 
 // What the repair tells and asks whoever runs it, as it goes, its structure
@@ -50,8 +59,8 @@ public:
     // A failure: kErrorRetry and kErrorIgnore where the place allows them,
     // anything else gives the step up.
     virtual int failed(RepairFailure where, const ErrorInfo& error) = 0;
-    // Every step ran; the null values replaced.
-    virtual void completed(int /*nullsReplaced*/) {}
+    // Every step ran.
+    virtual void completed(const RepairCounts&) {}
 };
 
 // Opens the file exclusively as the repair's connection; false (after a
@@ -75,6 +84,11 @@ bool compactDb(const QString& path, RepairListener& listener);
 // and its stop. Returns the number of values replaced, -1 when the step
 // failed (after the failure was told).
 int fixDbNullFlds(Connection& db, RepairListener& listener);
+
+// Deletes the employees whose company is not on file, then the vehicles
+// whose employee is not on file (those of the employees just deleted
+// included), in one transaction; nullopt after a failure told.
+std::optional<RepairCounts> removeOrphans(Connection& db, RepairListener& listener);
 
 // The steps in order on a closed file. True when every step ran.
 bool doRepairs(const QString& path, RepairListener& listener);
