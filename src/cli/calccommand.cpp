@@ -264,11 +264,16 @@ public:
     int execute(const QStringList& args, Context& ctx) override
     {
         ScriptedInteraction answers(&std::cerr);
-        // A province table that cannot be read stops the run: no figure is
-        // printed from a rate that counts as 0.
         answers.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Cancel);
         SessionScope scope(answers);
-        ctx.ws.installProvinceTables();
+        // A year table that is not believed stops the run: no figure is
+        // printed from it.
+        const auto refused = [&](const QString& why) {
+            ctx.err << "calc: " << why << Qt::endl;
+            return kExitFailure;
+        };
+        if (const auto why = ctx.ws.installProvinceTables())
+            return refused(*why);
 
         try {
             const Options o = parseOptions(args);
@@ -280,12 +285,13 @@ public:
                 bool ok = false;
                 const int year = o.value("--year").trimmed().toInt(&ok);
                 const bool runs = year == runYear || year == runYear + 1; // the planning year may lack one
-                if (!ok || (!runs && !QFileInfo::exists(QDir(ctx.ws.dataFolder()).filePath(yearTableFileName(year)))))
-                    throw BadOption{QStringLiteral("--year: \"%1\" is not a year with a table (%2 in %3)")
-                                        .arg(o.value("--year"), yearTableFileName(year), ctx.ws.dataFolder())};
+                if (!ok || (!runs && !hasYearTable(ctx.ws.dataFolder(), year)))
+                    throw BadOption{QStringLiteral("--year: \"%1\" is not a year with a table (%2)")
+                                        .arg(o.value("--year"), missingYearTable(ctx.ws.dataFolder(), year))};
                 if (year != runYear && year != runYear + 1) {
                     otherYear.emplace(year);
-                    ctx.ws.installProvinceTables();
+                    if (const auto why = ctx.ws.installProvinceTables())
+                        return refused(*why);
                 }
             }
             if (const auto badKey = ctx.ws.loadRates()) {

@@ -3,6 +3,7 @@
 
 #include "command.h"
 
+#include "settings/provincefiles.h"
 #include "settings/qtconvert.h"
 #include "settings/settings.h"
 #include "core/interaction.h"
@@ -77,13 +78,12 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
         }
     }
     if (parser.isSet(taxYear)) {
-        const QString text = parser.value(taxYear).trimmed();
-        bool ok = false;
-        o.taxYear = text.toInt(&ok);
-        if (!ok || text.size() != 4 || o.taxYear < 1901) {
+        const auto year = taxYearOfText(parser.value(taxYear));
+        if (!year) {
             o.error = QStringLiteral("--tax-year: \"%1\" is not a year").arg(parser.value(taxYear));
             return o;
         }
+        o.taxYear = *year;
     }
     if (parser.isSet(version))
         o.rest << QStringLiteral("--version");
@@ -93,20 +93,42 @@ GlobalOptions parseGlobalOptions(const QStringList& args)
     return o;
 }
 
-void applyGlobalOptions(const GlobalOptions& options)
+Start applyGlobalOptions(const GlobalOptions& options)
 {
+    Start start;
     const QString folder = options.settingsDir.isEmpty() ? defaultSettingsFolder()
                                                          : QDir(options.settingsDir).absolutePath();
     installSettings(std::make_unique<SettingsStore>(folder));
-    session().taxYear = chosenTaxYear(settings(), options.taxYear);
-    settings().startYear(session().taxYear);
-    setDataFolder(options.dataDir.isEmpty() ? defaultDataFolder(settings())
-                                            : QDir(options.dataDir).absolutePath());
+    const auto year = chosenTaxYear(settings(), options.taxYear);
+    if (!year) {
+        start.refusal = taxYearSettingFault(settings());
+        return start;
+    }
+    session().taxYear = *year;
+    // Nothing is made for a year without a table: not its settings, not its
+    // database. The data folder is the one the year's settings will name.
+    const QString data = options.dataDir.isEmpty() ? defaultDataFolder(settings())
+                                                   : QDir(options.dataDir).absolutePath();
+    if (!hasYearTable(data, *year)) {
+        start.refusal = missingYearTable(data, *year);
+        return start;
+    }
+    if (const QString unread = settings().startYear(*year); !unread.isEmpty())
+        start.warnings << unread;
+    setDataFolder(options.dataDir.isEmpty() ? defaultDataFolder(settings()) : data);
     if (!options.database.isEmpty())
         setDatabaseServer(options.database);
     session().developerErrors = [] {
         return settings().get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     };
+    return start;
+}
+
+bool needsTaxYear(const QStringList& rest)
+{
+    static const QStringList alone{QStringLiteral("--version"), QStringLiteral("-v"), QStringLiteral("--help"),
+                                   QStringLiteral("-h"), QStringLiteral("help")};
+    return rest.isEmpty() || !alone.contains(rest.front());
 }
 
 bool wantsCommandLine(const QStringList& rest)

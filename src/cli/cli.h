@@ -21,10 +21,22 @@ struct GlobalOptions {
 // anywhere in the arguments (the program name excluded).
 GlobalOptions parseGlobalOptions(const QStringList& args);
 
+// What the start of a run has to say before anything runs.
+struct Start {
+    // The run cannot work in its year (a TaxYear setting that is not a year,
+    // a year without a table): one line, told as for a bad option. Nothing
+    // was made for the year.
+    QString refusal;
+    // Told, and the run goes on (last year's settings could not be read).
+    QStringList warnings;
+};
+
 // Installs the settings store and the data folder the options name, and sets
 // the run's taxation year (the option, else the setting, else the default);
 // the first run of a year starts from last year's settings.
-void applyGlobalOptions(const GlobalOptions& options);
+Start applyGlobalOptions(const GlobalOptions& options);
+// False for --version, --help and help, which run in no year.
+bool needsTaxYear(const QStringList& rest);
 
 // True when the arguments ask for the command line rather than the windows.
 bool wantsCommandLine(const QStringList& rest);

@@ -10,8 +10,10 @@ int WorkCommand::startAndRun(Context& ctx, FlagAnswers& answers, const StartUp& 
                              const std::function<int()>& part) const
 {
     SessionScope scope(answers);
-    if (steps.provinceTables)
-        ctx.ws.installProvinceTables();
+    if (const auto refused = ctx.ws.installProvinceTables()) {
+        ctx.err << name() << ": " << *refused << Qt::endl;
+        return kExitFailure;
+    }
     if (steps.rates) {
         if (const auto badKey = ctx.ws.loadRates()) {
             ctx.err << name() << ": the stored per-km rate " << *badKey << " is not a number" << Qt::endl;

@@ -3,9 +3,11 @@
 // start-up steps once, in the order the program starts in, and then the
 // command's own part. The steps are those of the windowed program's start:
 // the command's answers installed for the run (they answer the questions of
-// the layers below), the province tables, the per-km rates, the database
-// (made, or brought forward, as at a first start) and the company the
-// command works on. Each command says which of them it needs.
+// the layers below), the year tables (read and checked at every start, before
+// the database is touched: a table that fails ends the command), the per-km
+// rates, the database (made, or brought forward, as at a first start) and the
+// company the command works on. Each command says which of the others it
+// needs.
 
 #include "command.h"
 #include "storecommandsupport.h"
@@ -17,7 +19,6 @@ namespace kilvara::cli {
 class WorkCommand : public Command {
 protected:
     struct StartUp {
-        bool provinceTables = false;
         bool rates = false;
         bool database = true;
         // The company --company names becomes the current one.
@@ -35,7 +36,7 @@ protected:
         static StartUp onCompany(const QString& company)
         {
             StartUp s;
-            s.provinceTables = s.rates = s.tellsStops = true;
+            s.rates = s.tellsStops = true;
             s.company = &company;
             return s;
         }

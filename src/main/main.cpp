@@ -4,6 +4,7 @@
 #include "records/records.h"
 #include "windows/application.h"
 #include "cli/cli.h"
+#include "settings/settings.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -37,12 +38,25 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
+    // The command line tells what the start has to say on its error output:
+    // a refusal as for a bad option, a warning before the command runs.
+    const auto commandLine = [&options] {
+        const auto start = kilvara::cli::applyGlobalOptions(options);
+        if (!start.refusal.isEmpty() && kilvara::cli::needsTaxYear(options.rest)) {
+            std::fprintf(stderr, "%s\n", qPrintable(start.refusal));
+            return 2;
+        }
+        for (const QString& warning : start.warnings)
+            std::fprintf(stderr, "%s\n", qPrintable(warning));
+        kilvara::settings().setUnsavedListener(
+            [](const QString& warning) { std::fprintf(stderr, "%s\n", qPrintable(warning)); });
+        return kilvara::cli::run(options.rest);
+    };
     if (kilvara::cli::wantsCommandLine(options.rest)) {
         if (!kilvara::cli::needsFonts(options.rest)) {
             QCoreApplication app(argc, argv);
             QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
-            kilvara::cli::applyGlobalOptions(options);
-            return kilvara::cli::run(options.rest);
+            return commandLine();
         }
         // The reports need fonts but no screen: without a display they are
         // drawn off screen.
@@ -58,11 +72,11 @@ int main(int argc, char* argv[])
         }
         QGuiApplication app(argc, argv);
         QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
-        kilvara::cli::applyGlobalOptions(options);
-        return kilvara::cli::run(options.rest);
+        return commandLine();
     }
     kilvara::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
-    kilvara::cli::applyGlobalOptions(options);
-    return kilvara::runWindowedProgram(app, [](kilvara::MainWindow& w) { kilvara::Records::install(w); });
+    const auto start = kilvara::cli::applyGlobalOptions(options);
+    return kilvara::runWindowedProgram(app, start.refusal, start.warnings,
+                                       [](kilvara::MainWindow& w) { kilvara::Records::install(w); });
 }

@@ -15,10 +15,18 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <charconv>
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <optional>
+#include <regex>
+#include <span>
+#include <sstream>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace kilvara {
 
@@ -104,138 +112,371 @@ bool hasSection(const std::vector<std::string>& lines, std::string_view section)
     return false;
 }
 
-// The percent value of a rate text, as the formats read it: decimal-comma
-// fix, not numeric counts as 0, four decimals.
-Money percentOf(const std::string& text)
+// The largest file read as a year table: a published table is a few
+// kilobytes; anything far larger is not one (and is never read whole).
+constexpr long long kMaxTableBytes = 256 * 1024;
+
+enum class Kind { Percent, PerKm, Share, Flag };
+
+struct KeyRule {
+    const char* key;
+    Kind kind;
+};
+
+const KeyRule kYearKeys[] = {
+    {"KmRate", Kind::PerKm},         {"KmRateSalesperson", Kind::PerKm}, {"QSTRemitStandby", Kind::Share},
+    {"QSTRemitOperating", Kind::Percent}, {"GSTRemitStandby", Kind::Share}, {"GSTRemitOperating", Kind::Percent},
+};
+// A province's opening section; a dated section takes the first four.
+const KeyRule kProvinceKeys[] = {
+    {"GSTRate", Kind::Percent}, {"PSTRate", Kind::Percent},    {"HSTProv", Kind::Flag},
+    {"TaxOnTax", Kind::Flag},   {"RemitStandby", Kind::Share}, {"RemitOperating", Kind::Percent},
+};
+constexpr std::size_t kRateKeys = 4;
+
+QString said(const char* en, const char* fr)
 {
-    const NumberFormat& fmt = session().numbers;
-    const std::string fixed = decimalCommaFix(text, fmt);
-    if (!isNumericText(fixed, fmt))
-        return {};
-    return cCurX(Value(fixed), fmt).roundTo(4);
+    return QString::fromUtf8(tr(en, fr));
 }
 
-bool flagOf(const std::string& v)
+QString q(std::string_view s)
 {
-    return !v.empty() && (v[0] == 'Y' || v[0] == 'y');
+    // What the table holds, shown as typed; a byte that is no printable
+    // character shows as "?" so that a damaged file cannot garble the message.
+    std::string out;
+    for (const char c : s.substr(0, 60))
+        out += (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) ? '?' : c;
+    return QString::fromUtf8(out.c_str()) + (s.size() > 60 ? QStringLiteral("...") : QString());
 }
 
-std::optional<double> numberOf(std::string_view text)
+// A decimal as the tables write it: digits with at most one point, no sign,
+// no exponent, no thousands separator.
+bool isPlainDecimal(std::string_view t)
 {
-    text = allTrim(text);
-    double v = 0.0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
-        return std::nullopt;
-    return v;
+    bool digit = false;
+    bool point = false;
+    for (const char c : t) {
+        if (c >= '0' && c <= '9')
+            digit = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return false;
+    }
+    return digit;
 }
 
-// A share written as a fraction ("12/112") or a decimal.
-std::optional<double> shareOf(std::string_view text)
+int decimalsOf(std::string_view t)
 {
-    const auto slash = text.find('/');
-    if (slash == std::string_view::npos)
-        return numberOf(text);
-    const auto a = numberOf(text.substr(0, slash));
-    const auto b = numberOf(text.substr(slash + 1));
-    if (!a || !b || *b == 0.0)
-        return std::nullopt;
-    return *a / *b;
+    const auto point = t.find('.');
+    return point == std::string_view::npos ? 0 : static_cast<int>(t.size() - point - 1);
 }
 
-// Reads one table; what does not read is told once under the table's name.
-class TableReader {
+struct Entry {
+    const KeyRule* rule;
+    std::string value; // trimmed
+    int line;
+};
+
+struct Section {
+    enum class Type { Year, Province, Change } type;
+    std::string header; // as written, between the brackets
+    std::string code;   // capitals; empty for [Year]
+    Date from;          // the first day of a dated section
+    int line = 0;
+    std::vector<Entry> entries;
+
+    const Entry* find(std::string_view key) const
+    {
+        for (const auto& e : entries)
+            if (equalsNoCase(e.rule->key, key))
+                return &e;
+        return nullptr;
+    }
+};
+
+// One table read whole and checked: every line, section, key and value.
+// What is wrong is refused with the file's path, the line and the fault.
+class Table {
 public:
-    TableReader(std::string path, std::vector<std::string> lines) : m_path(std::move(path)), m_lines(std::move(lines)) {}
-
-    std::string value(std::string_view section, std::string_view key) const { return iniValue(m_lines, section, key); }
-    bool has(std::string_view section) const { return hasSection(m_lines, section); }
-
-    // The remittance factors of a section: none when both keys are absent.
-    std::optional<RemitFactors> factors(std::string_view section, const char* standbyKey, const char* opKey)
+    Table(std::string path, int year) : m_path(std::move(path)), m_year(year)
     {
-        const std::string standby = value(section, standbyKey);
-        const std::string op = value(section, opKey);
-        if (standby.empty() && op.empty())
-            return std::nullopt;
-        const auto s = shareOf(standby);
-        const auto o = numberOf(op);
-        if (!s || !o) {
-            malformed(std::string(section) + ": " + standbyKey + "=" + standby + ", " + opKey + "=" + op);
-            return std::nullopt;
-        }
-        return RemitFactors{static_cast<float>(*s), static_cast<float>(*o / 100.0)};
+        parse(readWhole());
+        checkWhole();
     }
 
-    float rate(std::string_view section, const char* key)
+    [[noreturn]] void refuse(int line, const QString& what) const
     {
-        const std::string text = value(section, key);
-        const auto v = numberOf(text);
-        if (!v) {
-            malformed(std::string(section) + ": " + key + "=" + text);
-            return 0.0f;
-        }
-        return static_cast<float>(*v);
+        const QString where = QString::fromStdString(m_path)
+                              + (line > 0 ? said(" line %1", " ligne %1").arg(line) : QString());
+        throw YearTableRefused((where + QStringLiteral(": ") + what).toStdString());
     }
 
-    // The days a province's rates change within the year: the headers
-    // "[Prov" + code + " from YYYY-MM-DD]", in file order.
-    std::vector<std::pair<std::string, Date>> changes(const std::string& code, int year)
+    const Section* section(Section::Type type, std::string_view code = {}) const
     {
-        std::vector<std::pair<std::string, Date>> out;
-        const std::string lead = "[prov" + code + " from ";
-        for (const auto& line : m_lines) {
-            const std::string lower = toLower(line);
-            const auto at = lower.find(toLower(lead));
-            if (at == std::string::npos)
-                continue;
-            const auto end = line.find(']', at);
-            if (end == std::string::npos)
-                continue;
-            const std::string section = line.substr(at + 1, end - at - 1);
-            const auto day = Date::fromIso(allTrim(std::string_view(line).substr(at + lead.size(), end - at - lead.size())));
-            if (!day || day->year() != year) {
-                malformed(section);
-                continue;
-            }
-            out.emplace_back(section, *day);
-        }
+        for (const auto& s : m_sections)
+            if (s.type == type && s.code == code)
+                return &s;
+        return nullptr;
+    }
+    // The dated sections of a province, in date order.
+    std::vector<const Section*> changes(std::string_view code) const
+    {
+        std::vector<const Section*> out;
+        for (const auto& s : m_sections)
+            if (s.type == Section::Type::Change && s.code == code)
+                out.push_back(&s);
+        std::sort(out.begin(), out.end(), [](const Section* a, const Section* b) { return a->from < b->from; });
         return out;
     }
 
-    void malformed(const std::string& what)
+    // A value the checks have passed.
+    static Money percent(const Entry& e) { return *Money::fromDecimalText(e.value); }
+    static float number(const Entry& e) { return static_cast<float>(Money::fromDecimalText(e.value)->toDouble()); }
+    static bool flag(const Entry& e) { return e.value[0] == 'Y' || e.value[0] == 'y'; }
+    static float share(const Entry& e)
     {
-        errorMsg("KlvW.ReadYearTable", m_path + ": " + what, ErrorInfo{13, "Type mismatch"});
+        const auto slash = e.value.find('/');
+        if (slash == std::string::npos)
+            return number(e);
+        const double a = std::strtod(e.value.substr(0, slash).c_str(), nullptr);
+        const double b = std::strtod(e.value.substr(slash + 1).c_str(), nullptr);
+        return static_cast<float>(a / b);
     }
 
 private:
-    static std::string toLower(std::string s)
+    std::string readWhole() const
     {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c - 'A' + 'a');
-        return s;
+        struct stat st {};
+        if (::stat(m_path.c_str(), &st) != 0)
+            refuse(0, said("cannot be read (%1)", "ne peut pas être lu (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        if (S_ISDIR(st.st_mode))
+            refuse(0, said("is a folder, not a year table", "est un dossier, pas une table de l'année"));
+        if (!S_ISREG(st.st_mode))
+            refuse(0, said("is not a regular file", "n'est pas un fichier ordinaire"));
+        if (st.st_size > kMaxTableBytes)
+            refuse(0, said("is %1 bytes long, too long for a year table", "fait %1 octets, trop pour une table de l'année")
+                          .arg(static_cast<long long>(st.st_size)));
+        std::ifstream in(m_path, std::ios::binary);
+        if (!in)
+            refuse(0, said("cannot be read (%1)", "ne peut pas être lu (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        std::string text(static_cast<std::size_t>(kMaxTableBytes) + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        if (in.bad())
+            refuse(0, said("cannot be read (input/output error)", "ne peut pas être lu (erreur d'entrée/sortie)"));
+        text.resize(static_cast<std::size_t>(in.gcount()));
+        if (text.size() > static_cast<std::size_t>(kMaxTableBytes))
+            refuse(0, said("is too long for a year table", "est trop long pour une table de l'année"));
+        return text;
+    }
+
+    void parse(const std::string& text)
+    {
+        std::istringstream in(text);
+        std::string raw;
+        int number = 0;
+        while (readLine(in, raw)) {
+            ++number;
+            if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
+                raw.erase(0, 3);
+            if (raw.find('\0') != std::string::npos)
+                refuse(number, said("holds a NUL byte: not a text line", "contient un octet nul : pas une ligne de texte"));
+            const std::string line = allTrim(raw);
+            if (line.empty() || line[0] == ';' || line[0] == '#')
+                continue;
+            if (line.front() == '[' && line.back() == ']')
+                addSection(line.substr(1, line.size() - 2), number);
+            else if (line.find('=') != std::string::npos)
+                addEntry(line, number);
+            else
+                refuse(number, said("\"%1\" is neither a [section] nor a key=value line",
+                                    "« %1 » n'est ni une [section] ni une ligne clé=valeur").arg(q(line)));
+        }
+    }
+
+    void addSection(const std::string& inner, int line)
+    {
+        static const std::regex form(R"(^\s*prov\s*([a-z]{2})(?:\s+from\s+(.*?))?\s*$)", std::regex::icase);
+        Section s;
+        s.header = inner;
+        s.line = line;
+        std::smatch m;
+        if (equalsNoCase(allTrim(inner), "Year")) {
+            s.type = Section::Type::Year;
+        } else if (std::regex_match(inner, m, form)) {
+            s.code = toUpperAscii(m[1].str());
+            if (std::find(provinceCodes().begin(), provinceCodes().end(), s.code) == provinceCodes().end())
+                refuse(line, said("[%1]: %2 is not a province code", "[%1] : %2 n'est pas un code de province")
+                                 .arg(q(inner), q(m[1].str())));
+            s.type = m[2].matched ? Section::Type::Change : Section::Type::Province;
+            if (m[2].matched) {
+                const auto day = Date::fromIso(m[2].str());
+                if (!day)
+                    refuse(line, said("[%1]: \"%2\" is not a date (YYYY-MM-DD)",
+                                      "[%1] : « %2 » n'est pas une date (AAAA-MM-JJ)").arg(q(inner), q(m[2].str())));
+                if (day->year() != m_year)
+                    refuse(line, said("[%1] is dated outside %2", "[%1] est daté hors de %2").arg(q(inner)).arg(m_year));
+                s.from = *day;
+            }
+        } else {
+            refuse(line, said("[%1] is not a section of a year table ([Year], [ProvON], [ProvON from %2-MM-DD])",
+                              "[%1] n'est pas une section d'une table de l'année ([Year], [ProvON], [ProvON from %2-MM-JJ])")
+                             .arg(q(inner))
+                             .arg(m_year));
+        }
+        for (const auto& other : m_sections)
+            if (other.type == s.type && other.code == s.code && other.from == s.from)
+                refuse(line, said("[%1] repeats the section of line %2", "[%1] répète la section de la ligne %2")
+                                 .arg(q(inner))
+                                 .arg(other.line));
+        m_sections.push_back(std::move(s));
+    }
+
+    void addEntry(const std::string& line, int number)
+    {
+        const auto eq = line.find('=');
+        const std::string key = allTrim(std::string_view(line).substr(0, eq));
+        const std::string value = allTrim(std::string_view(line).substr(eq + 1));
+        if (m_sections.empty())
+            refuse(number, said("%1 stands before any section", "%1 précède toute section").arg(q(key)));
+        Section& s = m_sections.back();
+        const KeyRule* rule = nullptr;
+        const auto rules = rulesOf(s.type);
+        for (const KeyRule& r : rules)
+            if (equalsNoCase(r.key, key))
+                rule = &r;
+        if (!rule)
+            refuse(number, said("%1 is not a key of [%2]", "%1 n'est pas une clé de [%2]").arg(q(key), q(s.header)));
+        if (const Entry* first = s.find(rule->key))
+            refuse(number, said("%1 is repeated in [%2] (first at line %3)", "%1 est répété dans [%2] (d'abord à la ligne %3)")
+                               .arg(QString::fromLatin1(rule->key), q(s.header))
+                               .arg(first->line));
+        checkValue(*rule, value, number);
+        s.entries.push_back(Entry{rule, value, number});
+    }
+
+    static std::span<const KeyRule> rulesOf(Section::Type type)
+    {
+        if (type == Section::Type::Year)
+            return kYearKeys;
+        if (type == Section::Type::Province)
+            return kProvinceKeys;
+        return std::span<const KeyRule>(kProvinceKeys, kRateKeys);
+    }
+
+    void checkValue(const KeyRule& rule, const std::string& value, int line) const
+    {
+        const QString key = QString::fromLatin1(rule.key);
+        const auto notNumber = [&] {
+            refuse(line, said("%1 \"%2\" is not a number", "%1 « %2 » n'est pas un nombre").arg(key, q(value)));
+        };
+        const auto decimal = [&](std::string_view t, Money limit, const QString& range) {
+            if (!isPlainDecimal(t))
+                notNumber();
+            if (decimalsOf(t) > 4)
+                refuse(line, said("%1 \"%2\" has more than four decimals", "%1 « %2 » a plus de quatre décimales")
+                                 .arg(key, q(value)));
+            if (*Money::fromDecimalText(t) > limit)
+                refuse(line, said("%1 %2 is outside %3", "%1 %2 est hors de %3").arg(key, q(value), range));
+        };
+        switch (rule.kind) {
+        case Kind::Percent:
+            decimal(value, Money::fromInt(30), said("0 to 30 %", "0 à 30 %"));
+            return;
+        case Kind::PerKm:
+            decimal(value, Money::fromInt(2), said("0 to 2 $ a kilometre", "0 à 2 $ le kilomètre"));
+            return;
+        case Kind::Share: {
+            const auto slash = value.find('/');
+            if (slash == std::string::npos) {
+                decimal(value, Money::fromInt(1), said("0 to 1", "0 à 1"));
+                return;
+            }
+            const std::string a = allTrim(std::string_view(value).substr(0, slash));
+            const std::string b = allTrim(std::string_view(value).substr(slash + 1));
+            if (!isPlainDecimal(a) || !isPlainDecimal(b) || a.size() > 12 || b.size() > 12)
+                notNumber();
+            const double top = std::strtod(a.c_str(), nullptr);
+            const double bottom = std::strtod(b.c_str(), nullptr);
+            if (bottom == 0.0)
+                refuse(line, said("%1 \"%2\" divides by zero", "%1 « %2 » divise par zéro").arg(key, q(value)));
+            if (top > bottom)
+                refuse(line, said("%1 %2 is outside 0 to 1", "%1 %2 est hors de 0 à 1").arg(key, q(value)));
+            return;
+        }
+        case Kind::Flag:
+            if (value.empty() || (value[0] != 'Y' && value[0] != 'y' && value[0] != 'N' && value[0] != 'n'))
+                refuse(line, said("%1 \"%2\" is neither Y nor N", "%1 « %2 » n'est ni Y ni N").arg(key, q(value)));
+            return;
+        }
+    }
+
+    // Every province has its opening section with its four rates; a section
+    // names both remittance factors or neither; [Year], where present, all
+    // its figures.
+    void checkWhole() const
+    {
+        if (m_sections.empty())
+            refuse(0, said("holds no section: not a year table", "ne contient aucune section : pas une table de l'année"));
+        const auto needs = [&](const Section& s, std::span<const KeyRule> keys) {
+            for (const KeyRule& r : keys)
+                if (!s.find(r.key))
+                    refuse(s.line, said("[%1] has no %2", "[%1] n'a pas de %2").arg(q(s.header), QString::fromLatin1(r.key)));
+        };
+        if (const Section* y = section(Section::Type::Year))
+            needs(*y, kYearKeys);
+        for (const std::string& code : provinceCodes()) {
+            const Section* s = section(Section::Type::Province, code);
+            if (!s)
+                refuse(0, said("has no section [Prov%1]", "n'a pas de section [Prov%1]").arg(QString::fromStdString(code)));
+            needs(*s, std::span<const KeyRule>(kProvinceKeys, kRateKeys));
+            if ((s->find("RemitStandby") == nullptr) != (s->find("RemitOperating") == nullptr))
+                needs(*s, std::span<const KeyRule>(kProvinceKeys).subspan(kRateKeys));
+        }
     }
 
     std::string m_path;
-    std::vector<std::string> m_lines;
+    int m_year;
+    std::vector<Section> m_sections;
 };
 
-SalesTaxRates ratesIn(const TableReader& t, std::string_view section, SalesTaxRates r)
+std::optional<RemitFactors> factorsOf(const Section& s, const char* standbyKey, const char* opKey)
 {
-    // The opening section gives every key (absent counts as 0 or "N"); a
-    // change section only the keys it names.
-    const bool opening = r.from.isNoDate();
-    const auto keep = [&](const char* key, auto apply) {
-        const std::string v = t.value(section, key);
-        if (opening || !v.empty())
-            apply(v);
-    };
-    keep("GSTRate", [&](const std::string& v) { r.gstPercent = percentOf(v); });
-    keep("PSTRate", [&](const std::string& v) { r.pstPercent = percentOf(v); });
-    keep("HSTProv", [&](const std::string& v) { r.hst = flagOf(v); });
-    keep("TaxOnTax", [&](const std::string& v) { r.taxOnTax = flagOf(v); });
+    const Entry* standby = s.find(standbyKey);
+    const Entry* op = s.find(opKey);
+    if (!standby || !op)
+        return std::nullopt;
+    return RemitFactors{Table::share(*standby), Table::number(*op) / 100.0f};
+}
+
+SalesTaxRates ratesIn(const Section& s, SalesTaxRates r)
+{
+    // The opening section gives every rate; a dated one only those it names.
+    if (const Entry* e = s.find("GSTRate"))
+        r.gstPercent = Table::percent(*e);
+    if (const Entry* e = s.find("PSTRate"))
+        r.pstPercent = Table::percent(*e);
+    if (const Entry* e = s.find("HSTProv"))
+        r.hst = Table::flag(*e);
+    if (const Entry* e = s.find("TaxOnTax"))
+        r.taxOnTax = Table::flag(*e);
     return r;
+}
+
+// The folder of a run's tables: the data folder when it holds the year's
+// table, else the folder of the tables shipped with the program (a user
+// whose data folder cannot be made still has the published tables). Empty
+// when neither holds it.
+QString tableFolder(const QString& folder, int year)
+{
+    const QString name = yearTableFileName(year);
+    const QFileInfo own(QDir(folder).filePath(name));
+    if (!folder.isEmpty() && (own.exists() || own.isSymLink()))
+        return QDir(folder).absolutePath();
+    const QString shipped = shippedDataFolder();
+    if (!shipped.isEmpty() && QFileInfo::exists(QDir(shipped).filePath(name)))
+        return shipped;
+    return {};
 }
 
 std::string pathIn(const QString& folder, int year)
@@ -251,34 +492,29 @@ TaxYear blankYear(int year)
     return y;
 }
 
-// The year-wide figures: the table's own, else those of the shipped table.
-void readYearWide(TaxYear& y, TableReader& table, const QString& folder)
+// The year-wide figures: the table's own, else (an older copy without
+// them) those of the shipped table, with its remittance factors.
+void readYearWide(TaxYear& y, const Table& table, const std::string& path)
 {
-    TableReader* from = &table;
-    std::optional<TableReader> shipped;
-    if (!table.has("Year")) {
+    const Table* from = &table;
+    std::optional<Table> shipped;
+    if (!table.section(Section::Type::Year)) {
         const QString shippedFolder = shippedDataFolder();
-        const std::string path = pathIn(shippedFolder, y.year);
-        if (!shippedFolder.isEmpty() && QDir(shippedFolder) != QDir(folder) && QFileInfo::exists(QString::fromStdString(path))) {
-            if (auto lines = readTable(path))
-                shipped.emplace(path, std::move(*lines));
-        }
-        if (!shipped) {
-            table.malformed("[Year]");
-            return;
-        }
+        const std::string shippedPath =
+            shippedFolder.isEmpty() ? std::string() : QDir(shippedFolder).filePath(yearTableFileName(y.year)).toStdString();
+        if (shippedPath.empty() || shippedPath == path || !QFileInfo::exists(QString::fromStdString(shippedPath)))
+            table.refuse(0, said("has no section [Year]", "n'a pas de section [Year]"));
+        shipped.emplace(shippedPath, y.year);
         from = &*shipped;
     }
-    y.kmRate = from->rate("Year", "KmRate");
-    y.kmRateSalesperson = from->rate("Year", "KmRateSalesperson");
-    y.qstRemit = from->factors("Year", "QSTRemitStandby", "QSTRemitOperating").value_or(RemitFactors{});
-    y.gstRemitOther = from->factors("Year", "GSTRemitStandby", "GSTRemitOperating").value_or(RemitFactors{});
-    for (const std::string& code : provinceCodes()) {
-        // An older copy without the year-wide figures lacks the factors too.
-        TableReader& factorsFrom = from->has("Prov" + code) ? *from : table;
-        if (const auto f = factorsFrom.factors("Prov" + code, "RemitStandby", "RemitOperating"))
+    const Section& year = *from->section(Section::Type::Year);
+    y.kmRate = Table::number(*year.find("KmRate"));
+    y.kmRateSalesperson = Table::number(*year.find("KmRateSalesperson"));
+    y.qstRemit = factorsOf(year, "QSTRemitStandby", "QSTRemitOperating").value_or(RemitFactors{});
+    y.gstRemitOther = factorsOf(year, "GSTRemitStandby", "GSTRemitOperating").value_or(RemitFactors{});
+    for (const std::string& code : provinceCodes())
+        if (const auto f = factorsOf(*from->section(Section::Type::Province, code), "RemitStandby", "RemitOperating"))
             y.gstRemit[code] = *f;
-    }
 }
 
 // The figures of a year standing for a later year whose own are not yet
@@ -300,21 +536,17 @@ TaxYear readYear(const QString& folder, int year)
 {
     TaxYear y = blankYear(year);
     const std::string path = pathIn(folder, year);
-    auto lines = readTable(path);
-    if (!lines)
-        return y;
-    TableReader table(path, std::move(*lines));
+    const Table table(path, year);
     for (const std::string& code : provinceCodes()) {
-        const std::string section = "Prov" + code;
-        std::vector<SalesTaxRates> rates{ratesIn(table, section, SalesTaxRates{})};
-        for (const auto& [changeSection, day] : table.changes(code, year)) {
+        std::vector<SalesTaxRates> rates{ratesIn(*table.section(Section::Type::Province, code), SalesTaxRates{})};
+        for (const Section* change : table.changes(code)) {
             SalesTaxRates r = rates.back();
-            r.from = day;
-            rates.push_back(ratesIn(table, changeSection, r));
+            r.from = change->from;
+            rates.push_back(ratesIn(*change, r));
         }
         y.provinces[code] = std::move(rates);
     }
-    readYearWide(y, table, folder);
+    readYearWide(y, table, path);
     return y;
 }
 
@@ -368,13 +600,63 @@ std::string getIniSetting(const std::string& path, std::string_view section, std
     return lines ? iniValue(*lines, section, key) : std::string();
 }
 
+QList<int> yearsWithTables(const QString& folder)
+{
+    QList<int> years;
+    for (const QString& f : {folder, shippedDataFolder()}) {
+        if (f.isEmpty())
+            continue;
+        for (const QString& name : QDir(f).entryList({QStringLiteral("PROV*.ini")}, QDir::Files)) {
+            bool ok = false;
+            const int year = name.mid(4, name.size() - 8).toInt(&ok);
+            if (ok && name.size() == 12 && !years.contains(year))
+                years << year;
+        }
+    }
+    std::sort(years.begin(), years.end());
+    return years;
+}
+
+bool hasYearTable(const QString& folder, int year)
+{
+    return !tableFolder(folder, year).isEmpty();
+}
+
+QString missingYearTable(const QString& folder, int year)
+{
+    QStringList places;
+    for (const QString& f : {folder, shippedDataFolder()})
+        if (!f.isEmpty() && !places.contains(QDir::cleanPath(f)))
+            places << QDir::cleanPath(f);
+    const QList<int> years = yearsWithTables(folder);
+    QString have;
+    for (qsizetype i = 0; i < years.size(); ++i) {
+        qsizetype j = i;
+        while (j + 1 < years.size() && years[j + 1] == years[j] + 1)
+            ++j;
+        if (!have.isEmpty())
+            have += QStringLiteral(", ");
+        have += j > i ? QStringLiteral("%1-%2").arg(years[i]).arg(years[j]) : QString::number(years[i]);
+        i = j;
+    }
+    return said("no year table for %1: %2 is not in %3; the years with tables are %4",
+                "aucune table de l'année pour %1 : %2 n'est pas dans %3 ; les années qui ont une table sont %4")
+        .arg(year)
+        .arg(yearTableFileName(year), places.join(said(" nor in ", " ni dans ")),
+             have.isEmpty() ? said("none", "aucune") : have);
+}
+
 YearTables readYearTables(const QString& folder, int currentYear)
 {
+    const QString from = tableFolder(folder, currentYear);
+    if (from.isEmpty())
+        throw YearTableRefused(missingYearTable(folder, currentYear).toStdString());
     YearTables t;
-    t.cur = readYear(folder, currentYear);
+    t.cur = readYear(from, currentYear);
     const int plan = currentYear + 1;
-    if (QFileInfo::exists(QString::fromStdString(pathIn(folder, plan)))) {
-        t.plan = readYear(folder, plan);
+    const QFileInfo planTable(QDir(from).filePath(yearTableFileName(plan)));
+    if (planTable.exists() || planTable.isSymLink()) {
+        t.plan = readYear(from, plan);
         t.planRatesYear = plan;
     } else {
         t.plan = asLaterYear(t.cur, plan);

@@ -5,9 +5,8 @@
 // a rate there; a new data folder gets the shipped copies at the first start,
 // and a new year needs only its file.
 //
-// File format: a section per province headed [ProvON] (any case, anywhere in
-// the line) with lines key=value (blanks before the key allowed, none before
-// "="): GSTRate and PSTRate in percent (5 means 5 %; the GST rate holds the
+// File format: a section per province headed [ProvON] (any case) with lines
+// key=value: GSTRate and PSTRate in percent (5 means 5 %; the GST rate holds the
 // whole HST where HST applies), HSTProv and TaxOnTax "Y" or "N", and the
 // GST/HST remittance factors RemitStandby (a fraction: 12/112) and
 // RemitOperating (percent: 9), absent where none is published. A rate that
@@ -15,13 +14,24 @@
 // [ProvBC from 2013-04-01], with the keys that change. The section [Year]
 // holds KmRate and KmRateSalesperson (dollars per km), QSTRemitStandby and
 // QSTRemitOperating, and GSTRemitStandby and GSTRemitOperating for a
-// province code that is none of the provinces.
+// province code that is none of the provinces. Lines starting with ";" are
+// comments.
+//
+// A table is read and checked whole before it is used, and not believed in
+// part: numbers are written with a point and no sign (9.975), rates lie
+// between 0 and 30 %, per-km rates between 0 and 2 $, a standby factor is a
+// fraction of at most 1 and an operating factor a percentage of at most 30;
+// every province has its section with its four rates; a dated section lies
+// inside the table's year (its sections may come in any order); no section
+// or key is repeated; only a regular file of at most 256 KB is read.
 
 #include "engine/taxyear.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -45,11 +55,29 @@ QStringList copyMissingProvinceFiles(const QString& dataFolder);
 // read is reported through errorMsg and counts as absent.
 std::string getIniSetting(const std::string& path, std::string_view section, std::string_view key);
 
-// Reads the tables of a run from `folder`: the current year's (a missing or
-// malformed table is told through errorMsg and its figures count as 0) and
-// the planning year's, or, when the planning year has no table yet, the last
-// published year's under the planning year's number. A table without the
-// year-wide figures (an older copy) takes them from the shipped table.
+// A year table the program does not believe, or cannot find: what() names
+// the file, the line where there is one, and what is wrong
+// (".../PROV2025.ini line 41: GSTRate "13,5" is not a number").
+class YearTableRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether a year has a table: in `folder` (the data folder), else among the
+// shipped tables.
+bool hasYearTable(const QString& folder, int year);
+// The years with a table in `folder` or among the shipped tables, in order.
+QList<int> yearsWithTables(const QString& folder);
+// One line saying that a year has no table, where it was looked for and
+// which years have one.
+QString missingYearTable(const QString& folder, int year);
+
+// Reads and checks the tables of a run: the current year's from `folder`,
+// else the shipped one, and the planning year's, or, when the planning year
+// has no table yet, the last published year's under the planning year's
+// number. A table without the year-wide figures (an older copy) takes them
+// from the shipped table. A table that is missing or fails a check is
+// refused whole (YearTableRefused).
 YearTables readYearTables(const QString& folder, int currentYear);
 
 } // namespace kilvara

@@ -85,10 +85,20 @@ QString SettingsStore::read(const QString& appName, const QString& section, cons
 void SettingsStore::write(const QString& appName, const QString& section, const QString& key,
                           const QString& value)
 {
-    QDir().mkpath(m_folder);
+    const bool made = QDir().mkpath(m_folder);
     QSettings s(fileFor(appName), QSettings::IniFormat);
     s.setValue(qualifiedKey(section, key), value);
     s.sync();
+    if ((made && s.status() == QSettings::NoError) || m_unsavedTold || !m_unsaved)
+        return;
+    m_unsavedTold = true;
+    m_unsaved(QString::fromUtf8(made ? tr("Settings cannot be saved: the folder %1 cannot be written.",
+                                          "Les paramètres ne peuvent pas être enregistrés : le dossier %1 "
+                                          "ne peut pas être écrit.")
+                                     : tr("Settings cannot be saved: the folder %1 cannot be made.",
+                                          "Les paramètres ne peuvent pas être enregistrés : le dossier %1 "
+                                          "ne peut pas être créé."))
+                  .arg(QDir::toNativeSeparators(m_folder)));
 }
 
 bool SettingsStore::contains(const QString& appName, const QString& section, const QString& key) const
@@ -151,23 +161,42 @@ void SettingsStore::setBool(const SettingKey& k, bool value)
     set(k, value ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
-void SettingsStore::startYear(int year)
+QString SettingsStore::yearFile(int year) const
 {
-    const QString title = QString::fromLatin1(kProgramTitle);
-    const auto fileOf = [&](int y) { return fileFor(QStringLiteral("%1 (%2)").arg(title).arg(y)); };
-    const QString file = fileOf(year);
-    if (QFileInfo::exists(file))
-        return;
+    return fileFor(QStringLiteral("%1 (%2)").arg(QString::fromLatin1(kProgramTitle)).arg(year));
+}
+
+int SettingsStore::settingsYear(int year) const
+{
     // The latest earlier year with settings (a year may have been skipped).
-    int from = year - 1;
-    while (from > year - 100 && !QFileInfo::exists(fileOf(from)))
-        --from;
-    const QString last = fileOf(from);
-    if (!QFileInfo::exists(last))
-        return;
-    QDir().mkpath(m_folder);
-    if (!QFile::copy(last, file))
-        return;
+    for (int y = year; y > year - 100; --y)
+        if (QFileInfo::exists(yearFile(y)))
+            return y;
+    return year;
+}
+
+QString SettingsStore::yearSettingsFile(int year) const
+{
+    return yearFile(settingsYear(year));
+}
+
+QString SettingsStore::startYear(int year)
+{
+    const int from = settingsYear(year);
+    if (from == year)
+        return {};
+    const QString file = yearFile(year);
+    const QString last = yearFile(from);
+    const QFileInfo lastInfo(last);
+    if (!lastInfo.isFile() || !lastInfo.isReadable() || !QDir().mkpath(m_folder) || !QFile::copy(last, file)) {
+        QFile::remove(file); // never half a copy
+        return QString::fromUtf8(tr("The settings of %1 (%2) cannot be read: %3 starts from the default settings.",
+                                    "Les paramètres de %1 (%2) ne peuvent pas être lus : %3 commence avec les "
+                                    "paramètres par défaut."))
+            .arg(from)
+            .arg(QDir::toNativeSeparators(last))
+            .arg(year);
+    }
     QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::WriteOwner);
     QSettings s(file, QSettings::IniFormat);
     const std::pair<const SettingKey*, const SettingKey*> moves[] = {
@@ -184,20 +213,34 @@ void SettingsStore::startYear(int year)
         s.remove(nextKey);
     }
     s.sync();
+    return {};
 }
 
-int chosenTaxYear(const SettingsStore& store, int option)
+std::optional<int> taxYearOfText(const QString& text)
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    const int year = t.toInt(&ok);
+    if (!ok || t.size() != 4 || !t.front().isDigit() || year < 1901)
+        return std::nullopt;
+    return year;
+}
+
+std::optional<int> chosenTaxYear(const SettingsStore& store, int option)
 {
     if (option > 0)
         return option;
-    const QString text = store.get(setting::TaxYear).trimmed();
-    if (text.isEmpty())
+    if (!store.contains(setting::TaxYear))
         return kDefaultTaxYear;
-    bool ok = false;
-    const int year = text.toInt(&ok);
-    // Read before any window or command can tell the user: a text that is
-    // not a year leaves the default.
-    return ok && year > 1900 && year < 10000 ? year : kDefaultTaxYear;
+    return taxYearOfText(store.get(setting::TaxYear));
+}
+
+QString taxYearSettingFault(const SettingsStore& store)
+{
+    const QString file = QDir::toNativeSeparators(store.fileFor(SettingsStore::appName(SettingsApp::Program)));
+    return QString::fromUtf8(tr("The TaxYear setting \"%1\" in %2 is not a year",
+                                "Le paramètre TaxYear « %1 » dans %2 n'est pas une année"))
+        .arg(store.get(setting::TaxYear), file);
 }
 
 SettingsStore& settings()
@@ -227,7 +270,11 @@ QString defaultDataFolder(const SettingsStore& store)
     const QString env = qEnvironmentVariable("KILVARA_DATA_DIR");
     if (!env.isEmpty())
         return env;
-    const QString stored = store.get(setting::DataDir).trimmed();
+    // A year's first start uses the folder of the settings it takes over.
+    const QString stored =
+        store.read(store.yearSettingsFile(currentTaxYear()), QString::fromLatin1(setting::DataDir.section),
+                   QString::fromLatin1(setting::DataDir.key))
+            .trimmed();
     if (!stored.isEmpty())
         return stored;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)

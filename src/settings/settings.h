@@ -10,6 +10,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -122,24 +123,45 @@ public:
     // year has no settings file yet, the latest earlier year's is copied. The
     // per-km rates follow the year: last year's planning-year rates become
     // this year's current-year rates, and the others start at the table.
-    void startYear(int year);
+    // When that file cannot be read, the year starts from the defaults and
+    // the returned text says so (empty otherwise).
+    QString startYear(int year);
+
+    // Told once, at the first write the store cannot save (its folder cannot
+    // be made or written): the text names the folder. Nothing is told
+    // without a listener.
+    void setUnsavedListener(std::function<void(const QString&)> listener) { m_unsaved = std::move(listener); }
+
+    // The settings file of a year: its own, or before the year's first start
+    // the latest earlier year's (the one startYear takes over).
+    QString yearSettingsFile(int year) const;
 
     // The file that holds an application name's settings.
     QString fileFor(const QString& appName) const;
     static QString appName(SettingsApp app);
 
 private:
+    QString yearFile(int year) const;
+    int settingsYear(int year) const;
+
     QString m_folder;
+    std::function<void(const QString&)> m_unsaved;
+    bool m_unsavedTold = false;
 };
 
 // The store of this run. Installed at start from the settings folder.
 SettingsStore& settings();
 void installSettings(std::unique_ptr<SettingsStore> store);
 
+// The year a text names: four digits, 1901 or later ("2026"); none for
+// anything else ("2026x", "0", "99999", "2025, 2026", empty).
+std::optional<int> taxYearOfText(const QString& text);
 // The run's taxation year: `option` (--tax-year) when given, else the
-// "TaxYear" setting, else the default year (also for a stored text that is
-// not a year).
-int chosenTaxYear(const SettingsStore& store, int option = 0);
+// "TaxYear" setting, else the default year. None when the setting holds a
+// text that is not a year: taxYearSettingFault says what is wrong.
+std::optional<int> chosenTaxYear(const SettingsStore& store, int option = 0);
+// "The TaxYear setting "2026x" in .../Kilvara Auto.ini is not a year".
+QString taxYearSettingFault(const SettingsStore& store);
 
 // Where the settings live: the KILVARA_SETTINGS_DIR environment variable when
 // set, otherwise ~/.config/kilvara-auto (following XDG_CONFIG_HOME).

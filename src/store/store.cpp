@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <functional>
@@ -71,6 +72,30 @@ QString databasePath(const QString& folder)
 QString lastYearPath(const QString& folder)
 {
     return yearDatabase(folder, lastTaxYear());
+}
+
+QString yearDatabasePath(const QString& folder, int year)
+{
+    return yearDatabase(folder, year);
+}
+
+std::optional<int> latestYearBefore(const QString& folder, int year)
+{
+    std::vector<int> years;
+    const QString server = databaseServer();
+    if (!server.isEmpty()) {
+        years = Connection::serverYears(serverLocation(server, year));
+    } else {
+        static const QRegularExpression name(QStringLiteral("^Klv(\\d{4})\\.mdb$"));
+        for (const QString& file : QDir(folder).entryList(QDir::Files))
+            if (const auto m = name.match(file); m.hasMatch())
+                years.push_back(m.captured(1).toInt());
+    }
+    std::optional<int> latest;
+    for (const int y : years)
+        if (y < year && (!latest || y > *latest))
+            latest = y;
+    return latest;
 }
 
 bool Store::openDatabase()

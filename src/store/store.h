@@ -48,6 +48,11 @@ inline constexpr qint32 kNoRecord = -9999;
 // databaseServer()) the server locations of the two years instead.
 QString databasePath(const QString& folder);
 QString lastYearPath(const QString& folder);
+// The latest year before `year` that has a database in the folder (on a
+// server: a schema); none when there is none.
+std::optional<int> latestYearBefore(const QString& folder, int year);
+// Where a year's database is: its file in the folder, or its schema.
+QString yearDatabasePath(const QString& folder, int year);
 
 // What an opening of the database tells and asks its owner, in the order it
 // happens: a bring-forward of last year's file (when this year's is missing)

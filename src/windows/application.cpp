@@ -5,6 +5,7 @@
 #include "core/dialogue.h"
 #include "core/errors.h"
 #include "core/session.h"
+#include "core/taxyear.h"
 #include "mainwindow.h"
 #include "messageboxinteraction.h"
 #include "singleinstance.h"
@@ -44,7 +45,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-int runWindowedProgram(QApplication& app, const std::function<void(MainWindow&)>& extend)
+int runWindowedProgram(QApplication& app, const QString& refusal, const QStringList& warnings,
+                       const std::function<void(MainWindow&)>& extend)
 {
     // The menu entry's id, so that a desktop shows the windows under its name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(KILVARA_APP_ID));
@@ -57,6 +59,17 @@ int runWindowedProgram(QApplication& app, const std::function<void(MainWindow&)>
     session().ui = &interaction;
     session().numbers = numberFormatOf(QLocale());
     session().endProgram = [](int code) { std::exit(code); };
+    if (!refusal.isEmpty()) {
+        interaction.tell(refusal.toStdString(), kProgramTitle, Icon::Stop);
+        return 2;
+    }
+    for (const QString& warning : warnings)
+        interaction.tell(warning.toStdString(), applicationTitle(), Icon::Warning);
+    settings().setUnsavedListener(
+        [&interaction](const QString& warning) { interaction.tell(warning.toStdString(), applicationTitle(), Icon::Warning); });
+    struct Unlisten {
+        ~Unlisten() { settings().setUnsavedListener({}); }
+    } unlisten;
 
     Workspace workspace(settings(), dataFolder());
     StartUp startUp(interaction, workspace, SingleInstance::defaultLockFile());

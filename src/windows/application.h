@@ -20,8 +20,12 @@ public:
 };
 
 // Runs the windowed program on an application whose settings store and data
-// folder are installed; returns the exit code. `extend` wires the windows of
-// the layers above the shell into the main window.
-int runWindowedProgram(QApplication& app, const std::function<void(MainWindow&)>& extend = {});
+// folder are installed; returns the exit code. A `refusal` of the start (the
+// run cannot work in its year) is told in a message box and ends the program
+// with 2 before any window opens; the `warnings` are told before the start.
+// `extend` wires the windows of the layers above the shell into the main
+// window.
+int runWindowedProgram(QApplication& app, const QString& refusal, const QStringList& warnings,
+                       const std::function<void(MainWindow&)>& extend = {});
 
 } // namespace kilvara

@@ -110,7 +110,10 @@ bool StartUp::run()
 bool StartUp::finishStart()
 {
     return runStage([&] {
-        m_ws.installProvinceTables();
+        if (const auto refused = m_ws.installProvinceTables()) {
+            m_ui.tell(refused->toStdString(), applicationTitle(), Icon::Stop);
+            return false;
+        }
         if (const auto badKey = m_ws.loadRates()) {
             errorMsg("KlvW.Main", "[Factors] " + badKey->toStdString(), ErrorInfo{13, "Type mismatch"});
             return false;

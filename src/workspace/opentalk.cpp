@@ -9,6 +9,7 @@
 #include "core/session.h"
 #include "core/taxyear.h"
 
+#include "store/engines/dialect.h"
 #include "store/engines/engineerror.h"
 
 #include <QDir>
@@ -91,6 +92,40 @@ void OpenTalk::heldExclusively(const ErrorInfo& error)
 void OpenTalk::openFailed(const ErrorInfo& error)
 {
     errorMsg("KlvW.OpenDatabase", {}, error);
+}
+
+void OpenTalk::dataFolderUnusable(const QString& folder, bool exists)
+{
+    const QString text =
+        QString::fromUtf8(exists ? tr("The data folder %1 cannot be written: the database cannot be opened there.",
+                                      "Le dossier des données %1 ne peut pas être écrit : la base de données ne "
+                                      "peut pas y être ouverte.")
+                                 : tr("The data folder %1 cannot be made: the database cannot be opened there.",
+                                      "Le dossier des données %1 ne peut pas être créé : la base de données ne "
+                                      "peut pas y être ouverte."))
+            .arg(QDir::toNativeSeparators(folder));
+    ui().tell(text.toStdString(), applicationTitle(), Icon::Stop);
+}
+
+void OpenTalk::yearsSkipped(int latest, const QString& location)
+{
+    const int year = currentTaxYear();
+    QStringList between;
+    for (int y = latest + 1; y < year; ++y)
+        between << QString::number(y);
+    const QString text =
+        QString::fromUtf8(tr("There is no database of %1 nor of %2; the latest is that of %3 (%4). Each year is "
+                             "brought forward from the year before it: start Kilvara Auto in %5 first, one year at "
+                             "a time, then in %1. Nothing was created.",
+                             "Il n'y a pas de base de données de %1 ni de %2 ; la plus récente est celle de %3 "
+                             "(%4). Chaque année est reportée à partir de l'année précédente : démarrez d'abord "
+                             "Kilvara Auto en %5, une année à la fois, puis en %1. Rien n'a été créé."))
+            .arg(year)
+            .arg(year - 1)
+            .arg(latest)
+            .arg(store::isServerLocation(location) ? store::serverSchema(location) : QDir::toNativeSeparators(location),
+                 between.join(QStringLiteral(", ")));
+    ui().tell(text.toStdString(), applicationTitle(), Icon::Stop);
 }
 
 } // namespace kilvara

@@ -36,6 +36,12 @@ public:
     // Told, and the program ends: the user must free the file first.
     void heldExclusively(const ErrorInfo& error) override;
     void openFailed(const ErrorInfo& error) override;
+    // The data folder cannot be made, or is there but cannot be written.
+    void dataFolderUnusable(const QString& folder, bool exists);
+    // Neither this year's database nor last year's exists, but an older
+    // year's does (`latest`, at `location`): nothing is made, and the user
+    // hears which years need starting first, one at a time.
+    void yearsSkipped(int latest, const QString& location);
     void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
     int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
     void heldByOtherUser() override { StructureTalk::heldByOtherUser(); }

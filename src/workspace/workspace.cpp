@@ -16,6 +16,7 @@
 #include "engine/taxyear.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kilvara {
 
@@ -26,12 +27,17 @@ Workspace::Workspace(SettingsStore& settings, QString dataFolder)
     m_store.setListener(m_openTalk);
 }
 
-void Workspace::installProvinceTables()
+std::optional<QString> Workspace::installProvinceTables()
 {
     copyMissingProvinceFiles(m_dataFolder);
     provSetup();
-    installYearTables(readYearTables(QDir(m_dataFolder).absolutePath(), currentTaxYear()));
+    try {
+        installYearTables(readYearTables(QDir(m_dataFolder).absolutePath(), currentTaxYear()));
+    } catch (const YearTableRefused& refused) {
+        return QString::fromStdString(refused.what());
+    }
     m_rates.setConstants();
+    return std::nullopt;
 }
 
 std::optional<QString> Workspace::loadRates()
@@ -42,6 +48,32 @@ std::optional<QString> Workspace::loadRates()
 
 bool Workspace::openDatabase()
 {
+    try {
+        if (!store::isServerLocation(store::databasePath(m_dataFolder))) {
+            // The folder of the files is named when it cannot hold them,
+            // before any file in it is looked for.
+            const QFileInfo folder(m_dataFolder);
+            if (!QDir().mkpath(m_dataFolder)) {
+                m_openTalk.dataFolderUnusable(m_dataFolder, false);
+                return false;
+            }
+            if (!folder.isWritable()) {
+                m_openTalk.dataFolderUnusable(m_dataFolder, true);
+                return false;
+            }
+        }
+        // A year is brought forward from the year before it only: with an
+        // older year's data and none of last year's, nothing is made.
+        if (!databaseExists() && !lastYearExists(m_dataFolder)) {
+            if (const auto latest = store::latestYearBefore(m_dataFolder, currentTaxYear())) {
+                m_openTalk.yearsSkipped(*latest, store::yearDatabasePath(m_dataFolder, *latest));
+                return false;
+            }
+        }
+    } catch (const std::exception& e) {
+        m_openTalk.openFailed(errorInfoOf(e));
+        return false;
+    }
     return m_store.openDatabase(m_dataFolder);
 }
 

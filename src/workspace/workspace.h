@@ -52,9 +52,11 @@ public:
 
     // Copies the shipped year tables that the data folder lacks, reads the
     // tables of the current and the planning year from the data folder's
-    // copies (telling the user of a missing or malformed one) and installs
-    // them for the rules; the per-km rates take the tables' values.
-    void installProvinceTables();
+    // copies (or the shipped ones where the folder has none), checks them
+    // whole and installs them for the rules; the per-km rates take the
+    // tables' values. A table that is missing or fails a check installs
+    // nothing and gives what is wrong, naming the file and the line.
+    std::optional<QString> installProvinceTables();
     // The built-in per-km rates, then the stored ones over them. A stored
     // value that is not a number stops the reading and gives its key.
     std::optional<QString> loadRates();

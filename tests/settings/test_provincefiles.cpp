@@ -1,14 +1,19 @@
 #include "settings/provincefiles.h"
 
 #include "engine/provinces.h"
+#include "engine/taxyear.h"
 #include "core/session.h"
 #include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace kilvara;
@@ -64,6 +69,45 @@ const char* kTable = "; rates\n"
                      "[ProvMB]\r\n"
                      "PSTRate=7";
 
+using Sections = std::vector<std::pair<std::string, std::string>>;
+
+// A whole 2011 table: [Year] and every province at GST 5 % and no PST, with
+// the sections of `changed` in place of those of the same name (one the
+// table lacks, such as a dated one, comes at the end).
+std::string wholeTable(const Sections& changed = {})
+{
+    Sections sections{{"Year", "KmRate=0.24\nKmRateSalesperson=0.21\nQSTRemitStandby=8.5/108.5\n"
+                               "QSTRemitOperating=5.4\nGSTRemitStandby=4/104\nGSTRemitOperating=3\n"}};
+    for (const std::string& code : provinceCodes())
+        sections.emplace_back("Prov" + code, "GSTRate=5\nPSTRate=0\nHSTProv=N\nTaxOnTax=N\n");
+    for (const auto& [name, body] : changed) {
+        const auto at = std::find_if(sections.begin(), sections.end(), [&](const auto& s) { return s.first == name; });
+        if (at == sections.end())
+            sections.emplace_back(name, body);
+        else
+            at->second = body;
+    }
+    std::string text;
+    for (const auto& [name, body] : sections)
+        text += "[" + name + "]\n" + body;
+    return text;
+}
+
+const Sections kRates{
+    {"ProvON", "GSTRate=13\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"},
+    {"ProvQC", "  GSTRATE=5\nPSTRate =9.975  \nHSTProv=n\nTaxOnTax=yes\n"}, // any case, blanks around
+    {"ProvMB", "GSTRate=5\r\nPSTRate=7\r\nHSTProv=N\r\nTaxOnTax=N\r\n"},   // CR LF line ends
+    {"ProvNT", "GSTRate=0\nPSTRate=0\nHSTProv=N\nTaxOnTax=N\n"},
+    {"ProvYT", "GSTRate=5\nPSTRate=0\nHSTProv=N\nTaxOnTax=N"}, // the last line without a line break
+};
+
+// The number of the first line holding `text`.
+int lineOf(const std::string& table, const std::string& text)
+{
+    const auto at = table.find(text);
+    return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(table.begin(), table.begin() + at, '\n'));
+}
+
 } // namespace
 
 TEST(ProvinceList, TwelveCodesInOrder)
@@ -107,7 +151,7 @@ TEST_F(ProvinceFiles, ReadingRules)
 
 TEST_F(ProvinceFiles, RatesFlagsAndTexts)
 {
-    write(kProvFileCur, kTable);
+    write(kProvFileCur, wholeTable(kRates));
     load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
     EXPECT_FLOAT_EQ(gstRate("on"), 0.13f);
@@ -126,7 +170,7 @@ TEST_F(ProvinceFiles, RatesFlagsAndTexts)
 
 TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
 {
-    write(kProvFileCur, kTable);
+    write(kProvFileCur, wholeTable(kRates));
     session().numbers = NumberFormat::french();
     load();
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.09975f);
@@ -135,48 +179,137 @@ TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
 
 TEST_F(ProvinceFiles, PlanningYearFallsBackToTheCurrentFile)
 {
-    write(kProvFileCur, "[ProvON]\nGSTRate=13\n[ProvQC]\nPSTRate=8.5\n");
+    write(kProvFileCur, wholeTable({{"ProvON", "GSTRate=13\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"},
+                                    {"ProvQC", "GSTRate=5\nPSTRate=8.5\nHSTProv=N\nTaxOnTax=Y\n"}}));
+    fs::remove(path(kProvFilePlan));
     load();
     EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.13f);
-    write(kProvFilePlan, "[ProvQC]\nPSTRate=9.5\n");
+    write(kProvFilePlan, wholeTable({{"ProvQC", "GSTRate=5\nPSTRate=9.5\nHSTProv=N\nTaxOnTax=Y\n"}}));
     load();
     EXPECT_FLOAT_EQ(pstRateNextYear("QC"), 0.095f);
     EXPECT_FLOAT_EQ(pstRate("QC"), 0.085f);
-    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.0f); // no section in the planning file
+    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.05f); // the planning file's own rate
     EXPECT_TRUE(m_ui.transcript().empty());
 }
 
 TEST_F(ProvinceFiles, AReplacedFileTakesEffectAtTheNextLoad)
 {
-    write(kProvFileCur, "[ProvON]\nGSTRate=13\n");
+    write(kProvFileCur, wholeTable({{"ProvON", "GSTRate=13\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"}}));
     load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
-    write(kProvFileCur, "[ProvON]\nGSTRate=15\n");
+    write(kProvFileCur, wholeTable({{"ProvON", "GSTRate=15\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"}}));
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
     load();
     EXPECT_FLOAT_EQ(gstRate("ON"), 0.15f);
 }
 
-TEST_F(ProvinceFiles, MissingCurrentFileIsReportedAtTheLoadAndCountsAsZero)
+TEST_F(ProvinceFiles, AFolderWithoutTheTablesReadsTheShippedOnes)
 {
-    m_ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    load();
-    EXPECT_FLOAT_EQ(gstRate("ON"), 0.0f);
-    EXPECT_FALSE(isHSTProv("ON"));
-    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.0f);
-    ASSERT_EQ(m_ui.transcript().size(), 1u);
-    EXPECT_EQ(m_ui.transcript()[0].title, "KlvW.GetIniSetting");
+    // A data folder that could not be made, or holds no copy yet.
+    installYearTables(readYearTables(QString::fromStdString((m_dir / "none").string()), 2011));
+    EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
+    EXPECT_FLOAT_EQ(pstRateNextYear("QC"), 0.095f);
+    EXPECT_TRUE(m_ui.transcript().empty());
 }
 
-TEST_F(ProvinceFiles, UnreadableCurrentFileIsReportedAndCountsAsZero)
+TEST_F(ProvinceFiles, DatedSectionsMayComeInAnyOrder)
 {
-    fs::create_directory(path(kProvFileCur)); // opens, but cannot be read
-    m_ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
+    write(kProvFileCur, wholeTable({{"ProvNS from 2011-09-01", "GSTRate=14\n"},
+                                    {"ProvNS from 2011-04-01", "GSTRate=15\nHSTProv=Y\n"}}));
     load();
-    EXPECT_FLOAT_EQ(pstRate("QC"), 0.0f);
-    EXPECT_FALSE(isTaxOnTax("QC"));
-    ASSERT_EQ(m_ui.transcript().size(), 1u);
-    EXPECT_EQ(m_ui.transcript()[0].title, "KlvW.GetIniSetting");
+    const TaxYear& y = yearTables().cur;
+    EXPECT_EQ(y.ratesOn("NS", *Date::fromIso("2011-03-31"))->gstPercent, Money::fromInt(5));
+    EXPECT_EQ(y.ratesOn("NS", *Date::fromIso("2011-05-01"))->gstPercent, Money::fromInt(15));
+    EXPECT_EQ(y.ratesOn("NS", *Date::fromIso("2011-10-01"))->gstPercent, Money::fromInt(14));
+    EXPECT_TRUE(y.ratesOn("NS", *Date::fromIso("2011-10-01"))->hst);
+}
+
+TEST_F(ProvinceFiles, ATableThatFailsACheckIsRefusedWholeNamingFileAndLine)
+{
+    const std::string good = wholeTable();
+    const auto on = [](const std::string& body) { return wholeTable({{"ProvON", body}}); };
+    const std::string onRates = "GSTRate=13\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n";
+    const std::string random = "\x8f\x01\xffgarbage\x02\n\xfe\x7f";
+    std::string withoutOn = good;
+    withoutOn.erase(good.find("[ProvON]"), good.find("[ProvPE]") - good.find("[ProvON]"));
+    struct Case {
+        std::string table;
+        std::string atLine; // the text of the line named; empty: the whole file
+        std::string fault;
+    };
+    const std::vector<Case> cases{
+        {"", "", "holds no section"},
+        {random, "\x8f", "is neither a [section] nor a key=value line"},
+        {good.substr(0, good.find("PSTRate=0", good.find("[ProvON]"))), "[ProvON]", "[ProvON] has no PSTRate"},
+        {withoutOn, "", "has no section [ProvON]"},
+        {on("GSTRate=NaN\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=NaN", "GSTRate \"NaN\" is not a number"},
+        {on("GSTRate=inf\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=inf", "GSTRate \"inf\" is not a number"},
+        {on("GSTRate=thirteen\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=thirteen", "GSTRate \"thirteen\" is not a number"},
+        {on("GSTRate=13,5\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=13,5", "GSTRate \"13,5\" is not a number"},
+        {on("GSTRate=-13\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=-13", "GSTRate \"-13\" is not a number"},
+        {on("GSTRate=1e308\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=1e308", "GSTRate \"1e308\" is not a number"},
+        {on("GSTRate=31\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=31", "GSTRate 31 is outside 0 to 30 %"},
+        {on("GSTRate=13.00001\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"), "GSTRate=13.00001", "has more than four decimals"},
+        {on("GSTRate=13\nPSTRate=0\nHSTProv=maybe\nTaxOnTax=N\n"), "HSTProv=maybe", "HSTProv \"maybe\" is neither Y nor N"},
+        {on(onRates + "RemitStandby=500/1\nRemitOperating=9\n"), "RemitStandby=500", "RemitStandby 500/1 is outside 0 to 1"},
+        {on(onRates + "RemitStandby=12/0\nRemitOperating=9\n"), "RemitStandby=12/0", "RemitStandby \"12/0\" divides by zero"},
+        {on(onRates + "RemitStandby=12/112\nRemitOperating=90\n"), "RemitOperating=90", "RemitOperating 90 is outside 0 to 30 %"},
+        {on(onRates + "RemitStandby=12/112\n"), "[ProvON]", "[ProvON] has no RemitOperating"},
+        {on(onRates + "GSTRate=13\n"), "GSTRate=13\n[ProvPE]", "GSTRate is repeated in [ProvON]"},
+        {on(onRates + "GSTRat=13\n"), "GSTRat=", "GSTRat is not a key of [ProvON]"},
+        {wholeTable({{"Year", "KmRateSalesperson=0.21\nQSTRemitStandby=8.5/108.5\nQSTRemitOperating=5.4\n"
+                              "GSTRemitStandby=4/104\nGSTRemitOperating=3\n"}}),
+         "[Year]", "[Year] has no KmRate"},
+        {wholeTable({{"Year", "KmRate=-0.24\n"}}), "KmRate=-0.24", "KmRate \"-0.24\" is not a number"},
+        {wholeTable({{"Year", "KmRate=5\n"}}), "KmRate=5", "KmRate 5 is outside 0 to 2 $"},
+        {wholeTable({{"ProvON from 2011-02-30", "GSTRate=15\n"}}), "[ProvON from", "\"2011-02-30\" is not a date"},
+        {wholeTable({{"ProvON from soon", "GSTRate=15\n"}}), "[ProvON from", "\"soon\" is not a date"},
+        {wholeTable({{"ProvON from 2012-04-01", "GSTRate=15\n"}}), "[ProvON from", "is dated outside 2011"},
+        {wholeTable({{"ProvON from 2011-04-01", "RemitStandby=1/2\n"}}), "RemitStandby=1/2", "RemitStandby is not a key"},
+        {wholeTable({{"ProvXX", "GSTRate=15\n"}}), "[ProvXX]", "XX is not a province code"},
+        {good + "[provon]\nGSTRate=5\n", "[provon]", "[provon] repeats the section of line"},
+        {"GSTRate=5\n" + good, "GSTRate=5", "GSTRate stands before any section"},
+        {good + std::string(300 * 1024, ';'), "", "too long for a year table"},
+    };
+    for (const Case& c : cases) {
+        write(kProvFileCur, c.table);
+        const std::string where =
+            path(kProvFileCur) + (c.atLine.empty() ? ": " : " line " + std::to_string(lineOf(c.table, c.atLine)) + ": ");
+        try {
+            readYearTables(QString::fromStdString(m_dir.string()), 2011);
+            ADD_FAILURE() << "believed: " << c.fault;
+        } catch (const YearTableRefused& refused) {
+            const std::string said = refused.what();
+            EXPECT_EQ(said.rfind(where, 0), 0u) << said << " / " << where;
+            EXPECT_NE(said.find(c.fault), std::string::npos) << said;
+        }
+    }
+    EXPECT_TRUE(m_ui.transcript().empty());
+}
+
+TEST_F(ProvinceFiles, OnlyARegularFileIsReadAsATable)
+{
+    struct Case {
+        std::function<void(const std::string&)> make;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {[](const std::string& p) { fs::create_directory(p); }, "is a folder, not a year table"},
+        {[](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"},
+        {[](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file"},
+        {[](const std::string& p) { fs::create_symlink(p + ".gone", p); }, "cannot be read"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(path(kProvFileCur));
+        c.make(path(kProvFileCur));
+        try {
+            readYearTables(QString::fromStdString(m_dir.string()), 2011);
+            ADD_FAILURE() << "read: " << c.fault;
+        } catch (const YearTableRefused& refused) {
+            EXPECT_EQ(std::string(refused.what()).rfind(path(kProvFileCur) + ": ", 0), 0u) << refused.what();
+            EXPECT_NE(std::string(refused.what()).find(c.fault), std::string::npos) << refused.what();
+        }
+    }
 }
 
 TEST_F(ProvinceFiles, ShippedTablesHoldThePublishedRates)

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -238,8 +240,6 @@ TEST(TaxYearSettings, TheYearAndItsSettingsFollowFromYearToYear)
     store.set(setting::TaxYear, QStringLiteral("2026"));
     EXPECT_EQ(chosenTaxYear(store), 2026);
     EXPECT_EQ(chosenTaxYear(store, 2013), 2013); // --tax-year wins
-    store.set(setting::TaxYear, QStringLiteral("next"));
-    EXPECT_EQ(chosenTaxYear(store), 2011);
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("Kilvara Auto.ini"))));
 
     // 2025's settings: the language, a changed 2025 rate, a changed 2026 rate.
@@ -265,4 +265,52 @@ TEST(TaxYearSettings, TheYearAndItsSettingsFollowFromYearToYear)
     EXPECT_EQ(store.get(setting::Language), QStringLiteral("E"));
     EXPECT_FALSE(store.contains(setting::KmRateThisYear));
     EXPECT_FALSE(store.contains(setting::KmRateNextYear));
+}
+
+TEST(TaxYearSettings, ASettingThatIsNotAYearIsRefusedNamingTheSettingsFile)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    for (const char* text : {"2026x", "abc", "0", "99999", "", "2025,2026", "next", "+202", "1900"}) {
+        store.set(setting::TaxYear, QString::fromUtf8(text));
+        EXPECT_EQ(chosenTaxYear(store), std::nullopt) << text;
+        EXPECT_EQ(chosenTaxYear(store, 2013), 2013) << text; // --tax-year wins
+        const QString fault = taxYearSettingFault(store);
+        EXPECT_TRUE(fault.contains(dir.filePath(QStringLiteral("Kilvara Auto.ini")))) << fault.toStdString();
+        EXPECT_TRUE(fault.endsWith(QStringLiteral(" is not a year"))) << fault.toStdString();
+    }
+    store.set(setting::TaxYear, QStringLiteral(" 2026 "));
+    EXPECT_EQ(chosenTaxYear(store), 2026);
+}
+
+TEST(TaxYearSettings, LastYearsSettingsThatCannotBeReadAreToldAndTheYearStartsFresh)
+{
+    QTemporaryDir dir;
+    SettingsStore store(dir.path());
+    // A file that cannot be read (a folder of its name: unreadable even to root).
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Kilvara Auto (2025).ini")));
+    TaxYearScope year(2026);
+    const QString said = store.startYear(2026);
+    EXPECT_TRUE(said.contains(dir.filePath(QStringLiteral("Kilvara Auto (2025).ini")))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("cannot be read"))) << said.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("Kilvara Auto (2026).ini"))));
+    // Once the year has settings of its own, nothing more is said.
+    store.set(setting::Language, QStringLiteral("E"));
+    EXPECT_TRUE(store.startYear(2026).isEmpty());
+}
+
+TEST(TaxYearSettings, SettingsThatCannotBeSavedAreToldOnceNamingTheFolder)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("a-file")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SettingsStore store(dir.filePath(QStringLiteral("a-file/kilvara-auto")));
+    QStringList told;
+    store.setUnsavedListener([&](const QString& text) { told << text; });
+    store.set(setting::Language, QStringLiteral("F"));
+    store.set(setting::MainLeft, QStringLiteral("10"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(dir.filePath(QStringLiteral("a-file/kilvara-auto")))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Settings cannot be saved"))) << told[0].toStdString();
 }

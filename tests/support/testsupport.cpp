@@ -115,8 +115,12 @@ ProcessResult runProgram(const QStringList& args, const QByteArray& input, const
     QProcess p;
     if (!environment.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const QString& e : environment)
-            env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+        for (const QString& e : environment) {
+            if (e.contains(QLatin1Char('=')))
+                env.insert(e.section(QLatin1Char('='), 0, 0), e.section(QLatin1Char('='), 1));
+            else
+                env.remove(e);
+        }
         p.setProcessEnvironment(env);
     }
     p.start(program, args);

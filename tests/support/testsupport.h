@@ -63,7 +63,8 @@ struct ProcessResult {
 };
 
 // Runs the built kilvara-auto with the arguments (and optional standard
-// input); `environment` entries ("NAME=value") replace or add variables.
+// input); `environment` entries ("NAME=value") replace or add variables, and
+// an entry without "=" ("HOME") removes one.
 ProcessResult runProgram(const QStringList& args, const QByteArray& input = {}, const QStringList& environment = {});
 
 // While alive, no file of this process may grow beyond `bytes`: writing

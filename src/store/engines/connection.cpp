@@ -139,6 +139,21 @@ bool Connection::exists(const QString& path)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+std::vector<int> Connection::serverYears(const QString& location)
+{
+    Connection c;
+    c.m_engine = Engine::PostgreSQL;
+    c.m_path = location;
+    c.m_db = serverDatabase(c.m_name, location);
+    if (!c.m_db.open())
+        throw c.error(c.m_db.lastError(), Doing::Opening);
+    std::vector<int> years;
+    QSqlQuery q = c.select(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname ~ '^klv[0-9]{4}$'"));
+    while (q.next())
+        years.push_back(q.value(0).toString().mid(3).toInt());
+    return years;
+}
+
 void Connection::openServer(Doing doing)
 {
     m_engine = Engine::PostgreSQL;

@@ -67,6 +67,8 @@ public:
     static void create(const QString& path);
     // Whether the file, or the year's schema on the server, exists.
     static bool exists(const QString& path);
+    // The years whose schemas the server of a location holds (klv2011 ...).
+    static std::vector<int> serverYears(const QString& location);
     // On a server, within a unit of work: makes the schema when missing,
     // with the program's text order and Boolean type in it, and makes it the
     // search path until the unit ends.
