@@ -29,6 +29,7 @@ const QString kShipped = QStringLiteral(KILVARA_SOURCE_DIR "/data");
 
 struct Folders {
     TempWorkspace ws;
+    std::unique_ptr<kilvara::test::ScratchDatabase> server;
     QStringList database; // "--database URI" on the server
     ProcessResult run(const QStringList& rest, const QStringList& environment = {}) const
     {
@@ -57,6 +58,20 @@ struct Folders {
         f.write(bytes);
     }
 };
+
+// The folders of a run on the data folder's files, then of one on a scratch
+// database of the test server when KILVARA_TEST_PG names one.
+std::vector<std::unique_ptr<Folders>> onFilesAndServer()
+{
+    std::vector<std::unique_ptr<Folders>> runs;
+    runs.push_back(std::make_unique<Folders>());
+    if (!kilvara::test::testServerUri().isEmpty()) {
+        auto& r = *runs.emplace_back(std::make_unique<Folders>());
+        r.server = std::make_unique<kilvara::test::ScratchDatabase>();
+        r.database = QStringList{"--database", r.server->uri()};
+    }
+    return runs;
+}
 
 QByteArray shippedTable(int year)
 {
@@ -93,15 +108,9 @@ TEST(YearStart, AHostileYearTableIsRefusedByEveryCommandNamingFileAndLineAndNoth
         {good + "[ProvON from 2012-07-01]\nGSTRate=15\n", end, QStringLiteral("is dated outside 2011")},
     };
     const QString employees = QStringLiteral(KILVARA_SOURCE_DIR "/examples/employees.csv");
-    std::unique_ptr<kilvara::test::ScratchDatabase> server;
-    for (const bool onServer : {false, true}) {
-        Folders r;
-        if (onServer) {
-            if (kilvara::test::testServerUri().isEmpty())
-                break; // KILVARA_TEST_PG names no PostgreSQL server
-            server = std::make_unique<kilvara::test::ScratchDatabase>();
-            r.database = QStringList{"--database", server->uri()};
-        }
+    for (const auto& each : onFilesAndServer()) {
+        Folders& r = *each;
+        const bool onServer = r.server != nullptr;
         ASSERT_EQ(r.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);
         const QString list = r.run({"company", "list"}).out;
         const QString table = r.ws.dataDir() + QStringLiteral("/PROV2011.ini");
@@ -177,18 +186,12 @@ TEST(YearStart, AYearWithoutATableIsAUsageErrorAndNothingIsMadeForIt)
 
 TEST(YearStart, ASkippedYearIsNotMadeEmptyAndTheLatestYearIsNamed)
 {
-    std::unique_ptr<kilvara::test::ScratchDatabase> server;
-    for (const bool onServer : {false, true}) {
-        Folders r;
-        if (onServer) {
-            if (kilvara::test::testServerUri().isEmpty())
-                break; // KILVARA_TEST_PG names no PostgreSQL server
-            server = std::make_unique<kilvara::test::ScratchDatabase>();
-            r.database = QStringList{"--database", server->uri()};
-        }
+    for (const auto& each : onFilesAndServer()) {
+        Folders& r = *each;
+        const bool onServer = r.server != nullptr;
         const auto exists = [&](int year) {
             return kilvara::store::Connection::exists(
-                onServer ? kilvara::store::serverLocation(server->uri(), year)
+                onServer ? kilvara::store::serverLocation(r.server->uri(), year)
                          : r.ws.dataDir() + QStringLiteral("/Klv%1.mdb").arg(year));
         };
         ASSERT_EQ(r.run({"company", "add", "--name", "Demo Ltd", "--prov", "ON"}).exitCode, 0);

@@ -125,21 +125,7 @@ void Connection::makeServerSchema(const QString& schema)
         execute(QStringLiteral("CREATE DOMAIN yesno AS smallint"));
 }
 
-bool Connection::exists(const QString& path)
-{
-    if (!isServerLocation(path))
-        return QFileInfo::exists(path);
-    Connection c;
-    c.m_engine = Engine::PostgreSQL;
-    c.m_path = path;
-    c.m_db = serverDatabase(c.m_name, path);
-    if (!c.m_db.open())
-        throw c.error(c.m_db.lastError(), Doing::Opening);
-    QSqlQuery q = c.select(QStringLiteral("SELECT count(*) FROM pg_namespace WHERE nspname = ?"), {serverSchema(path)});
-    return q.next() && q.value(0).toInt() > 0;
-}
-
-std::vector<int> Connection::serverYears(const QString& location)
+QStringList Connection::serverSchemas(const QString& location, const QString& condition, const QVariantList& params)
 {
     Connection c;
     c.m_engine = Engine::PostgreSQL;
@@ -147,10 +133,25 @@ std::vector<int> Connection::serverYears(const QString& location)
     c.m_db = serverDatabase(c.m_name, location);
     if (!c.m_db.open())
         throw c.error(c.m_db.lastError(), Doing::Opening);
-    std::vector<int> years;
-    QSqlQuery q = c.select(QStringLiteral("SELECT nspname FROM pg_namespace WHERE nspname ~ '^klv[0-9]{4}$'"));
+    QStringList names;
+    QSqlQuery q = c.select(QStringLiteral("SELECT nspname FROM pg_namespace WHERE ") + condition, params);
     while (q.next())
-        years.push_back(q.value(0).toString().mid(3).toInt());
+        names << q.value(0).toString();
+    return names;
+}
+
+bool Connection::exists(const QString& path)
+{
+    if (!isServerLocation(path))
+        return QFileInfo::exists(path);
+    return !serverSchemas(path, QStringLiteral("nspname = ?"), {serverSchema(path)}).isEmpty();
+}
+
+std::vector<int> Connection::serverYears(const QString& location)
+{
+    std::vector<int> years;
+    for (const QString& name : serverSchemas(location, QStringLiteral("nspname ~ '^klv[0-9]{4}$'"), {}))
+        years.push_back(name.mid(3).toInt());
     return years;
 }
 

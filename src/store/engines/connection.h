@@ -69,6 +69,12 @@ public:
     static bool exists(const QString& path);
     // The years whose schemas the server of a location holds (klv2011 ...).
     static std::vector<int> serverYears(const QString& location);
+private:
+    // The names of the schemas of a location's server that `condition`
+    // (SQL on nspname, with `params` bound) keeps.
+    static QStringList serverSchemas(const QString& location, const QString& condition, const QVariantList& params);
+
+public:
     // On a server, within a unit of work: makes the schema when missing,
     // with the program's text order and Boolean type in it, and makes it the
     // search path until the unit ends.
