@@ -103,15 +103,6 @@ std::string iniValue(const std::vector<std::string>& lines, std::string_view sec
     return {};
 }
 
-bool hasSection(const std::vector<std::string>& lines, std::string_view section)
-{
-    const std::string header = "[" + std::string(section) + "]";
-    for (const auto& line : lines)
-        if (containsNoCase(line, header))
-            return true;
-    return false;
-}
-
 // The largest file read as a year table: a published table is a few
 // kilobytes; anything far larger is not one (and is never read whole).
 constexpr long long kMaxTableBytes = 256 * 1024;

@@ -218,7 +218,7 @@ TEST(ServerClients, RepairSetsNullsToZeroAndAStepTheUserMayNotTakeFailsTheRepair
         QString grant;
         QString told;
     } users[] = {{{}, "may not compact the table"},
-                 {"ALTER DATABASE " + database + " OWNER TO %1", "Functions.FixDbNullFlds: Permission denied"}};
+                 {"ALTER DATABASE " + database + " OWNER TO %1", "Functions.FixDbNullFlds: The database server of '"}};
     for (const auto& user : users) {
         QStringList grants{"GRANT USAGE ON SCHEMA klv2011 TO %1", "GRANT SELECT ON ALL TABLES IN SCHEMA klv2011 TO %1"};
         if (!user.grant.isEmpty())

@@ -122,7 +122,9 @@ K() { /usr/bin/kilvara-auto --data-dir "$DATA" --settings-dir "$WORK/settings" "
 # Hardened as Debian builds its packages, with no search path of its own and
 # no compiler notes.
 if command -v hardening-check >/dev/null; then
-    hardening-check /usr/bin/kilvara-auto || fail "hardening-check /usr/bin/kilvara-auto"
+    # Control-flow marking needs start files built for it, which Debian 12's
+    # are not: its own programs lack it too, so it is not asked.
+    hardening-check --nocfprotection /usr/bin/kilvara-auto || fail "hardening-check /usr/bin/kilvara-auto"
 else
     unchecked+=(hardening-check)
 fi

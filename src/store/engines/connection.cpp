@@ -1,12 +1,12 @@
 #include "store/engines/connection.h"
 
 #include "store/engines/collation.h"
-#include "store/engines/serverhandle.h"
 #include "store/engines/dialect.h"
 #include "store/schema/schema.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 
@@ -34,9 +34,13 @@ constexpr int kWriteLockClass = 0x4B4C57;
 
 // Whether the server's transaction on the connection failed: it then takes
 // no statement but its end.
-bool transactionFailed(Connection& c)
+// Asks the driver, not the server: a failed transaction takes no query.
+bool transactionFailed(const QSqlDatabase& db)
 {
-    pg_conn* server = serverHandle(c);
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn* server = *static_cast<PGconn* const*>(handle.constData());
     return server && PQtransactionStatus(server) == PQTRANS_INERROR;
 }
 
@@ -293,7 +297,7 @@ void Connection::close()
     }
     if (!m_failed.empty()) {
         // Failed statements are freed once their transaction has ended.
-        if (m_db.isOpen() && transactionFailed(*this))
+        if (m_db.isOpen() && transactionFailed(m_db))
             QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
         m_failed.clear();
     }
@@ -414,7 +418,7 @@ QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params, Do
         // the transaction's work until it ends, freeing a statement among
         // it: the statement is kept until then, so that nothing but the
         // failure itself is told.
-        if (m_engine == Engine::PostgreSQL && transactionFailed(*this))
+        if (m_engine == Engine::PostgreSQL && transactionFailed(m_db))
             m_failed.push_back(q);
         throw failed;
     }
