@@ -455,7 +455,13 @@ void EmployeeWindow::newRecord()
         const auto company = service().company();
         if (!company)
             return;
-        service().addEmployee(newEmployeeDefaults(*company));
+        if (!service().addEmployee(newEmployeeDefaults(*company))) {
+            // Another user deleted the company: nothing was added, and the
+            // companies are read again.
+            Records::notFound(true);
+            records().databaseChanged();
+            return;
+        }
         records().employeeChanged();
         records().loadTree();
         box(F::Name)->setFocus();

@@ -257,9 +257,15 @@ void RecordService::addCompany(const std::string& languageCode)
            [&](store::Recordset& rs) { rs.setValue(QStringLiteral("Language"), Value(languageCode)); });
 }
 
-void RecordService::addEmployee(const Employee& e)
+bool RecordService::addEmployee(const Employee& e)
 {
-    addRow(m_ws.store().employeeRs(), [&](store::Recordset& rs) { store::writeRecord(rs, e); });
+    store::Store& st = m_ws.store();
+    store::UnitOfWork work(st.db());
+    if (!store::holdCompany(st.db(), e.CompanyNumber))
+        return false;
+    addRow(st.employeeRs(), [&](store::Recordset& rs) { store::writeRecord(rs, e); });
+    work.commit();
+    return true;
 }
 
 bool RecordService::addVehicle(const Vehicle& v)

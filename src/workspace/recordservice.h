@@ -107,9 +107,9 @@ public:
     // code, an employee of the current company, a vehicle of the current
     // employee.
     void addCompany(const std::string& languageCode);
-    void addEmployee(const Employee& e);
-    // False, with nothing written, when the vehicle's employee is no longer
-    // on file (another user deleted it).
+    // False, with nothing written, when the employee's company or the
+    // vehicle's employee is no longer on file (another user deleted it).
+    bool addEmployee(const Employee& e);
     bool addVehicle(const Vehicle& v);
 
     // Deletes the current company with its employees and their vehicles; the

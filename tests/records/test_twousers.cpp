@@ -62,6 +62,18 @@ TEST_F(TwoUsersTest, NoVehicleIsAddedForAnEmployeeTheOtherUserDeleted)
     EXPECT_TRUE(!w || w->parentWidget()->isHidden()) << "no half-drawn vehicle window";
 }
 
+TEST_F(TwoUsersTest, NoEmployeeIsAddedForACompanyTheOtherUserDeleted)
+{
+    reopen(company, anne);
+    trigger("mnuCompanyEdit");
+    other->store().companyRs().requery();
+    ASSERT_TRUE(other->moveToCompany(company));
+    otherRecords->deleteCompany();
+    trigger("mnuEmployeeNew");
+    EXPECT_EQ(shown().back(), "Cannot locate selected company. Exit Kilvara Auto and try again.");
+    EXPECT_EQ(count("Employee"), 0);
+}
+
 TEST_F(TwoUsersTest, ChangesToAVehicleTheOtherUserDeletedAreNeverDroppedInSilence)
 {
     addVehicle(company, anne, QStringLiteral("Van"), 20000);

@@ -408,3 +408,21 @@ TEST(TwoUsers, AVehicleIsNotAddedForAnEmployeeTheOtherUserDeleted)
     EXPECT_TRUE(t.recordsB.addVehicle(v));
     EXPECT_EQ(t.count("SELECT COUNT(*) FROM Vehicle"), 1);
 }
+
+TEST(TwoUsers, AnEmployeeIsNotAddedForACompanyTheOtherUserDeleted)
+{
+    TwoUsers t;
+    t.recordsB.deleteCompany();
+    Employee e;
+    e.CompanyNumber = t.company;
+    e.Name = "Lee, Kim";
+    EXPECT_FALSE(t.recordsA.addEmployee(e));
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM Employee"), 0) << "nothing written for the deleted company";
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM Company"), 0);
+
+    // A company on file still takes an employee.
+    t.b.store().db().execute("INSERT INTO Company (Name1, Prov, Language) VALUES ('Bravo', 'ON', 'E')");
+    e.CompanyNumber = static_cast<qint32>(t.b.store().db().lastInsertRowId());
+    EXPECT_TRUE(t.recordsB.addEmployee(e));
+    EXPECT_EQ(t.count("SELECT COUNT(*) FROM Employee"), 1);
+}

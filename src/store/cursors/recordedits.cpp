@@ -32,12 +32,27 @@ int setSalespersonVehicleCost(Connection& c, qint32 companyNumber, Money cost)
     return n;
 }
 
+namespace {
+
+// Whether the row of `table` whose `key` is `number` is on file, held as a
+// foreign key would hold it until the transaction ends (see holdEmployee).
+bool holdRow(Connection& c, const char* table, const char* key, qint32 number)
+{
+    const QString sql = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ?").arg(QLatin1String(table), QLatin1String(key));
+    QSqlQuery q = c.select(c.engine() == Engine::PostgreSQL ? sql + QStringLiteral(" FOR KEY SHARE") : sql, {number});
+    return q.next();
+}
+
+} // namespace
+
+bool holdCompany(Connection& c, qint32 companyNumber)
+{
+    return holdRow(c, "Company", "CompanyNumber", companyNumber);
+}
+
 bool holdEmployee(Connection& c, qint32 employeeNumber)
 {
-    const QString sql = QStringLiteral("SELECT 1 FROM Employee WHERE EmployeeNumber = ?");
-    QSqlQuery q = c.select(c.engine() == Engine::PostgreSQL ? sql + QStringLiteral(" FOR KEY SHARE") : sql,
-                           {employeeNumber});
-    return q.next();
+    return holdRow(c, "Employee", "EmployeeNumber", employeeNumber);
 }
 
 // The owner goes first: a vehicle added meanwhile by a writer that held the

@@ -24,6 +24,9 @@ int setSalespersonVehicleCost(Connection& c, qint32 companyNumber, Money cost);
 // lock; on the server the employee's row is held as well, as a foreign key
 // would hold it, so a writer outside the program waits too).
 bool holdEmployee(Connection& c, qint32 employeeNumber);
+// The same for a company, asked inside the transaction that adds one of its
+// employees.
+bool holdCompany(Connection& c, qint32 companyNumber);
 
 // Deletes a company with its employees and their vehicles.
 void deleteCompanyRecords(Connection& c, qint32 companyNumber);
