@@ -79,6 +79,21 @@ void addRow(store::Recordset& rs, F write)
     rs.setBookmark(rs.lastModified());
 }
 
+// Adds a record under its owner (an employee under its company, a vehicle
+// under its employee) in one transaction that holds the owner's row: false,
+// with nothing written, when the owner is no longer on file.
+template <typename R>
+bool addUnder(store::Store& st, bool (*hold)(store::Connection&, qint32), qint32 owner, store::Recordset& rs,
+              const R& record)
+{
+    store::UnitOfWork work(st.db());
+    if (!hold(st.db(), owner))
+        return false;
+    addRow(rs, [&](store::Recordset& r) { store::writeRecord(r, record); });
+    work.commit();
+    return true;
+}
+
 template <typename R>
 void editRow(store::Recordset& rs, const R& record)
 {
@@ -260,23 +275,13 @@ void RecordService::addCompany(const std::string& languageCode)
 bool RecordService::addEmployee(const Employee& e)
 {
     store::Store& st = m_ws.store();
-    store::UnitOfWork work(st.db());
-    if (!store::holdCompany(st.db(), e.CompanyNumber))
-        return false;
-    addRow(st.employeeRs(), [&](store::Recordset& rs) { store::writeRecord(rs, e); });
-    work.commit();
-    return true;
+    return addUnder(st, store::holdCompany, e.CompanyNumber, st.employeeRs(), e);
 }
 
 bool RecordService::addVehicle(const Vehicle& v)
 {
     store::Store& st = m_ws.store();
-    store::UnitOfWork work(st.db());
-    if (!store::holdEmployee(st.db(), v.EmployeeNumber))
-        return false;
-    addRow(st.vehicleRs(), [&](store::Recordset& rs) { store::writeRecord(rs, v); });
-    work.commit();
-    return true;
+    return addUnder(st, store::holdEmployee, v.EmployeeNumber, st.vehicleRs(), v);
 }
 
 void RecordService::deleteCompany()
