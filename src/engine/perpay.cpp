@@ -27,15 +27,15 @@ std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& o)
 {
     const std::string year = std::to_string(yearNumber(o.year));
     const std::string limit = std::to_string(o.perYear);
-    return session().french ? "Les périodes de paie à-date (" + year + ") ne peuvent pas dépasser les périodes de paie par année (" +
-                                  limit + ")."
-                            : "Pay periods to date (" + year + ") cannot be more than the pay periods per year (" + limit +
-                                  ").";
+    return tr("Pay periods to date (", "Les périodes de paie à date (") + year +
+           tr(") cannot be more than the pay periods per year (",
+              ") ne peuvent pas dépasser les périodes de paie par année (") +
+           limit + ").";
 }
 
 std::string payPeriodsOverrunTitle()
 {
-    return tr("Pay periods to date", "Périodes de paie à-date");
+    return tr("Pay periods to date", "Périodes de paie à date");
 }
 
 } // namespace kilvara

@@ -147,7 +147,7 @@ TEST(ImportCheck, PayPeriodsToDateMayNotExceedThePayPeriodsTheEmployeeIsLeftWith
          "Error on line  2: Pay periods to date (2011) cannot be more than the pay periods per year (12)."},
         {"FILENUMBER,PAYPERIODS,PAYPERIODSTODATECUR\nE1,12,12\n", MissingAction::Add, false, nullptr},
         {"FILENUMBER,PAYPERIODSTODATEPLAN\ne1,27\n", MissingAction::Add, true,
-         "Error on line  2: Les périodes de paie à-date (2012) ne peuvent pas dépasser les périodes de paie par année "
+         "Error on line  2: Les périodes de paie à date (2012) ne peuvent pas dépasser les périodes de paie par année "
          "(26)."},
         // A new employee takes the company's 26 pay periods, 4 paid in 2011.
         {"FILENUMBER,PAYPERIODS\nE9,3\n", MissingAction::Add, false,

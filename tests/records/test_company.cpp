@@ -292,7 +292,7 @@ TEST_F(CompanyWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused)
         {"26", "35", "0", false, "Pay periods to date (2011) cannot be more than the pay periods per year (26)."},
         {"26", "0", "27", false, "Pay periods to date (2012) cannot be more than the pay periods per year (26)."},
         {"12", "13", "13", true,
-         "Les périodes de paie à-date (2011) ne peuvent pas dépasser les périodes de paie par année (12)."},
+         "Les périodes de paie à date (2011) ne peuvent pas dépasser les périodes de paie par année (12)."},
         {"", "1", "0", false, "Pay periods to date (2011) cannot be more than the pay periods per year (0)."},
         {"26", "26", "26", false, nullptr},
         {"52", "35", "", false, nullptr},
@@ -313,7 +313,7 @@ TEST_F(CompanyWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused)
         if (k.refusal) {
             ASSERT_EQ(shown().size(), before + 1) << k.cur;
             EXPECT_EQ(shown().back(), k.refusal);
-            EXPECT_EQ(ui.transcript().back().title, k.french ? "Périodes de paie à-date" : "Pay periods to date");
+            EXPECT_EQ(ui.transcript().back().title, k.french ? "Périodes de paie à date" : "Pay periods to date");
             EXPECT_EQ(stored, QStringLiteral("26/0/0")) << k.cur;
             EXPECT_TRUE(w->isChanged());
             w->setChanged(false);

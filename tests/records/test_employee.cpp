@@ -232,7 +232,7 @@ TEST_F(EmployeeWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused
         {"26", "35", "0", false, "Pay periods to date (2011) cannot be more than the pay periods per year (26)."},
         {"24", "24", "25", false, "Pay periods to date (2012) cannot be more than the pay periods per year (24)."},
         {"12", "0", "40", true,
-         "Les périodes de paie à-date (2012) ne peuvent pas dépasser les périodes de paie par année (12)."},
+         "Les périodes de paie à date (2012) ne peuvent pas dépasser les périodes de paie par année (12)."},
         {"26", "26", "26", false, nullptr},
         {"52", "35", "51", false, nullptr},
     };
