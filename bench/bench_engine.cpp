@@ -50,12 +50,12 @@ void BM_CalcTBVarsMillionRows(benchmark::State& state)
     elected.UseOptionalCalc = true;
     Company company;
     company.AveCostCurr = Money::fromInt(30000);
-    const PerKmRates rates;
+    const PerKmRates rates(readYearTables(QStringLiteral(KILVARA_SOURCE_DIR "/data"), kDefaultTaxYear));
     for (auto _ : state) {
         Money total;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const Employee& e = (i % 3 == 0) ? elected : plain;
-            total += calcTBVars(rows[i], e, company, (i & 1) ? Year::Plan : Year::Cur, rates).TBTotal;
+            total += calcTBVars(rows[i], e, company, (i & 1) ? Year::plan(kDefaultTaxYear) : Year::cur(kDefaultTaxYear), rates).TBTotal;
         }
         benchmark::DoNotOptimize(total);
     }
@@ -71,16 +71,16 @@ void BM_ProvinceLookupStorm(benchmark::State& state)
 {
     ScriptedInteraction ui;
     SessionScope scope(ui);
-    installYearTables(readYearTables(QStringLiteral(KILVARA_SOURCE_DIR "/data"), currentTaxYear()));
+    const YearTables tables = readYearTables(QStringLiteral(KILVARA_SOURCE_DIR "/data"), kDefaultTaxYear);
     const auto& codes = provinceCodes();
     std::size_t i = 0;
     std::int64_t queries = 0;
     for (auto _ : state) {
         const std::string& p = codes[i++ % codes.size()];
-        benchmark::DoNotOptimize(provinceSalesTaxes(Money::fromInt(30000), false, p, Year::Cur));
-        benchmark::DoNotOptimize(provinceSalesTaxes(Money::fromInt(30000), true, p, Year::Plan));
-        benchmark::DoNotOptimize(isHSTProv(p));
-        benchmark::DoNotOptimize(gstStr(p));
+        benchmark::DoNotOptimize(provinceSalesTaxes(tables, Money::fromInt(30000), false, p, Year::cur(kDefaultTaxYear)));
+        benchmark::DoNotOptimize(provinceSalesTaxes(tables, Money::fromInt(30000), true, p, Year::plan(kDefaultTaxYear)));
+        benchmark::DoNotOptimize(isHSTProv(tables, p));
+        benchmark::DoNotOptimize(gstStr(tables, p));
         queries += 6; // the rates of two years, the flag, the text
     }
     state.counters["queries_per_second"] = benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);

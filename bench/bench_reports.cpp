@@ -75,7 +75,7 @@ void BM_CompanyReport(benchmark::State& state)
         double cpuStart = cpuSeconds();
         const exchange::ExportResult exported =
             exchange::runExport(f.workspace->store().db(), *f.workspace->store().currentCompany(),
-                                {both, {report}, csv}, f.workspace->rates());
+                                {both, {report}, csv}, f.workspace->tables(), f.workspace->rates());
         csvSeconds = seconds(start);
         csvCpu = cpuSeconds() - cpuStart;
         lines = exported.linesWritten;

@@ -27,8 +27,8 @@ struct BigFile {
         installSettings(std::make_unique<SettingsStore>(dir.path() + "/settings"));
         setDataFolder(dir.path());
         SessionScope scope(user);
-        Store s;
-        s.openDatabase();
+        Store s(settings(), kDefaultTaxYear);
+        s.openDatabase({dataFolder(), {}});
         Connection& db = s.db();
         UnitOfWork unit(db);
         for (int c = 1; c <= kCompanies; ++c)
@@ -59,8 +59,8 @@ void BM_OpenDatabase(benchmark::State& state)
     BigFile& f = bigFile();
     SessionScope scope(f.user);
     for (auto _ : state) {
-        Store s;
-        benchmark::DoNotOptimize(s.openDatabase());
+        Store s(settings(), kDefaultTaxYear);
+        benchmark::DoNotOptimize(s.openDatabase({dataFolder(), {}}));
         benchmark::DoNotOptimize(s.employeeRs().recordCount());
     }
 }
@@ -70,8 +70,8 @@ void BM_WalkAllVehicles(benchmark::State& state)
 {
     BigFile& f = bigFile();
     SessionScope scope(f.user);
-    Store s;
-    s.openDatabase();
+    Store s(settings(), kDefaultTaxYear);
+    s.openDatabase({dataFolder(), {}});
     for (auto _ : state) {
         Recordset rs = Recordset::openTable(s.db(), "Vehicle", {}, {}, kVehicleOrder);
         Money total;

@@ -115,12 +115,12 @@ struct Fleet {
     std::optional<exchange::ImportCounts> import(exchange::DataType type, exchange::KeyChoice key, const QString& file)
     {
         const auto plan = exchange::checkImportFile(workspace->store().db(), *workspace->store().currentCompany(),
-                                                    {type, key, exchange::MissingAction::Add, file});
+                                                    {type, key, exchange::MissingAction::Add, file}, workspace->taxYear());
         if (!plan)
             return std::nullopt;
         exchange::CalcChoices calc;
         calc.daysCur = calc.daysPlan = calc.taxes = type == exchange::DataType::Vehicles;
-        return exchange::importFile(workspace->store(), *plan, calc);
+        return exchange::importFile(workspace->store(), *plan, calc, workspace->tables());
     }
 
     // Both files imported, for the benchmarks that start from a full company.

@@ -125,7 +125,8 @@ Date dateOption(const Options& o, const char* name)
 }
 
 struct Calculation {
-    Year year = Year::Cur;
+    YearTables tables; // of the run that works it out
+    Year year;
     Vehicle vehicle;
     Employee employee;
     Company company;
@@ -134,18 +135,19 @@ struct Calculation {
     bool ratesUnpublished = false; // the year's rates or the taxes on the cost stand in for a planning year's
 };
 
-Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
+Calculation readCalculation(const Options& o, const Workspace& run)
 {
-    Calculation c;
-    c.rates = storedRates;
+    Calculation c{run.tables(), run.year(Year::Cur), {}, {}, {}, run.rates(), {}, false};
     if (o.has("--year")) {
         const QString y = o.value("--year").trimmed();
-        if (y == QString::fromStdString(yearCurText()))
-            c.year = Year::Cur;
-        else if (y == QString::fromStdString(yearPlanText()))
-            c.year = Year::Plan;
+        const QString cur = QString::number(run.taxYear());
+        const QString plan = QString::number(run.taxYear() + 1);
+        if (y == cur)
+            c.year = run.year(Year::Cur);
+        else if (y == plan)
+            c.year = run.year(Year::Plan);
         else
-            throw BadOption{QStringLiteral("--year: must be %1 or %2").arg(QString::fromStdString(yearCurText()), QString::fromStdString(yearPlanText()))};
+            throw BadOption{QStringLiteral("--year: must be %1 or %2").arg(cur, plan)};
     }
     const Year y = c.year;
     Vehicle& v = c.vehicle;
@@ -175,11 +177,11 @@ Calculation readCalculation(const Options& o, const PerKmRates& storedRates)
     Money pst = amountOption(o, "--pst");
     const bool taxesFromTables = !c.prov.isEmpty() && !o.has("--gst") && !o.has("--pst");
     if (taxesFromTables) {
-        const SalesTaxes t = provinceSalesTaxes(v.Cost, v.Leased, c.prov.toStdString(), y, available);
+        const SalesTaxes t = provinceSalesTaxes(c.tables, v.Cost, v.Leased, c.prov.toStdString(), y, available);
         gst = t.gst;
         pst = t.pst;
     }
-    c.ratesUnpublished = salesTaxRatesUnpublished(y, taxesFromTables ? available : kNoDate);
+    c.ratesUnpublished = c.tables.salesTaxRatesUnpublished(y, taxesFromTables ? available : kNoDate);
     v.GST = v.GSTPlan = gst;
     v.PST = v.PSTPlan = pst;
 
@@ -279,8 +281,11 @@ public:
             const Options o = parseOptions(args);
             // Another year with a table is worked out as that run's year
             // would: its tables and its remembered rates.
-            const int runYear = session().taxYear;
-            std::optional<TaxYearScope> otherYear;
+            const int runYear = ctx.ws.taxYear();
+            // Another year is a run of its own: its settings and its tables.
+            std::optional<SettingsStore> otherSettings;
+            std::optional<Workspace> otherRun;
+            Workspace* run = &ctx.ws;
             if (o.has("--year")) {
                 bool ok = false;
                 const int year = o.value("--year").trimmed().toInt(&ok);
@@ -289,16 +294,18 @@ public:
                     throw BadOption{QStringLiteral("--year: \"%1\" is not a year with a table (%2)")
                                         .arg(o.value("--year"), missingYearTable(ctx.ws.dataFolder(), year))};
                 if (year != runYear && year != runYear + 1) {
-                    otherYear.emplace(year);
-                    if (const auto why = ctx.ws.installProvinceTables())
+                    otherSettings.emplace(ctx.ws.settings().ofYear(year));
+                    otherRun.emplace(*otherSettings, ctx.ws.dataFolder());
+                    run = &*otherRun;
+                    if (const auto why = run->installProvinceTables())
                         return refused(*why);
                 }
             }
-            if (const auto badKey = ctx.ws.loadRates()) {
+            if (const auto badKey = run->loadRates()) {
                 ctx.err << "calc: the stored per-km rate " << *badKey << " is not a number" << Qt::endl;
                 return kExitFailure;
             }
-            print(readCalculation(o, ctx.ws.rates()), o.flag("--json"), ctx);
+            print(readCalculation(o, *run), o.flag("--json"), ctx);
         } catch (const BadOption& bad) {
             ctx.err << "calc: " << bad.message << Qt::endl;
             return kExitUsage;
@@ -322,17 +329,17 @@ private:
         // the notice of the GST/HST report stands in its place.
         std::string noFactor;
         if (withTax) {
-            const auto factors = gstRemitFactors(c.year, c.prov.toStdString());
+            const auto factors = gstRemitFactors(c.tables, c.year, c.prov.toStdString());
             if (factors)
                 gst = remittableTax(r.TBSBCGross, r.TBOpCostGross, *factors);
             else
                 noFactor = noRemitFactorNotice("E", c.prov.toStdString(), yearNumber(c.year));
             if (isQuebec(c.employee))
-                qst = remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(c.year));
+                qst = remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(c.tables, c.year));
         }
         QStringList notices;
         if (c.ratesUnpublished)
-            notices << QString::fromStdString(planRatesNotice("E"));
+            notices << QString::fromStdString(planRatesNotice(c.tables, "E"));
         if (!noFactor.empty())
             notices << QString::fromStdString(noFactor);
         if (json) {
@@ -367,7 +374,7 @@ private:
         }
         const Vehicle& v = c.vehicle;
         if (c.ratesUnpublished)
-            ctx.out << QString::fromStdString(planRatesNotice("E")) << "\n";
+            ctx.out << QString::fromStdString(planRatesNotice(c.tables, "E")) << "\n";
         QList<std::pair<QString, QString>> rows;
         rows.append({QStringLiteral("Taxation year"), QString::number(yearNumber(c.year))});
         rows.append({QStringLiteral("Cost basis"), shown(costBasis(v, c.employee, c.company, c.year))});

@@ -104,7 +104,7 @@ Start applyGlobalOptions(const GlobalOptions& options)
         start.refusal = taxYearSettingFault(settings());
         return start;
     }
-    session().taxYear = *year;
+    settings().setYear(*year);
     // Nothing is made for a year without a table: not its settings, not its
     // database. The data folder is the one the year's settings will name.
     const QString data = options.dataDir.isEmpty() ? defaultDataFolder(settings())
@@ -145,7 +145,7 @@ QString helpText()
 {
     QString t;
     QTextStream s(&t);
-    s << QString::fromStdString(applicationTitle()) << " " << QString::fromStdString(appVersion())
+    s << QString::fromStdString(applicationTitle(settings().year())) << " " << QString::fromStdString(appVersion())
       << " - taxable benefits of employer-provided automobiles\n\n"
       << "Usage:\n";
     const QString folders = optionWords(globalFolderOptions());

@@ -2,6 +2,8 @@
 
 #include "workcommand.h"
 
+#include "settings/settings.h"
+
 #include "engine/provinces.h"
 #include "core/taxyear.h"
 
@@ -78,7 +80,7 @@ public:
                    "add   adds a company to this year's database (%1 in the data folder, created\n"
                    "      when missing) and makes it the current company; prints its number.\n"
                    "list  one line per company in name order: number, name and province, separated by tabs.")
-            .arg(databaseFileName(currentTaxYear()));
+            .arg(databaseFileName(settings().year()));
     }
 
     int execute(const QStringList& args, Context& ctx) override

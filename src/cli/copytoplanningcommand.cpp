@@ -2,6 +2,8 @@
 
 #include "workcommand.h"
 
+#include "settings/settings.h"
+
 #include "core/taxyear.h"
 
 namespace kilvara::cli {
@@ -10,12 +12,12 @@ namespace {
 
 QString cur()
 {
-    return QString::fromStdString(yearCurText());
+    return QString::number(settings().year());
 }
 
 QString plan()
 {
-    return QString::fromStdString(yearPlanText());
+    return QString::number(settings().year() + 1);
 }
 
 class CopyToPlanningCommand : public WorkCommand {

@@ -14,12 +14,12 @@ namespace {
 
 QString thisFile()
 {
-    return databaseFileName(currentTaxYear());
+    return databaseFileName(settings().year());
 }
 
 QString lastFile()
 {
-    return databaseFileName(lastTaxYear());
+    return databaseFileName(settings().year() - 1);
 }
 
 // The end of a first start of the year: brought forward by this run, or
@@ -28,10 +28,10 @@ QString lastFile()
 int broughtForward(Context& ctx, bool byThisRun)
 {
     if (byThisRun)
-        ctx.out << QString::fromStdString(yearLastText()) << " data has been brought forward." << Qt::endl;
+        ctx.out << QString::number(settings().year() - 1) << " data has been brought forward." << Qt::endl;
     else
         ctx.out << thisFile() << " was made meanwhile by another user: it is used as it is, and "
-                << QString::fromStdString(yearLastText()) << " data was not brought forward again." << Qt::endl;
+                << QString::number(settings().year() - 1) << " data was not brought forward again." << Qt::endl;
     return kExitOk;
 }
 
@@ -93,7 +93,7 @@ public:
             }
             if (firstStart) {
                 if (!ctx.ws.lastYearExists(folder)) {
-                    ctx.err << "The selected folder does not contain a " << QString::fromStdString(yearLastText())
+                    ctx.err << "The selected folder does not contain a " << QString::number(settings().year() - 1)
                             << " Kilvara Auto database file." << Qt::endl;
                     return kExitFailure;
                 }

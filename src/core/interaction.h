@@ -4,6 +4,8 @@
 // the tests and on the command line. Rules that ask questions can therefore be
 // run and tested without a screen.
 
+#include "taxyear.h"
+
 #include <deque>
 #include <optional>
 #include <ostream>
@@ -92,6 +94,15 @@ public:
     virtual void clearCancelRequest() = 0;
 
     virtual void beep() {}
+
+    // The program's title with the run's year, "Kilvara Auto (2011)": the
+    // title of messages that have none of their own, and the name a message
+    // gives the program. The run that installs the interaction sets it.
+    const std::string& programTitle() const { return m_programTitle; }
+    void setProgramTitle(std::string title) { m_programTitle = std::move(title); }
+
+private:
+    std::string m_programTitle = applicationTitle(kDefaultTaxYear);
 };
 
 // Answers queued in advance; a question with no queued answer, or one of the

@@ -1,7 +1,7 @@
 #pragma once
 // The state every part of the program shares for one run: the working
-// language, the run's taxation year, the number format, and where questions
-// and messages go.
+// language, the number format, and where questions and messages go. The
+// run's taxation year is not here: the workspace holds it with its tables.
 
 #include "convert.h"
 #include "interaction.h"
@@ -20,8 +20,6 @@ struct Session {
     std::function<bool()> developerErrors;
     // The separators of the user's locale.
     NumberFormat numbers;
-    // The current taxation year of the run (the workspace sets it at start).
-    int taxYear = kDefaultTaxYear;
     // Ends the program at once when the user chose to (Cancel in an error
     // message). Unset, or when it returns, ProgramEnded is thrown instead, for
     // the command line and the tests to catch.
@@ -45,19 +43,6 @@ public:
 
 private:
     Session m_saved;
-};
-
-// Works in another taxation year for a scope (a command that computes one
-// year of its own), restoring the run's year afterwards.
-class TaxYearScope {
-public:
-    explicit TaxYearScope(int year) : m_saved(session().taxYear) { session().taxYear = year; }
-    ~TaxYearScope() { session().taxYear = m_saved; }
-    TaxYearScope(const TaxYearScope&) = delete;
-    TaxYearScope& operator=(const TaxYearScope&) = delete;
-
-private:
-    int m_saved;
 };
 
 // The working-language text: French when the working language is French.

@@ -1,32 +1,11 @@
 #include "taxyear.h"
 
-#include "session.h"
 
 namespace kilvara {
 
-int currentTaxYear()
+std::string applicationTitle(int runYear)
 {
-    return session().taxYear;
-}
-
-std::string yearCurText()
-{
-    return std::to_string(currentTaxYear());
-}
-
-std::string yearPlanText()
-{
-    return std::to_string(planningTaxYear());
-}
-
-std::string yearLastText()
-{
-    return std::to_string(lastTaxYear());
-}
-
-std::string applicationTitle()
-{
-    return std::string(kProgramTitle) + " (" + yearCurText() + ")";
+    return std::string(kProgramTitle) + " (" + std::to_string(runYear) + ")";
 }
 
 std::string appVersion()

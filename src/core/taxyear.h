@@ -1,6 +1,6 @@
 #pragma once
-// The program's name and version, and the run's taxation year with the
-// years around it: the planning year after it, last year before it.
+// The program's name and version, and the year a run works in when nothing
+// chooses another. Each run holds its own year (the workspace's tables).
 
 #include <string>
 
@@ -10,17 +10,9 @@ inline constexpr const char* kProgramTitle = "Kilvara Auto";
 // The taxation year a run works in when neither the --tax-year option nor the
 // setting chooses another.
 inline constexpr int kDefaultTaxYear = 2011;
-// The run's taxation year (the current year) and the planning year after it,
-// as numbers and as texts; last year is the one before.
-int currentTaxYear();
-inline int planningTaxYear() { return currentTaxYear() + 1; }
-inline int lastTaxYear() { return currentTaxYear() - 1; }
-std::string yearCurText();
-std::string yearPlanText();
-std::string yearLastText();
 // "Kilvara Auto (2011)": the default title of messages and the application
-// name of the settings, with the run's year.
-std::string applicationTitle();
+// name of the settings, with a run's taxation year.
+std::string applicationTitle(int runYear);
 // Major.minor.revision of the program (version 2011.1.0.2).
 std::string appVersion();
 

@@ -11,14 +11,10 @@
 namespace kilvara {
 
 int daysAvail(Year y, Date available, Date returned);
-inline int daysAvailCur(Date available, Date returned) { return daysAvail(Year::Cur, available, returned); }
-inline int daysAvailNext(Date available, Date returned) { return daysAvail(Year::Plan, available, returned); }
 
 // Any value (a date, typed text, empty text, null): what does not read as a
 // date is an open end.
 int daysAvail(Year y, const Value& available, const Value& returned);
-inline int daysAvailCur(const Value& available, const Value& returned) { return daysAvail(Year::Cur, available, returned); }
-inline int daysAvailNext(const Value& available, const Value& returned) { return daysAvail(Year::Plan, available, returned); }
 
 // The days of the year for a vehicle's own dates.
 inline int daysAvail(Year y, const Vehicle& v) { return daysAvail(y, v.DateAvailable, v.DateReturned); }

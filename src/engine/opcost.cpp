@@ -29,9 +29,8 @@ Money halfOf(Money standbyCharge)
 // driving of each year (24 cents for 2011), "reduced by 3 cents where the
 // taxpayer is employed principally in selling or leasing automobiles": the
 // year's published rates.
-void PerKmRates::setConstants()
+void PerKmRates::setConstants(const YearTables& t)
 {
-    const YearTables& t = yearTables();
     thisYear = t.cur.kmRate;
     thisYearSman = t.cur.kmRateSalesperson;
     nextYear = t.plan.kmRate;

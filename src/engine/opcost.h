@@ -10,6 +10,7 @@
 
 #include "core/money.h"
 #include "records.h"
+#include "taxyear.h"
 
 #include <cstdint>
 
@@ -24,10 +25,10 @@ struct PerKmRates {
     float nextYear = 0.0f;
     float nextYearSman = 0.0f;
 
-    PerKmRates() { setConstants(); }
-    // The defaults: the published rates of each year (taxyear.h).
-    void setConstants();
-    static PerKmRates defaults() { return {}; }
+    PerKmRates() = default;
+    // The defaults: the published rates of the run's years (taxyear.h).
+    explicit PerKmRates(const YearTables& tables) { setConstants(tables); }
+    void setConstants(const YearTables& tables);
 
     float rate(Year y, bool salesperson) const;
     float& rate(Year y, bool salesperson);

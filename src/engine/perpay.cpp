@@ -15,17 +15,17 @@ Money perPayAmount(Money yearTotal, Money includedToDate, int perYear, int toDat
 
 std::optional<PayPeriodsOverrun> payPeriodsOverrun(int perYear, int toDateCur, int toDatePlan)
 {
-    for (const Year y : {Year::Cur, Year::Plan}) {
-        const int toDate = isCur(y) ? toDateCur : toDatePlan;
+    for (const Year::Slot y : {Year::Cur, Year::Plan}) {
+        const int toDate = y == Year::Cur ? toDateCur : toDatePlan;
         if (toDate > perYear)
             return PayPeriodsOverrun{y, toDate, perYear};
     }
     return std::nullopt;
 }
 
-std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& o)
+std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& o, int runYear)
 {
-    const std::string year = std::to_string(yearNumber(o.year));
+    const std::string year = std::to_string(Year(runYear, o.year).number());
     const std::string limit = std::to_string(o.perYear);
     return tr("Pay periods to date (", "Les périodes de paie à date (") + year +
            tr(") cannot be more than the pay periods per year (",

@@ -22,7 +22,7 @@ Money perPayAmount(Money yearTotal, Money includedToDate, int perYear, int toDat
 // keep pay periods to date for both years against one number of pay
 // periods a year.
 struct PayPeriodsOverrun {
-    Year year = Year::Cur;
+    Year::Slot year = Year::Cur;
     int toDate = 0;
     int perYear = 0;
 };
@@ -39,8 +39,8 @@ inline std::optional<PayPeriodsOverrun> payPeriodsOverrun(const Employee& e)
 }
 // The message that refuses it, in the working language: the field as the
 // windows caption it and its limit, "Pay periods to date (2011) cannot be
-// more than the pay periods per year (26)."
-std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& overrun);
+// more than the pay periods per year (26)." for a run of 2011.
+std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& overrun, int runYear);
 // Its title, "Pay periods to date".
 std::string payPeriodsOverrunTitle();
 

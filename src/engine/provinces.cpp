@@ -57,48 +57,38 @@ bool isProv(std::string_view code)
     return false;
 }
 
-float gstRate(std::string_view prov, Date day)
+float gstRate(const YearTables& t, Year y, std::string_view prov, Date day)
 {
-    return salesTaxRatesOn(Year::Cur, prov, day).gst();
+    return t.salesTaxRatesOn(y, prov, day).gst();
 }
 
-float pstRate(std::string_view prov, Date day)
+float pstRate(const YearTables& t, Year y, std::string_view prov, Date day)
 {
-    return salesTaxRatesOn(Year::Cur, prov, day).pst();
+    return t.salesTaxRatesOn(y, prov, day).pst();
 }
 
-float gstRateNextYear(std::string_view prov, Date day)
+bool isHSTProv(const YearTables& t, std::string_view prov, Date day)
 {
-    return salesTaxRatesOn(Year::Plan, prov, day).gst();
+    return t.salesTaxRatesOn(t.year(Year::Cur), prov, day).hst;
 }
 
-float pstRateNextYear(std::string_view prov, Date day)
+bool isTaxOnTax(const YearTables& t, std::string_view prov, Date day)
 {
-    return salesTaxRatesOn(Year::Plan, prov, day).pst();
+    return t.salesTaxRatesOn(t.year(Year::Cur), prov, day).taxOnTax;
 }
 
-bool isHSTProv(std::string_view prov, Date day)
-{
-    return salesTaxRatesOn(Year::Cur, prov, day).hst;
-}
-
-bool isTaxOnTax(std::string_view prov, Date day)
-{
-    return salesTaxRatesOn(Year::Cur, prov, day).taxOnTax;
-}
-
-std::string gstStr(std::string_view prov, Date day)
+std::string gstStr(const YearTables& t, std::string_view prov, Date day)
 {
     // General number form: the shortest text, no trailing zeros.
-    const Money percent = salesTaxRatesOn(Year::Cur, prov, day).gstPercent;
+    const Money percent = t.salesTaxRatesOn(t.year(Year::Cur), prov, day).gstPercent;
     return withoutTrailingSeparator(localDecimal(percent.toPlainString())) + "%";
 }
 
-std::string pstStr(std::string_view prov, Date day)
+std::string pstStr(const YearTables& t, std::string_view prov, Date day)
 {
     // "##.####": at most four decimals, no insignificant zeros, and no zero
     // before the decimal point (0.5 shows as .5, 0 as nothing).
-    const Money percent = salesTaxRatesOn(Year::Cur, prov, day).pstPercent;
+    const Money percent = t.salesTaxRatesOn(t.year(Year::Cur), prov, day).pstPercent;
     std::string s = percent.abs().toPlainString();
     if (s == "0")
         s.clear();

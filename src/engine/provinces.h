@@ -3,9 +3,8 @@
 //
 // The rates and flags are not built into the program: they are the year's
 // published figures (taxyear.h), read by the workspace from the year's table
-// in the data folder. The questions below answer from the tables installed
-// for the run: the current year's, and the planning year's for the
-// planning-year rates.
+// in the data folder. The questions below answer from the run's tables: the
+// current year's, and the planning year's for the planning-year rates.
 //
 // A province argument may come from a database field: pass empty text for
 // a null value.
@@ -31,32 +30,21 @@ bool isProvCode(std::string_view code);
 // ("Please enter a valid province code.") and gives false.
 bool isProv(std::string_view code);
 
-// Rates as single-precision fractions (5 % gives 0.05).
+// Rates as single-precision fractions (5 % gives 0.05), from a run's tables.
 // Without a day, the rates that open the year; with one, those in force on
 // that day, a day of the planning year taking them from the planning year's
-// table (salesTaxRatesOn).
-float gstRate(std::string_view prov, Date day = {});         // current year
-float pstRate(std::string_view prov, Date day = {});         // current year (QST in Quebec)
-float gstRateNextYear(std::string_view prov, Date day = {}); // planning year
-float pstRateNextYear(std::string_view prov, Date day = {});
-// The year's rates through the year selector.
-inline float gstRate(Year y, std::string_view prov, Date day = {})
-{
-    return isCur(y) ? gstRate(prov, day) : gstRateNextYear(prov, day);
-}
-inline float pstRate(Year y, std::string_view prov, Date day = {})
-{
-    return isCur(y) ? pstRate(prov, day) : pstRateNextYear(prov, day);
-}
+// table (YearTables::salesTaxRatesOn).
+float gstRate(const YearTables& t, Year y, std::string_view prov, Date day = {});
+float pstRate(const YearTables& t, Year y, std::string_view prov, Date day = {}); // QST in Quebec
 
 // Flags of the current year's rates (on a day, as above: a day of the
 // planning year gives the planning year's).
-bool isHSTProv(std::string_view prov, Date day = {});
-bool isTaxOnTax(std::string_view prov, Date day = {}); // provincial tax charged on price plus GST
+bool isHSTProv(const YearTables& t, std::string_view prov, Date day = {});
+bool isTaxOnTax(const YearTables& t, std::string_view prov, Date day = {}); // provincial tax charged on price plus GST
 
 // Display texts of the current-year rates: "5%", "13%", "9.975%". The PST
 // text follows the pattern "##.####", so a rate of 0 shows as "%".
-std::string gstStr(std::string_view prov, Date day = {});
-std::string pstStr(std::string_view prov, Date day = {});
+std::string gstStr(const YearTables& t, std::string_view prov, Date day = {});
+std::string pstStr(const YearTables& t, std::string_view prov, Date day = {});
 
 } // namespace kilvara

@@ -7,27 +7,52 @@
 #include "core/date.h"
 #include "core/money.h"
 #include "core/session.h"
-#include "core/taxyear.h"
 
+#include <compare>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace kilvara {
 
-enum class Year { Cur, Plan };
+// A taxation year of a run: its number, and whether it is the run's current
+// year or the planning year after it. The stored records keep two fields of
+// each figure, one per year (TotalKmCur, TotalKmPlan); the slot picks which,
+// and this is the one place where the pairs meet the years' numbers.
+class Year {
+public:
+    enum Slot { Cur, Plan };
+    constexpr Year(int runYear, Slot slot) : m_number(slot == Cur ? runYear : runYear + 1), m_slot(slot) {}
+    // The current year and the planning year of a run of `runYear`.
+    static constexpr Year cur(int runYear) { return {runYear, Cur}; }
+    static constexpr Year plan(int runYear) { return {runYear, Plan}; }
 
-// The year's number: the run's taxation year or the planning year after it.
-inline int yearNumber(Year y) { return y == Year::Cur ? currentTaxYear() : planningTaxYear(); }
+    constexpr int number() const { return m_number; }
+    constexpr Slot slot() const { return m_slot; }
+    // The run's taxation year (the current year's number).
+    constexpr int runYear() const { return m_slot == Cur ? m_number : m_number - 1; }
+    // The other year of the same run.
+    constexpr Year other() const { return {runYear(), m_slot == Cur ? Plan : Cur}; }
+    constexpr bool operator==(Slot s) const { return m_slot == s; }
+    constexpr auto operator<=>(const Year&) const = default;
+
+private:
+    int m_number;
+    Slot m_slot;
+};
+
+// The year's number (2011).
+inline int yearNumber(Year y) { return y.number(); }
 // The days of the year: 365, or 366 in a leap year.
-inline int daysInYear(Year y) { return isLeapYear(yearNumber(y)) ? 366 : 365; }
+inline int daysInYear(Year y) { return isLeapYear(y.number()) ? 366 : 365; }
 inline bool isCur(Year y) { return y == Year::Cur; }
+inline bool isCur(Year::Slot s) { return s == Year::Cur; }
 
 // Picks the field of the year: pick(y, v.TotalKmCur, v.TotalKmPlan).
 template <typename T>
-T& pick(Year y, T& cur, T& plan) { return y == Year::Cur ? cur : plan; }
+T& pick(Year y, T& cur, T& plan) { return isCur(y) ? cur : plan; }
 template <typename T>
-const T& pick(Year y, const T& cur, const T& plan) { return y == Year::Cur ? cur : plan; }
+const T& pick(Year y, const T& cur, const T& plan) { return isCur(y) ? cur : plan; }
 
 struct Company {
     std::int32_t CompanyNumber = 0; // auto-increment
@@ -162,19 +187,20 @@ inline Employee newEmployeeDefaults(const Company& company)
 }
 
 // A new vehicle of an employee, before anything is typed or imported:
-// purchased, available from 1 January of the current year, not returned,
-// every day of both years; a salesperson's costs the company's current
-// average cost. (Its description is the window's or the import's to give.)
-inline Vehicle newVehicleDefaults(const Company& company, const Employee& employee)
+// purchased, available from 1 January of the run's current year, not
+// returned, every day of both years; a salesperson's costs the company's
+// current average cost. (Its description is the window's or the import's to
+// give.)
+inline Vehicle newVehicleDefaults(const Company& company, const Employee& employee, int runYear)
 {
     Vehicle v;
     v.CompanyNumber = company.CompanyNumber;
     v.EmployeeNumber = employee.EmployeeNumber;
     v.CostType = "C";
-    v.DateAvailable = *Date::fromYmd(yearNumber(Year::Cur), 1, 1);
+    v.DateAvailable = *Date::fromYmd(runYear, 1, 1);
     v.DateReturned = kNoDate;
-    v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::Cur));
-    v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::Plan));
+    v.DaysAvailableCur = static_cast<std::int16_t>(daysInYear(Year::cur(runYear)));
+    v.DaysAvailablePlan = static_cast<std::int16_t>(daysInYear(Year::plan(runYear)));
     if (countsAsSalesperson(employee, company))
         v.Cost = company.AveCostCurr;
     return v;

@@ -17,12 +17,12 @@ namespace kilvara {
 // province: for example 4/104 and 3 % where only GST applies (also a code
 // that is none of the provinces), 12/112 and 9 % in Ontario; none when no
 // factor is published for that province and year.
-inline std::optional<RemitFactors> gstRemitFactors(Year y, std::string_view prov)
+inline std::optional<RemitFactors> gstRemitFactors(const YearTables& t, Year y, std::string_view prov)
 {
-    return taxYear(y).gstRemitFactors(prov);
+    return t.of(y).gstRemitFactors(prov);
 }
 // QST: for example 8.5/108.5 and 5.4 % in a year of an 8.5 % QST.
-inline RemitFactors qstRemitFactors(Year y) { return taxYear(y).qstRemit; }
+inline RemitFactors qstRemitFactors(const YearTables& t, Year y) { return t.of(y).qstRemit; }
 
 struct RemitAmounts {
     Money standbyTax; // whole dollars

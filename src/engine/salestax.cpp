@@ -38,14 +38,15 @@ SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool ta
     return t;
 }
 
-SalesTaxRates vehicleTaxRates(bool leased, std::string_view prov, Year y, Date available)
+SalesTaxRates vehicleTaxRates(const YearTables& t, bool leased, std::string_view prov, Year y, Date available)
 {
-    return salesTaxRatesOn(leased ? y : Year::Cur, prov, available);
+    return t.salesTaxRatesOn(leased ? y : t.year(Year::Cur), prov, available);
 }
 
-SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y, Date available)
+SalesTaxes provinceSalesTaxes(const YearTables& t, Money cost, bool leased, std::string_view prov, Year y,
+                              Date available)
 {
-    const SalesTaxRates r = vehicleTaxRates(leased, prov, y, available);
+    const SalesTaxRates r = vehicleTaxRates(t, leased, prov, y, available);
     return salesTaxesInDollars(cost, r.gst(), r.pst(), r.taxOnTax);
 }
 

@@ -34,9 +34,10 @@ SalesTaxes salesTaxesInDollars(Money cost, float gstRate, float pstRate, bool ta
 // available, taken from the table of that date's year (the planning year's
 // for a vehicle that comes in the planning year), or those that open the
 // year when it was available earlier (or has no date).
-SalesTaxRates vehicleTaxRates(bool leased, std::string_view prov, Year y, Date available);
+SalesTaxRates vehicleTaxRates(const YearTables& t, bool leased, std::string_view prov, Year y, Date available);
 
 // The vehicle window's taxes for a year at those rates.
-SalesTaxes provinceSalesTaxes(Money cost, bool leased, std::string_view prov, Year y, Date available = {});
+SalesTaxes provinceSalesTaxes(const YearTables& t, Money cost, bool leased, std::string_view prov, Year y,
+                              Date available = {});
 
 } // namespace kilvara

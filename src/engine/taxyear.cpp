@@ -1,7 +1,6 @@
 #include "taxyear.h"
 
 #include "core/session.h"
-#include "core/taxyear.h"
 #include "core/text.h"
 #include "provinces.h"
 
@@ -16,14 +15,6 @@ std::string upper(std::string_view code)
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return s;
-}
-
-// The tables installed for each run year, so that a scope that worked in
-// another year leaves the run's own tables in place.
-std::map<int, YearTables>& installed()
-{
-    static std::map<int, YearTables> tables;
-    return tables;
 }
 
 TaxYear blankYear(int year)
@@ -63,48 +54,35 @@ std::optional<RemitFactors> TaxYear::gstRemitFactors(std::string_view prov) cons
     return std::nullopt;
 }
 
-const YearTables& yearTables()
+YearTables YearTables::blank(int runYear)
 {
-    const int year = currentTaxYear();
-    auto& all = installed();
-    auto it = all.find(year);
-    if (it == all.end()) {
-        YearTables blank;
-        blank.cur = blankYear(year);
-        blank.plan = blankYear(year + 1);
-        blank.planRatesYear = year + 1;
-        it = all.emplace(year, std::move(blank)).first;
-    }
-    return it->second;
+    YearTables t;
+    t.cur = blankYear(runYear);
+    t.plan = blankYear(runYear + 1);
+    t.planRatesYear = runYear + 1;
+    return t;
 }
 
-void installYearTables(YearTables tables)
+Year YearTables::salesTaxTable(Year y, Date day) const
 {
-    const int year = tables.cur.year;
-    installed()[year] = std::move(tables);
-}
-
-Year salesTaxTable(Year y, Date day)
-{
-    if (!day.isNoDate() && day.year() >= planningTaxYear())
-        return Year::Plan;
+    if (!day.isNoDate() && day.year() >= plan.year)
+        return year(Year::Plan);
     return y;
 }
 
-SalesTaxRates salesTaxRatesOn(Year y, std::string_view prov, Date day)
+SalesTaxRates YearTables::salesTaxRatesOn(Year y, std::string_view prov, Date day) const
 {
-    const SalesTaxRates* r = taxYear(salesTaxTable(y, day)).ratesOn(prov, day);
+    const SalesTaxRates* r = of(salesTaxTable(y, day)).ratesOn(prov, day);
     return r ? *r : SalesTaxRates{};
 }
 
-bool salesTaxRatesUnpublished(Year y, Date day)
+bool YearTables::salesTaxRatesUnpublished(Year y, Date day) const
 {
-    return !isCur(salesTaxTable(y, day)) && !yearTables().planPublished();
+    return !isCur(salesTaxTable(y, day)) && !planPublished();
 }
 
-std::string planRatesNotice(std::string_view languageCode)
+std::string planRatesNotice(const YearTables& t, std::string_view languageCode)
 {
-    const YearTables& t = yearTables();
     if (t.planPublished())
         return {};
     const std::string plan = std::to_string(t.plan.year);
@@ -119,11 +97,6 @@ std::string noRemitFactorNotice(std::string_view languageCode, std::string_view 
     const std::string y = std::to_string(year);
     return isFrenchCode(languageCode) ? "Aucun facteur de remise n'est publié pour " + p + " et " + y
                                       : "No remittance factor is published for " + p + " and " + y;
-}
-
-std::string planRatesNotice()
-{
-    return planRatesNotice(session().french ? "F" : "E");
 }
 
 } // namespace kilvara

@@ -5,8 +5,8 @@
 // employer remits on automobile benefits.
 //
 // The figures are data, one table per year beside the program; the workspace
-// reads them and installs the tables of the run (the current year and the
-// planning year). The rules take them from here and never read a file.
+// reads the tables of its run (the current year and the planning year) and
+// hands them to the rules, which never read a file.
 
 #include "core/date.h"
 #include "core/money.h"
@@ -67,41 +67,42 @@ struct TaxYear {
 // The days of a calendar year.
 int calendarDays(int year);
 
-// The tables of the run: the current year and the planning year. When no
-// table of the planning year is published, `plan` holds the figures of the
-// last published year (`planRatesYear`) under the planning year's number.
+// The tables of a run: its current year and the planning year after it.
+// When no table of the planning year is published, `plan` holds the figures
+// of the last published year (`planRatesYear`) under the planning year's
+// number. A run owns its tables and hands them to the rules; nothing else
+// holds them.
 struct YearTables {
     TaxYear cur;
     TaxYear plan;
     int planRatesYear = 0;
 
+    // A run of `runYear` with the days of its years and no rates, until its
+    // tables are read.
+    static YearTables blank(int runYear);
+
+    int runYear() const { return cur.year; }
+    Year year(Year::Slot slot) const { return {cur.year, slot}; }
     bool planPublished() const { return planRatesYear == plan.year; }
     const TaxYear& of(Year y) const { return isCur(y) ? cur : plan; }
+
+    // The table that gives the sales taxes of a year paid on a day: a day of
+    // the planning year or after it takes the planning year's table (the last
+    // published year's rates at its end when that year has no table of its
+    // own), any other day, and no day, the year's own.
+    Year salesTaxTable(Year y, Date day) const;
+    // A province's rates for the taxes of a year paid on a day, from that
+    // table: those in force on the day, or those that open the year for a day
+    // before it; none of them (rates 0, flags false) for a province without
+    // rates.
+    SalesTaxRates salesTaxRatesOn(Year y, std::string_view prov, Date day) const;
+    // True when those rates stand in for a planning year without a table.
+    bool salesTaxRatesUnpublished(Year y, Date day) const;
 };
-
-// The tables in force. Before any are installed: the default year and the
-// one after it, with their days and no rates.
-const YearTables& yearTables();
-void installYearTables(YearTables tables);
-inline const TaxYear& taxYear(Year y) { return yearTables().of(y); }
-
-// The table that gives the sales taxes of a year paid on a day: a day of the
-// planning year or after it takes the planning year's table (the last
-// published year's rates at its end when that year has no table of its own),
-// any other day, and no day, the year's own.
-Year salesTaxTable(Year y, Date day);
-// A province's rates for the taxes of a year paid on a day, from that table:
-// those in force on the day, or those that open the year for a day before it;
-// none of them (rates 0, flags false) for a province without rates.
-SalesTaxRates salesTaxRatesOn(Year y, std::string_view prov, Date day);
-// True when those rates stand in for a planning year without a table.
-bool salesTaxRatesUnpublished(Year y, Date day);
 
 // "2027 rates are not yet published: 2026 rates used" in the language of the
 // code ("F" French), or empty text when the planning year has its own table.
-std::string planRatesNotice(std::string_view languageCode);
-// The same in the working language.
-std::string planRatesNotice();
+std::string planRatesNotice(const YearTables& tables, std::string_view languageCode);
 // "No remittance factor is published for PE and 2016", in the language of the
 // code: what a GST/HST table shows for an employee whose province has no
 // published factor for the year.

@@ -15,7 +15,7 @@ namespace kilvara::exchange {
 using namespace reportmodel;
 
 ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
-                       const PerKmRates& rates)
+                       const YearTables& tables, const PerKmRates& rates)
 {
     ExportResult result;
     const ReportChoices& choices = request.choices;
@@ -25,9 +25,9 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     }
     std::vector<Year> years;
     if (choices.yearCur)
-        years.push_back(Year::Cur);
+        years.push_back(tables.year(Year::Cur));
     if (choices.yearPlan)
-        years.push_back(Year::Plan);
+        years.push_back(tables.year(Year::Plan));
 
     // What each year's selection holds; its rows are read when a table
     // walks them, so that nothing of the fleet is held.
@@ -84,7 +84,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             return result;
         }
         for (Year y : years) {
-            const ReportModel model(company, y, rates, (quebecOnly ? quebec : selections)[y].rows);
+            const ReportModel model(company, y, tables, rates, (quebecOnly ? quebec : selections)[y].rows);
             if (request.skipEmptyTables && model.empty()) {
                 result.emptyTables.emplace_back(table, y);
                 continue;
@@ -143,7 +143,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
 
 ExportResult runExport(Workspace& ws, const Company& company, const ExportRequest& request)
 {
-    return runExport(ws.store().db(), company, request, ws.rates());
+    return runExport(ws.store().db(), company, request, ws.tables(), ws.rates());
 }
 
 } // namespace kilvara::exchange

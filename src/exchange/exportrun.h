@@ -49,8 +49,8 @@ struct ExportResult {
 // start with an apostrophe (csv::spreadsheetText). A symbolic link or a
 // device at the path is refused (see OutputFile).
 ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
-                       const PerKmRates& rates);
-// The export of the workspace's database with its per-km rates.
+                       const YearTables& tables, const PerKmRates& rates);
+// The export of the workspace's database with its year tables and per-km rates.
 ExportResult runExport(Workspace& ws, const Company& company, const ExportRequest& request);
 
 } // namespace kilvara::exchange

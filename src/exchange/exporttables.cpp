@@ -45,10 +45,12 @@ struct Texts {
     QString operator()(const char* en, const char* fr) const { return QString::fromUtf8(french ? fr : en); }
 };
 
-bool opening(const LineSink& out, const Company& c, Year y, const Texts& t, const QString& title)
+bool opening(const LineSink& out, const ReportModel& model, const Texts& t, const QString& title)
 {
+    const Company& c = model.company();
+    const Year y = model.year();
     // A planning year without published rates says whose rates it uses.
-    const std::string notice = isCur(y) ? std::string() : planRatesNotice(c.Language);
+    const std::string notice = isCur(y) ? std::string() : planRatesNotice(model.tables(), c.Language);
     return out({title + QStringLiteral(" (") + QString::number(yearNumber(y)) + QLatin1Char(')')}) &&
            (notice.empty() || out({toQString(notice)})) &&
            out({t("Company:  ", "Compagnie : ") + toQString(c.Name1)});
@@ -67,7 +69,7 @@ bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const bool anyQuebec = model.anyQuebec();
-    if (!opening(out, company, model.year(), t,
+    if (!opening(out, model, t,
                  t("Automobile Taxable Benefits Summary", "Sommaire des Avantages Imposables Automobile")) ||
         !out({t("Employee Name", "Nom de l'employé(e)"), t("File No.", "No de dossier"), t("Prov", "Prov"),
               t("Dept.", "Dépt."), t("Federal Benefit", "Fédéral Imposable"),
@@ -98,7 +100,7 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
-    if (!opening(out, company, y, t, t("Employee and Vehicle List", "Employés et Véhicules")) ||
+    if (!opening(out, model, t, t("Employee and Vehicle List", "Employés et Véhicules")) ||
         !out({t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
               t("File No", "No de dossier"), t("Salesperson", "Vendeur"), t("Language", "Langue"),
               t("Pay Periods", "Périodes de paie"), t("Use Optional Calc", "Calcul facultatif"),
@@ -137,7 +139,7 @@ bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
                 << t("Quebec TB per pay", "AI provincial par paie");
     else
         heading << QString() << QString() << QString();
-    if (!opening(out, company, model.year(), t,
+    if (!opening(out, model, t,
                  t("Automobile Taxable Benefits Per Pay Period", "Avantages Imposables Automobile Par Période de Paie")) ||
         !out(heading))
         return false;
@@ -179,7 +181,7 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
                                    "Remise Nette de TPS/TVH - Automobiles")
                                : t("Net Remittable QST Re. Automobile Taxable Benefits",
                                    "Remise Nette de TVQ - Automobiles");
-    if (!opening(out, company, model.year(), t, title) ||
+    if (!opening(out, model, t, title) ||
         !out({t("Employee Name", "Nom de l'employé(e)"), t("Prov.", "Prov."), t("Dept.", "Dépt."),
               t("File No.", "No de dossier"), t("Standby Charge", "Droit d'usage"), t("Oper. Cost", "Frais Fonc."),
               t("Tax Included In S.C.", "Taxe incluse dans D.U."), t("Tax Included In O.C.", "Taxe incluse dans F.F."),
@@ -216,7 +218,7 @@ bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
     const Figures f = tableFigures();
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
-    if (!opening(out, company, model.year(), t, t("Employee List", "Employés")) ||
+    if (!opening(out, model, t, t("Employee List", "Employés")) ||
         !out({QStringLiteral("Name"), QStringLiteral("Prov"), QStringLiteral("Department"), QStringLiteral("FileNumber"),
               QStringLiteral("Salesperson"), QStringLiteral("Language"), QStringLiteral("PayPeriods"),
               QStringLiteral("UseOptionalCalc")}))
@@ -245,7 +247,7 @@ bool exportVehicleList(const ReportModel& model, const LineSink& out)
     const QString suffix = isCur(y) ? QStringLiteral("Cur") : QStringLiteral("Plan");
     for (const char* name : {"DaysAvailable", "TotalKm", "PersonalKm", "SBCReimb", "OpCostReimb", "ActualCost"})
         heading << QLatin1String(name) + suffix;
-    if (!opening(out, company, y, t, t("Vehicle List", "Véhicules")) || !out(heading))
+    if (!opening(out, model, t, t("Vehicle List", "Véhicules")) || !out(heading))
         return false;
     return model.forEachRow(
                [&](const JoinedRow& r) {

@@ -102,8 +102,9 @@ struct Owner {
 class Importer {
 public:
     Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc,
-             const ImportProgress& progress)
-        : m_db(db), m_writer(db), m_company(company), m_plan(plan), m_calc(calc), m_progress(progress),
+             const YearTables& tables, const ImportProgress& progress)
+        : m_db(db), m_writer(db), m_company(company), m_plan(plan), m_calc(calc), m_tables(tables),
+          m_progress(progress),
           m_vehicles(plan.request.type == DataType::Vehicles),
           m_layout(*store::layoutOf(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")))
     {
@@ -419,7 +420,7 @@ private:
 
     qint32 addVehicle(const PreparedLine& p, const Employee& owner)
     {
-        Vehicle v = newVehicleDefaults(m_company, owner);
+        Vehicle v = newVehicleDefaults(m_company, owner, m_tables.runYear());
         const bool byDescription = m_plan.keyField == QLatin1String("DESCRIPTION");
         (byDescription ? v.Description : v.SerialNumber) = p.key.toStdString();
         if (countsAsSalesperson(owner, m_company) && !byDescription)
@@ -456,17 +457,19 @@ private:
         if (m_calc.taxes) {
             // The rates in force on the date available, from the table of
             // its year.
-            const SalesTaxRates prov = vehicleTaxRates(false, owner.Prov, Year::Cur, v.DateAvailable);
-            m_counts.unpublishedRates = m_counts.unpublishedRates || salesTaxRatesUnpublished(Year::Cur, v.DateAvailable);
+            const Year cur = m_tables.year(Year::Cur);
+            const SalesTaxRates prov = vehicleTaxRates(m_tables, false, owner.Prov, cur, v.DateAvailable);
+            m_counts.unpublishedRates =
+                m_counts.unpublishedRates || m_tables.salesTaxRatesUnpublished(cur, v.DateAvailable);
             const float rate = importGstRate(v, prov.gst());
             const SalesTaxes t = salesTaxesInCents(v.Cost, rate, prov.pst(), prov.taxOnTax);
             v.GST = t.gst;
             v.PST = t.pst;
         }
         if (m_calc.daysCur)
-            v.DaysAvailableCur = static_cast<std::int16_t>(daysAvailCur(v.DateAvailable, v.DateReturned));
+            v.DaysAvailableCur = static_cast<std::int16_t>(daysAvail(m_tables.year(Year::Cur), v.DateAvailable, v.DateReturned));
         if (m_calc.daysPlan)
-            v.DaysAvailablePlan = static_cast<std::int16_t>(daysAvailNext(v.DateAvailable, v.DateReturned));
+            v.DaysAvailablePlan = static_cast<std::int16_t>(daysAvail(m_tables.year(Year::Plan), v.DateAvailable, v.DateReturned));
         v.GSTPlan = v.GST;
         v.PSTPlan = v.PST;
     }
@@ -497,6 +500,7 @@ private:
     const Company& m_company;
     const ImportPlan& m_plan;
     CalcChoices m_calc;
+    const YearTables& m_tables;
     ImportProgress m_progress;
     int m_done = 0;
     bool m_vehicles;
@@ -552,14 +556,14 @@ bool confirmUpdateCompany(const Company& company)
 }
 
 ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
-                        const ImportProgress& progress)
+                        const YearTables& tables, const ImportProgress& progress)
 {
     const auto company = store.currentCompany();
     if (!company) {
         ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
         return {};
     }
-    Importer importer(store.db(), *company, plan, calc, progress);
+    Importer importer(store.db(), *company, plan, calc, tables, progress);
     const ImportCounts counts = importer.run();
     store.openEmployeeRecordset();
     if (!counts.reachedEnd)
@@ -568,7 +572,7 @@ ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcC
     // Taxes worked out at the rates of a year standing in for the planning
     // year say so.
     ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
-                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice() : std::string()),
+                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, session().french ? "F" : "E") : std::string()),
               tr("Import Data", "Importer les données"), Icon::Information);
     if (!counts.notSalespersonLines.empty())
         ui().tell(notSalespersonText(counts.notSalespersonLines), "Not a Salesperson", Icon::Information);

@@ -18,6 +18,8 @@
 
 #include "store/store.h"
 
+#include "engine/taxyear.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -55,9 +57,10 @@ struct ImportCounts {
 // Told after each line applied: the lines done and the lines of the file.
 using ImportProgress = std::function<void(int done, int total)>;
 
-// Applies the plan to the store's current company, shows the closing
-// messages and reopens the store's employee and vehicle cursors.
+// Applies the plan to the store's current company with the run's year
+// tables, shows the closing messages and reopens the store's employee and
+// vehicle cursors.
 ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
-                        const ImportProgress& progress = {});
+                        const YearTables& tables, const ImportProgress& progress = {});
 
 } // namespace kilvara::exchange

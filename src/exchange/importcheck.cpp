@@ -282,7 +282,8 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
 // employee. An employee file without these columns is not looked at.
 class PayPeriodsCheck {
 public:
-    PayPeriodsCheck(store::Connection& db, const Company& company, const ImportPlan& plan) : m_company(company)
+    PayPeriodsCheck(store::Connection& db, const Company& company, const ImportPlan& plan, int runYear)
+        : m_company(company), m_runYear(runYear)
     {
         if (plan.request.type != DataType::Employees)
             return;
@@ -326,7 +327,7 @@ public:
                 n[static_cast<std::size_t>(k)] = static_cast<int>(std::get<std::int64_t>(*value));
         }
         if (const auto overrun = payPeriodsOverrun(n[0], n[1], n[2]))
-            return refusal("Error on line " + strNum(line) + ": " + payPeriodsOverrunMessage(*overrun));
+            return refusal("Error on line " + strNum(line) + ": " + payPeriodsOverrunMessage(*overrun, m_runYear));
         return {};
     }
 
@@ -334,6 +335,7 @@ private:
     using Numbers = std::array<int, 3>; // per year, to date current and planning year
     static constexpr const char* kHeadings[3] = {"PAYPERIODS", "PAYPERIODSTODATECUR", "PAYPERIODSTODATEPLAN"};
     const Company& m_company;
+    int m_runYear;
     bool m_active = false;
     std::optional<qsizetype> m_columns[3];
     std::optional<qsizetype> m_key;
@@ -504,7 +506,8 @@ bool ImportPlan::hasHeading(const char* heading) const
     return false;
 }
 
-std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request)
+std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request,
+                                          int runYear)
 {
     // A file named but not there, or not a file, is named in the message.
     const QFileInfo file(request.path);
@@ -604,7 +607,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     }
     const TextIndex keys = companyKeys(db, company, plan);
     const std::vector<RecordRule> rules = recordRules(plan);
-    const PayPeriodsCheck payPeriods(db, company, plan);
+    const PayPeriodsCheck payPeriods(db, company, plan, runYear);
     const bool salespersonsRefused = type == DataType::Employees && !company.Dealership;
     std::string buffer;
     Refusal refused;
@@ -658,9 +661,9 @@ bool confirmImport(const ImportPlan& plan)
 }
 
 std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,
-                                             const ImportRequest& request)
+                                             const ImportRequest& request, int runYear)
 {
-    auto plan = checkImportFile(db, company, request);
+    auto plan = checkImportFile(db, company, request, runYear);
     if (plan && !confirmImport(*plan))
         return std::nullopt;
     return plan;

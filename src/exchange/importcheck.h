@@ -122,7 +122,8 @@ struct ImportPlan {
 void tellFileChanged();
 
 // Runs every check. A refusal shows its message and gives nullopt.
-std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request);
+std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request,
+                                          int runYear);
 
 // "line(s) 3, 5": at most fifty line numbers, then ", and 7 more".
 std::string lineList(const std::vector<int>& lines);
@@ -138,6 +139,6 @@ bool confirmImport(const ImportPlan& plan);
 
 // The checks and then the confirmation.
 std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,
-                                             const ImportRequest& request);
+                                             const ImportRequest& request, int runYear);
 
 } // namespace kilvara::exchange

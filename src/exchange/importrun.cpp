@@ -75,7 +75,7 @@ std::optional<ImportCounts> startImport(Workspace& ws, const ImportRequest& requ
 
 std::optional<ImportPlan> checkImportFile(Workspace& ws, const Company& company, const ImportRequest& request)
 {
-    return checkImportFile(ws.store().db(), company, request);
+    return checkImportFile(ws.store().db(), company, request, ws.taxYear());
 }
 
 std::optional<ImportCounts> applyCheckedImport(Workspace& ws, const Company& company, const ImportPlan& plan,
@@ -86,7 +86,7 @@ std::optional<ImportCounts> applyCheckedImport(Workspace& ws, const Company& com
     const CalcChoices calc = askAboutCalculations(plan);
     if (!confirmUpdateCompany(company))
         return std::nullopt;
-    return importFile(ws.store(), plan, calc, progress);
+    return importFile(ws.store(), plan, calc, ws.tables(), progress);
 }
 
 } // namespace kilvara::exchange

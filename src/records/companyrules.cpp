@@ -57,7 +57,7 @@ bool fixEmployeeRecords(RecordService& records, bool storedDealership, bool deal
     if (!yes) {
         ui().tell(tr("Company will remain a dealership/leasing business.",
                      "La compagnie et les employés n'ont pas été changés."),
-                  applicationTitle(), Icon::None);
+                  ui().programTitle(), Icon::None);
         return true;
     }
     records.clearSalespersons();
@@ -75,7 +75,7 @@ bool deleteCurrentCompany(RecordService& records)
 {
     const auto company = records.company();
     if (!company) {
-        ui().tell(tr("There are no companies on file.", "Il n'y a aucune compagnie."), applicationTitle(), Icon::None);
+        ui().tell(tr("There are no companies on file.", "Il n'y a aucune compagnie."), ui().programTitle(), Icon::None);
         return false;
     }
     const std::string& name = company->Name1;

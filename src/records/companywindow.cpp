@@ -214,10 +214,10 @@ void CompanyWindow::enableAverageCosts()
 void CompanyWindow::configureForm()
 {
     enableAverageCosts();
-    m_yearLabels[0]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::fromStdString(yearCurText())));
-    m_yearLabels[1]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::fromStdString(yearPlanText())));
-    m_yearLabels[2]->setText(QStringLiteral("Average cost (%1)").arg(QString::fromStdString(yearCurText())));
-    m_yearLabels[3]->setText(QStringLiteral("Average cost (%1)").arg(QString::fromStdString(yearPlanText())));
+    m_yearLabels[0]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::number(workspace().taxYear())));
+    m_yearLabels[1]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::number(workspace().taxYear() + 1)));
+    m_yearLabels[2]->setText(QStringLiteral("Average cost (%1)").arg(QString::number(workspace().taxYear())));
+    m_yearLabels[3]->setText(QStringLiteral("Average cost (%1)").arg(QString::number(workspace().taxYear() + 1)));
     fixLanguageCaptions(this, workspace().currentEmployeeName());
 }
 
@@ -237,7 +237,8 @@ bool CompanyWindow::editsOK()
         m_prov->setFocus();
         return false;
     }
-    if (!payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan)))
+    if (!payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+                       workspace().taxYear()))
         return false;
     if (m_language->currentIndex() < 0)
         m_language->setCurrentIndex(workingLanguageItem());

@@ -49,7 +49,9 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
     const std::vector<Vehicle> vehicles = records.employeeVehicles();
     if (vehicles.empty())
         return true;
-    const auto available = [](const Vehicle& v) { return daysAvail(Year::Cur, v) > 0 || daysAvail(Year::Plan, v) > 0; };
+    const Year cur = records.year(Year::Cur);
+    const Year plan = records.year(Year::Plan);
+    const auto available = [&](const Vehicle& v) { return daysAvail(cur, v) > 0 || daysAvail(plan, v) > 0; };
     std::vector<std::pair<int, Vehicle>> changed;
     for (std::size_t i = 0; i < vehicles.size(); ++i)
         if (available(vehicles[i]))
@@ -67,7 +69,7 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
         tr("Update Vehicle Information for Salesperson?", "Changer les renseignements des véhicules?"),
         Question::MakeSalesperson);
     if (!yes) {
-        ui().tell(tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), applicationTitle(),
+        ui().tell(tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), ui().programTitle(),
                   Icon::None);
         return false;
     }
@@ -88,13 +90,13 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
 bool deleteCurrentEmployee(RecordService& records)
 {
     if (!records.company()) {
-        ui().tell(tr("There are no employees on file.", "Il n'y a aucun employé."), applicationTitle(), Icon::None);
+        ui().tell(tr("There are no employees on file.", "Il n'y a aucun employé."), ui().programTitle(), Icon::None);
         return false;
     }
     if (records.position(RecordKind::Employee) < 0) {
         ui().tell(tr("There are no employees on file for the current company.",
                      "Il n'y a aucun employé pour la compagnie courante."),
-                  applicationTitle(), Icon::None);
+                  ui().programTitle(), Icon::None);
         return false;
     }
     const bool hasVehicles = records.count(RecordKind::Vehicle) > 0;
@@ -108,7 +110,7 @@ bool deleteCurrentEmployee(RecordService& records)
 }
 
 BenefitPanel benefitPanel(const Company& company, const Employee& employee, const std::vector<Vehicle>& vehicles,
-                          int selected, bool combinedTicked, const PerKmRates& rates)
+                          int selected, bool combinedTicked, const PerKmRates& rates, int runYear)
 {
     BenefitPanel p;
     p.quebec = isQuebec(employee);
@@ -118,7 +120,7 @@ BenefitPanel benefitPanel(const Company& company, const Employee& employee, cons
     if (!p.hasVehicle)
         return p;
     const Vehicle& shown = vehicles[static_cast<std::size_t>(selected >= 0 && selected < int(vehicles.size()) ? selected : 0)];
-    for (Year y : {Year::Cur, Year::Plan}) {
+    for (const Year y : {Year::cur(runYear), Year::plan(runYear)}) {
         const int i = isCur(y) ? 0 : 1;
         p.single[i] = calcTB(shown, employee, company, y, rates);
         if (p.showCombined)

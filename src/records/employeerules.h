@@ -56,6 +56,6 @@ struct BenefitPanel {
 // The employee as typed (pay periods and amounts included to date), the
 // company, all the employee's vehicles and the one selected in the list.
 BenefitPanel benefitPanel(const Company& company, const Employee& employee, const std::vector<Vehicle>& vehicles,
-                          int selected, bool combinedTicked, const PerKmRates& rates);
+                          int selected, bool combinedTicked, const PerKmRates& rates, int runYear);
 
 } // namespace kilvara

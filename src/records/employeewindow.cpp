@@ -162,8 +162,8 @@ void EmployeeWindow::buildForm()
         m_tbHead[static_cast<std::size_t>(i)] = heading(tbFrame, QLatin1String(heads[i]));
         m_tbHead[static_cast<std::size_t>(i)]->setObjectName(QStringLiteral("lblTBHead%1").arg(i + 1));
     }
-    m_yearRows[0] = new QLabel(QStringLiteral("Current year (%1)").arg(QString::fromStdString(yearCurText())), tbFrame);
-    m_yearRows[1] = new QLabel(QStringLiteral("Planning year (%1)").arg(QString::fromStdString(yearPlanText())), tbFrame);
+    m_yearRows[0] = new QLabel(QStringLiteral("Current year (%1)").arg(QString::number(workspace().taxYear())), tbFrame);
+    m_yearRows[1] = new QLabel(QStringLiteral("Planning year (%1)").arg(QString::number(workspace().taxYear() + 1)), tbFrame);
     tg->addWidget(m_tbHead[4], 0, 1, 1, 2);
     tg->addWidget(m_tbHead[5], 0, 3, 1, 2);
     for (int i = 0; i < 4; ++i)
@@ -175,7 +175,7 @@ void EmployeeWindow::buildForm()
             tg->addWidget(tbLabel(1 + col * 2 + y), 2 + y, 1 + col);
     }
     // A planning year without published rates says whose rates it uses.
-    if (const std::string notice = planRatesNotice(); !notice.empty()) {
+    if (const std::string notice = planRatesNotice(workspace().tables(), session().french ? "F" : "E"); !notice.empty()) {
         auto* planRates = new QLabel(QString::fromStdString(notice), tbFrame);
         planRates->setObjectName(QStringLiteral("lblPlanRates"));
         tg->addWidget(planRates, 4, 0, 1, 6);
@@ -188,15 +188,15 @@ void EmployeeWindow::buildForm()
     auto* pg = new QGridLayout(ppFrame);
     pg->addWidget(label(QStringLiteral("Pay periods per year"), box(F::PayPeriods)), 0, 0);
     pg->addWidget(box(F::PayPeriods), 0, 1);
-    m_perPayYears[0] = heading(ppFrame, QString::fromStdString(yearCurText()));
-    m_perPayYears[1] = heading(ppFrame, QString::fromStdString(yearPlanText()));
+    m_perPayYears[0] = heading(ppFrame, QString::number(workspace().taxYear()));
+    m_perPayYears[1] = heading(ppFrame, QString::number(workspace().taxYear() + 1));
     pg->addWidget(m_perPayYears[0], 1, 1);
     pg->addWidget(m_perPayYears[1], 1, 3);
     pg->addWidget(label(QStringLiteral("Pay periods to date"), box(F::PayPeriodsToDateCur)), 2, 0);
     pg->addWidget(box(F::PayPeriodsToDateCur), 2, 1);
     pg->addWidget(box(F::PayPeriodsToDatePlan), 2, 3);
-    m_amountYears[0] = heading(ppFrame, QString::fromStdString(yearCurText()));
-    m_amountYears[1] = heading(ppFrame, QString::fromStdString(yearPlanText()));
+    m_amountYears[0] = heading(ppFrame, QString::number(workspace().taxYear()));
+    m_amountYears[1] = heading(ppFrame, QString::number(workspace().taxYear() + 1));
     pg->addWidget(m_amountYears[0], 3, 1, 1, 2);
     pg->addWidget(m_amountYears[1], 3, 3, 1, 2);
     const char* est[4] = {"lblEstFederalCur", "lblEstQuebecCur", "lblEstFederalPlan", "lblEstQuebecPlan"};
@@ -348,7 +348,7 @@ void EmployeeWindow::showTB(int calcMode)
     const std::vector<Vehicle> vehicles = service().employeeVehicles();
     const BenefitPanel p = benefitPanel(company.value_or(Company{}), typedEmployee(), vehicles,
                                         service().position(RecordKind::Vehicle), m_combined->isChecked(),
-                                        workspace().rates());
+                                        workspace().rates(), workspace().taxYear());
     m_combined->setEnabled(p.combinedAllowed);
     if (!p.combinedAllowed)
         m_combined->setChecked(false);
@@ -414,7 +414,8 @@ bool EmployeeWindow::editsOK()
         m_prov->setFocus();
         return false;
     }
-    return payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan));
+    return payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+                         workspace().taxYear());
 }
 
 void EmployeeWindow::updateRecord()

@@ -132,13 +132,13 @@ void setUpperCase(QComboBox* box)
         upperOnEdit(box->lineEdit());
 }
 
-bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan)
+bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan, int runYear)
 {
     const auto overrun =
         payPeriodsOverrun(readShort(perYear->text()), readShort(toDateCur->text()), readShort(toDatePlan->text()));
     if (!overrun)
         return true;
-    ui().tell(payPeriodsOverrunMessage(*overrun), payPeriodsOverrunTitle(), Icon::Warning);
+    ui().tell(payPeriodsOverrunMessage(*overrun, runYear), payPeriodsOverrunTitle(), Icon::Warning);
     (isCur(overrun->year) ? toDateCur : toDatePlan)->setFocus();
     return false;
 }

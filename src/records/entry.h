@@ -60,6 +60,6 @@ void setUpperCase(QComboBox* box);
 // The pay periods to date of both years, as typed, against the pay periods
 // per year: when one is above it the user is told which and its limit, the
 // box of that year gets the focus and the result is false.
-bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan);
+bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan, int runYear);
 
 } // namespace kilvara

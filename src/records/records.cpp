@@ -218,7 +218,7 @@ void Records::noEmployeeMessage()
 {
     ui().tell(kilvara::tr("You must create a company before you can work with employees.",
                  "Vous devez créer une compagnie avant d'accéder aux employés."),
-              applicationTitle(), Icon::None);
+              ui().programTitle(), Icon::None);
 }
 
 void Records::employeeNew()
@@ -281,7 +281,7 @@ void Records::vehicleNew()
     if (!workspace().hasCurrentCompany() || !workspace().hasCurrentEmployee()) {
         ui().tell(kilvara::tr("You must create an employee before you can work with vehicles.",
                      "Vous devez créer un employé avant d'accéder aux véhicules."),
-                  applicationTitle(), Icon::None);
+                  ui().programTitle(), Icon::None);
         return;
     }
     openVehicleWindow()->newRecord();
@@ -303,13 +303,13 @@ void Records::vehicleEdit()
 void Records::vehicleDelete(bool ask)
 {
     if (!workspace().hasCurrentCompany()) {
-        ui().tell(kilvara::tr("There are no vehicles on file.", "Il n'y a aucun véhicule."), applicationTitle(), Icon::None);
+        ui().tell(kilvara::tr("There are no vehicles on file.", "Il n'y a aucun véhicule."), ui().programTitle(), Icon::None);
         return;
     }
     if (m_service->position(RecordKind::Vehicle) < 0) {
         ui().tell(kilvara::tr("There are no vehicles on file for the current employee.",
                      "Il n'y a aucun véhicule pour l'employé courant."),
-                  applicationTitle(), Icon::None);
+                  ui().programTitle(), Icon::None);
         return;
     }
     if (ask && !confirmNo(kilvara::tr("OK to delete the current vehicle?", "Voulez-vous supprimer le véhicule courant?"), {},

@@ -182,7 +182,7 @@ SaveAnswer RecordWindow::askSave()
     SaveAnswer result = SaveAnswer::Stay;
     guarded("AskSave", [&] {
         const auto [en, fr] = saveQuestion();
-        const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), applicationTitle(), Icon::None);
+        const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), ui().programTitle(), Icon::None);
         if (r == Reply::Yes) {
             if (save())
                 result = SaveAnswer::Saved;
@@ -259,7 +259,7 @@ void RecordWindow::changesCannotBeSaved()
                             "Un autre utilisateur a supprimé cet enregistrement : vos modifications ne peuvent pas "
                             "être enregistrées.\r\n\r\nVoulez-vous les copier dans le presse-papiers avant qu'elles "
                             "soient abandonnées?"),
-                applicationTitle(), Question::CopyChangesOfDeletedRecord))
+                ui().programTitle(), Question::CopyChangesOfDeletedRecord))
         QGuiApplication::clipboard()->setText(typed);
     setChanged(false);
     recordGone();
@@ -363,7 +363,7 @@ void RecordWindow::runButton(const QString& key)
         else if (is("Close"))
             QTimer::singleShot(0, this, [this] { if (parentWidget()) parentWidget()->close(); else close(); });
         else
-            ui().tell("Unknown key " + key.toStdString(), applicationTitle(), Icon::None);
+            ui().tell("Unknown key " + key.toStdString(), ui().programTitle(), Icon::None);
     });
 }
 

@@ -26,7 +26,7 @@ std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date 
     const int most = std::min(daysInYear(y), daysAvail(y, available, returned));
     if (typed <= most)
         return std::nullopt;
-    const std::string year = isCur(y) ? yearCurText() : yearPlanText();
+    const std::string year = std::to_string(y.number());
     EntryProblem p;
     p.field = field;
     p.text = tr("Based on the dates available and returned, the maximum days available in ",
@@ -50,7 +50,7 @@ std::optional<EntryProblem> kmProblem(const QString& total, const QString& perso
 }
 } // namespace
 
-std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e)
+std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e, int runYear)
 {
     using F = VehicleField;
     const auto available = dateOf(e.dateAvailable);
@@ -73,9 +73,9 @@ std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e)
                             tr("Date returned may not be earlier than date available.",
                                "La date de retour peut ne pas être antérieure à la date disponible."),
                             tr("Date Out of Range", ""), std::nullopt};
-    if (auto p = daysProblem(Year::Cur, readShort(e.daysCur), *available, *returned, F::DaysAvailableCur))
+    if (auto p = daysProblem(Year::cur(runYear), readShort(e.daysCur), *available, *returned, F::DaysAvailableCur))
         return p;
-    if (auto p = daysProblem(Year::Plan, readShort(e.daysPlan), *available, *returned, F::DaysAvailablePlan))
+    if (auto p = daysProblem(Year::plan(runYear), readShort(e.daysPlan), *available, *returned, F::DaysAvailablePlan))
         return p;
     if (auto p = kmProblem(e.totalKmCur, e.personalKmCur, F::TotalKmCur, F::PersonalKmCur))
         return p;
@@ -87,15 +87,15 @@ bool kmInRange(std::int32_t km)
     return km >= 0 && km <= 999999;
 }
 
-VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate,
-                          Date available)
+VehicleTaxes calculateTax(const YearTables& tables, Money cost, bool leased, std::string_view prov, float typedGstRate,
+                          float typedPstRate, Date available)
 {
     if (leased) {
-        const SalesTaxes cur = provinceSalesTaxes(cost, true, prov, Year::Cur, available);
-        const SalesTaxes plan = provinceSalesTaxes(cost, true, prov, Year::Plan, available);
+        const SalesTaxes cur = provinceSalesTaxes(tables, cost, true, prov, tables.year(Year::Cur), available);
+        const SalesTaxes plan = provinceSalesTaxes(tables, cost, true, prov, tables.year(Year::Plan), available);
         return {cur.gst, cur.pst, plan.gst, plan.pst};
     }
-    const SalesTaxes t = salesTaxesInDollars(cost, typedGstRate, typedPstRate, isTaxOnTax(prov, available));
+    const SalesTaxes t = salesTaxesInDollars(cost, typedGstRate, typedPstRate, isTaxOnTax(tables, prov, available));
     return {t.gst, t.pst, t.gst, t.pst};
 }
 

@@ -6,6 +6,7 @@
 #include "fields.h"
 
 #include "engine/records.h"
+#include "engine/taxyear.h"
 
 #include <QString>
 
@@ -37,7 +38,7 @@ struct EntryProblem {
 // Checks, in order: the date available, the date returned, their order, the
 // days of each year against the dates, personal against total km of each
 // year. nullopt when the entries may be saved.
-std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e);
+std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e, int runYear);
 
 // Kilometres above 999,999 are refused ("Kilometres must be from 0 to 999,999").
 bool kmInRange(std::int32_t km);
@@ -50,7 +51,7 @@ bool kmInRange(std::int32_t km);
 struct VehicleTaxes {
     Money gstCur, pstCur, gstPlan, pstPlan;
 };
-VehicleTaxes calculateTax(Money cost, bool leased, std::string_view prov, float typedGstRate, float typedPstRate,
-                          Date available = {});
+VehicleTaxes calculateTax(const YearTables& tables, Money cost, bool leased, std::string_view prov, float typedGstRate,
+                          float typedPstRate, Date available);
 
 } // namespace kilvara

@@ -194,8 +194,8 @@ void VehicleWindow::buildForm()
     ug->addWidget(box(F::DateAvailable), 0, 1);
     ug->addWidget(label(QStringLiteral("Date returned"), box(F::DateReturned), usage), 1, 0);
     ug->addWidget(box(F::DateReturned), 1, 1);
-    m_yearHeads[2] = new QLabel(QString::fromStdString(yearCurText()), usage);
-    m_yearHeads[3] = new QLabel(QString::fromStdString(yearPlanText()), usage);
+    m_yearHeads[2] = new QLabel(QString::number(workspace().taxYear()), usage);
+    m_yearHeads[3] = new QLabel(QString::number(workspace().taxYear() + 1), usage);
     ug->addWidget(m_yearHeads[2], 2, 1, Qt::AlignCenter);
     ug->addWidget(m_yearHeads[3], 2, 2, Qt::AlignCenter);
     struct Row {
@@ -298,9 +298,9 @@ bool VehicleWindow::loadFields()
     box(F::GST)->setText(plain(v.GST));
     box(F::PSTPlan)->setText(plain(v.PSTPlan));
     box(F::GSTPlan)->setText(plain(v.GSTPlan));
-    box(F::GSTRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(prov, v.DateAvailable)))
+    box(F::GSTRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
                                               : ratePercent(v.GSTRate));
-    box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(prov, v.DateAvailable)))
+    box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
                                               : ratePercent(v.PSTRate));
     m_ratesDay = v.DateAvailable.serial();
     const auto number = [](std::int64_t n) { return QString::number(n); };
@@ -350,7 +350,8 @@ void VehicleWindow::configureForm()
         const bool sales = salesperson();
         const std::string prov = province();
         const Date available = parseDate(box(F::DateAvailable)->text().trimmed().toStdString()).value_or(Date{});
-        const bool hst = isHSTProv(prov, available);
+        const YearTables& tables = workspace().tables();
+        const bool hst = isHSTProv(tables, prov, available);
         m_costType[0]->setEnabled(leased);
         m_costType[1]->setEnabled(leased);
         if (leased && !m_costType[0]->isChecked() && !m_costType[1]->isChecked())
@@ -367,13 +368,15 @@ void VehicleWindow::configureForm()
         box(F::CostPlan)->setEnabled(false);
         box(F::GSTPlan)->setEnabled(!leased && !sales);
         box(F::PSTPlan)->setEnabled(!leased && !sales);
-        m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QString::fromStdString(yearCurText())));
-        m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QString::fromStdString(yearPlanText())));
+        m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QString::number(workspace().taxYear())));
+        m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QString::number(workspace().taxYear() + 1)));
         m_calcTax->setToolTip(QString::fromStdString(
-            std::string(kilvara::tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(prov, available)
+            std::string(kilvara::tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(tables, prov, available)
             + kilvara::tr(" and ", " et ") + (hst ? kilvara::tr("HST at ", "TVH à ") : kilvara::tr("GST at ", "TPS à "))
-            + gstStr(prov, available)
-            + (salesTaxRatesUnpublished(Year::Cur, available) ? "\n" + planRatesNotice() : std::string())));
+            + gstStr(tables, prov, available)
+            + (tables.salesTaxRatesUnpublished(tables.year(Year::Cur), available)
+                   ? "\n" + planRatesNotice(tables, session().french ? "F" : "E")
+                   : std::string())));
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
         const bool wasChanged = isChanged();
@@ -428,8 +431,10 @@ void VehicleWindow::followRatesOfDate(Date available)
         if (readAmount(box(f)->text()) == readAmount(ratePercent(Money::fromDouble(before))))
             box(f)->setText(ratePercent(Money::fromDouble(after)));
     };
-    follow(F::GSTRate, gstRate(prov, before), gstRate(prov, available));
-    follow(F::PSTRate, pstRate(prov, before), pstRate(prov, available));
+    const YearTables& tables = workspace().tables();
+    const Year cur = tables.year(Year::Cur);
+    follow(F::GSTRate, gstRate(tables, cur, prov, before), gstRate(tables, cur, prov, available));
+    follow(F::PSTRate, pstRate(tables, cur, prov, before), pstRate(tables, cur, prov, available));
     m_ratesDay = available.serial();
     configureForm(); // the captions of the date's rates
 }
@@ -438,7 +443,7 @@ void VehicleWindow::calculateTax()
 {
     const Money cost = readAmount(box(F::Cost)->text());
     const VehicleTaxes t = kilvara::calculateTax(
-        cost, m_leased->isChecked(), province(), typedRate(box(F::GSTRate)->text()), typedRate(box(F::PSTRate)->text()),
+        workspace().tables(), cost, m_leased->isChecked(), province(), typedRate(box(F::GSTRate)->text()), typedRate(box(F::PSTRate)->text()),
         parseDate(box(F::DateAvailable)->text().trimmed().toStdString()).value_or(Date{}));
     const bool quiet = m_loading || m_formatting;
     const bool wasChanged = isChanged();
@@ -480,8 +485,8 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
             const auto returned = noReturn ? std::optional(Date::noDate())
                                            : parseDate(box(F::DateReturned)->text().trimmed().toStdString());
             if (m_needDateCalc && available && returned) {
-                box(F::DaysAvailableCur)->setText(QString::number(daysAvail(Year::Cur, *available, *returned)));
-                box(F::DaysAvailablePlan)->setText(QString::number(daysAvail(Year::Plan, *available, *returned)));
+                box(F::DaysAvailableCur)->setText(QString::number(daysAvail(workspace().year(Year::Cur), *available, *returned)));
+                box(F::DaysAvailablePlan)->setText(QString::number(daysAvail(workspace().year(Year::Plan), *available, *returned)));
                 m_needDateCalc = false;
             }
             if (i == F::DateAvailable && available)
@@ -515,7 +520,7 @@ bool VehicleWindow::editsOK()
     e.personalKmCur = box(F::PersonalKmCur)->text();
     e.totalKmPlan = box(F::TotalKmPlan)->text();
     e.personalKmPlan = box(F::PersonalKmPlan)->text();
-    const auto problem = checkVehicleEntries(e);
+    const auto problem = checkVehicleEntries(e, workspace().taxYear());
     if (!problem)
         return true;
     ui().tell(problem->text, problem->title, Icon::Warning);
@@ -574,7 +579,7 @@ void VehicleWindow::newRecord()
         const auto employee = service().employee();
         if (!company || !employee)
             return;
-        Vehicle v = newVehicleDefaults(*company, *employee);
+        Vehicle v = newVehicleDefaults(*company, *employee, workspace().taxYear());
         if (countsAsSalesperson(*employee, *company))
             v.Description = averageCostDescription(*employee);
         if (!service().addVehicle(v)) {

@@ -36,16 +36,18 @@ PayPeriodAmounts spread(Money total, Money included, int payPeriods, int toDate)
 
 } // namespace
 
-ReportModel::ReportModel(const Company& company, Year year, const PerKmRates& rates, std::vector<JoinedRow> rows)
-    : m_company(company), m_year(year), m_rates(rates), m_rows(std::move(rows)),
+ReportModel::ReportModel(const Company& company, Year year, const YearTables& tables, const PerKmRates& rates,
+                         std::vector<JoinedRow> rows)
+    : m_company(company), m_year(year), m_tables(tables), m_rates(rates), m_rows(std::move(rows)),
       m_employees(groupByEmployee(m_rows)), m_vars(m_rows.size())
 {
     m_source.empty = m_rows.empty();
     m_source.anyQuebec = std::any_of(m_rows.begin(), m_rows.end(), [](const JoinedRow& r) { return isQuebec(r.employee); });
 }
 
-ReportModel::ReportModel(const Company& company, Year year, const PerKmRates& rates, RowSource source)
-    : m_company(company), m_year(year), m_rates(rates), m_source(std::move(source))
+ReportModel::ReportModel(const Company& company, Year year, const YearTables& tables, const PerKmRates& rates,
+                         RowSource source)
+    : m_company(company), m_year(year), m_tables(tables), m_rates(rates), m_source(std::move(source))
 {
 }
 
@@ -173,7 +175,7 @@ TaxTable ReportModel::tax(bool gst, const LineVisitor<TaxLine>& visit, bool* sto
             line.opCost += v.TBOpCostGross;
         }
         line.employee = &g.last().employee;
-        const auto factors = gst ? gstRemitFactors(m_year, line.employee->Prov) : qstRemitFactors(m_year);
+        const auto factors = gst ? gstRemitFactors(m_tables, m_year, line.employee->Prov) : qstRemitFactors(m_tables, m_year);
         line.published = factors.has_value();
         line.factors = factors.value_or(RemitFactors{});
         if (line.published)

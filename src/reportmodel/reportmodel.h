@@ -99,12 +99,17 @@ using LineVisitor = std::function<bool(const Line&)>;
 
 class ReportModel {
 public:
-    ReportModel(const Company& company, Year year, const PerKmRates& rates, std::vector<JoinedRow> rows);
-    ReportModel(const Company& company, Year year, const PerKmRates& rates, RowSource source);
+    // A model of one of the run's years, with the run's tables (the
+    // remittance factors) and per-km rates.
+    ReportModel(const Company& company, Year year, const YearTables& tables, const PerKmRates& rates,
+                std::vector<JoinedRow> rows);
+    ReportModel(const Company& company, Year year, const YearTables& tables, const PerKmRates& rates,
+                RowSource source);
 
     const Company& company() const { return m_company; }
     Year year() const { return m_year; }
     const PerKmRates& rates() const { return m_rates; }
+    const YearTables& tables() const { return m_tables; }
     bool empty() const { return m_source.empty; }
     bool anyQuebec() const { return m_source.anyQuebec; }
 
@@ -144,6 +149,7 @@ private:
 
     Company m_company;
     Year m_year;
+    YearTables m_tables;
     PerKmRates m_rates;
     std::vector<JoinedRow> m_rows;
     RowSource m_source;

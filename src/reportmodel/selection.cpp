@@ -32,7 +32,7 @@ bool employeeChosen(const Employee& e, const ReportChoices& c)
 
 } // namespace
 
-std::optional<Year> reportedYear(const ReportChoices& choices)
+std::optional<Year::Slot> reportedYear(const ReportChoices& choices)
 {
     if (choices.yearCur)
         return Year::Cur;
@@ -98,7 +98,7 @@ store::JoinedRowFilter prepareSelection(store::Connection& db, const Company& co
     filter.companyNumber = company.CompanyNumber;
     if (single)
         filter.employeeNumber = *choices.singleEmployee;
-    filter.year = year;
+    filter.year = year.slot();
     if (quebecOnly)
         filter.province = QStringLiteral("QC");
     else if (choices.province && !single)

@@ -38,7 +38,7 @@ struct ReportChoices {
 
 // The year a run reports when combining: the current year when ticked,
 // else the planning year; nullopt when neither is ticked.
-std::optional<Year> reportedYear(const ReportChoices& choices);
+std::optional<Year::Slot> reportedYear(const ReportChoices& choices);
 
 struct Selection {
     std::vector<JoinedRow> rows;

@@ -60,7 +60,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         c.printTextC(4.25, yy, t("Taxation Year ", "Formule de Saisie de l'Information - ") + yearText(y));
         advance(1.5);
         rule();
-        printNoticeInGap(c, kRight, yy, t, y);
+        printNoticeInGap(c, kRight, yy, t, ctx.tables, y);
         advance(1.5);
 
         c.printText(kLeft, yy, t("Employer:", "Compagnie :"));

@@ -208,7 +208,7 @@ ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year 
         c.printTextR(kRight, p.y, taxationYearText(t, y));
         p.advance(1.5);
         p.rule();
-        printPlanRatesNotice(c, kRight, p.y, t, y);
+        printPlanRatesNotice(c, kRight, p.y, t, ctx.tables, y);
         p.advance(2);
         particulars(p, row, ctx.company);
         p.advance(0.5); // 1.5 lines below the last particulars line

@@ -36,7 +36,7 @@ ReportEnd printElectionForm(ReportContext& ctx, const Row& row, bool bFed, Year 
         c.printTextC(kCentre, yy, taxationYearText(t, y));
         advance(1.5);
         rule();
-        printNoticeInGap(c, kRight, yy, t, y);
+        printNoticeInGap(c, kRight, yy, t, ctx.tables, y);
         advance(5);
 
         c.printText(kLabel, yy, t("Employer:  ", "Employeur :"));

@@ -42,9 +42,9 @@ QString taxationYearText(const Texts& t, Year y)
     return t("Taxation Year ", "Année Fiscale ") + yearText(y);
 }
 
-void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Year year)
+void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, const YearTables& tables, Year year)
 {
-    const std::string notice = isCur(year) ? std::string() : planRatesNotice(t.french ? "F" : "E");
+    const std::string notice = isCur(year) ? std::string() : planRatesNotice(tables, t.french ? "F" : "E");
     if (notice.empty())
         return;
     const FontState font = c.font();
@@ -57,9 +57,9 @@ void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Ye
     c.setBold(font.bold);
 }
 
-void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, Year year)
+void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, const YearTables& tables, Year year)
 {
-    printPlanRatesNotice(c, right, y, t, year);
+    printPlanRatesNotice(c, right, y, t, tables, year);
 }
 
 reportmodel::Figures reportFigures()
@@ -114,7 +114,7 @@ void CompanyPage::startPage(double after)
     c.printTextR(m_layout.right, y, taxationYearText(m_t, m_year));
     y += c.lineHt(1.5);
     c.printStandardLine(m_layout.left, y, m_layout.right, y);
-    printPlanRatesNotice(c, m_layout.right, y, m_t, m_year);
+    printPlanRatesNotice(c, m_layout.right, y, m_t, m_ctx.tables, m_year);
     y += c.lineHt(after);
 }
 

@@ -34,10 +34,10 @@ QString yearText(Year y);
 // right-aligned line "2027 rates are not yet published: 2026 rates used" just
 // below `y`, which then moves below it; nothing otherwise. The font is left as
 // it was.
-void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, Year year);
+void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, const YearTables& tables, Year year);
 // The same line in the gap below a one-page document's heading rule, whose
 // layout stays as it is (`y` does not move).
-void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, Year year);
+void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, const YearTables& tables, Year year);
 // The figures of a page: the user's separators (reportmodel/figures.h).
 reportmodel::Figures reportFigures();
 // An amount in whole dollars, negatives in parentheses.

@@ -68,24 +68,34 @@ struct RowOfEachYear {
 // The rows of the chosen years, each vehicle once, in the current year's
 // order; a vehicle with days in the planning year only follows the vehicle
 // the planning year's order puts before it.
+// The selection of the current or the planning year; none when that year
+// was not chosen.
+const Selection* selectionOf(const std::map<Year, Selection>& selections, Year::Slot slot)
+{
+    for (const auto& [year, selection] : selections)
+        if (year == slot)
+            return &selection;
+    return nullptr;
+}
+
 std::vector<RowOfEachYear> rowsOfEachYear(const std::map<Year, Selection>& selections)
 {
     // A combined row has no vehicle number of its own: 0 stands for it.
     const auto key = [](const Row& r) { return std::pair(r.employee.EmployeeNumber, r.vehicle.VehicleNumber); };
     std::vector<RowOfEachYear> both;
     std::map<std::pair<qint32, qint32>, std::size_t> place;
-    if (const auto cur = selections.find(Year::Cur); cur != selections.end())
-        for (const Row& r : cur->second.rows) {
+    if (const Selection* cur = selectionOf(selections, Year::Cur))
+        for (const Row& r : cur->rows) {
             place[key(r)] = both.size();
             both.push_back({&r, nullptr});
         }
-    const auto plan = selections.find(Year::Plan);
-    if (plan == selections.end())
+    const Selection* plan = selectionOf(selections, Year::Plan);
+    if (!plan)
         return both;
     // before[i]: the planning year's own rows that go before both[i].
     std::vector<std::vector<const Row*>> before(both.size() + 1);
     std::size_t next = 0;
-    for (const Row& r : plan->second.rows) {
+    for (const Row& r : plan->rows) {
         if (const auto found = place.find(key(r)); found != place.end()) {
             both[found->second].plan = &r;
             next = found->second + 1;
@@ -107,7 +117,7 @@ class Run {
 public:
     Run(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags, const Company& company)
         : m_request(request), m_flags(flags), m_ws(ws), m_company(company),
-          m_ctx{canvas, company, ws.rates(), request.printedAt,
+          m_ctx{canvas, company, ws.rates(), ws.tables(), request.printedAt,
                 request.blankForm && request.choices.mode == ReportMode::EmployeeDetail,
                 request.blankForm && request.choices.mode != ReportMode::EmployeeDetail}
     {
@@ -178,6 +188,8 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
     const bool detail = choices().mode == ReportMode::EmployeeDetail;
     const bool federal = !detail || m_request.quebec != QuebecPages::QuebecOnly;
     const bool quebec = detail && m_request.quebec != QuebecPages::FederalOnly;
+    const Year curYear = m_ws.year(Year::Cur);
+    const Year planYear = m_ws.year(Year::Plan);
     for (std::size_t i = 0; i < count; ++i) {
         if (askCancelPrint(previewing())) {
             m_result.cancelled = true;
@@ -187,21 +199,21 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
             statusBoxGaugeUpdate(static_cast<int>(i * 100 / count));
         const Row* cur = rows[i].cur;
         const Row* plan = rows[i].plan;
-        if (cur && daysAvailCur(cur->vehicle.DateAvailable, cur->vehicle.DateReturned) <= 0)
+        if (cur && daysAvail(curYear, cur->vehicle) <= 0)
             cur = nullptr;
-        if (plan && daysAvailNext(plan->vehicle.DateAvailable, plan->vehicle.DateReturned) <= 0)
+        if (plan && daysAvail(planYear, plan->vehicle) <= 0)
             plan = nullptr;
         if (federal) {
-            if (cur && !onePageDocuments(*cur, Year::Cur))
+            if (cur && !onePageDocuments(*cur, curYear))
                 break;
-            if (plan && !onePageDocuments(*plan, Year::Plan))
+            if (plan && !onePageDocuments(*plan, planYear))
                 break;
         }
         const Row& any = rows[i].cur ? *rows[i].cur : *rows[i].plan;
         if (quebec && isQuebec(any.employee)) {
-            if (cur && !draw(m_rowPages(m_ctx, *cur, false, Year::Cur)))
+            if (cur && !draw(m_rowPages(m_ctx, *cur, false, curYear)))
                 break;
-            if (plan && !draw(m_rowPages(m_ctx, *plan, false, Year::Plan)))
+            if (plan && !draw(m_rowPages(m_ctx, *plan, false, planYear)))
                 break;
         }
     }
@@ -232,7 +244,7 @@ bool Run::companyReports(const std::map<Year, SelectionSource>& selections, cons
         }
         const auto draws = pageRenderer(report.id)->company;
         for (Year y : years) {
-            const reportmodel::ReportModel model(m_company, y, m_ws.rates(),
+            const reportmodel::ReportModel model(m_company, y, m_ws.tables(), m_ws.rates(),
                                                  (report.quebecOnly ? quebec : selections).at(y).rows);
             if (!draw(draws(m_ctx, model)))
                 return !m_result.failed;
@@ -312,9 +324,9 @@ RunResult Run::run()
     // with days in that year, combined by that year's figures.
     std::vector<Year> years;
     if (choices().yearCur)
-        years.push_back(Year::Cur);
+        years.push_back(m_ws.year(Year::Cur));
     if (choices().yearPlan)
-        years.push_back(Year::Plan);
+        years.push_back(m_ws.year(Year::Plan));
     const std::optional<bool> drawn =
         choices().mode == ReportMode::CompanySummaries ? selectAndDraw<SelectionSource>(years)
                                                         : selectAndDraw<Selection>(years);

@@ -25,6 +25,7 @@ struct ReportContext {
     Canvas& canvas;
     const Company& company;
     const PerKmRates& rates;
+    const YearTables& tables; // the run's published figures
     // The time the footers give ("Printed on ... at ...").
     QDateTime printedAt = QDateTime::currentDateTime();
     // Mode 2: an election form follows a detail page whose optional method

@@ -1,7 +1,8 @@
 #include "captions.h"
 
 #include "core/session.h"
-#include "core/taxyear.h"
+
+#include <QRegularExpression>
 
 #include <utility>
 
@@ -14,11 +15,6 @@ using Pair = std::pair<QString, QString>;
 QString u(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-QString withYear(const char* before, const std::string& year, const char* after)
-{
-    return u(before) + QString::fromStdString(year) + u(after);
 }
 
 QString normalized(const QString& text)
@@ -72,10 +68,11 @@ const std::vector<Pair>& windowCaptions()
     return table;
 }
 
-// Built at each call: the captions that name a year follow the run's year.
-std::vector<Pair> controlCaptions()
+// A caption that names a year holds "%1" in its place: the windows of every
+// run's year find it.
+const std::vector<Pair>& controlCaptions()
 {
-    const std::vector<Pair> table = {
+    static const std::vector<Pair> table = {
         {u("Open Windows"), QString()},
         {u("File number"), u("Numéro de dossier")},
         {u("Name"), u("Nom")},
@@ -84,10 +81,8 @@ std::vector<Pair> controlCaptions()
         {u("Postal code"), u("Code postal")},
         {u("Pay periods per year"), u("Périodes de paie par année")},
         {u("Pay periods to date"), u("Périodes de paie à date")},
-        {withYear("Pay periods to date (", yearCurText(), ")"), withYear("Périodes de paie à date (", yearCurText(), ")")},
-        {withYear("Pay periods to date (", yearPlanText(), ")"), withYear("Périodes de paie à date (", yearPlanText(), ")")},
-        {withYear("Average cost (", yearCurText(), ")"), withYear("Coût moyen (", yearCurText(), ")")},
-        {withYear("Average cost (", yearPlanText(), ")"), withYear("Coût moyen (", yearPlanText(), ")")},
+        {u("Pay periods to date (%1)"), u("Périodes de paie à date (%1)")},
+        {u("Average cost (%1)"), u("Coût moyen (%1)")},
         {u("Auto dealership or leasing business"), u("Concessionnaire automobile")},
         {u("Language (E / F)"), u("Langue (A / F)")},
         {u("Employee file number"), u("Numéro de dossier")},
@@ -103,8 +98,8 @@ std::vector<Pair> controlCaptions()
         {u("Combined Vehicles"), u("Véhicules Combinés")},
         {u("Federal"), u("Fédéral")},
         {u("Quebec"), u("Québec")},
-        {withYear("Current year (", yearCurText(), ")"), withYear("L'année courante (", yearCurText(), ")")},
-        {withYear("Planning year (", yearPlanText(), ")"), withYear("L'année prochaine (", yearPlanText(), ")")},
+        {u("Current year (%1)"), u("L'année courante (%1)")},
+        {u("Planning year (%1)"), u("L'année prochaine (%1)")},
         {u("Amount for the year (all vehicles)"), u("Montant pour l'année (tous les véhicules)")},
         {u("Amount included to date"), u("Montant inclus à ce jour")},
         {u("Amount per remaining pay period"), u("Montant par période de paie restante")},
@@ -123,8 +118,8 @@ std::vector<Pair> controlCaptions()
         {u("Usage and Reimbursements"), u("Utilisation et remboursements")},
         {u("Date available"), u("Date disponible")},
         {u("Date returned"), u("Date retournée")},
-        {withYear("Current year\n", yearCurText(), ""), withYear("L'année courante\n", yearCurText(), "")},
-        {withYear("Planning year\n", yearPlanText(), ""), withYear("L'année prochaine\n", yearPlanText(), "")},
+        {u("Current year\n%1"), u("L'année courante\n%1")},
+        {u("Planning year\n%1"), u("L'année prochaine\n%1")},
         {u("Number of days available"), u("Nombre de jours de disponibilité")},
         {u("Total kilometres driven"), u("Kilomètres parcourus total")},
         {u("Personal kilometres driven"), u("Kilomètres parcourus personnel")},
@@ -212,7 +207,17 @@ std::optional<QString> windowCaptionFrench(const QString& caption, const QString
 
 std::optional<QString> controlCaptionFrench(const QString& caption)
 {
-    return find(controlCaptions(), caption);
+    if (auto fr = find(controlCaptions(), caption))
+        return fr;
+    static const QRegularExpression year(QStringLiteral("\\b(\\d{4})\\b"));
+    const QRegularExpressionMatch m = year.match(caption);
+    if (!m.hasMatch())
+        return std::nullopt;
+    QString key = caption;
+    key.replace(m.capturedStart(1), m.capturedLength(1), QStringLiteral("%1"));
+    if (auto fr = find(controlCaptions(), key))
+        return fr->arg(m.captured(1));
+    return std::nullopt;
 }
 
 QString unnamedCompany()

@@ -114,10 +114,10 @@ float getPerKmRate(const std::string& prompt, float current)
     }
 }
 
-void getConstants(PerKmRates& rates, SettingsStore& store)
+void getConstants(PerKmRates& rates, SettingsStore& store, const YearTables& tables)
 {
-    const std::string cur = yearCurText();
-    const std::string plan = yearPlanText();
+    const std::string cur = std::to_string(tables.cur.year);
+    const std::string plan = std::to_string(tables.plan.year);
     const std::string salesFr =
         " - montant par kilomètre pour les employés qui travaillent comme vendeur ou agent de location";
     const std::string salesEn = " per km rate for employees involved in selling or leasing automobiles";
@@ -129,10 +129,10 @@ void getConstants(PerKmRates& rates, SettingsStore& store)
     savePerKmRates(rates, store);
 }
 
-bool resetConstants(PerKmRates& rates, SettingsStore& store)
+bool resetConstants(PerKmRates& rates, SettingsStore& store, const YearTables& tables)
 {
-    const std::string cur = yearCurText();
-    const std::string plan = yearPlanText();
+    const std::string cur = std::to_string(tables.cur.year);
+    const std::string plan = std::to_string(tables.plan.year);
     const std::string question =
         session().french
             ? "Voulez-vous remettre les coûts/km pour le calcul d'avantage de frais de fonctionnement"
@@ -142,8 +142,8 @@ bool resetConstants(PerKmRates& rates, SettingsStore& store)
                     "When prompted with the default rates, press Enter to leave as is, or enter a new value.";
     if (!confirm(question, tr("Reset Default Per Km Rates?", "Remettre les coûts/km?"), Question::ResetPerKmRates))
         return false;
-    rates.setConstants();
-    getConstants(rates, store);
+    rates.setConstants(tables);
+    getConstants(rates, store, tables);
     return true;
 }
 

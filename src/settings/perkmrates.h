@@ -31,10 +31,11 @@ std::optional<float> parsePerKmRate(const QString& text);
 // One prompt: asks for a rate, proposing `current`, until the answer is empty
 // (the current rate stays), or a number from 0 to 0.99.
 float getPerKmRate(const std::string& prompt, float current);
-// Asks for the four rates in turn and saves all four.
-void getConstants(PerKmRates& rates, SettingsStore& store);
-// The reset command: after a Yes, the built-in rates are proposed in the four
-// prompts and the answers saved. False when the user answered No.
-bool resetConstants(PerKmRates& rates, SettingsStore& store);
+// Asks for the four rates of the tables' two years in turn and saves all four.
+void getConstants(PerKmRates& rates, SettingsStore& store, const YearTables& tables);
+// The reset command: after a Yes, the published rates of the tables are
+// proposed in the four prompts and the answers saved. False when the user
+// answered No.
+bool resetConstants(PerKmRates& rates, SettingsStore& store, const YearTables& tables);
 
 } // namespace kilvara

@@ -36,15 +36,15 @@ QString qualifiedKey(const QString& section, const QString& key)
 
 SettingsStore::SettingsStore(QString folder) : m_folder(std::move(folder)) {}
 
-QString SettingsStore::appName(SettingsApp app)
+QString SettingsStore::appName(SettingsApp app) const
 {
     if (app == SettingsApp::Title)
-        return QString::fromStdString(applicationTitle());
+        return QString::fromStdString(applicationTitle(m_year));
     if (app == SettingsApp::Program)
         return QString::fromLatin1(kProgramTitle);
     // The developer switch lives under the name of "Klv11W.ini" in the
     // program folder: "Klv" + the last two digits of the year + "W.ini".
-    return QStringLiteral("Klv") + QString::fromStdString(yearCurText()).right(2) + QStringLiteral("W.ini");
+    return QStringLiteral("Klv") + QString::number(m_year).right(2) + QStringLiteral("W.ini");
 }
 
 void reportUnreadableSetting(std::string_view context, const SettingKey& k, const QString& text,
@@ -182,6 +182,7 @@ QString SettingsStore::yearSettingsFile(int year) const
 
 QString SettingsStore::startYear(int year)
 {
+    m_year = year;
     const int from = settingsYear(year);
     if (from == year)
         return {};
@@ -237,7 +238,7 @@ std::optional<int> chosenTaxYear(const SettingsStore& store, int option)
 
 QString taxYearSettingFault(const SettingsStore& store)
 {
-    const QString file = QDir::toNativeSeparators(store.fileFor(SettingsStore::appName(SettingsApp::Program)));
+    const QString file = QDir::toNativeSeparators(store.fileFor(store.appName(SettingsApp::Program)));
     return QString::fromUtf8(tr("The TaxYear setting \"%1\" in %2 is not a year",
                                 "Le paramètre TaxYear « %1 » dans %2 n'est pas une année"))
         .arg(store.get(setting::TaxYear), file);
@@ -272,7 +273,7 @@ QString defaultDataFolder(const SettingsStore& store)
         return env;
     // A year's first start uses the folder of the settings it takes over.
     const QString stored =
-        store.read(store.yearSettingsFile(currentTaxYear()), QString::fromLatin1(setting::DataDir.section),
+        store.read(store.yearSettingsFile(store.year()), QString::fromLatin1(setting::DataDir.section),
                    QString::fromLatin1(setting::DataDir.key))
             .trimmed();
     if (!stored.isEmpty())

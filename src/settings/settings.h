@@ -8,6 +8,8 @@
 // developer switch and "Kilvara Auto.ini" for the taxation year itself.
 // Numbers are stored as decimal text, Booleans as "True" or "False".
 
+#include "core/taxyear.h"
+
 #include <QString>
 
 #include <functional>
@@ -125,7 +127,22 @@ public:
     // this year's current-year rates, and the others start at the table.
     // When that file cannot be read, the year starts from the defaults and
     // the returned text says so (empty otherwise).
+    // The store then reads and writes that year's settings.
     QString startYear(int year);
+    // The taxation year whose settings the store reads (the default year
+    // until a year is started).
+    int year() const { return m_year; }
+    // Reads that year's settings from now on (startYear also copies them
+    // at the year's first start).
+    void setYear(int year) { m_year = year; }
+    // The same folder's settings of another taxation year, as a store of its
+    // own (nothing is copied or written).
+    SettingsStore ofYear(int year) const
+    {
+        SettingsStore other(m_folder);
+        other.m_year = year;
+        return other;
+    }
 
     // Told once, at the first write the store cannot save (its folder cannot
     // be made or written): the text names the folder. Nothing is told
@@ -138,13 +155,14 @@ public:
 
     // The file that holds an application name's settings.
     QString fileFor(const QString& appName) const;
-    static QString appName(SettingsApp app);
+    QString appName(SettingsApp app) const;
 
 private:
     QString yearFile(int year) const;
     int settingsYear(int year) const;
 
     QString m_folder;
+    int m_year = kDefaultTaxYear;
     std::function<void(const QString&)> m_unsaved;
     bool m_unsavedTold = false;
 };

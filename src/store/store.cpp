@@ -29,12 +29,11 @@ namespace {
 // linked from each user's folder) stands for the file it points to: the
 // users' lock beside it and every replacement of it act there, so users
 // linking from different folders see each other and keep sharing one file.
-QString yearDatabase(const QString& folder, int year)
+QString yearDatabase(const Place& place, int year)
 {
-    const QString server = databaseServer();
-    if (!server.isEmpty())
-        return serverLocation(server, year);
-    QFileInfo file(QDir(folder).filePath(databaseFileName(year)));
+    if (!place.server.isEmpty())
+        return serverLocation(place.server, year);
+    QFileInfo file(QDir(place.folder).filePath(databaseFileName(year)));
     if (!file.isSymLink())
         return file.filePath();
     for (int links = 0; file.isSymLink() && links < 40; ++links)
@@ -64,30 +63,19 @@ private:
 
 } // namespace
 
-QString databasePath(const QString& folder)
+QString yearDatabasePath(const Place& place, int year)
 {
-    return yearDatabase(folder, currentTaxYear());
+    return yearDatabase(place, year);
 }
 
-QString lastYearPath(const QString& folder)
-{
-    return yearDatabase(folder, lastTaxYear());
-}
-
-QString yearDatabasePath(const QString& folder, int year)
-{
-    return yearDatabase(folder, year);
-}
-
-std::optional<int> latestYearBefore(const QString& folder, int year)
+std::optional<int> latestYearBefore(const Place& place, int year)
 {
     std::vector<int> years;
-    const QString server = databaseServer();
-    if (!server.isEmpty()) {
-        years = Connection::serverYears(serverLocation(server, year));
+    if (!place.server.isEmpty()) {
+        years = Connection::serverYears(serverLocation(place.server, year));
     } else {
         static const QRegularExpression name(QStringLiteral("^Klv(\\d{4})\\.mdb$"));
-        for (const QString& file : QDir(folder).entryList(QDir::Files))
+        for (const QString& file : QDir(place.folder).entryList(QDir::Files))
             if (const auto m = name.match(file); m.hasMatch())
                 years.push_back(m.captured(1).toInt());
     }
@@ -98,11 +86,6 @@ std::optional<int> latestYearBefore(const QString& folder, int year)
     return latest;
 }
 
-bool Store::openDatabase()
-{
-    return openDatabase(dataFolder());
-}
-
 OpenListener& Store::listener() const
 {
     if (!m_listener)
@@ -110,22 +93,24 @@ OpenListener& Store::listener() const
     return *m_listener;
 }
 
-bool Store::openDatabase(const QString& folder)
+bool Store::openDatabase(const Place& place)
 {
     close();
-    m_path = store::databasePath(folder);
+    m_place = place;
+    m_path = yearDatabase(place, m_year);
+    const QString lastYear = yearDatabase(place, m_year - 1);
     m_broughtForward = false;
     LateListener late([this]() -> OpenListener& { return listener(); });
     try {
         if (!Connection::exists(m_path)) {
             if (!isServerLocation(m_path))
-                QDir().mkpath(folder);
-            if (!Connection::exists(lastYearPath(folder))) {
+                QDir().mkpath(place.folder);
+            if (!Connection::exists(lastYear)) {
                 Connection::create(m_path);
             } else {
                 // Another user starting the year at the same moment may make
                 // it first: what they made is used, never replaced.
-                const FirstStart made = bringYearForward(lastYearPath(folder), m_path, late);
+                const FirstStart made = bringYearForward(lastYear, m_path, late, m_year);
                 if (made == FirstStart::Failed)
                     return false;
                 m_broughtForward = made == FirstStart::Brought;
@@ -150,7 +135,7 @@ bool Store::openDatabase(const QString& folder)
             return false;
         }
         m_company = Recordset::openTable(m_db, QStringLiteral("Company"), {}, {}, QStringLiteral("Name1"));
-        const qint64 remembered = settings().getInt(setting::CurrentCompany, "KlvW.OpenDatabase");
+        const qint64 remembered = m_settings.getInt(setting::CurrentCompany, "KlvW.OpenDatabase");
         if (m_company.recordCount() > 0 && remembered > 0 &&
             !m_company.findFirst(QStringLiteral("CompanyNumber"), Value(static_cast<std::int64_t>(remembered))))
             m_company.moveFirst();
@@ -268,7 +253,7 @@ bool Store::selectEmployee(qint32 employeeNumber)
 void Store::saveCurrentCompany()
 {
     const qint32 n = currentCompanyNumber();
-    settings().setInt(setting::CurrentCompany, n == kNoRecord ? 0 : n);
+    m_settings.setInt(setting::CurrentCompany, n == kNoRecord ? 0 : n);
 }
 
 std::vector<CompanyNames> Store::companyTree()

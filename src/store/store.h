@@ -1,7 +1,7 @@
 #pragma once
 // The open database and the program's three current cursors.
 //
-// The database files live in the data folder (app/settings.h dataFolder()):
+// The database files live in the data folder of the run (its Place):
 // "Klv" + the year + ".mdb", this year's (Klv2011.mdb in 2011) and last
 // year's (Klv2010.mdb), "_TEMP.MDB" while a repair compacts. They are SQLite
 // files. With a database server they are the schemas klv2011 and klv2010 of
@@ -34,6 +34,10 @@
 #include <optional>
 #include <vector>
 
+namespace kilvara {
+class SettingsStore;
+}
+
 namespace kilvara::store {
 
 // The database file of a taxation year: "Klv2011.mdb" for 2011.
@@ -44,15 +48,20 @@ inline constexpr const char* kVehicleOrder = "DateAvailable DESC, Description";
 // The record number used in the cursors' conditions when there is no current row.
 inline constexpr qint32 kNoRecord = -9999;
 
-// Full paths in a folder; with a database server (settings.h
-// databaseServer()) the server locations of the two years instead.
-QString databasePath(const QString& folder);
-QString lastYearPath(const QString& folder);
-// The latest year before `year` that has a database in the folder (on a
-// server: a schema); none when there is none.
-std::optional<int> latestYearBefore(const QString& folder, int year);
-// Where a year's database is: its file in the folder, or its schema.
-QString yearDatabasePath(const QString& folder, int year);
+// Where a run keeps its databases: the files of its data folder, or, when a
+// server is given (a PostgreSQL connection URI), the schemas of that server.
+// The run that opens the store says which.
+struct Place {
+    QString folder;
+    QString server;
+};
+
+// Where a year's database is: its file in the folder (the full path), or
+// its schema on the server.
+QString yearDatabasePath(const Place& place, int year);
+// The latest year before `year` that has a database in the place; none when
+// there is none.
+std::optional<int> latestYearBefore(const Place& place, int year);
 
 // What an opening of the database tells and asks its owner, in the order it
 // happens: a bring-forward of last year's file (when this year's is missing)
@@ -71,7 +80,9 @@ public:
 
 class Store {
 public:
-    Store() = default;
+    // The store of a run of `runYear` (its current year), remembering the
+    // current company in `settings`.
+    Store(SettingsStore& settings, int runYear) : m_settings(settings), m_year(runYear) {}
     Store(const Store&) = delete;
     Store& operator=(const Store&) = delete;
 
@@ -82,8 +93,10 @@ public:
     // ("CurrentCompany"/"Number"), then opens EmployeeRs and VehicleRs.
     // What happens on the way goes to the listener given below. False when
     // it failed (the listener heard why).
-    bool openDatabase();
-    bool openDatabase(const QString& folder);
+    bool openDatabase(const Place& place);
+    // The place of the last opening (reopened after a repair).
+    const Place& place() const { return m_place; }
+    int runYear() const { return m_year; }
     // Whom an opening tells and asks. The owner of the store gives it before
     // the first opening and keeps it alive meanwhile; an opening that must
     // tell something without one is a fault of the program
@@ -146,7 +159,10 @@ private:
     Recordset& vehicles() const;
     OpenListener& listener() const;
 
+    SettingsStore& m_settings;
+    int m_year;
     Connection m_db;
+    Place m_place;
     QString m_path;
     bool m_broughtForward = false;
     OpenListener* m_listener = nullptr;

@@ -24,7 +24,7 @@ QString u(const char* s)
 }
 } // namespace
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(int runYear, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(u(kilvara::tr("About Kilvara Auto", "À propos de Kilvara Auto")));
@@ -34,7 +34,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent)
     icon->setPixmap(theme::appIcon().pixmap(64, 64));
     icon->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
 
-    auto* title = new QLabel(QStringLiteral("Kilvara Auto ") + QString::fromStdString(yearCurText()), this);
+    auto* title = new QLabel(QStringLiteral("Kilvara Auto ") + QString::number(runYear), this);
     title->setObjectName(QStringLiteral("lblTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.6);

@@ -11,7 +11,8 @@ namespace kilvara {
 
 class AboutBox : public QDialog {
 public:
-    explicit AboutBox(QWidget* parent = nullptr);
+    // The box of a run of `runYear`.
+    explicit AboutBox(int runYear, QWidget* parent = nullptr);
 
     // The first system-information tool installed on this machine, or empty.
     static QString systemInfoTool();

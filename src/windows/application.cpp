@@ -56,6 +56,7 @@ int runWindowedProgram(QApplication& app, const QString& refusal, const QStringL
     QApplication::setQuitOnLastWindowClosed(false);
 
     MessageBoxInteraction interaction;
+    interaction.setProgramTitle(applicationTitle(settings().year()));
     session().ui = &interaction;
     session().numbers = numberFormatOf(QLocale());
     session().endProgram = [](int code) { std::exit(code); };
@@ -64,9 +65,9 @@ int runWindowedProgram(QApplication& app, const QString& refusal, const QStringL
         return 2;
     }
     for (const QString& warning : warnings)
-        interaction.tell(warning.toStdString(), applicationTitle(), Icon::Warning);
+        interaction.tell(warning.toStdString(), interaction.programTitle(), Icon::Warning);
     settings().setUnsavedListener(
-        [&interaction](const QString& warning) { interaction.tell(warning.toStdString(), applicationTitle(), Icon::Warning); });
+        [&interaction](const QString& warning) { interaction.tell(warning.toStdString(), interaction.programTitle(), Icon::Warning); });
     struct Unlisten {
         ~Unlisten() { settings().setUnsavedListener({}); }
     } unlisten;

@@ -92,7 +92,7 @@ MainWindow* mainScrn()
 MainWindow::MainWindow(Workspace& workspace, QWidget* parent) : QMainWindow(parent), m_ws(workspace)
 {
     setObjectName(QStringLiteral("MainScrn"));
-    setWindowTitle(QString::fromStdString(applicationTitle()));
+    setWindowTitle(QString::fromStdString(applicationTitle(m_ws.taxYear())));
     setWindowIcon(theme::appIcon());
     createActions();
     createMenus();
@@ -305,7 +305,7 @@ QMdiArea* MainWindow::mdiArea() const
 
 void MainWindow::setCompanyCaption(const QString& name1, bool hasCompany)
 {
-    const QString title = QString::fromStdString(applicationTitle());
+    const QString title = QString::fromStdString(applicationTitle(m_ws.taxYear()));
     setWindowTitle(hasCompany ? title + QStringLiteral(" - ") + name1 : title);
 }
 
@@ -639,14 +639,14 @@ void MainWindow::showHelp(bool search)
 
 void MainWindow::showAbout()
 {
-    AboutBox box(this);
+    AboutBox box(m_ws.taxYear(), this);
     box.exec();
 }
 
 void MainWindow::setPerKmRates()
 {
     try {
-        getConstants(m_ws.rates(), m_ws.settings());
+        getConstants(m_ws.rates(), m_ws.settings(), m_ws.tables());
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
@@ -657,7 +657,7 @@ void MainWindow::setPerKmRates()
 void MainWindow::resetPerKmRates()
 {
     try {
-        resetConstants(m_ws.rates(), m_ws.settings());
+        resetConstants(m_ws.rates(), m_ws.settings(), m_ws.tables());
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {

@@ -33,9 +33,9 @@ QString text(std::string_view s)
     return q(s).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-QString titleOr(std::string_view title)
+QString titleOr(const std::string& programTitle, std::string_view title)
 {
-    return title.empty() ? QString::fromStdString(applicationTitle()) : q(title);
+    return title.empty() ? QString::fromStdString(programTitle) : q(title);
 }
 
 QMessageBox::Icon toIcon(Icon icon)
@@ -50,10 +50,11 @@ QMessageBox::Icon toIcon(Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// `title` is the box's own: the program's title where the message has none.
 int run(QWidget* parent, Icon icon, std::string_view body, std::string_view title,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(toIcon(icon), titleOr(title), text(body), buttons, parent);
+    QMessageBox box(toIcon(icon), q(title), text(body), buttons, parent);
     box.setDefaultButton(defaultButton);
     // Wide enough for its title, which the window frame would otherwise cut.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
@@ -150,14 +151,14 @@ StatusWindow& MessageBoxInteraction::status()
 
 bool MessageBoxInteraction::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault, Question)
 {
-    return run(m_parent, Icon::Question, prompt, title, QMessageBox::Yes | QMessageBox::No,
+    return run(m_parent, Icon::Question, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No,
                yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
            == QMessageBox::Yes;
 }
 
 Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon)
 {
-    switch (run(m_parent, icon, prompt, title, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    switch (run(m_parent, icon, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes)) {
     case QMessageBox::Yes: return Reply::Yes;
     case QMessageBox::No: return Reply::No;
@@ -167,13 +168,13 @@ Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string
 
 bool MessageBoxInteraction::askOkCancel(std::string_view body, std::string_view title, Icon icon)
 {
-    return run(m_parent, icon, body, title, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+    return run(m_parent, icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
            == QMessageBox::Ok;
 }
 
 Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::string_view title)
 {
-    switch (run(m_parent, Icon::Stop, body, title, QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+    switch (run(m_parent, Icon::Stop, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                 QMessageBox::Abort)) {
     case QMessageBox::Retry: return Reply::Retry;
     case QMessageBox::Ignore: return Reply::Ignore;
@@ -183,14 +184,14 @@ Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::str
 
 void MessageBoxInteraction::tell(std::string_view body, std::string_view title, Icon icon)
 {
-    run(m_parent, icon, body, title, QMessageBox::Ok, QMessageBox::Ok);
+    run(m_parent, icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<std::string> MessageBoxInteraction::askText(std::string_view prompt, std::string_view title,
                                                           std::string_view proposed)
 {
     QInputDialog dialog(m_parent);
-    dialog.setWindowTitle(titleOr(title));
+    dialog.setWindowTitle(titleOr(programTitle(), title));
     dialog.setLabelText(text(prompt));
     dialog.setTextValue(q(proposed));
     // The buttons in the working language, and room for the title and prompt.

@@ -429,8 +429,8 @@ void ReportWindow::applyCaptions()
     m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie sélectionnée") : t("Employees", "Employés"));
     m_opt[1]->setText(t("Entire company", "Tous les employés"));
     m_fraYear->setTitle(t("Taxation Year", "Année fiscale"));
-    m_chkYear[0]->setText(t("Current year (", "L'année courante (") + QString::fromStdString(yearCurText()) + QLatin1Char(')'));
-    m_chkYear[1]->setText(t("Planning year (", "L'année prochaine (") + QString::fromStdString(yearPlanText()) + QLatin1Char(')'));
+    m_chkYear[0]->setText(t("Current year (", "L'année courante (") + QString::number(m_ws.taxYear()) + QLatin1Char(')'));
+    m_chkYear[1]->setText(t("Planning year (", "L'année prochaine (") + QString::number(m_ws.taxYear() + 1) + QLatin1Char(')'));
     m_fraSort->setTitle(t("Sort Employees By", "Trier les employés par :"));
     const std::pair<int, QString> options[] = {
         {2, t("Name", "Nom")},

@@ -35,7 +35,7 @@ RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
       m_chooseFolder(chooseFolder ? std::move(chooseFolder) : platformChooser)
 {
     setWindowTitle(u(kilvara::tr("Bring Forward Previous Year's Data", "Avancer les données de l'année dernière")));
-    const std::string last = yearLastText();
+    const std::string last = std::to_string(workspace().taxYear() - 1);
     auto* lblInstructions = new QLabel(this);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
     lblInstructions->setWordWrap(true);

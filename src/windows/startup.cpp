@@ -59,7 +59,7 @@ bool StartUp::settleLanguage()
 {
     QString value = m_ws.settings().get(setting::Language);
     while (!isLanguageCode(value)) {
-        const auto answer = m_ui.askText("Language / Langue\r\n(E=English, F=Français):", applicationTitle(), "");
+        const auto answer = m_ui.askText("Language / Langue\r\n(E=English, F=Français):", m_ui.programTitle(), "");
         if (!answer || answer->empty())
             return false;
         value = QString::fromStdString(*answer).toUpper();
@@ -111,7 +111,7 @@ bool StartUp::finishStart()
 {
     return runStage([&] {
         if (const auto refused = m_ws.installProvinceTables()) {
-            m_ui.tell(refused->toStdString(), applicationTitle(), Icon::Stop);
+            m_ui.tell(refused->toStdString(), m_ui.programTitle(), Icon::Stop);
             return false;
         }
         if (const auto badKey = m_ws.loadRates()) {

@@ -30,7 +30,7 @@ int StructureTalk::structureFailed(const ErrorInfo& error)
     return errorMsg("KlvW.TblSetup", {}, error);
 }
 
-void StructureTalk::heldByOtherUser()
+void StructureTalk::heldByOtherUser(int runYear)
 {
     ui().tell(QStringLiteral("Another user has this database open using a different version of "
                              "the program, so we are unable to update the database structure.  You are advised "
@@ -39,19 +39,19 @@ void StructureTalk::heldByOtherUser()
                              "determined by accessing Help/About.)")
                   .arg(toQString(appVersion()), appExeDate())
                   .toStdString(),
-              "Database: " + databaseFileName(currentTaxYear()).toStdString(), Icon::Stop);
+              "Database: " + databaseFileName(runYear).toStdString(), Icon::Stop);
     endProgram(1);
 }
 
 bool OpenTalk::bringPlanningForward()
 {
-    return askBringPlanningForward();
+    return askBringPlanningForward(m_year);
 }
 
 void OpenTalk::nothingToBringForward(const QString& source)
 {
     const QString file = QDir::toNativeSeparators(source);
-    const QString year = QString::fromStdString(yearCurText());
+    const QString year = QString::number(m_year);
     const QString text = session().french
                              ? QStringLiteral("Le fichier %1 ne contient aucune donnée de Kilvara Auto à avancer. "
                                               "La base de données de %2 n'a pas été modifiée.")
@@ -77,7 +77,7 @@ void OpenTalk::emptyFileMadeNew(const QString& path)
     ui().tell(session().french
                   ? "Le fichier " + file + " est vide. Il devient une nouvelle base de données sans données."
                   : "The database file " + file + " is empty. It is made a new database without data.",
-              applicationTitle(), Icon::Warning);
+              ui().programTitle(), Icon::Warning);
 }
 
 void OpenTalk::heldExclusively(const ErrorInfo& error)
@@ -85,7 +85,7 @@ void OpenTalk::heldExclusively(const ErrorInfo& error)
     ui().tell(error.description + " (" + std::to_string(error.number) + ")\r\n\r\n" +
                   "The Kilvara Auto database file may be opened exclusively "
                   "by another user.  Correct the problem and start the program again.  OK to exit.",
-              applicationTitle(), Icon::Warning);
+              ui().programTitle(), Icon::Warning);
     endProgram(1);
 }
 
@@ -104,12 +104,12 @@ void OpenTalk::dataFolderUnusable(const QString& folder, bool exists)
                                       "Le dossier des données %1 ne peut pas être créé : la base de données ne "
                                       "peut pas y être ouverte."))
             .arg(QDir::toNativeSeparators(folder));
-    ui().tell(text.toStdString(), applicationTitle(), Icon::Stop);
+    ui().tell(text.toStdString(), ui().programTitle(), Icon::Stop);
 }
 
 void OpenTalk::yearsSkipped(int latest, const QString& location)
 {
-    const int year = currentTaxYear();
+    const int year = m_year;
     QStringList between;
     for (int y = latest + 1; y < year; ++y)
         between << QString::number(y);
@@ -125,7 +125,7 @@ void OpenTalk::yearsSkipped(int latest, const QString& location)
             .arg(latest)
             .arg(store::isServerLocation(location) ? store::serverSchema(location) : QDir::toNativeSeparators(location),
                  between.join(QStringLiteral(", ")));
-    ui().tell(text.toStdString(), applicationTitle(), Icon::Stop);
+    ui().tell(text.toStdString(), ui().programTitle(), Icon::Stop);
 }
 
 } // namespace kilvara

@@ -24,11 +24,14 @@ public:
     static int structureFailed(const ErrorInfo& error);
     // Another release of the program holds the file: told, and the program
     // ends, as nobody can work on tables of two layouts.
-    [[noreturn]] static void heldByOtherUser();
+    [[noreturn]] static void heldByOtherUser(int runYear);
 };
 
 class OpenTalk : public store::OpenListener {
 public:
+    // The talk of a run of `runYear`.
+    explicit OpenTalk(int runYear) : m_year(runYear) {}
+
     bool bringPlanningForward() override;
     void nothingToBringForward(const QString& source) override;
     void bringForwardFailed(store::BringForwardStep step, const ErrorInfo& error) override;
@@ -44,7 +47,10 @@ public:
     void yearsSkipped(int latest, const QString& location);
     void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
     int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
-    void heldByOtherUser() override { StructureTalk::heldByOtherUser(); }
+    void heldByOtherUser() override { StructureTalk::heldByOtherUser(m_year); }
+
+private:
+    int m_year;
 };
 
 } // namespace kilvara

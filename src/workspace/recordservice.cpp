@@ -104,6 +104,11 @@ void editRow(store::Recordset& rs, const R& record)
 
 } // namespace
 
+Year RecordService::year(Year::Slot slot) const
+{
+    return m_ws.year(slot);
+}
+
 std::optional<Company> RecordService::company() const
 {
     return m_ws.store().currentCompany();

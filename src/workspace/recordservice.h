@@ -59,6 +59,9 @@ class RecordService {
 public:
     explicit RecordService(Workspace& workspace) : m_ws(workspace) {}
 
+    // The current or the planning year of the run.
+    Year year(Year::Slot slot) const;
+
     // The current records; none when there is none.
     std::optional<Company> company() const;
     std::optional<Employee> employee() const;

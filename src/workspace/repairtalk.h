@@ -17,7 +17,10 @@ class RepairTalk : public store::RepairListener {
 public:
     // `stepBegun` receives each step's line as it begins ("Low-level
     // repair", ...), in the working language.
-    explicit RepairTalk(std::function<void(const std::string&)> stepBegun = {}) : m_stepBegun(std::move(stepBegun)) {}
+    RepairTalk(int runYear, std::function<void(const std::string&)> stepBegun = {})
+        : m_year(runYear), m_stepBegun(std::move(stepBegun))
+    {
+    }
 
     void stepBegun(store::RepairStep step) override;
     void rebuilt(const store::Recovery& r) override;
@@ -27,9 +30,10 @@ public:
     void completed(const store::RepairCounts& counts) override;
     void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
     int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
-    void heldByOtherUser() override { StructureTalk::heldByOtherUser(); }
+    void heldByOtherUser() override { StructureTalk::heldByOtherUser(m_year); }
 
 private:
+    int m_year;
     std::function<void(const std::string&)> m_stepBegun;
     bool m_scanShown = false;
 };

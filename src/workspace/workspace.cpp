@@ -21,10 +21,15 @@
 namespace kilvara {
 
 Workspace::Workspace(SettingsStore& settings, QString dataFolder)
-    : m_settings(settings), m_dataFolder(std::move(dataFolder))
+    : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_tables(YearTables::blank(settings.year())),
+      m_rates(m_tables), m_openTalk(settings.year()), m_store(settings, settings.year())
 {
-    m_rates.setConstants();
     m_store.setListener(m_openTalk);
+}
+
+store::Place Workspace::place(const QString& folder) const
+{
+    return {folder, databaseServer()};
 }
 
 std::optional<QString> Workspace::installProvinceTables()
@@ -32,24 +37,25 @@ std::optional<QString> Workspace::installProvinceTables()
     copyMissingProvinceFiles(m_dataFolder);
     provSetup();
     try {
-        installYearTables(readYearTables(QDir(m_dataFolder).absolutePath(), currentTaxYear()));
+        m_tables = readYearTables(QDir(m_dataFolder).absolutePath(), taxYear());
     } catch (const YearTableRefused& refused) {
         return QString::fromStdString(refused.what());
     }
-    m_rates.setConstants();
+    m_rates = PerKmRates(m_tables);
     return std::nullopt;
 }
 
 std::optional<QString> Workspace::loadRates()
 {
-    m_rates.setConstants();
+    m_rates = PerKmRates(m_tables);
     return loadPerKmRates(m_rates, m_settings);
 }
 
 bool Workspace::openDatabase()
 {
     try {
-        if (!store::isServerLocation(store::databasePath(m_dataFolder))) {
+        const store::Place where = place();
+        if (where.server.isEmpty()) {
             // The folder of the files is named when it cannot hold them,
             // before any file in it is looked for.
             const QFileInfo folder(m_dataFolder);
@@ -65,8 +71,8 @@ bool Workspace::openDatabase()
         // A year is brought forward from the year before it only: with an
         // older year's data and none of last year's, nothing is made.
         if (!databaseExists() && !lastYearExists(m_dataFolder)) {
-            if (const auto latest = store::latestYearBefore(m_dataFolder, currentTaxYear())) {
-                m_openTalk.yearsSkipped(*latest, store::yearDatabasePath(m_dataFolder, *latest));
+            if (const auto latest = store::latestYearBefore(where, taxYear())) {
+                m_openTalk.yearsSkipped(*latest, store::yearDatabasePath(where, *latest));
                 return false;
             }
         }
@@ -74,7 +80,7 @@ bool Workspace::openDatabase()
         m_openTalk.openFailed(errorInfoOf(e));
         return false;
     }
-    return m_store.openDatabase(m_dataFolder);
+    return m_store.openDatabase(place());
 }
 
 bool Workspace::hasCurrentCompany() const
@@ -153,12 +159,12 @@ QString refusalOfDatabaseUri(const QString& uri)
 
 bool Workspace::databaseExists() const
 {
-    return store::Connection::exists(store::databasePath(m_dataFolder));
+    return store::Connection::exists(store::yearDatabasePath(place(), taxYear()));
 }
 
 bool Workspace::lastYearExists(const QString& folder) const
 {
-    return store::Connection::exists(store::lastYearPath(folder));
+    return store::Connection::exists(store::yearDatabasePath(place(folder), taxYear() - 1));
 }
 
 std::vector<Company> Workspace::companies()
@@ -224,8 +230,8 @@ std::vector<CompanyNames> Workspace::companyTree()
 
 bool Workspace::repairDatabase(const std::function<void(const std::string&)>& stepBegun)
 {
-    RepairTalk talk(stepBegun);
-    return store::repairDatabase(m_store, talk);
+    RepairTalk talk(taxYear(), stepBegun);
+    return store::repairDatabase(m_store, place(), talk);
 }
 
 int Workspace::quebecEmployeeCount(long companyNumber)

@@ -33,7 +33,7 @@ QString databaseFileName(int year);
 QString refusalOfDatabaseUri(const QString& uri);
 // "Bring Planning Information Forward?": whether last year's planning
 // figures become this year's current ones when last year is brought forward.
-bool askBringPlanningForward();
+bool askBringPlanningForward(int runYear);
 
 class Workspace {
 public:
@@ -46,9 +46,20 @@ public:
     PerKmRates& rates() { return m_rates; }
     const PerKmRates& rates() const { return m_rates; }
     store::Store& store() { return m_store; }
+    // Where the run's databases are: the data folder's files, or the server
+    // the settings (or the command line) name.
+    store::Place place() const { return place(m_dataFolder); }
+    // Another folder's files, or the same server.
+    store::Place place(const QString& folder) const;
 
-    // The run's taxation year (the current year); the planning year follows it.
-    int taxYear() const { return currentTaxYear(); }
+    // The run's taxation year (the current year); the planning year follows
+    // it. The year is the settings store's, fixed for the life of the run.
+    int taxYear() const { return m_tables.runYear(); }
+    // The current or the planning year of the run.
+    Year year(Year::Slot slot) const { return m_tables.year(slot); }
+    // The published figures of the run's two years: blank (days, no rates)
+    // until installProvinceTables has read them.
+    const YearTables& tables() const { return m_tables; }
 
     // Copies the shipped year tables that the data folder lacks, reads the
     // tables of the current and the planning year from the data folder's
@@ -135,6 +146,7 @@ public:
 private:
     SettingsStore& m_settings;
     QString m_dataFolder;
+    YearTables m_tables;
     PerKmRates m_rates;
     OpenTalk m_openTalk; // before the store, which keeps it
     store::Store m_store;

@@ -23,10 +23,10 @@ const std::string kCrLf2 = "\r\n\r\n";
 
 } // namespace
 
-bool askBringPlanningForward()
+bool askBringPlanningForward(int runYear)
 {
-    const std::string last = yearLastText();
-    const std::string cur = yearCurText();
+    const std::string last = std::to_string(runYear - 1);
+    const std::string cur = std::to_string(runYear);
     if (session().french)
         return confirm("Les renseignements permanents (compagnies, employés et véhicules) écrits dans Kilvara Auto " +
                            last + " ont été avancés dans la base de données de Kilvara Auto " + cur + "." + kCrLf2 +
@@ -50,13 +50,14 @@ bool askBringPlanningForward()
 
 store::FirstStart Workspace::bringLastYearForward(const QString& folder)
 {
-    return store::bringYearForward(store::lastYearPath(folder), store::databasePath(m_dataFolder), m_openTalk);
+    return store::bringYearForward(store::yearDatabasePath(place(folder), taxYear() - 1),
+                                   store::yearDatabasePath(place(), taxYear()), m_openTalk, taxYear());
 }
 
 bool Workspace::bringForwardFrom(const QString& folder)
 {
-    const std::string last = yearLastText();
-    const QString source = store::lastYearPath(folder);
+    const std::string last = std::to_string(taxYear() - 1);
+    const QString source = store::yearDatabasePath(place(folder), taxYear() - 1);
     if (store::isServerLocation(source) ? !store::Connection::exists(source) : !QFileInfo(source).isFile()) {
         ui().tell(session().french
                       ? "Le répertoire choisi ne contient pas une base de données Kilvara Auto de " + last + "."
@@ -64,7 +65,7 @@ bool Workspace::bringForwardFrom(const QString& folder)
                   "", Icon::Warning);
         return false;
     }
-    const std::string cur = yearCurText();
+    const std::string cur = std::to_string(taxYear());
     const bool go =
         session().french
             ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
@@ -80,13 +81,16 @@ bool Workspace::bringForwardFrom(const QString& folder)
         return false;
     }
     const QString target =
-        m_store.databasePath().isEmpty() ? store::databasePath(m_dataFolder) : m_store.databasePath();
+        m_store.databasePath().isEmpty() ? store::yearDatabasePath(place(), taxYear()) : m_store.databasePath();
     m_store.close();
-    const bool done = store::bringFileForward(source, target, m_openTalk);
+    const bool done = store::bringFileForward(source, target, m_openTalk, taxYear());
     if (done)
         ui().tell(session().french ? "Les données de " + last + " ont été avancées." : last + " data has been brought forward.",
                   "", Icon::Information);
-    m_store.openDatabase(store::isServerLocation(target) ? m_dataFolder : QFileInfo(target).absolutePath());
+    store::Place reopen = place();
+    if (!store::isServerLocation(target))
+        reopen.folder = QFileInfo(target).absolutePath();
+    m_store.openDatabase(reopen);
     return done;
 }
 
@@ -94,8 +98,8 @@ int Workspace::copyToPlanning()
 {
     if (!m_store.isOpen())
         return -1;
-    const std::string cur = yearCurText();
-    const std::string plan = yearPlanText();
+    const std::string cur = std::to_string(taxYear());
+    const std::string plan = std::to_string(taxYear() + 1);
     const bool go =
         session().french
             ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l'année courante (" + cur +
@@ -112,13 +116,13 @@ int Workspace::copyToPlanning()
     int copied = -1;
     try {
         bool reimbursements = false;
-        if (store::vehiclesWithReimbursementsToCopy(m_store.db()) > 0)
+        if (store::vehiclesWithReimbursementsToCopy(m_store.db(), taxYear()) > 0)
             reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
                                      tr("Copy Reimbursements?", "Avancer les remboursements?"),
                                      Question::CopyReimbursements);
         if (!confirm(tr("OK to proceed?", "Continuer?"), "", Question::ProceedWithCopy))
             return -1;
-        copied = store::copyToPlanning(m_store.db(), reimbursements);
+        copied = store::copyToPlanning(m_store.db(), reimbursements, taxYear());
     } catch (const store::EngineError& e) {
         errorMsg("MainScrn.mnuFileCurrentToPlanning_Click", {}, e.info());
         return -1;

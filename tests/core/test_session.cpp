@@ -114,7 +114,8 @@ TEST(InputChecks, IsValidCurWarnsOutsideTheRange)
 TEST(Session, VersionAndTitle)
 {
     EXPECT_EQ(appVersion(), "2011.1.2");
-    EXPECT_EQ(applicationTitle(), "Kilvara Auto (2011)");
+    EXPECT_EQ(applicationTitle(2011), "Kilvara Auto (2011)");
+    EXPECT_EQ(applicationTitle(2026), "Kilvara Auto (2026)");
     EXPECT_TRUE(isFrenchCode("f"));
     EXPECT_FALSE(isFrenchCode("A"));
     EXPECT_STREQ(trFor("F", "Yes", "Oui"), "Oui");

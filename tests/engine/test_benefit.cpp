@@ -1,4 +1,5 @@
 #include "engine/benefit.h"
+#include "support/testsupport.h"
 #include "engine/combined.h"
 
 #include "calctest.h"
@@ -13,7 +14,7 @@ namespace {
 // are installed when the tests start, after static initialisation).
 const PerKmRates& kRates()
 {
-    static const PerKmRates rates;
+    static const PerKmRates rates = test::shippedRates();
     return rates;
 }
 
@@ -47,7 +48,7 @@ TEST(ReportVariables, PurchasedCarWithOptionalMethod)
     Employee e;
     e.UseOptionalCalc = true;
     Vehicle v = purchased(30000, 1500, 2400, 365, 30000, 10000);
-    const ReportVars r = calcTBVars(v, e, Company{}, Year::Cur, kRates());
+    const ReportVars r = calcTBVars(v, e, Company{}, test::cur(), kRates());
     EXPECT_EQ(r.TBSBCRate, m(0.02));
     EXPECT_EQ(r.TBMonths, 12.0f);
     EXPECT_EQ(r.TBRednFactor, 0.4999f);
@@ -72,7 +73,7 @@ TEST(ReportVariables, ReimbursementsAndOptionalNotUsed)
     v.SBCReimbCur = m(136);
     v.OpCostReimbCur = m(999);
     v.ActualCostCur = m(1500);
-    ReportVars r = calcTBVars(v, e, Company{}, Year::Cur, kRates());
+    ReportVars r = calcTBVars(v, e, Company{}, test::cur(), kRates());
     EXPECT_EQ(r.TBSBCGross, m(8136));
     EXPECT_EQ(r.TBSBCNet, m(8000));
     EXPECT_FALSE(r.TBOpCostZero); // 2/3 × 1,500 = 1,000 > 999
@@ -82,7 +83,7 @@ TEST(ReportVariables, ReimbursementsAndOptionalNotUsed)
     EXPECT_FALSE(r.TBOptionalUsed); // not elected
 
     v.OpCostReimbCur = m(1000);
-    r = calcTBVars(v, e, Company{}, Year::Cur, kRates());
+    r = calcTBVars(v, e, Company{}, test::cur(), kRates());
     EXPECT_TRUE(r.TBOpCostZero);
     EXPECT_EQ(r.TBOpCostGross, m(0));
     EXPECT_EQ(r.TBOpCostPerKm, m(0));
@@ -92,7 +93,7 @@ TEST(ReportVariables, ReimbursementsAndOptionalNotUsed)
 
     e.UseOptionalCalc = true; // more than half personal: never the optional method
     v.OpCostReimbCur = Money();
-    EXPECT_FALSE(calcTBVars(v, e, Company{}, Year::Cur, kRates()).TBOptionalUsed);
+    EXPECT_FALSE(calcTBVars(v, e, Company{}, test::cur(), kRates()).TBOptionalUsed);
 }
 
 TEST(ReportVariables, SalespersonUsesTheCompanyAverageCost)
@@ -105,20 +106,20 @@ TEST(ReportVariables, SalespersonUsesTheCompanyAverageCost)
     Vehicle v = monthlyLease(900, 45, 72, kNoDate, kNoDate, 365);
     v.TotalKmCur = v.TotalKmPlan = 30000;
     v.PersonalKmCur = v.PersonalKmPlan = 20000;
-    const ReportVars cur = calcTBVars(v, e, c, Year::Cur, kRates());
+    const ReportVars cur = calcTBVars(v, e, c, test::cur(), kRates());
     EXPECT_EQ(cur.TBSBCGross, m(5400));
     EXPECT_EQ(cur.TBOpCostGross, m(4200)); // 20,000 × 0.21
     // Whatever the vehicle's own cost type: 0.015 × 30,000 × 12 months.
     for (const char* type : {"C", "P"}) {
         Vehicle other = v;
         other.CostType = type;
-        EXPECT_EQ(calcTBVars(other, e, c, Year::Cur, kRates()).TBSBCGross, m(5400)) << type;
+        EXPECT_EQ(calcTBVars(other, e, c, test::cur(), kRates()).TBSBCGross, m(5400)) << type;
     }
     // No planning-year average cost: the current one, single or combined.
-    EXPECT_EQ(calcTBVars(v, e, c, Year::Plan, kRates()).TBSBCGross, m(5400));
-    EXPECT_EQ(calcTBCombined({v, v}, e, c, Year::Plan, kRates()), m(5400 + 9200)); // 12 months, 40,000 km × 0.23
+    EXPECT_EQ(calcTBVars(v, e, c, test::plan(), kRates()).TBSBCGross, m(5400));
+    EXPECT_EQ(calcTBCombined({v, v}, e, c, test::plan(), kRates()), m(5400 + 9200)); // 12 months, 40,000 km × 0.23
     c.AveCostPlan = m(40000);
-    EXPECT_EQ(calcTBVars(v, e, c, Year::Plan, kRates()).TBSBCGross, m(7200));
+    EXPECT_EQ(calcTBVars(v, e, c, test::plan(), kRates()).TBSBCGross, m(7200));
 }
 
 TEST(ReportVariables, SalespersonRulesCountOnlyForAnEmployeeOfADealership)
@@ -155,16 +156,16 @@ TEST(ReportVariables, SalespersonRulesCountOnlyForAnEmployeeOfADealership)
         const std::string what = std::string(k.dealership ? "dealership" : "other company") +
                                  (k.salesperson ? ", salesperson" : ", not a salesperson");
         EXPECT_EQ(countsAsSalesperson(e, c), k.dealership && k.salesperson) << what;
-        EXPECT_EQ(costBasis(v, e, c, Year::Cur), m(k.basis)) << what;
-        const ReportVars r = calcTBVars(v, e, c, Year::Cur, kRates());
+        EXPECT_EQ(costBasis(v, e, c, test::cur()), m(k.basis)) << what;
+        const ReportVars r = calcTBVars(v, e, c, test::cur(), kRates());
         EXPECT_EQ(r.TBSBCGross, m(k.charge)) << what;
         EXPECT_EQ(r.TBOpCostGross, m(k.opCost)) << what;
         // The window's single and combined figures are the reports' figures.
-        EXPECT_EQ(calcTB(v, e, c, Year::Cur, kRates()), r.TBTotal) << what;
-        EXPECT_EQ(calcTBCombined({v}, e, c, Year::Cur, kRates()), r.TBTotal) << what;
-        EXPECT_EQ(createCVRow(e, {v}, c, Year::Cur).Cost, m(k.dealership && k.salesperson ? 30000 : 20000))
+        EXPECT_EQ(calcTB(v, e, c, test::cur(), kRates()), r.TBTotal) << what;
+        EXPECT_EQ(calcTBCombined({v}, e, c, test::cur(), kRates()), r.TBTotal) << what;
+        EXPECT_EQ(createCVRow(e, {v}, c, test::cur()).Cost, m(k.dealership && k.salesperson ? 30000 : 20000))
             << what;
-        EXPECT_EQ(newVehicleDefaults(c, e).Cost, m(k.dealership && k.salesperson ? 30000 : 0)) << what;
+        EXPECT_EQ(newVehicleDefaults(c, e, 2011).Cost, m(k.dealership && k.salesperson ? 30000 : 0)) << what;
     }
 }
 
@@ -172,12 +173,12 @@ TEST(ReportVariables, SalespersonAverageCostOfEachYear)
 {
     struct Case { double cur; double plan; Year y; AveCostFallback fallback; double cost; };
     const Case cases[] = {
-        {30000, 40000, Year::Cur, AveCostFallback::ToCurrentYear, 30000},
-        {30000, 40000, Year::Plan, AveCostFallback::ToCurrentYear, 40000},
-        {30000, 0, Year::Plan, AveCostFallback::ToCurrentYear, 30000},
-        {30000, -1, Year::Plan, AveCostFallback::ToCurrentYear, 30000},
-        {30000, 0, Year::Plan, AveCostFallback::None, 0},
-        {30000, 0, Year::Cur, AveCostFallback::None, 30000},
+        {30000, 40000, test::cur(), AveCostFallback::ToCurrentYear, 30000},
+        {30000, 40000, test::plan(), AveCostFallback::ToCurrentYear, 40000},
+        {30000, 0, test::plan(), AveCostFallback::ToCurrentYear, 30000},
+        {30000, -1, test::plan(), AveCostFallback::ToCurrentYear, 30000},
+        {30000, 0, test::plan(), AveCostFallback::None, 0},
+        {30000, 0, test::cur(), AveCostFallback::None, 30000},
     };
     for (const auto& c : cases) {
         Company company;
@@ -193,8 +194,8 @@ TEST(EmployeeBenefit, SingleVehicleCountsOnlyInAYearOfItsDates)
     Vehicle v = purchased(30000, 1500, 2400, 365, 30000, 20000);
     v.DateAvailable = d(2011, 1, 1);
     v.DateReturned = d(2011, 12, 31);
-    EXPECT_EQ(calcTB(v, e, Company{}, Year::Cur, kRates()), m(8136 + 4800));
-    EXPECT_EQ(calcTB(v, e, Company{}, Year::Plan, kRates()), m(0));
+    EXPECT_EQ(calcTB(v, e, Company{}, test::cur(), kRates()), m(8136 + 4800));
+    EXPECT_EQ(calcTB(v, e, Company{}, test::plan(), kRates()), m(0));
 }
 
 TEST(EmployeeBenefit, CombinedPurchasedVehiclesUseTheSimpleAverage)
@@ -205,16 +206,16 @@ TEST(EmployeeBenefit, CombinedPurchasedVehiclesUseTheSimpleAverage)
     a.DateReturned = d(2011, 6, 30);
     Vehicle b = purchased(40000, 2000, 3200, 184, 0, 0);
     b.DateAvailable = d(2011, 7, 1);
-    EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, Year::Cur, kRates()), m(0)); // no km: factor 0
+    EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, test::cur(), kRates()), m(0)); // no km: factor 0
     a.TotalKmCur = 10000;
     a.PersonalKmCur = 7500;
     b.TotalKmCur = 10000;
     b.PersonalKmCur = 7500;
     // 0.02 × 33,900 × 12 = 8,136, plus 15,000 km × 0.24.
-    EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, Year::Cur, kRates()), m(8136 + 3600));
-    EXPECT_EQ(employeeYearTotal({a, b}, true, e, Company{}, Year::Cur, kRates()), m(8136 + 3600));
+    EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, test::cur(), kRates()), m(8136 + 3600));
+    EXPECT_EQ(employeeYearTotal({a, b}, true, e, Company{}, test::cur(), kRates()), m(8136 + 3600));
     // Each on its own: 22,600 and 45,200 × 0.02 × 6 months, 7,500 km × 0.24 each.
-    EXPECT_EQ(employeeYearTotal({a, b}, false, e, Company{}, Year::Cur, kRates()), m(2712 + 1800 + 5424 + 1800));
+    EXPECT_EQ(employeeYearTotal({a, b}, false, e, Company{}, test::cur(), kRates()), m(2712 + 1800 + 5424 + 1800));
 }
 
 TEST(EmployeeBenefit, CombinedMonthlyLeasesBecomeOnePeriodLease)
@@ -223,10 +224,10 @@ TEST(EmployeeBenefit, CombinedMonthlyLeasesBecomeOnePeriodLease)
     Vehicle a = monthlyLease(500, 25, 40, d(2011, 1, 1), d(2011, 6, 30), 181);
     Vehicle b = monthlyLease(500, 25, 40, d(2011, 7, 1), kNoDate, 184);
     // 6,000 + 300 + 480 for the year × 0.6666667 = 4,520; 10,000 km personal × 0.24.
-    EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, Year::Cur, kRates()), m(4520 + 2400));
+    EXPECT_EQ(calcTBCombined({a, b}, e, Company{}, test::cur(), kRates()), m(4520 + 2400));
     // Days are capped at the year's length even when the vehicles overlap.
     Vehicle full = monthlyLease(500, 25, 40, kNoDate, kNoDate, 365);
-    EXPECT_EQ(calcTBCombined({full, full}, e, Company{}, Year::Cur, kRates()),
+    EXPECT_EQ(calcTBCombined({full, full}, e, Company{}, test::cur(), kRates()),
               m(9040 + 2400)); // 13,560 for the year × 0.6666667; exactly half personal
-    EXPECT_EQ(calcTBCombined({}, e, Company{}, Year::Cur, kRates()), m(0));
+    EXPECT_EQ(calcTBCombined({}, e, Company{}, test::cur(), kRates()), m(0));
 }

@@ -1,4 +1,5 @@
 #include "engine/benefit.h"
+#include "support/testsupport.h"
 #include "engine/combined.h"
 
 #include "calctest.h"
@@ -34,12 +35,12 @@ TEST(CombineRules, EmployeeWindowAndReportRun)
     EXPECT_FALSE(isCombined({bought, leased}));
 
     int count = 0;
-    EXPECT_FALSE(isCombinedForReport({bought}, Year::Cur, &count));
+    EXPECT_FALSE(isCombinedForReport({bought}, test::cur(), &count));
     EXPECT_EQ(count, 0);
-    EXPECT_FALSE(isCombinedForReport({bought, leased}, Year::Cur, &count));
+    EXPECT_FALSE(isCombinedForReport({bought, leased}, test::cur(), &count));
     EXPECT_EQ(count, 1);
     // A lease without days in the reported year does not stand in the way.
-    EXPECT_TRUE(isCombinedForReport({bought, bought, leased}, Year::Plan, &count));
+    EXPECT_TRUE(isCombinedForReport({bought, bought, leased}, test::plan(), &count));
     EXPECT_EQ(count, 1);
 }
 
@@ -62,7 +63,7 @@ TEST(CombinedRow, PurchasedVehiclesAveragedByDays)
     old.DaysAvailableCur = 0;
     old.TotalKmCur = 777;
 
-    const Vehicle row = createCVRow(e, {a, b, old}, Company{}, Year::Cur);
+    const Vehicle row = createCVRow(e, {a, b, old}, Company{}, test::cur());
     EXPECT_EQ(row.CompanyNumber, 3);
     EXPECT_EQ(row.EmployeeNumber, 7);
     EXPECT_EQ(row.Description, "COMBINED VEHICLES");
@@ -85,7 +86,7 @@ TEST(CombinedRow, PurchasedVehiclesAveragedByDays)
 
     e.Language = "F";
     b.DateReturned = d(2011, 12, 31);
-    const Vehicle closed = createCVRow(e, {a, b}, Company{}, Year::Cur);
+    const Vehicle closed = createCVRow(e, {a, b}, Company{}, test::cur());
     EXPECT_EQ(closed.Description, "VÉHICULES COMBINÉS");
     EXPECT_EQ(closed.DateReturned, d(2011, 12, 31));
 }
@@ -97,7 +98,7 @@ TEST(CombinedRow, MonthlyLeasesTurnedIntoAmountsForTheirDaysAndBack)
     a.DaysAvailableCur = 181;
     Vehicle b = vehicle(true, "M", 500, 25, 40, d(2011, 7, 1), kNoDate);
     b.DaysAvailableCur = 184;
-    const Vehicle row = createCVRow(e, {a, b}, Company{}, Year::Cur);
+    const Vehicle row = createCVRow(e, {a, b}, Company{}, test::cur());
     EXPECT_EQ(row.Cost, m(500)); // 2,975 + 3,025 over B = 12
     EXPECT_EQ(row.GST, m(25));
     EXPECT_EQ(row.PST, m(40));
@@ -110,25 +111,25 @@ TEST(CombinedRow, MonthlyLeasesTurnedIntoAmountsForTheirDaysAndBack)
     a.DaysAvailableCur = 150;
     b = vehicle(true, "M", 621, 0, 0, kNoDate, kNoDate);
     b.DaysAvailableCur = 150;
-    EXPECT_EQ(createCVRow(e, {a, b}, Company{}, Year::Cur).Cost, m(621));
+    EXPECT_EQ(createCVRow(e, {a, b}, Company{}, test::cur()).Cost, m(621));
 
     // The same row in the report: 565 a month × 0.6666667 × 12, no km recorded.
     Vehicle withKm = row;
     withKm.TotalKmCur = 20000;
     withKm.PersonalKmCur = 15000;
-    EXPECT_EQ(calcTBVars(withKm, e, Company{}, Year::Cur, PerKmRates{}).TBSBCGross, m(4520));
+    EXPECT_EQ(calcTBVars(withKm, e, Company{}, test::cur(), test::shippedRates()).TBSBCGross, m(4520));
 }
 
 TEST(CombinedRow, MonthlyLeaseForItsOwnDays)
 {
     struct Case { double monthly; int days; Year y; double amount; };
     const Case cases[] = {
-        {500, 181, Year::Cur, 2975},  // 2,975.34
-        {500, 184, Year::Cur, 3025},  // 3,024.66
-        {500, 183, Year::Plan, 3000}, // half of 2012
-        {25, 73, Year::Cur, 60},      // 60.00 in single precision
-        {0.5, 365, Year::Cur, 6},
-        {500, 0, Year::Cur, 0},
+        {500, 181, test::cur(), 2975},  // 2,975.34
+        {500, 184, test::cur(), 3025},  // 3,024.66
+        {500, 183, test::plan(), 3000}, // half of 2012
+        {25, 73, test::cur(), 60},      // 60.00 in single precision
+        {0.5, 365, test::cur(), 6},
+        {500, 0, test::cur(), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(monthlyLeaseForDays(m(c.monthly), c.days, c.y), m(c.amount)) << c.monthly << " " << c.days;
@@ -145,9 +146,9 @@ TEST(CombinedRow, BothCombinersAddUpTheSameVehicles)
     lease.OpCostReimbCur = m(12.5);
 
     VehicleSums simple;
-    EXPECT_TRUE(simple.add(a, Year::Cur, false, PurchaseCosts::AsTheyAre));
-    EXPECT_FALSE(simple.add(old, Year::Cur, false, PurchaseCosts::AsTheyAre));
-    EXPECT_TRUE(simple.add(lease, Year::Cur, false, PurchaseCosts::AsTheyAre));
+    EXPECT_TRUE(simple.add(a, test::cur(), false, PurchaseCosts::AsTheyAre));
+    EXPECT_FALSE(simple.add(old, test::cur(), false, PurchaseCosts::AsTheyAre));
+    EXPECT_TRUE(simple.add(lease, test::cur(), false, PurchaseCosts::AsTheyAre));
     EXPECT_EQ(simple.taken, 2);
     EXPECT_EQ(simple.days, 365);
     EXPECT_EQ(simple.totalKm, 100);
@@ -156,13 +157,13 @@ TEST(CombinedRow, BothCombinersAddUpTheSameVehicles)
     EXPECT_EQ(simple.pst, m(1600 + 242)); // 40 × 6.049315 = 241.97
 
     VehicleSums byDays;
-    byDays.add(a, Year::Cur, false, PurchaseCosts::TimesTheirDays);
-    byDays.add(a, Year::Cur, false, PurchaseCosts::TimesTheirDays);
+    byDays.add(a, test::cur(), false, PurchaseCosts::TimesTheirDays);
+    byDays.add(a, test::cur(), false, PurchaseCosts::TimesTheirDays);
     EXPECT_EQ(byDays.days, 362);
     EXPECT_EQ(byDays.cost, m(2 * 181 * 20000));
 
     VehicleSums salesperson;
-    salesperson.add(a, Year::Cur, true, PurchaseCosts::AsTheyAre);
+    salesperson.add(a, test::cur(), true, PurchaseCosts::AsTheyAre);
     EXPECT_EQ(salesperson.taken, 1);
     EXPECT_EQ(salesperson.totalKm, 100);
     EXPECT_EQ(salesperson.cost, m(0));
@@ -177,7 +178,7 @@ TEST(CombinedRow, SalespersonAndNoVehicleTaken)
     c.AveCostCurr = m(30000);
     Vehicle a = vehicle(false, "C", 20000, 1000, 1600, kNoDate, kNoDate);
     a.DaysAvailableCur = 365;
-    const Vehicle row = createCVRow(e, {a, a}, c, Year::Cur);
+    const Vehicle row = createCVRow(e, {a, a}, c, test::cur());
     EXPECT_EQ(row.Cost, m(30000));
     EXPECT_EQ(row.GST, m(0));
     EXPECT_EQ(row.DaysAvailableCur, 365);
@@ -187,12 +188,12 @@ TEST(CombinedRow, SalespersonAndNoVehicleTaken)
     a.DaysAvailablePlan = 366;
     a.TotalKmPlan = 20000;
     a.PersonalKmPlan = 15000;
-    const Vehicle plan = createCVRow(e, {a, a}, c, Year::Plan);
+    const Vehicle plan = createCVRow(e, {a, a}, c, test::plan());
     EXPECT_EQ(plan.Cost, m(0));
-    EXPECT_EQ(calcTBVars(plan, e, c, Year::Plan, PerKmRates{}).TBSBCGross, m(5400));
+    EXPECT_EQ(calcTBVars(plan, e, c, test::plan(), test::shippedRates()).TBSBCGross, m(5400));
 
     Vehicle old = vehicle(false, "C", 20000, 0, 0, d(2009, 1, 1), d(2009, 2, 1));
-    const Vehicle none = createCVRow(e, {old, old}, c, Year::Cur);
+    const Vehicle none = createCVRow(e, {old, old}, c, test::cur());
     EXPECT_EQ(none.DaysAvailableCur, 0);
     EXPECT_EQ(none.Cost, m(0));
 }

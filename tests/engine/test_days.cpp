@@ -1,4 +1,5 @@
 #include "engine/days.h"
+#include "support/testsupport.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TEST(DaysAvailable, Table)
         {std::string("2011-12-31"), std::string("not a date"), 1, 366},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(daysAvailCur(c.available, c.returned), c.cur) << cStrX(c.available);
-        EXPECT_EQ(daysAvailNext(c.available, c.returned), c.next) << cStrX(c.available);
+        EXPECT_EQ(daysAvail(test::cur(), c.available, c.returned), c.cur) << cStrX(c.available);
+        EXPECT_EQ(daysAvail(test::plan(), c.available, c.returned), c.next) << cStrX(c.available);
     }
 }

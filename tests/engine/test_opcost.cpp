@@ -1,4 +1,5 @@
 #include "engine/opcost.h"
+#include "support/testsupport.h"
 
 #include "calctest.h"
 
@@ -12,21 +13,21 @@ namespace {
 // are installed when the tests start, after static initialisation).
 const PerKmRates& kRates()
 {
-    static const PerKmRates rates;
+    static const PerKmRates rates = test::shippedRates();
     return rates;
 }
 } // namespace
 
 TEST(PerKmRates, DefaultsAreThePrescribedRatesOfEachYear)
 {
-    EXPECT_EQ(opCostRate(kRates(), false, Year::Cur), m(0.24));
-    EXPECT_EQ(opCostRate(kRates(), true, Year::Cur), m(0.21));
-    EXPECT_EQ(opCostRate(kRates(), false, Year::Plan), m(0.26));
-    EXPECT_EQ(opCostRate(kRates(), true, Year::Plan), m(0.23));
-    PerKmRates changed;
-    changed.rate(Year::Plan, false) = 0.5f;
-    EXPECT_EQ(opCostRate(changed, false, Year::Plan), m(0.5));
-    changed.setConstants();
+    EXPECT_EQ(opCostRate(kRates(), false, test::cur()), m(0.24));
+    EXPECT_EQ(opCostRate(kRates(), true, test::cur()), m(0.21));
+    EXPECT_EQ(opCostRate(kRates(), false, test::plan()), m(0.26));
+    EXPECT_EQ(opCostRate(kRates(), true, test::plan()), m(0.23));
+    PerKmRates changed = test::shippedRates();
+    changed.rate(test::plan(), false) = 0.5f;
+    EXPECT_EQ(opCostRate(changed, false, test::plan()), m(0.5));
+    changed.setConstants(test::shippedTables());
     EXPECT_EQ(changed.nextYear, 0.26f);
     EXPECT_TRUE(isValidPerKmRate(0.99f));
     EXPECT_FALSE(isValidPerKmRate(0.995f));
@@ -38,16 +39,16 @@ TEST(OperatingCost, Benefit)
     struct Case { bool sman; int total; int personal; bool elected; double sbc; Year y; double benefit; double optional; };
     const double marker = 10000000000.0;
     const Case cases[] = {
-        {false, 30000, 10000, false, 8136, Year::Cur, 2400, marker},
-        {true, 30000, 10000, false, 8136, Year::Cur, 2100, marker},
-        {false, 30000, 10000, false, 8136, Year::Plan, 2600, marker},
-        {false, 30000, 10000, true, 8136, Year::Cur, 2400, 4068},
-        {false, 30000, 10000, true, 4000, Year::Cur, 2000, 2000},
-        {false, 20000, 10000, true, 4000, Year::Cur, 2400, marker}, // exactly half personal: not primarily business
-        {false, 20000, 9999, true, 4000, Year::Cur, 2000, 2000},
-        {false, 30000, 10000, true, 0, Year::Cur, 0, marker},
-        {false, 30000, 10000, true, 4001, Year::Cur, 2000, 2000},   // 2,000.5 to the even dollar
-        {false, 0, 0, true, 4000, Year::Cur, 0, marker},
+        {false, 30000, 10000, false, 8136, test::cur(), 2400, marker},
+        {true, 30000, 10000, false, 8136, test::cur(), 2100, marker},
+        {false, 30000, 10000, false, 8136, test::plan(), 2600, marker},
+        {false, 30000, 10000, true, 8136, test::cur(), 2400, 4068},
+        {false, 30000, 10000, true, 4000, test::cur(), 2000, 2000},
+        {false, 20000, 10000, true, 4000, test::cur(), 2400, marker}, // exactly half personal: not primarily business
+        {false, 20000, 9999, true, 4000, test::cur(), 2000, 2000},
+        {false, 30000, 10000, true, 0, test::cur(), 0, marker},
+        {false, 30000, 10000, true, 4001, test::cur(), 2000, 2000},   // 2,000.5 to the even dollar
+        {false, 0, 0, true, 4000, test::cur(), 0, marker},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(opCostCalc1(kRates(), c.sman, c.total, c.personal, c.elected, m(c.sbc), c.y), m(c.benefit))

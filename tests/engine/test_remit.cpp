@@ -1,4 +1,5 @@
 #include "engine/perpay.h"
+#include "support/testsupport.h"
 #include "engine/remit.h"
 
 #include "calctest.h"
@@ -20,7 +21,7 @@ TEST(RemittableTax, GstHstByProvince)
         {"AB", 0, 150, 0, 4}, // 4.5 to the even dollar
     };
     for (const auto& c : cases) {
-        const RemitAmounts r = remittableTax(m(c.sbc), m(c.opc), *gstRemitFactors(Year::Cur, c.prov));
+        const RemitAmounts r = remittableTax(m(c.sbc), m(c.opc), *gstRemitFactors(test::shippedTables(), test::cur(), c.prov));
         EXPECT_EQ(r.standbyTax, m(c.taxSbc)) << c.prov;
         EXPECT_EQ(r.opCostTax, m(c.taxOpc)) << c.prov;
         EXPECT_EQ(r.total, m(c.taxSbc + c.taxOpc)) << c.prov;
@@ -29,10 +30,10 @@ TEST(RemittableTax, GstHstByProvince)
 
 TEST(RemittableTax, QstByYear)
 {
-    const RemitAmounts cur = remittableTax(m(3000), m(1000), qstRemitFactors(Year::Cur));
+    const RemitAmounts cur = remittableTax(m(3000), m(1000), qstRemitFactors(test::shippedTables(), test::cur()));
     EXPECT_EQ(cur.standbyTax, m(235)); // 8.5/108.5
     EXPECT_EQ(cur.opCostTax, m(54));
-    const RemitAmounts plan = remittableTax(m(3000), m(1000), qstRemitFactors(Year::Plan));
+    const RemitAmounts plan = remittableTax(m(3000), m(1000), qstRemitFactors(test::shippedTables(), test::plan()));
     EXPECT_EQ(plan.standbyTax, m(260)); // 9.5/109.5
     EXPECT_EQ(plan.opCostTax, m(60));
 }

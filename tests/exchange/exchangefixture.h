@@ -35,16 +35,23 @@ struct ExchangeFixture {
     test::TempWorkspace ws;
     ScriptedInteraction user;
     SessionScope scope{user};
+    int runYear; // the settings' year, before the workspace takes it
     Workspace workspace{settings(), ws.dataDir()};
     store::Store& store = workspace.store();
 
-    explicit ExchangeFixture(Company c = defaultCompany())
+    explicit ExchangeFixture(Company c = defaultCompany(), int year = 2011) : runYear(yearOfRun(year))
     {
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         workspace.installProvinceTables();
         if (!workspace.openDatabase())
             throw std::runtime_error("database not opened");
         addCompany(c);
+    }
+
+    static int yearOfRun(int year)
+    {
+        settings().setYear(year);
+        return year;
     }
 
     static Company defaultCompany()
@@ -123,7 +130,7 @@ struct ExchangeFixture {
     std::optional<ImportPlan> check(DataType type, KeyChoice key, const QString& path,
                                     MissingAction action = MissingAction::Add)
     {
-        return checkImportFile(store.db(), company(), {type, key, action, path});
+        return checkImportFile(store.db(), company(), {type, key, action, path}, workspace.taxYear());
     }
 
     // Checks and applies a file; fails the test when the check refuses it.
@@ -134,7 +141,7 @@ struct ExchangeFixture {
         EXPECT_TRUE(plan.has_value()) << lastText();
         if (!plan)
             return {};
-        return importFile(store, *plan, calc);
+        return importFile(store, *plan, calc, workspace.tables());
     }
 
     std::string lastText() const

@@ -2,6 +2,7 @@
 // benefit engine.
 
 #include "exchangefixture.h"
+#include "support/testsupport.h"
 
 #include "settings/perkmrates.h"
 #include "exchange/csvreader.h"
@@ -22,7 +23,7 @@ Exported exportTables(ExchangeFixture& f, std::vector<ReportId> tables, ReportCh
 {
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     QFile::remove(path);
-    const ExportResult r = runExport(f.store.db(), f.company(), {choices, tables, path}, PerKmRates());
+    const ExportResult r = runExport(f.store.db(), f.company(), {choices, tables, path}, test::shippedTables(), test::shippedRates());
     Exported out;
     out.completed = r.completed;
     QFile file(path);

@@ -3,6 +3,7 @@
 // spreadsheet.
 
 #include "exchangefixture.h"
+#include "support/testsupport.h"
 
 #include "settings/perkmrates.h"
 #include "exchange/csvreader.h"
@@ -63,7 +64,7 @@ TEST(ExportFile, AFullDiskLeavesTheOlderFileAndNoCompletionMessage)
     ExportResult r;
     {
         const test::FileSizeLimit full(8192);
-        r = runExport(f.store.db(), f.company(), {{}, {ReportId::EmployeeVehicleList}, path}, PerKmRates());
+        r = runExport(f.store.db(), f.company(), {{}, {ReportId::EmployeeVehicleList}, path}, test::shippedTables(), test::shippedRates());
     }
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(f.user.transcript().back().title, "PrintReports.ExportEmployeeVehicleList");
@@ -79,7 +80,7 @@ TEST(ExportFile, AFolderThatCannotBeWrittenIsNamedAsTheCause)
     ExchangeFixture f;
     addEmployeeWithCar(f, "Ann", "A");
     const QString path = f.ws.file(QStringLiteral("no/such/folder/out.csv"));
-    const ExportResult r = runExport(f.store.db(), f.company(), {{}, {ReportId::Summary}, path}, PerKmRates());
+    const ExportResult r = runExport(f.store.db(), f.company(), {{}, {ReportId::Summary}, path}, test::shippedTables(), test::shippedRates());
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(f.user.transcript().back().title, "PrintReports.ExportTBSummaryReport");
     EXPECT_NE(f.lastText().find("Path not found: '" + path.toStdString() + "' (76)"), std::string::npos);
@@ -104,7 +105,7 @@ TEST(ExportFile, ExportingNeitherWritesNorLocksTheDatabase)
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     const ExportResult r =
         runExport(f.store.db(), f.company(), {combined, {ReportId::Summary, ReportId::VehicleList}, path},
-                  PerKmRates());
+                  test::shippedTables(), test::shippedRates());
     EXPECT_TRUE(r.completed) << f.lastText();
     EXPECT_EQ(r.tablesWritten, 2);
     EXPECT_EQ(bytesOf(db), before);
@@ -134,7 +135,7 @@ TEST(ExportFile, NamesUpToTheLongestTheFolderTakesAreWritten)
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString path = folder + "/" + c.name;
         const ExportResult r = runExport(f.store.db(), f.company(),
-                                         {{}, {ReportId::Summary, ReportId::VehicleList}, path}, PerKmRates());
+                                         {{}, {ReportId::Summary, ReportId::VehicleList}, path}, test::shippedTables(), test::shippedRates());
         EXPECT_TRUE(r.completed) << c.bytes << ": " << f.lastText();
         EXPECT_EQ(r.tablesWritten, 2) << c.bytes;
         EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{c.name}) << c.bytes;
@@ -150,7 +151,7 @@ TEST(ExportFile, TextThatASpreadsheetWouldRunStartsWithAnApostropheAndAmountsSta
     addEmployeeWithCar(f, "=cmd|' /C calc'!A0", "@SUM(1)");
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     ASSERT_TRUE(
-        runExport(f.store.db(), f.company(), {{}, {ReportId::VehicleList}, path}, PerKmRates()).completed);
+        runExport(f.store.db(), f.company(), {{}, {ReportId::VehicleList}, path}, test::shippedTables(), test::shippedRates()).completed);
     const auto doc = csv::readFile(path);
     ASSERT_TRUE(doc);
     const QStringList line = doc->records.at(3).values;
@@ -169,7 +170,7 @@ TEST(ExportFile, AnAmountBeyondTheFiguresIsReportedForItsTableAndTheOthersAreWri
     f.store.db().execute(QStringLiteral("UPDATE Vehicle SET Cost = 9000000000000000000, GST = 9000000000000000000"));
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     const ExportResult r = runExport(f.store.db(), f.company(),
-                                     {{}, {ReportId::Summary, ReportId::EmployeeList}, path}, PerKmRates());
+                                     {{}, {ReportId::Summary, ReportId::EmployeeList}, path}, test::shippedTables(), test::shippedRates());
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.tablesFailed, 1);
     EXPECT_EQ(r.tablesWritten, 1);

@@ -124,7 +124,7 @@ TEST(ImportApply, ASalespersonOfACompanyThatIsNotADealershipIsImportedAsNotOne)
                                  "dealership or leasing business: those employees are imported as not a salesperson "
                                  "(line(s) 2, 4).";
         EXPECT_EQ(confirmationText(*plan).find(note) != std::string::npos, !dealer) << confirmationText(*plan);
-        const ImportCounts counts = importFile(f.store, *plan, {});
+        const ImportCounts counts = importFile(f.store, *plan, {}, f.workspace.tables());
         const std::vector<int> named = dealer ? std::vector<int>() : std::vector<int>({2, 4});
         EXPECT_EQ(counts.notSalespersonLines, named) << dealer;
         const auto texts = f.user.texts();
@@ -223,14 +223,14 @@ TEST(ImportApply, DaysAndTaxesWorkedOutOnRequest)
     f.import(DataType::Vehicles, KeyChoice::SerialNumber, path, calc);
     const auto v = f.vehicles();
     ASSERT_EQ(v.size(), 1u);
-    EXPECT_EQ(v[0].DaysAvailableCur, daysAvailCur(v[0].DateAvailable, v[0].DateReturned));
+    EXPECT_EQ(v[0].DaysAvailableCur, daysAvail(test::cur(), v[0].DateAvailable, v[0].DateReturned));
     EXPECT_EQ(v[0].DaysAvailableCur, 184);
     EXPECT_EQ(v[0].DaysAvailablePlan, 31);
-    ASSERT_TRUE(isTaxOnTax("QC"));
-    const SalesTaxes t = salesTaxesInCents(Money::fromInt(20000), 0.05f, pstRate("QC"), true);
+    ASSERT_TRUE(isTaxOnTax(test::shippedTables(), "QC"));
+    const SalesTaxes t = salesTaxesInCents(Money::fromInt(20000), 0.05f, pstRate(test::shippedTables(), test::cur(), "QC"), true);
     EXPECT_EQ(v[0].GST, t.gst);
     EXPECT_EQ(v[0].PST, t.pst);
-    EXPECT_GT(v[0].PST, Money::fromDouble(20000 * pstRate("QC"))); // on cost plus GST
+    EXPECT_GT(v[0].PST, Money::fromDouble(20000 * pstRate(test::shippedTables(), test::cur(), "QC"))); // on cost plus GST
     EXPECT_EQ(v[0].GSTPlan, v[0].GST);
     EXPECT_EQ(v[0].PSTPlan, v[0].PST);
     EXPECT_EQ(v[0].GSTRate, Money::fromDouble(0.05));
@@ -256,8 +256,7 @@ TEST(ImportApply, TaxesOfAVehicleOfThePlanningYearComeFromItsTable)
         {2026, "NS", "2027-02-01,Yes,M,600", 84, 0, true},        // 2026's rates, said so
     };
     for (const Case& k : cases) {
-        TaxYearScope year(k.runYear);
-        ExchangeFixture f;
+        ExchangeFixture f(ExchangeFixture::defaultCompany(), k.runYear);
         Employee e;
         e.FileNumber = "E1";
         e.Prov = k.prov;
@@ -359,7 +358,7 @@ TEST(ImportApply, AFileChangedAfterItsCheckWritesNothingAndSaysSo)
         else
             write(c.now);
         session().french = c.french;
-        const ImportCounts counts = importFile(f.store, *plan, {});
+        const ImportCounts counts = importFile(f.store, *plan, {}, f.workspace.tables());
         session().french = false;
         EXPECT_FALSE(counts.reachedEnd) << c.what;
         EXPECT_EQ(counts.imported, 0) << c.what;
@@ -388,7 +387,7 @@ TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)
     const auto plan = f.check(DataType::Vehicles, KeyChoice::SerialNumber, path);
     ASSERT_TRUE(plan);
     f.user.cancel(); // "Cancel to exit"
-    EXPECT_THROW(importFile(f.store, *plan, {}), ProgramEnded);
+    EXPECT_THROW(importFile(f.store, *plan, {}, f.workspace.tables()), ProgramEnded);
     std::vector<std::string> serials;
     for (const Vehicle& v : f.vehicles())
         serials.push_back(v.SerialNumber);

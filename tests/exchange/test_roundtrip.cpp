@@ -3,6 +3,7 @@
 // another company unchanged.
 
 #include "exchangefixture.h"
+#include "support/testsupport.h"
 
 #include "settings/perkmrates.h"
 #include "exchange/csvreader.h"
@@ -25,7 +26,7 @@ std::vector<QStringList> vehicleList(ExchangeFixture& f, const QString& path)
 {
     QFile::remove(path);
     ExportRequest request{{}, {ReportId::VehicleList}, path};
-    EXPECT_TRUE(runExport(f.store.db(), f.company(), request, PerKmRates()).completed);
+    EXPECT_TRUE(runExport(f.store.db(), f.company(), request, test::shippedTables(), test::shippedRates()).completed);
     return records(path);
 }
 

@@ -95,11 +95,11 @@ int runImportCase(const std::uint8_t* data, std::size_t size)
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         SessionScope scope(user);
         const Company company = *db.store.currentCompany();
-        const auto plan = exchange::checkImportFile(db.store.db(), company, {c.type, c.key, c.action, db.file});
+        const auto plan = exchange::checkImportFile(db.store.db(), company, {c.type, c.key, c.action, db.file}, db.workspace.taxYear());
         if (!plan)
             continue;
         store::UnitOfWork undo(db.store.db()); // never committed: the next case finds the same database
-        const exchange::ImportCounts counts = exchange::importFile(db.store, *plan, {true, true, true});
+        const exchange::ImportCounts counts = exchange::importFile(db.store, *plan, {true, true, true}, db.workspace.tables());
         if (!counts.reachedEnd) {
             const auto texts = user.texts();
             std::fprintf(stderr, "a checked file failed in the apply: %s\n",

@@ -25,10 +25,14 @@ namespace kilvara::test {
 
 class RecordsFixture : public ::testing::Test {
 protected:
+    // A run of `runYear` (the settings' year, which the workspace takes).
+    explicit RecordsFixture(int runYear = 2011) : year((settings().setYear(runYear), runYear)) {}
+
     GuiApp app;
     TempWorkspace tmp;
     ScriptedInteraction ui;
     SessionScope scope{ui};
+    int year;
     Workspace ws{settings(), tmp.dataDir()};
     std::unique_ptr<MainWindow> main;
     Records* records = nullptr;

@@ -1,4 +1,5 @@
 #include "recordsfixture.h"
+#include "support/testsupport.h"
 
 #include "engine/benefit.h"
 #include "records/chooser.h"
@@ -71,9 +72,9 @@ TEST_F(EmployeeWindowTest, OntarioEmployeeShowsTheFederalColumnsOnly)
     EXPECT_FALSE(shownIn(w->totalLabel(0, 1)));
     EXPECT_FALSE(shownIn(w->box(EmployeeField::TBIncludedQCur)));
     EXPECT_FALSE(w->combined()->isEnabled());
-    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(v, Year::Cur));
-    EXPECT_EQ(w->tbLabel(2)->text(), engineBenefit(v, Year::Plan));
-    EXPECT_EQ(w->totalLabel(0, 0)->text(), engineBenefit(v, Year::Cur));
+    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(v, test::cur()));
+    EXPECT_EQ(w->tbLabel(2)->text(), engineBenefit(v, test::plan()));
+    EXPECT_EQ(w->totalLabel(0, 0)->text(), engineBenefit(v, test::cur()));
     EXPECT_NE(w->tbLabel(1)->text(), QStringLiteral("0"));
     EXPECT_EQ(w->vehicleList()->count(), 1);
     EXPECT_TRUE(w->vehicleList()->item(0)->text().startsWith(QStringLiteral("Sedan   ")));
@@ -101,7 +102,7 @@ TEST_F(EmployeeWindowTest, QuebecEmployeeShowsTheSameFiguresInTheQuebecColumns)
         t.PayPeriodsToDateCur = 13;
         t.TBIncludedCur = Money::fromInt(1300);
         return t;
-    }(), {store::readVehicle(db().vehicleRs())}, 0, false, ws.rates());
+    }(), {store::readVehicle(db().vehicleRs())}, 0, false, ws.rates(), ws.taxYear());
     EXPECT_EQ(w->perPayLabel(0, 0)->text(), QString::fromStdString(formatCur0(Value(p.perPay[0]))));
     EXPECT_EQ(w->perPayLabel(0, 1)->text(), QString::fromStdString(formatCur0(Value(p.perPayQ[0]))));
     EXPECT_NE(w->perPayLabel(0, 0)->text(), w->perPayLabel(0, 1)->text());
@@ -127,7 +128,7 @@ TEST_F(EmployeeWindowTest, CombinedVehiclesAllowedAndRefused)
         r.setAbsolutePosition(i);
         vs.push_back(store::readVehicle(r));
     }
-    const Money combined = calcTBCombined(vs, *db().currentEmployee(), *db().currentCompany(), Year::Cur, ws.rates());
+    const Money combined = calcTBCombined(vs, *db().currentEmployee(), *db().currentCompany(), test::cur(), ws.rates());
     EXPECT_EQ(w->tbLabel(5)->text(), QString::fromStdString(formatCur0(Value(combined))));
     EXPECT_EQ(w->totalLabel(0, 0)->text(), w->tbLabel(5)->text());
 
@@ -200,8 +201,8 @@ TEST_F(EmployeeWindowTest, SalespersonRulesCountOnlyInADealership)
         EmployeeWindow* w = openOn(c, e);
         EXPECT_EQ(w->salesperson()->isEnabled(), k.dealership) << what;
         EXPECT_EQ(w->salesperson()->isChecked(), k.dealership && k.storedSalesperson) << what;
-        EXPECT_EQ(w->totalLabel(0, 0)->text(), engineBenefit(v, Year::Cur)) << what;
-        EXPECT_EQ(w->totalLabel(1, 0)->text(), engineBenefit(v, Year::Plan)) << what;
+        EXPECT_EQ(w->totalLabel(0, 0)->text(), engineBenefit(v, test::cur())) << what;
+        EXPECT_EQ(w->totalLabel(1, 0)->text(), engineBenefit(v, test::plan())) << what;
         EXPECT_EQ(w->totalLabel(0, 0)->text(), QLatin1String(k.yearTotal)) << what;
         EXPECT_FALSE(w->isChanged()) << what;
 
@@ -334,13 +335,13 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
     ASSERT_EQ(w->vehicleList()->count(), 2);
     EXPECT_TRUE(w->vehicleList()->item(0)->text().startsWith(QStringLiteral("Bob van ")));
     EXPECT_TRUE(w->vehicleList()->item(1)->text().startsWith(QStringLiteral("Bob old ")));
-    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(bobVan, Year::Cur));
+    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(bobVan, test::cur()));
     const Money bobTotal = [&] {
         Money sum;
         for (long vehicle : {bobVan, bobOld}) {
             store::Recordset rs = store::Recordset::openTable(db().db(), QStringLiteral("Vehicle"),
                                                               QStringLiteral("VehicleNumber = ?"), {qlonglong(vehicle)});
-            sum += calcTB(store::readVehicle(rs), *db().currentEmployee(), *db().currentCompany(), Year::Cur, ws.rates());
+            sum += calcTB(store::readVehicle(rs), *db().currentEmployee(), *db().currentCompany(), test::cur(), ws.rates());
         }
         return sum;
     }();
@@ -369,7 +370,7 @@ TEST_F(EmployeeWindowTest, NavigationKeysOpenEachEmployeesOwnVehicles)
     EXPECT_EQ(w->box(EmployeeField::Name)->text(), QStringLiteral("Ann"));
     EXPECT_EQ(w->vehicleList()->count(), 1);
     EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Ann car"));
-    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(annCar, Year::Cur));
+    EXPECT_EQ(w->tbLabel(1)->text(), engineBenefit(annCar, test::cur()));
     press(Qt::Key_L);
     EXPECT_EQ(v->box(VehicleField::Description)->text(), QStringLiteral("Cid pickup"));
     press(Qt::Key_Comma);

@@ -18,6 +18,8 @@ namespace {
 
 class VehicleWindowTest : public test::RecordsFixture {
 protected:
+    explicit VehicleWindowTest(int runYear = 2011) : RecordsFixture(runYear) {}
+
     long company = 0;
     long employee = 0;
 
@@ -191,41 +193,52 @@ TEST_F(VehicleWindowTest, LeasedVehicleTakesTheProvinceRatesOfEachYear)
 // A vehicle that comes in the planning year is taxed at that year's rates,
 // after any change within it: typing its date available gives a purchased
 // vehicle's rate boxes the date's rates, and Calculate Tax works both columns
-// out from the date's table.
-TEST_F(VehicleWindowTest, CalculateTaxTakesTheRatesOfTheDateAvailable)
+// out from the date's table. Each case is a run of its own year.
+struct TaxCase {
+    int runYear;
+    const char* prov;
+    bool leased;
+    const char* cost;
+    const char* available;
+    std::array<const char*, 2> taxes; // GST and PST of both columns
+};
+
+class VehicleWindowOfAYear : public VehicleWindowTest, public ::testing::WithParamInterface<TaxCase> {
+protected:
+    VehicleWindowOfAYear() : VehicleWindowTest(GetParam().runYear) {}
+};
+
+TEST_P(VehicleWindowOfAYear, CalculateTaxTakesTheRatesOfTheDateAvailable)
 {
-    struct Case {
-        int runYear;
-        const char* prov;
-        bool leased;
-        const char* cost;
-        const char* available;
-        std::array<const char*, 2> taxes; // GST and PST of both columns
-    };
-    const Case cases[] = {
-        {2011, "QC", false, "40000", "2012-03-01", {"2,000", "3,990"}}, // QST 9.5 % on 42,000
-        {2016, "SK", false, "20000", "2017-06-06", {"1,000", "1,200"}}, // PST 6 % from 2017-03-23
-        {2012, "PE", false, "30000", "2013-05-01", {"4,200", "0"}},     // HST 14 % from 2013-04-01
-        {2024, "NS", true, "600", "2025-05-01", {"84", "0"}},           // HST 14 % from 2025-04-01
-        {2012, "BC", true, "600", "2013-05-01", {"30", "42"}},          // GST and PST from 2013-04-01
-    };
-    for (const Case& k : cases) {
-        TaxYearScope year(k.runYear);
-        ws.installProvinceTables();
-        VehicleWindow* w = openFor(QLatin1String(k.prov));
-        w->box(VehicleField::DateAvailable)->setText(QLatin1String(k.available));
-        w->leaveBox(w->box(VehicleField::DateAvailable));
-        w->box(VehicleField::Cost)->setText(QLatin1String(k.cost));
-        if (k.leased)
-            w->leased()->click(); // configures the window, then calculates
-        else
-            w->calcTaxButton()->click();
-        const VehicleField boxes[] = {VehicleField::GST, VehicleField::PST, VehicleField::GSTPlan, VehicleField::PSTPlan};
-        for (std::size_t i = 0; i < 4; ++i)
-            EXPECT_EQ(w->box(boxes[i])->text(), QLatin1String(k.taxes[i % 2])) << k.runYear << " " << k.prov << " " << i;
-        w->setChanged(false);
-    }
-    // A rate the user typed stays when the date changes.
+    const TaxCase& k = GetParam();
+    ASSERT_EQ(ws.taxYear(), k.runYear);
+    VehicleWindow* w = openFor(QLatin1String(k.prov));
+    w->box(VehicleField::DateAvailable)->setText(QLatin1String(k.available));
+    w->leaveBox(w->box(VehicleField::DateAvailable));
+    w->box(VehicleField::Cost)->setText(QLatin1String(k.cost));
+    if (k.leased)
+        w->leased()->click(); // configures the window, then calculates
+    else
+        w->calcTaxButton()->click();
+    const VehicleField boxes[] = {VehicleField::GST, VehicleField::PST, VehicleField::GSTPlan, VehicleField::PSTPlan};
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(w->box(boxes[i])->text(), QLatin1String(k.taxes[i % 2])) << k.runYear << " " << k.prov << " " << i;
+    w->setChanged(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Years, VehicleWindowOfAYear,
+    ::testing::Values(TaxCase{2011, "QC", false, "40000", "2012-03-01", {"2,000", "3,990"}}, // QST 9.5 % on 42,000
+                      TaxCase{2016, "SK", false, "20000", "2017-06-06", {"1,000", "1,200"}}, // PST 6 % from 2017-03-23
+                      TaxCase{2012, "PE", false, "30000", "2013-05-01", {"4,200", "0"}},     // HST 14 % from 2013-04-01
+                      TaxCase{2024, "NS", true, "600", "2025-05-01", {"84", "0"}},           // HST 14 % from 2025-04-01
+                      TaxCase{2012, "BC", true, "600", "2013-05-01", {"30", "42"}}),         // GST and PST from 2013-04-01
+    [](const ::testing::TestParamInfo<TaxCase>& info) {
+        return std::string(info.param.prov) + std::to_string(info.param.runYear);
+    });
+
+TEST_F(VehicleWindowTest, ARateTheUserTypedStaysWhenTheDateChanges)
+{
     VehicleWindow* w = openFor(QStringLiteral("QC"));
     w->box(VehicleField::PSTRate)->setText(QStringLiteral("7"));
     w->box(VehicleField::DateAvailable)->setText(QStringLiteral("2012-03-01"));

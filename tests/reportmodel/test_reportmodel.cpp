@@ -55,7 +55,7 @@ Vehicle car(qint32 employeeNumber)
 
 ReportModel ontarioAndQuebec(Employee ann = employee(1, "Ann", "ON"), Employee luc = employee(2, "Luc", "qc"))
 {
-    return ReportModel(company(), Year::Cur, PerKmRates(), {{ann, car(1)}, {luc, car(2)}});
+    return ReportModel(company(), test::cur(), test::shippedTables(), test::shippedRates(), {{ann, car(1)}, {luc, car(2)}});
 }
 
 TEST(ReportModel, BenefitsWithTheQuebecColumnAndTotals)
@@ -74,7 +74,7 @@ TEST(ReportModel, BenefitsWithTheQuebecColumnAndTotals)
 TEST(ReportModel, TwoRowsOfOneEmployeeMakeOneLine)
 {
     const Employee ann = employee(1, "Ann", "ON");
-    const ReportModel m(company(), Year::Cur, PerKmRates(), {{ann, car(1)}, {ann, car(1)}});
+    const ReportModel m(company(), test::cur(), test::shippedTables(), test::shippedRates(), {{ann, car(1)}, {ann, car(1)}});
     ASSERT_EQ(m.employees().size(), 1u);
     EXPECT_EQ(m.benefits().lines.at(0).federal, dollars(21600));
     EXPECT_FALSE(m.benefits().anyQuebec);
@@ -103,9 +103,9 @@ TEST(ReportModel, GstByTheEmployeesProvinceAndQstByTheYear)
 
 TEST(ReportModel, AProvinceWithoutAPublishedFactorHasNoTaxAndAddsNone)
 {
-    test::installShippedYearTables(2016); // none published for Prince Edward Island in 2016
+    // None published for Prince Edward Island in 2016.
     {
-        const ReportModel m(company(), Year::Cur, PerKmRates(),
+        const ReportModel m(company(), test::cur(2016), test::shippedTables(2016), test::shippedRates(2016),
                             {{employee(1, "Ann", "ON"), car(1)}, {employee(2, "Pat", "PE"), car(2)}});
         const TaxTable gst = m.tax(true);
         ASSERT_EQ(gst.lines.size(), 2u);
@@ -118,7 +118,6 @@ TEST(ReportModel, AProvinceWithoutAPublishedFactorHasNoTaxAndAddsNone)
         EXPECT_EQ(gst.tax.total, dollars(771 + 351));
         EXPECT_EQ(gst.standby, dollars(14400));
     }
-    test::installShippedYearTables();
 }
 
 TEST(ReportModel, PayPeriodAmountsSpreadWhatRemainsOverTheRemainingPays)
@@ -158,7 +157,7 @@ TEST(ReportModel, QuebecPurchasedVehicleInThePlanningYear)
     v.PSTPlan = dollars(1995);
     v.TotalKmPlan = 30000;
     v.PersonalKmPlan = 20000;
-    const ReportModel m(company(), Year::Plan, PerKmRates(), {{employee(3, "Marc", "QC"), v}});
+    const ReportModel m(company(), test::plan(), test::shippedTables(), test::shippedRates(), {{employee(3, "Marc", "QC"), v}});
     EXPECT_EQ(m.vars(0).TBSBCGross, dollars(5519));
     EXPECT_EQ(m.vars(0).TBOpCostGross, dollars(5200));
     EXPECT_EQ(m.benefits().totalQuebec, dollars(10719));
@@ -173,7 +172,7 @@ TEST(ReportModel, ReimbursementsNeverMakeABenefitNegative)
     v.PersonalKmCur = 1000; // 240 by the per-km rate
     v.OpCostReimbCur = dollars(500);
     v.SBCReimbCur = dollars(9000);
-    const ReportModel m(company(), Year::Cur, PerKmRates(), {{employee(1, "Ann", "ON"), v}});
+    const ReportModel m(company(), test::cur(), test::shippedTables(), test::shippedRates(), {{employee(1, "Ann", "ON"), v}});
     EXPECT_EQ(m.vars(0).TBOpCostPerKmNet, dollars(0));
     EXPECT_EQ(m.vars(0).TBSBCNet, dollars(0));
     EXPECT_EQ(m.vars(0).TBTotal, dollars(0));
@@ -186,11 +185,11 @@ TEST(ReportModel, ListCostOfASalespersonIsTheCompanysAverageCost)
     Company c = company();
     c.Dealership = true;
     c.AveCostPlan = dollars(0); // the planning year falls back on the current year's
-    const ReportModel cur(c, Year::Cur, PerKmRates(), {{sam, car(1)}, {employee(2, "Ann", "ON"), car(2)}});
+    const ReportModel cur(c, test::cur(), test::shippedTables(), test::shippedRates(), {{sam, car(1)}, {employee(2, "Ann", "ON"), car(2)}});
     EXPECT_EQ(cur.listCost(0), dollars(30000));
     EXPECT_EQ(cur.listCost(1), dollars(30000));
     c.AveCostCurr = dollars(28000);
-    const ReportModel plan(c, Year::Plan, PerKmRates(), {{sam, car(1)}});
+    const ReportModel plan(c, test::plan(), test::shippedTables(), test::shippedRates(), {{sam, car(1)}});
     EXPECT_EQ(plan.listCost(0), dollars(28000));
 }
 

@@ -3,6 +3,7 @@
 // built in memory, and a recording canvas with its report context.
 
 #include "reports/recordingcanvas.h"
+#include "support/testsupport.h"
 #include "reports/pageframe.h"
 #include "reports/reports.h"
 
@@ -71,14 +72,17 @@ struct Drawing {
     SessionScope scope{user};
     RecordingCanvas canvas;
     Company comp;
+    YearTables tables;
     PerKmRates rates;
-    ReportContext ctx{canvas, comp, rates, QDateTime(QDate(2011, 7, 5), QTime(14, 3))};
+    ReportContext ctx{canvas, comp, rates, tables, QDateTime(QDate(2011, 7, 5), QTime(14, 3))};
 
-    explicit Drawing(Company c = company()) : comp(std::move(c))
+    // Pages of a run of `runYear`.
+    explicit Drawing(Company c = company(), int runYear = 2011)
+        : comp(std::move(c)), tables(test::shippedTables(runYear)), rates(test::shippedRates(runYear))
     {
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     }
-    reportmodel::ReportModel model(Rows rows, Year y = Year::Cur) const { return {comp, y, rates, std::move(rows)}; }
+    reportmodel::ReportModel model(Rows rows, Year y = test::cur()) const { return {comp, y, tables, rates, std::move(rows)}; }
 };
 
 } // namespace kilvara::reports::testing

@@ -2,6 +2,7 @@
 // page breaks, totals and the figures of the report model.
 
 #include "reportsfixture.h"
+#include "support/testsupport.h"
 
 namespace kilvara::reports::testing {
 namespace {
@@ -121,10 +122,10 @@ TEST(TaxReport, RemittanceFactorsPerProvinceAndForQuebecPerYear)
         QStringList taxes; // in standby charge, in operating cost, total
     };
     const Case cases[] = {
-        {"ON", true, Year::Cur, {"321", "90", "411"}}, {"AB", true, Year::Cur, {"115", "30", "145"}},
-        {"QC", true, Year::Cur, {"115", "30", "145"}}, {"YT", true, Year::Cur, {"115", "30", "145"}},
-        {"BC", true, Year::Cur, {"297", "50", "347"}}, {"NS", true, Year::Cur, {"368", "110", "478"}},
-        {"QC", false, Year::Cur, {"235", "54", "289"}},
+        {"ON", true, test::cur(), {"321", "90", "411"}}, {"AB", true, test::cur(), {"115", "30", "145"}},
+        {"QC", true, test::cur(), {"115", "30", "145"}}, {"YT", true, test::cur(), {"115", "30", "145"}},
+        {"BC", true, test::cur(), {"297", "50", "347"}}, {"NS", true, test::cur(), {"368", "110", "478"}},
+        {"QC", false, test::cur(), {"235", "54", "289"}},
     };
     for (const Case& k : cases) {
         Drawing d;

@@ -23,14 +23,14 @@ TEST(DetailReport, MonthlyLeaseShowsTwoThirdsStackedTheMonthsAndTheReductionFrac
 {
     Drawing d;
     const Row r = monthlyLease();
-    ASSERT_EQ(printDetailReport(d.ctx, r, true, Year::Cur), ReportEnd::Completed);
+    ASSERT_EQ(printDetailReport(d.ctx, r, true, test::cur()), ReportEnd::Completed);
     const auto two = d.canvas.first(QStringLiteral("2"));
     const auto three = d.canvas.first(QStringLiteral("3"));
     EXPECT_TRUE(two.font.underline);
     EXPECT_NEAR(two.anchor, 1.5, 1e-9);
     EXPECT_NEAR(three.top - two.top, d.canvas.lineHt(1), 1e-9);
     EXPECT_EQ(d.canvas.find(QStringLiteral("/ Month")).size(), 3u);
-    const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, Year::Cur, d.rates);
+    const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, test::cur(), d.rates);
     ASSERT_NE(tb.TBRednFactor, 1.0f);
     const auto divisor = d.canvas.first(dollars(tb.TBRednDivisor));
     EXPECT_NEAR(divisor.anchor, 4.1, 1e-9);
@@ -47,7 +47,7 @@ TEST(DetailReport, OwnedVehicleWithoutReductionAndTheReimbursedCostsNote)
     Row r = row(1, "Ann", "ON", 30000, 20000, 15000);
     r.vehicle.OpCostReimbCur = Money::fromInt(5000);
     r.vehicle.ActualCostCur = Money::fromInt(4000);
-    ASSERT_EQ(printDetailReport(d.ctx, r, true, Year::Cur), ReportEnd::Completed);
+    ASSERT_EQ(printDetailReport(d.ctx, r, true, test::cur()), ReportEnd::Completed);
     EXPECT_TRUE(d.canvas.contains(QStringLiteral("2%")));
     EXPECT_FALSE(d.canvas.contains(QStringLiteral("/ Month")));
     EXPECT_EQ(d.canvas.find(QStringLiteral("x")).size(), 2u); // cost and months, no fraction
@@ -66,8 +66,8 @@ TEST(DetailReport, PeriodLeaseShowsTheMonthsOnlyWhenTheChargeCountsThem)
         r.employee.Salesperson = salesperson;
         r.vehicle.Leased = true;
         r.vehicle.CostType = "P";
-        ASSERT_EQ(printDetailReport(d.ctx, r, true, Year::Cur), ReportEnd::Completed);
-        const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, Year::Cur, d.rates);
+        ASSERT_EQ(printDetailReport(d.ctx, r, true, test::cur()), ReportEnd::Completed);
+        const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, test::cur(), d.rates);
         // 1.5% of the average cost of 30,000 for 12 months; 2/3 of the period's 9,000.
         EXPECT_EQ(tb.TBSBCGross, Money::fromInt(salesperson ? 5400 : 6000));
         // "x" and the months after the cost (c2 = 2.5, c3 = 3.2).
@@ -90,7 +90,7 @@ TEST(DetailReport, OptionalColumnAndElectionFormOnlyWhenLowerAndAsked)
     for (bool forms : {false, true}) {
         Drawing d;
         d.ctx.electionForms = forms;
-        ASSERT_EQ(printDetailReport(d.ctx, r, false, Year::Plan), ReportEnd::Completed);
+        ASSERT_EQ(printDetailReport(d.ctx, r, false, test::plan()), ReportEnd::Completed);
         EXPECT_TRUE(d.canvas.contains(QStringLiteral("Choix")));
         EXPECT_EQ(d.canvas.find(QStringLiteral("Calcul")).size(), 2u);
         EXPECT_TRUE(d.canvas.contains(QStringLiteral("TOTAL DE L'AVANTAGE IMPOSABLE - PROVINCIAL")));
@@ -101,7 +101,7 @@ TEST(DetailReport, OptionalColumnAndElectionFormOnlyWhenLowerAndAsked)
     Drawing regular;
     regular.ctx.electionForms = true;
     r.employee.UseOptionalCalc = false;
-    ASSERT_EQ(printDetailReport(regular.ctx, r, true, Year::Cur), ReportEnd::Completed);
+    ASSERT_EQ(printDetailReport(regular.ctx, r, true, test::cur()), ReportEnd::Completed);
     EXPECT_EQ(regular.canvas.pageEnds(), 1);
 }
 
@@ -111,7 +111,7 @@ TEST(DEForm, UsageAndReimbursementsAreBlankLinesAndTheFrenchDaysLabelIs8Point)
         Drawing d;
         Row r = row(1, "Ann", "ON", 0, 20000, 15000);
         r.employee.Language = language;
-        ASSERT_EQ(printDEForm(d.ctx, r, Year::Cur), ReportEnd::Completed);
+        ASSERT_EQ(printDEForm(d.ctx, r, test::cur()), ReportEnd::Completed);
         const bool french = *language == 'F';
         const auto days = d.canvas.first(french ? QStringLiteral("Jours disponibles, si pas pour la période entière")
                                                 : QStringLiteral("Days available, if not entire period"));
@@ -130,7 +130,7 @@ TEST(DEForm, UsageAndReimbursementsAreBlankLinesAndTheFrenchDaysLabelIs8Point)
 TEST(MileageLog, GridStopsAtTheFirstRowPast98Inches)
 {
     Drawing d;
-    ASSERT_EQ(printMileageLog(d.ctx, row(1, "Ann", "ON", 30000, 20000, 15000), Year::Cur), ReportEnd::Completed);
+    ASSERT_EQ(printMileageLog(d.ctx, row(1, "Ann", "ON", 30000, 20000, 15000), test::cur()), ReportEnd::Completed);
     const auto dates = d.canvas.atAnchor(0.7, Align::Left);
     std::vector<double> grid;
     for (const auto& t : dates)
@@ -150,7 +150,6 @@ TEST(MileageLog, GridStopsAtTheFirstRowPast98Inches)
 // current year's say nothing.
 TEST(PlanRatesNotice, EveryOnePageDocumentOfTheUnpublishedYearSaysSoInsideItsFrame)
 {
-    test::installShippedYearTables(2026);
     struct Document {
         const char* name;
         std::function<ReportEnd(ReportContext&, const Row&, Year)> draw;
@@ -166,8 +165,8 @@ TEST(PlanRatesNotice, EveryOnePageDocumentOfTheUnpublishedYearSaysSoInsideItsFra
     };
     for (const Document& doc : documents) {
         for (const auto& [language, notice] : notices) {
-            for (Year y : {Year::Cur, Year::Plan}) {
-                Drawing d;
+            for (Year y : {test::cur(2026), test::plan(2026)}) {
+                Drawing d(company(), 2026);
                 Row r = row(1, "Ann", "ON", 30000, 20000, 15000);
                 r.vehicle.DateAvailable = *Date::fromYmd(2026, 1, 1);
                 r.employee.Language = language;
@@ -186,7 +185,6 @@ TEST(PlanRatesNotice, EveryOnePageDocumentOfTheUnpublishedYearSaysSoInsideItsFra
             }
         }
     }
-    test::installShippedYearTables();
 }
 
 } // namespace

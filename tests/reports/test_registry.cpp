@@ -3,6 +3,7 @@
 // line by a name of its own.
 
 #include "reportsfixture.h"
+#include "support/testsupport.h"
 
 #include "exchange/exporttables.h"
 #include "reports/pagerenderers.h"
@@ -41,7 +42,7 @@ TEST(ReportRegistry, EveryReportHasTheRenderersTitlesAndNameItsRowPromises)
             ASSERT_EQ(page->company != nullptr, company);
             ASSERT_EQ(page->row != nullptr, !company);
             const ReportEnd end =
-                company ? page->company(d.ctx, d.model(rows)) : page->row(d.ctx, rows[1], true, Year::Cur);
+                company ? page->company(d.ctx, d.model(rows)) : page->row(d.ctx, rows[1], true, test::cur());
             EXPECT_EQ(end, ReportEnd::Completed);
             EXPECT_GE(d.canvas.pageEnds(), 1);
             const auto& texts = d.canvas.texts();

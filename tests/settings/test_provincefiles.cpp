@@ -33,13 +33,9 @@ protected:
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(m_dir);
     }
-    void TearDown() override
-    {
-        test::installShippedYearTables();
-        fs::remove_all(m_dir);
-    }
-    // Reads the folder's tables for 2011 and installs them.
-    void load() { installYearTables(readYearTables(QString::fromStdString(m_dir.string()), 2011)); }
+    void TearDown() override { fs::remove_all(m_dir); }
+    // Reads the folder's tables for 2011 as the run's tables.
+    void load() { m_tables = readYearTables(QString::fromStdString(m_dir.string()), 2011); }
     void write(const char* name, const std::string& text)
     {
         std::ofstream(m_dir / name, std::ios::binary) << text;
@@ -49,6 +45,7 @@ protected:
     ScriptedInteraction m_ui;
     SessionScope m_scope{m_ui};
     fs::path m_dir;
+    YearTables m_tables = YearTables::blank(2011);
 };
 
 const char* kTable = "; rates\n"
@@ -153,19 +150,19 @@ TEST_F(ProvinceFiles, RatesFlagsAndTexts)
 {
     write(kProvFileCur, wholeTable(kRates));
     load();
-    EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
-    EXPECT_FLOAT_EQ(gstRate("on"), 0.13f);
-    EXPECT_FLOAT_EQ(pstRate("QC"), 0.09975f);
-    EXPECT_FLOAT_EQ(gstRate("NT"), 0.0f);
-    EXPECT_TRUE(isHSTProv("ON"));
-    EXPECT_FALSE(isHSTProv("QC"));
-    EXPECT_TRUE(isTaxOnTax("QC"));
-    EXPECT_FALSE(isTaxOnTax("ON"));
-    EXPECT_EQ(gstStr("ON"), "13%");
-    EXPECT_EQ(pstStr("QC"), "9.975%");
-    EXPECT_EQ(pstStr("MB"), "7%");
-    EXPECT_EQ(gstStr("NT"), "0%");
-    EXPECT_EQ(pstStr("NT"), "%");
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "ON"), 0.13f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "on"), 0.13f);
+    EXPECT_FLOAT_EQ(pstRate(m_tables, test::cur(), "QC"), 0.09975f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "NT"), 0.0f);
+    EXPECT_TRUE(isHSTProv(m_tables, "ON"));
+    EXPECT_FALSE(isHSTProv(m_tables, "QC"));
+    EXPECT_TRUE(isTaxOnTax(m_tables, "QC"));
+    EXPECT_FALSE(isTaxOnTax(m_tables, "ON"));
+    EXPECT_EQ(gstStr(m_tables, "ON"), "13%");
+    EXPECT_EQ(pstStr(m_tables, "QC"), "9.975%");
+    EXPECT_EQ(pstStr(m_tables, "MB"), "7%");
+    EXPECT_EQ(gstStr(m_tables, "NT"), "0%");
+    EXPECT_EQ(pstStr(m_tables, "NT"), "%");
 }
 
 TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
@@ -173,8 +170,8 @@ TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
     write(kProvFileCur, wholeTable(kRates));
     session().numbers = NumberFormat::french();
     load();
-    EXPECT_FLOAT_EQ(pstRate("QC"), 0.09975f);
-    EXPECT_EQ(pstStr("QC"), "9,975%");
+    EXPECT_FLOAT_EQ(pstRate(m_tables, test::cur(), "QC"), 0.09975f);
+    EXPECT_EQ(pstStr(m_tables, "QC"), "9,975%");
 }
 
 TEST_F(ProvinceFiles, PlanningYearFallsBackToTheCurrentFile)
@@ -183,12 +180,12 @@ TEST_F(ProvinceFiles, PlanningYearFallsBackToTheCurrentFile)
                                     {"ProvQC", "GSTRate=5\nPSTRate=8.5\nHSTProv=N\nTaxOnTax=Y\n"}}));
     fs::remove(path(kProvFilePlan));
     load();
-    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.13f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::plan(), "ON"), 0.13f);
     write(kProvFilePlan, wholeTable({{"ProvQC", "GSTRate=5\nPSTRate=9.5\nHSTProv=N\nTaxOnTax=Y\n"}}));
     load();
-    EXPECT_FLOAT_EQ(pstRateNextYear("QC"), 0.095f);
-    EXPECT_FLOAT_EQ(pstRate("QC"), 0.085f);
-    EXPECT_FLOAT_EQ(gstRateNextYear("ON"), 0.05f); // the planning file's own rate
+    EXPECT_FLOAT_EQ(pstRate(m_tables, test::plan(), "QC"), 0.095f);
+    EXPECT_FLOAT_EQ(pstRate(m_tables, test::cur(), "QC"), 0.085f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::plan(), "ON"), 0.05f); // the planning file's own rate
     EXPECT_TRUE(m_ui.transcript().empty());
 }
 
@@ -196,19 +193,19 @@ TEST_F(ProvinceFiles, AReplacedFileTakesEffectAtTheNextLoad)
 {
     write(kProvFileCur, wholeTable({{"ProvON", "GSTRate=13\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"}}));
     load();
-    EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "ON"), 0.13f);
     write(kProvFileCur, wholeTable({{"ProvON", "GSTRate=15\nPSTRate=0\nHSTProv=Y\nTaxOnTax=N\n"}}));
-    EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "ON"), 0.13f);
     load();
-    EXPECT_FLOAT_EQ(gstRate("ON"), 0.15f);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "ON"), 0.15f);
 }
 
 TEST_F(ProvinceFiles, AFolderWithoutTheTablesReadsTheShippedOnes)
 {
     // A data folder that could not be made, or holds no copy yet.
-    installYearTables(readYearTables(QString::fromStdString((m_dir / "none").string()), 2011));
-    EXPECT_FLOAT_EQ(gstRate("ON"), 0.13f);
-    EXPECT_FLOAT_EQ(pstRateNextYear("QC"), 0.095f);
+    m_tables = readYearTables(QString::fromStdString((m_dir / "none").string()), 2011);
+    EXPECT_FLOAT_EQ(gstRate(m_tables, test::cur(), "ON"), 0.13f);
+    EXPECT_FLOAT_EQ(pstRate(m_tables, test::plan(), "QC"), 0.095f);
     EXPECT_TRUE(m_ui.transcript().empty());
 }
 
@@ -217,7 +214,7 @@ TEST_F(ProvinceFiles, DatedSectionsMayComeInAnyOrder)
     write(kProvFileCur, wholeTable({{"ProvNS from 2011-09-01", "GSTRate=14\n"},
                                     {"ProvNS from 2011-04-01", "GSTRate=15\nHSTProv=Y\n"}}));
     load();
-    const TaxYear& y = yearTables().cur;
+    const TaxYear& y = m_tables.cur;
     EXPECT_EQ(y.ratesOn("NS", *Date::fromIso("2011-03-31"))->gstPercent, Money::fromInt(5));
     EXPECT_EQ(y.ratesOn("NS", *Date::fromIso("2011-05-01"))->gstPercent, Money::fromInt(15));
     EXPECT_EQ(y.ratesOn("NS", *Date::fromIso("2011-10-01"))->gstPercent, Money::fromInt(14));
@@ -314,7 +311,7 @@ TEST_F(ProvinceFiles, OnlyARegularFileIsReadAsATable)
 
 TEST_F(ProvinceFiles, ShippedTablesHoldThePublishedRates)
 {
-    test::installShippedYearTables();
+    m_tables = test::shippedTables();
     struct Case { const char* prov; float gst; float pst; float gstNext; float pstNext; bool hst; bool taxOnTax; };
     const Case cases[] = {
         {"AB", 0.05f, 0.0f, 0.05f, 0.0f, false, false},  {"BC", 0.12f, 0.0f, 0.12f, 0.0f, true, false},
@@ -325,12 +322,12 @@ TEST_F(ProvinceFiles, ShippedTablesHoldThePublishedRates)
         {"SK", 0.05f, 0.05f, 0.05f, 0.05f, false, false}, {"YT", 0.05f, 0.0f, 0.05f, 0.0f, false, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(gstRate(c.prov), c.gst) << c.prov;
-        EXPECT_EQ(pstRate(c.prov), c.pst) << c.prov;
-        EXPECT_EQ(gstRateNextYear(c.prov), c.gstNext) << c.prov;
-        EXPECT_EQ(pstRateNextYear(c.prov), c.pstNext) << c.prov;
-        EXPECT_EQ(isHSTProv(c.prov), c.hst) << c.prov;
-        EXPECT_EQ(isTaxOnTax(c.prov), c.taxOnTax) << c.prov;
+        EXPECT_EQ(gstRate(m_tables, test::cur(), c.prov), c.gst) << c.prov;
+        EXPECT_EQ(pstRate(m_tables, test::cur(), c.prov), c.pst) << c.prov;
+        EXPECT_EQ(gstRate(m_tables, test::plan(), c.prov), c.gstNext) << c.prov;
+        EXPECT_EQ(pstRate(m_tables, test::plan(), c.prov), c.pstNext) << c.prov;
+        EXPECT_EQ(isHSTProv(m_tables, c.prov), c.hst) << c.prov;
+        EXPECT_EQ(isTaxOnTax(m_tables, c.prov), c.taxOnTax) << c.prov;
     }
     EXPECT_TRUE(m_ui.transcript().empty());
 }

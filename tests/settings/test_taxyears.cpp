@@ -29,16 +29,17 @@ namespace {
 Money m(double v) { return Money::fromDouble(v); }
 Date d(int y, int mo, int day) { return *Date::fromYmd(y, mo, day); }
 
-// A run of `year` on the shipped tables; the default year again afterwards.
+// A run of `year` on the shipped tables.
 class ShippedYear : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        test::installShippedYearTables();
-        EXPECT_TRUE(m_ui.transcript().empty());
-    }
-    static void runIn(int year) { test::installShippedYearTables(year); }
+    void TearDown() override { EXPECT_TRUE(m_ui.transcript().empty()); }
+    void runIn(int year) { m_year = year; }
+    const YearTables& tables() const { return test::shippedTables(m_year); }
+    PerKmRates rates() const { return test::shippedRates(m_year); }
+    Year cur() const { return Year::cur(m_year); }
+    Year plan() const { return Year::plan(m_year); }
 
+    int m_year = 2011;
     ScriptedInteraction m_ui;
     SessionScope m_scope{m_ui};
 };
@@ -60,16 +61,16 @@ TEST_F(ShippedYear, DaysAndPerKmRatesOfEveryYear)
     };
     for (const auto& c : cases) {
         runIn(c.year);
-        const TaxYear& t = taxYear(Year::Cur);
+        const TaxYear& t = tables().of(cur());
         EXPECT_EQ(t.year, c.year);
         EXPECT_EQ(t.days, c.days) << c.year;
-        EXPECT_EQ(daysInYear(Year::Cur), c.days) << c.year;
-        EXPECT_EQ(daysAvail(Year::Cur, Date{}, Date{}), c.days) << c.year;
+        EXPECT_EQ(daysInYear(cur()), c.days) << c.year;
+        EXPECT_EQ(daysAvail(cur(), Date{}, Date{}), c.days) << c.year;
         EXPECT_EQ(t.kmRate, c.general) << c.year;
         EXPECT_EQ(t.kmRateSalesperson, c.salesperson) << c.year;
-        const PerKmRates rates;
-        EXPECT_EQ(rates.thisYear, c.general) << c.year;
-        EXPECT_EQ(rates.thisYearSman, c.salesperson) << c.year;
+        const PerKmRates published = rates();
+        EXPECT_EQ(published.thisYear, c.general) << c.year;
+        EXPECT_EQ(published.thisYearSman, c.salesperson) << c.year;
     }
 }
 
@@ -87,7 +88,7 @@ TEST_F(ShippedYear, RemittanceFactorsOfEveryYear)
     };
     for (const auto& c : cases) {
         runIn(c.year);
-        const auto f = gstRemitFactors(Year::Cur, c.prov);
+        const auto f = gstRemitFactors(tables(), cur(), c.prov);
         ASSERT_TRUE(f.has_value()) << c.year << " " << c.prov;
         EXPECT_EQ(f->standby, share(c.a, c.b)) << c.year << " " << c.prov;
         EXPECT_EQ(f->opCost, percent(c.opPercent)) << c.year << " " << c.prov;
@@ -96,8 +97,8 @@ TEST_F(ShippedYear, RemittanceFactorsOfEveryYear)
     for (const auto& q : {Qst{2011, 8.5, 108.5, 5.4}, Qst{2012, 9.5, 109.5, 6}, Qst{2013, 9.975, 109.975, 6},
                           Qst{2026, 9.975, 109.975, 6}}) {
         runIn(q.year);
-        EXPECT_EQ(qstRemitFactors(Year::Cur).standby, share(q.a, q.b)) << q.year;
-        EXPECT_EQ(qstRemitFactors(Year::Cur).opCost, percent(q.opPercent)) << q.year;
+        EXPECT_EQ(qstRemitFactors(tables(), cur()).standby, share(q.a, q.b)) << q.year;
+        EXPECT_EQ(qstRemitFactors(tables(), cur()).opCost, percent(q.opPercent)) << q.year;
     }
 }
 
@@ -106,7 +107,7 @@ TEST_F(ShippedYear, NoFactorWhereNonePublished)
     struct Case { int year; const char* prov; };
     for (const auto& c : {Case{2013, "PE"}, Case{2016, "PE"}, Case{2016, "NB"}, Case{2016, "NF"}}) {
         runIn(c.year);
-        EXPECT_FALSE(gstRemitFactors(Year::Cur, c.prov).has_value()) << c.year << " " << c.prov;
+        EXPECT_FALSE(gstRemitFactors(tables(), cur(), c.prov).has_value()) << c.year << " " << c.prov;
     }
     EXPECT_EQ(noRemitFactorNotice("E", "PE", 2016), "No remittance factor is published for PE and 2016");
     EXPECT_EQ(noRemitFactorNotice("F", "PE", 2016), "Aucun facteur de remise n'est publié pour PE et 2016");
@@ -140,32 +141,32 @@ TEST_F(ShippedYear, SalesTaxBeforeAndAfterAChangeWithinTheYear)
     };
     for (const auto& c : cases) {
         runIn(c.year);
-        const SalesTaxes t = provinceSalesTaxes(m(c.cost), c.leased, c.prov, Year::Cur, c.available);
+        const SalesTaxes t = provinceSalesTaxes(tables(), m(c.cost), c.leased, c.prov, cur(), c.available);
         EXPECT_EQ(t.gst, m(c.gst)) << c.year << " " << c.prov << " " << c.available.toIso();
         EXPECT_EQ(t.pst, m(c.pst)) << c.year << " " << c.prov << " " << c.available.toIso();
     }
     runIn(2013);
-    EXPECT_TRUE(isHSTProv("BC", d(2013, 3, 31)));
-    EXPECT_FALSE(isHSTProv("BC", d(2013, 4, 1)));
-    EXPECT_EQ(pstStr("BC", d(2013, 4, 1)), "7%");
-    EXPECT_EQ(gstStr("BC"), "12%");
+    EXPECT_TRUE(isHSTProv(tables(), "BC", d(2013, 3, 31)));
+    EXPECT_FALSE(isHSTProv(tables(), "BC", d(2013, 4, 1)));
+    EXPECT_EQ(pstStr(tables(), "BC", d(2013, 4, 1)), "7%");
+    EXPECT_EQ(gstStr(tables(), "BC"), "12%");
 }
 
 TEST_F(ShippedYear, PlanningYearWithoutATableUsesTheLastPublishedRates)
 {
     runIn(2026);
-    const YearTables& t = yearTables();
+    const YearTables& t = tables();
     EXPECT_EQ(t.plan.year, 2027);
     EXPECT_EQ(t.planRatesYear, 2026);
     EXPECT_FALSE(t.planPublished());
     EXPECT_EQ(t.plan.days, 365);
     EXPECT_EQ(t.plan.kmRate, 0.34f);
-    EXPECT_FLOAT_EQ(gstRateNextYear("NS"), 0.14f);
-    EXPECT_EQ(planRatesNotice("E"), "2027 rates are not yet published: 2026 rates used");
-    EXPECT_EQ(planRatesNotice("F"), "Les taux de 2027 ne sont pas encore publiés : taux de 2026 utilisés");
+    EXPECT_FLOAT_EQ(gstRate(tables(), plan(), "NS"), 0.14f);
+    EXPECT_EQ(planRatesNotice(tables(), "E"), "2027 rates are not yet published: 2026 rates used");
+    EXPECT_EQ(planRatesNotice(tables(), "F"), "Les taux de 2027 ne sont pas encore publiés : taux de 2026 utilisés");
     runIn(2025);
-    EXPECT_TRUE(yearTables().planPublished());
-    EXPECT_EQ(planRatesNotice("E"), "");
+    EXPECT_TRUE(tables().planPublished());
+    EXPECT_EQ(planRatesNotice(tables(), "E"), "");
     // A planning year stands on the rates in force at the end of the year
     // before: Nova Scotia's 14 % from its first day.
     QTemporaryDir dir;
@@ -209,23 +210,23 @@ TEST_F(ShippedYear, CompleteBenefitsWorkedOutByHand)
         v.CostType = "C";
         v.Cost = m(c.cost);
         v.DateAvailable = c.available;
-        const SalesTaxes t = provinceSalesTaxes(v.Cost, false, e.Prov, Year::Cur, v.DateAvailable);
+        const SalesTaxes t = provinceSalesTaxes(tables(), v.Cost, false, e.Prov, cur(), v.DateAvailable);
         v.GST = t.gst;
         v.PST = t.pst;
-        v.DaysAvailableCur = static_cast<std::int16_t>(daysAvail(Year::Cur, v));
+        v.DaysAvailableCur = static_cast<std::int16_t>(daysAvail(cur(), v));
         EXPECT_EQ(v.DaysAvailableCur, c.days) << c.year;
         v.TotalKmCur = c.total;
         v.PersonalKmCur = c.personal;
-        const ReportVars r = calcTBVars(v, e, Company{}, Year::Cur, PerKmRates{});
-        EXPECT_EQ(costBasis(v, e, Company{}, Year::Cur), m(c.basis)) << c.year;
+        const ReportVars r = calcTBVars(v, e, Company{}, cur(), rates());
+        EXPECT_EQ(costBasis(v, e, Company{}, cur()), m(c.basis)) << c.year;
         EXPECT_EQ(r.TBSBCGross, m(c.standby)) << c.year;
         EXPECT_EQ(r.TBOpCostGross, m(c.opCost)) << c.year;
         EXPECT_EQ(r.TBTotal, m(c.benefit)) << c.year;
-        const auto gst = gstRemitFactors(Year::Cur, e.Prov);
+        const auto gst = gstRemitFactors(tables(), cur(), e.Prov);
         ASSERT_TRUE(gst.has_value());
         EXPECT_EQ(remittableTax(r.TBSBCGross, r.TBOpCostGross, *gst).total, m(c.gstIncluded)) << c.year;
         if (isQuebec(e)) {
-            EXPECT_EQ(remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(Year::Cur)).total,
+            EXPECT_EQ(remittableTax(r.TBSBCGross, r.TBOpCostGross, qstRemitFactors(tables(), cur())).total,
                       m(c.qstIncluded))
                 << c.year;
         }
@@ -244,12 +245,11 @@ TEST(TaxYearSettings, TheYearAndItsSettingsFollowFromYearToYear)
 
     // 2025's settings: the language, a changed 2025 rate, a changed 2026 rate.
     {
-        TaxYearScope year(2025);
+        store.setYear(2025);
         store.set(setting::Language, QStringLiteral("F"));
         store.set(setting::KmRateThisYear, QStringLiteral("0.5"));
         store.set(setting::KmRateNextYear, QStringLiteral("0.4"));
     }
-    TaxYearScope year(2026);
     store.startYear(2026);
     EXPECT_EQ(store.get(setting::Language), QStringLiteral("F"));
     EXPECT_EQ(store.get(setting::KmRateThisYear), QStringLiteral("0.4")); // 2026's rate as changed in 2025
@@ -260,7 +260,6 @@ TEST(TaxYearSettings, TheYearAndItsSettingsFollowFromYearToYear)
     EXPECT_EQ(store.get(setting::Language), QStringLiteral("E"));
     // A skipped year: 2028 starts from 2026's settings, at the table's rates.
     store.set(setting::KmRateNextYear, QStringLiteral("0.45"));
-    TaxYearScope later(2028);
     store.startYear(2028);
     EXPECT_EQ(store.get(setting::Language), QStringLiteral("E"));
     EXPECT_FALSE(store.contains(setting::KmRateThisYear));
@@ -289,7 +288,6 @@ TEST(TaxYearSettings, LastYearsSettingsThatCannotBeReadAreToldAndTheYearStartsFr
     SettingsStore store(dir.path());
     // A file that cannot be read (a folder of its name: unreadable even to root).
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Kilvara Auto (2025).ini")));
-    TaxYearScope year(2026);
     const QString said = store.startYear(2026);
     EXPECT_TRUE(said.contains(dir.filePath(QStringLiteral("Kilvara Auto (2025).ini")))) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("cannot be read"))) << said.toStdString();

@@ -5,7 +5,9 @@
 #include "support/testsupport.h"
 
 #include "core/session.h"
+#include "settings/settings.h"
 #include "store/engines/connection.h"
+#include "store/store.h"
 #include "workspace/opentalk.h"
 #include "workspace/repairtalk.h"
 
@@ -21,13 +23,40 @@
             GTEST_SKIP() << "the data folder's files only";                                                            \
     } while (false)
 
+namespace kilvara::store {
+
+// The run's place: the installed data folder, or the test server.
+inline Place runPlace(const QString& folder = dataFolder())
+{
+    return {folder, databaseServer()};
+}
+// This year's and last year's database of a folder (or on the server).
+inline QString databasePath(const QString& folder)
+{
+    return yearDatabasePath(runPlace(folder), settings().year());
+}
+inline QString lastYearPath(const QString& folder)
+{
+    return yearDatabasePath(runPlace(folder), settings().year() - 1);
+}
+
+// The store of a run of the settings' year, opened in the run's place.
+class RunStore : public Store {
+public:
+    RunStore() : Store(settings(), settings().year()) {}
+    using Store::openDatabase;
+    bool openDatabase() { return Store::openDatabase(runPlace()); }
+};
+
+} // namespace kilvara::store
+
 namespace kilvara::store::testing {
 
 struct StoreFixture {
     test::TempWorkspace ws;
     ScriptedInteraction user;
     SessionScope scope{user};
-    OpenTalk talk; // what the database's work tells the user, as the program words it
+    OpenTalk talk{settings().year()}; // what the database's work tells the user, as the program words it
     StoreFixture() { Connection::setBusyTimeoutMs(200); }
     QString path(const char* name) const { return QDir(ws.dataDir()).filePath(QString::fromLatin1(name)); }
 
@@ -45,7 +74,7 @@ struct StoreFixture {
 // The repair's conversation with the user, as the program holds it.
 inline RepairTalk& talk()
 {
-    static RepairTalk t;
+    static RepairTalk t(settings().year());
     return t;
 }
 

@@ -11,7 +11,7 @@ using kilvara::store::testing::StoreFixture;
 TEST(TextOrder, NamesSortAndMatchWithoutRegardToCaseAccentedLettersIncluded)
 {
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1) VALUES ('Zeta Ltd'), ('École Ltée'), ('alpha inc'), "
                    "('ecole Ltd'), ('Émile Enr.'), ('Oakes'), ('O''Neil')");

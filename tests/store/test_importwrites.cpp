@@ -43,7 +43,7 @@ QStringList storedRow(Connection& db, const char* table, const char* numberField
 TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
 {
     StoreFixture f;
-    Store store;
+    RunStore store;
     store.openDatabase();
     Connection& db = store.db();
 
@@ -100,7 +100,7 @@ TEST(ImportWrites, ANewRecordIsStoredAsTheDriverStoresIt)
 TEST(ImportWrites, ManyNewRecordsKeepTheirNumbersAndAreWalkedInOrder)
 {
     StoreFixture f;
-    Store store;
+    RunStore store;
     store.openDatabase();
     Connection& db = store.db();
     constexpr int kCount = 8500; // more than two batches of the writer and of a server's walk
@@ -177,7 +177,7 @@ TEST(ImportWrites, ARecordTheServerRefusesIsNamedAndTheRecordsBeforeItStay)
     if (!test::onServer())
         GTEST_SKIP() << "on a file each record is written as it comes";
     StoreFixture f;
-    Store store;
+    RunStore store;
     store.openDatabase();
     Connection& db = store.db();
     const auto vehicles = [&db] {

@@ -17,7 +17,7 @@ using kilvara::store::testing::StoreFixture;
 namespace {
 
 struct Cursors : StoreFixture {
-    Store store;
+    RunStore store;
     Cursors()
     {
         store.openDatabase();

@@ -24,7 +24,7 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
 {
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1) VALUES ('Acme')");
     s.db().execute("INSERT INTO Employee (EmployeeNumber, CompanyNumber, Name) VALUES (NULL, 1, 'Lee')"); // numbered by the engine
@@ -36,8 +36,8 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     leftover.close();
 
     std::vector<std::string> steps;
-    RepairTalk stepsTold([&](const std::string& line) { steps.push_back(line); });
-    ASSERT_TRUE(repairDatabase(s, stepsTold));
+    RepairTalk stepsTold(settings().year(), [&](const std::string& line) { steps.push_back(line); });
+    ASSERT_TRUE(repairDatabase(s, runPlace(), stepsTold));
     EXPECT_EQ(steps, (std::vector<std::string>{"Low-level repair", "Compacting database",
                                                "Checking database structures", "Fixing null values"}));
     const auto& last = f.user.transcript().back();
@@ -54,14 +54,14 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     EXPECT_EQ(q.value(3).toInt(), 0);
     EXPECT_EQ(s.currentCompany()->Name1, "Acme");
 
-    ASSERT_TRUE(repairDatabase(s, talk()));
+    ASSERT_TRUE(repairDatabase(s, runPlace(), talk()));
     EXPECT_EQ(f.user.transcript().back().text, "Procedure complete.");
 }
 
 TEST(Repair, RemovesTheEmployeesOfNoCompanyAndTheVehiclesOfNoEmployeeAndCountsThem)
 {
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     Connection& db = s.db();
     const auto add = [&](const char* sql, const QVariantList& params) {
@@ -77,7 +77,7 @@ TEST(Repair, RemovesTheEmployeesOfNoCompanyAndTheVehiclesOfNoEmployeeAndCountsTh
     add("INSERT INTO Vehicle (CompanyNumber, EmployeeNumber, Description) VALUES (?, ?, 'Of no employee')",
         {acme, gone + 100});
 
-    ASSERT_TRUE(repairDatabase(s, talk()));
+    ASSERT_TRUE(repairDatabase(s, runPlace(), talk()));
     EXPECT_EQ(f.user.transcript().back().text,
               "Procedure complete.\r\nEmployees of no company removed: 1\r\nVehicles of no employee removed: 2");
     QStringList left;
@@ -86,7 +86,7 @@ TEST(Repair, RemovesTheEmployeesOfNoCompanyAndTheVehiclesOfNoEmployeeAndCountsTh
             left << q.value(0).toString();
     EXPECT_EQ(left, (QStringList{"Kept", "Kept"}));
 
-    ASSERT_TRUE(repairDatabase(s, talk()));
+    ASSERT_TRUE(repairDatabase(s, runPlace(), talk()));
     EXPECT_EQ(f.user.transcript().back().text, "Procedure complete.");
 }
 
@@ -94,7 +94,7 @@ TEST(Repair, CancellingTheNullScanAsksAndKeepsWhatWasFixed)
 {
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     for (int i = 0; i < 60; ++i)
         s.db().execute("INSERT INTO Employee (Name, PayPeriods) VALUES ('x', NULL)");
@@ -121,7 +121,7 @@ TEST(Repair, AFileThatIsNotADatabaseEndsTheRepairWithItsMessage)
     junk.close();
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     std::vector<std::string> steps;
-    RepairTalk stepsTold([&](const std::string& line) { steps.push_back(line); });
+    RepairTalk stepsTold(settings().year(), [&](const std::string& line) { steps.push_back(line); });
     EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb"), stepsTold));
     EXPECT_EQ(steps, std::vector<std::string>{"Low-level repair"});
     ASSERT_FALSE(f.user.transcript().empty());
@@ -137,7 +137,7 @@ TEST(Repair, AnotherUserHoldingTheFileStopsTheRepairBeforeAnyChange)
 {
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
-    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    { RunStore s; ASSERT_TRUE(s.openDatabase()); }
     Connection other;
     other.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
     UnitOfWork busy(other);
@@ -203,7 +203,7 @@ TEST(Repair, IgnoreOnALeftoverCompactedFileGoesOnWithTheCompaction)
     } cases[] = {{Reply::Ignore, 2}, {Reply::Abort, 1}};
     for (const Case& c : cases) {
         StoreFixture f;
-        { Store s; ASSERT_TRUE(s.openDatabase()); }
+        { RunStore s; ASSERT_TRUE(s.openDatabase()); }
         // A leftover that cannot be deleted: a folder of that name, not empty.
         ASSERT_TRUE(QDir(f.path("")).mkpath("_TEMP.MDB/inside"));
         session().developerErrors = [] { return true; };
@@ -225,7 +225,7 @@ namespace {
 // vehicles, closed.
 void makeSampleFile()
 {
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1, Prov) VALUES ('Acme', 'ON')");
     s.db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
@@ -300,9 +300,9 @@ TEST(Repair, ADamagedFileIsRebuiltFromEveryRowThatCanStillBeRead)
         damagedFile.close();
 
         f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-        Store s;
+        RunStore s;
         s.setListener(f.talk);
-        const bool done = repairDatabase(s, talk());
+        const bool done = repairDatabase(s, runPlace(), talk());
         const QStringList kept = QDir(f.path("")).entryList({"Klv2011-damaged-*.mdb"}, QDir::Files);
         if (c.damage == EverythingButTheHeader || c.damage == EverythingButTheCatalogue) {
             EXPECT_FALSE(done);
@@ -364,7 +364,7 @@ TEST(Repair, AFolderClosedToWritingIsNamedAndTheFileKept)
 {
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
-    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    { RunStore s; ASSERT_TRUE(s.openDatabase()); }
     const QString db = f.path("Klv2011.mdb");
     QFile file(db);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

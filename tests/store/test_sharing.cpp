@@ -47,7 +47,7 @@ void makeDatabase(StoreFixture& f, const char* name = "Klv2011.mdb")
 void newDatabase(StoreFixture& f)
 {
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
 }
 
@@ -92,7 +92,7 @@ TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNoth
     newDatabase(f);
     const QString db = f.path("Klv2011.mdb");
     const QByteArray before = bytesOf(db);
-    Store other; // another user, idle
+    RunStore other; // another user, idle
     ASSERT_TRUE(other.openDatabase());
 
     EXPECT_FALSE(doRepairs(db, talk()));
@@ -100,7 +100,7 @@ TEST(UsersLock, ExclusiveWorkIsRefusedWhileAnotherUserHoldsTheFileAndChangesNoth
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
-    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk));
+    EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk, settings().year()));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     EXPECT_EQ(bytesOf(db), before);
@@ -117,14 +117,14 @@ TEST(UsersLock, ATableRebuildWhileAnotherUserHoldsTheFileEndsWithTheVersionMessa
     other.open(db, Connection::Mode::Shared);
     const QByteArray before = bytesOf(db);
     {
-        Store held;
+        RunStore held;
         held.setListener(f.talk);
         EXPECT_THROW(held.openDatabase(), ProgramEnded);
     }
     EXPECT_TRUE(lastMessageHas(f, "Another user has this database open using a different version of the program"));
     EXPECT_EQ(bytesOf(db), before);
     other.close();
-    Store alone;
+    RunStore alone;
     EXPECT_TRUE(alone.openDatabase());
     EXPECT_EQ(alone.db().columns("Company").size(), 17u);
 }
@@ -148,7 +148,7 @@ TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
             write.emplace(other);
         const test::QtMessages printed;
         {
-            Store held;
+            RunStore held;
             held.setListener(f.talk);
             EXPECT_THROW(held.openDatabase(), ProgramEnded);
         }
@@ -159,7 +159,7 @@ TEST(UsersLock, AStructureRebuildIsRefusedWhileAnotherClientIsConnected)
     EXPECT_EQ(other.columns("Company").size(), 16u) << "nothing was changed";
     other.close();
 
-    Store alone;
+    RunStore alone;
     ASSERT_TRUE(alone.openDatabase());
     EXPECT_EQ(alone.db().columns("Company").size(), 17u);
     EXPECT_EQ(cStrX(alone.companyRs().value("Name1")), "Kept");
@@ -177,7 +177,7 @@ TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
         tblSetupAll(c, f.talk);
         c.execute("INSERT INTO Company (Name1) VALUES ('Last Year')");
     }
-    Store other; // another user, idle
+    RunStore other; // another user, idle
     ASSERT_TRUE(other.openDatabase());
     other.db().execute("INSERT INTO Company (Name1) VALUES ('Mine')");
 
@@ -185,12 +185,12 @@ TEST(UsersLock, RepairAndBringForwardAreRefusedWhileAnotherClientIsConnected)
     EXPECT_EQ(f.user.transcript().back().title, "Repair.OpenDbExclusive");
     EXPECT_TRUE(lastMessageHas(f, "No other users may access the database during this operation."));
 
-    EXPECT_FALSE(bringFileForward(last, current, f.talk));
+    EXPECT_FALSE(bringFileForward(last, current, f.talk, settings().year()));
     EXPECT_EQ(f.user.transcript().back().title, "KlvW.RollForward");
     EXPECT_TRUE(lastMessageHas(f, "That database is being accessed by another user."));
     other.close();
 
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     ASSERT_EQ(s.companyRs().recordCount(), 1);
     EXPECT_EQ(cStrX(s.companyRs().value("Name1")), "Mine");
@@ -200,7 +200,7 @@ TEST(StoreFiles, AFileReplacedUnderAnOpenDatabaseIsReportedInsteadOfWrittenInto)
 {
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1) VALUES ('Before')");
     makeDatabase(f, "other.mdb");
@@ -231,7 +231,7 @@ TEST(StoreFiles, AnotherProgramsDatabaseIsRefusedByNameAndLeftAsItWas)
         f.makeFile("Klv2011.mdb", statements);
         const QString db = f.path("Klv2011.mdb");
         const QByteArray before = bytesOf(db);
-        Store s;
+        RunStore s;
         s.setListener(f.talk);
         EXPECT_FALSE(s.openDatabase());
         EXPECT_EQ(f.user.transcript().back().title, "KlvW.OpenDatabase");
@@ -259,7 +259,7 @@ TEST(StoreFiles, ALinkedDatabaseIsTheSharedFileItPointsTo)
     const QString path = databasePath(f.ws.dataDir());
     EXPECT_EQ(QFileInfo(path).canonicalFilePath(), QFileInfo(shared + "/Klv2011.mdb").canonicalFilePath());
     {
-        Store s;
+        RunStore s;
         ASSERT_TRUE(s.openDatabase());
         // The users' lock lies beside the shared file, where every user finds it.
         EXPECT_TRUE(QFileInfo::exists(shared + "/Klv2011.ldb"));
@@ -271,7 +271,7 @@ TEST(StoreFiles, ALinkedDatabaseIsTheSharedFileItPointsTo)
     ASSERT_TRUE(doRepairs(path, talk()));
     ASSERT_TRUE(QFile::copy(shared + "/Klv2011.mdb", f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), f.talk));
+    ASSERT_TRUE(bringFileForward(lastYearPath(f.ws.dataDir()), databasePath(f.ws.dataDir()), f.talk, settings().year()));
     EXPECT_TRUE(QFileInfo(f.path("Klv2011.mdb")).isSymLink());
     EXPECT_EQ(QFileInfo(f.path("Klv2011.mdb")).symLinkTarget(), QFileInfo(shared + "/Klv2011.mdb").absoluteFilePath());
     EXPECT_TRUE(QFileInfo(shared + "/Klv2011.mdb").isFile());
@@ -286,7 +286,7 @@ TEST(StoreFiles, AnEmptyFileBecomesANewDatabaseAfterTheUserIsTold)
     QFile empty(f.path("Klv2011.mdb"));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    Store s;
+    RunStore s;
     s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     ASSERT_EQ(f.user.transcript().size(), 1u);
@@ -313,7 +313,7 @@ TEST(StoreFiles, ReplacementsKeepTheFilesModeOwnerAndGroup)
     ASSERT_TRUE(doRepairs(db, talk()));
     ASSERT_TRUE(QFile::copy(db, f.path("Klv2010.mdb")));
     f.user.no();
-    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk));
+    ASSERT_TRUE(bringFileForward(f.path("Klv2010.mdb"), db, f.talk, settings().year()));
     struct stat now {};
     ASSERT_EQ(::stat(name.constData(), &now), 0);
     EXPECT_EQ(now.st_mode & 07777, 0640u);
@@ -329,7 +329,7 @@ TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
     {
-        Store s;
+        RunStore s;
         ASSERT_TRUE(s.openDatabase());
         s.db().execute("INSERT INTO Company (Name1) VALUES ('Kept')");
     }
@@ -340,7 +340,7 @@ TEST(StoreFiles, ATemporaryFileGoesWithTheJournalsAnInterruptedRunLeft)
         junk.write(QByteArray(4096, 'j'));
     }
     f.user.yes();
-    Store s;
+    RunStore s;
     s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(s.currentCompany()->Name1, "Kept");

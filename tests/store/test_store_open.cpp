@@ -74,7 +74,7 @@ TEST(StoreOpen, AnOpeningHandsWhatHappenedToItsListenerAndTellsTheUserNothing)
             QFile empty(path);
             ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         } else {
-            { Store s; ASSERT_TRUE(s.openDatabase()); }
+            { RunStore s; ASSERT_TRUE(s.openDatabase()); }
             if (c.setup == OlderLayoutHeldShared) {
                 Connection old;
                 old.open(path, Connection::Mode::Shared);
@@ -83,7 +83,7 @@ TEST(StoreOpen, AnOpeningHandsWhatHappenedToItsListenerAndTellsTheUserNothing)
             other.open(path, c.setup == HeldExclusively ? Connection::Mode::Exclusive : Connection::Mode::Shared);
         }
         HeardOpening listener;
-        Store s;
+        RunStore s;
         s.setListener(listener);
         EXPECT_EQ(s.openDatabase(), c.opens) << c.setup;
         EXPECT_EQ(s.isOpen(), c.opens) << c.setup;
@@ -99,7 +99,7 @@ TEST(StoreOpen, FirstStartCreatesTheFileWithTheDeclaredLayouts)
 {
     SKIP_WITH_FILES_ONLY();
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     EXPECT_TRUE(QFileInfo::exists(f.path("Klv2011.mdb")));
     EXPECT_EQ(s.companyRs().recordCount(), 0);
@@ -122,14 +122,14 @@ TEST(StoreOpen, RecordsRoundTripExactlyAndTheRememberedCompanyBecomesCurrent)
     StoreFixture f;
     qint32 second = 0;
     {
-        Store s;
+        RunStore s;
         ASSERT_TRUE(s.openDatabase());
         addCompany(s, "Zeta Ltd");
         second = addCompany(s, "alpha inc", "QC");
         s.selectCompany(second);
         s.saveCurrentCompany();
     }
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     const auto c = s.currentCompany();
     ASSERT_TRUE(c);
@@ -141,14 +141,14 @@ TEST(StoreOpen, RecordsRoundTripExactlyAndTheRememberedCompanyBecomesCurrent)
     EXPECT_EQ(s.companyRs().absolutePosition(), 0);
 
     settings().setInt(setting::CurrentCompany, 999);
-    Store again;
+    RunStore again;
     ASSERT_TRUE(again.openDatabase());
     EXPECT_EQ(again.currentCompany()->Name1, "alpha inc"); // first by name when the number is gone
 
     // A remembered number that is not a number is told, naming its key.
     settings().set(setting::CurrentCompany, QStringLiteral("2x"));
     f.user.ok();
-    Store told;
+    RunStore told;
     ASSERT_TRUE(told.openDatabase());
     EXPECT_EQ(told.currentCompany()->Name1, "alpha inc");
     ASSERT_FALSE(f.user.transcript().empty());
@@ -159,7 +159,7 @@ TEST(StoreOpen, RecordsRoundTripExactlyAndTheRememberedCompanyBecomesCurrent)
 TEST(StoreOpen, EmployeeAndVehicleCursorsFollowTheCurrentRecords)
 {
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     const qint32 co = addCompany(s, "Acme");
     s.selectCompany(co);
@@ -203,7 +203,7 @@ TEST(StoreOpen, EmployeeAndVehicleCursorsFollowTheCurrentRecords)
 TEST(StoreOpen, BooleansWrittenByOtherSqlReadAsTrue)
 {
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1, Dealership) VALUES ('A', 1), ('B', -1), ('C', 0)");
     s.companyRs().requery();
@@ -222,7 +222,7 @@ TEST(StoreOpen, AFileThatIsNotADatabaseIsReported)
     junk.write(QByteArray(4096, 'x'));
     junk.close();
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    Store s;
+    RunStore s;
     s.setListener(f.talk);
     EXPECT_FALSE(s.openDatabase());
     ASSERT_FALSE(f.user.transcript().empty());
@@ -233,10 +233,10 @@ TEST(StoreOpen, AFileThatIsNotADatabaseIsReported)
 TEST(StoreOpen, AFileHeldExclusivelyByAnotherUserEndsTheProgramWithItsMessage)
 {
     StoreFixture f;
-    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    { RunStore s; ASSERT_TRUE(s.openDatabase()); }
     Connection other;
     other.open(databasePath(f.ws.dataDir()), Connection::Mode::Exclusive);
-    Store s;
+    RunStore s;
     s.setListener(f.talk);
     EXPECT_THROW(s.openDatabase(), ProgramEnded);
     ASSERT_FALSE(f.user.transcript().empty());
@@ -249,7 +249,7 @@ TEST(StoreOpen, TheCompanyTreeListsEveryCompanyWithItsEmployees)
     // The employees are read while the companies still are: no company may
     // be lost to the second statement.
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (Name1) VALUES ('Gamma'), ('Alpha'), ('Beta')");
     s.db().execute("INSERT INTO Employee (CompanyNumber, Name) VALUES (1, 'Zoe'), (1, 'Yan'), (2, 'Xia'), (3, 'Wu'), "
@@ -267,7 +267,7 @@ TEST(StoreOpen, TheCompanyTreeListsEveryCompanyWithItsEmployees)
 TEST(StoreOpen, CursorsCoverTheRecordsCurrentWhenTheyWereOpened)
 {
     StoreFixture f;
-    Store s;
+    RunStore s;
     ASSERT_TRUE(s.openDatabase());
     s.db().execute("INSERT INTO Company (CompanyNumber, Name1) VALUES (1, 'Alpha'), (2, 'Bravo')");
     s.db().execute("INSERT INTO Employee (CompanyNumber, EmployeeNumber, Name) VALUES "

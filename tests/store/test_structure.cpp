@@ -177,7 +177,7 @@ TEST(Structure, IgnoreAfterAFailingStepGoesOnWithTheNextStep)
     // A leftover "TEMP" that cannot be dropped: a table of a module this
     // program does not have.
     StoreFixture f;
-    { Store s; ASSERT_TRUE(s.openDatabase()); }
+    { RunStore s; ASSERT_TRUE(s.openDatabase()); }
     {
         Connection c;
         c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
@@ -209,7 +209,7 @@ TEST(Structure, ARebuildCarriesEveryRowOverOrChangesNothingAndNamesTheRow)
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     const QString longName = "Alexandra Montgomery-Fitzgerald Smith"; // 37 characters
     if (test::onServer()) {
-        Store s;
+        RunStore s;
         ASSERT_TRUE(s.openDatabase());
         s.db().execute("ALTER TABLE employee ALTER COLUMN name TYPE varchar(60)");
     } else {

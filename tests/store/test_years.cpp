@@ -23,7 +23,7 @@ namespace {
 void makeLastYear(StoreFixture& f)
 {
     {
-        Store s;
+        RunStore s;
         ASSERT_TRUE(s.openDatabase());
         s.db().execute("INSERT INTO Company (Name1, AveCostCurr, AveCostPlan, PayPeriodsToDateCur, PayPeriodsToDatePlan) "
                        "VALUES ('Keeps', 50000000, 0, 20, 4), ('Takes', 10000000, 20000000, 20, 6)");
@@ -71,7 +71,7 @@ TEST(RollForward, YesBringsPlanningFiguresForwardAtFirstStart)
     StoreFixture f;
     makeLastYear(f);
     f.user.yes();
-    Store s;
+    RunStore s;
     s.setListener(f.talk);
     ASSERT_TRUE(s.openDatabase());
     EXPECT_EQ(f.user.transcript().at(0).title, "Bring Planning Information Forward?");
@@ -95,13 +95,13 @@ TEST(RollForward, NoSetsCurrentFiguresToZero)
     StoreFixture f;
     makeLastYear(f);
     const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
-    EXPECT_THROW(bringFileForward(last, current, f.talk), UnscriptedQuestion);
+    EXPECT_THROW(bringFileForward(last, current, f.talk, settings().year()), UnscriptedQuestion);
     EXPECT_FALSE(Connection::exists(current));
     if (!test::onServer()) {
         EXPECT_EQ(QDir(f.ws.dataDir()).entryList(QDir::Files), QStringList{"Klv2010.mdb"});
     }
     f.user.no();
-    ASSERT_TRUE(bringFileForward(last, current, f.talk));
+    ASSERT_TRUE(bringFileForward(last, current, f.talk, settings().year()));
     Connection c;
     c.open(current, Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT AveCostCurr, PayPeriodsToDateCur FROM Company WHERE Name1 = 'Takes'"),
@@ -178,7 +178,7 @@ TEST(RollForward, AChangeLastYearsFileNeverCommittedStaysBehind)
     writeBytes(last + "-journal", journal);
 
     f.user.yes();
-    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), f.talk));
+    ASSERT_TRUE(bringFileForward(last, f.path("Klv2011.mdb"), f.talk, settings().year()));
     Connection c;
     c.open(f.path("Klv2011.mdb"), Connection::Mode::Shared);
     EXPECT_EQ(row(c, "SELECT TotalKmCur, PersonalKmCur FROM Vehicle"), (QVariantList{25000, 4000}));
@@ -200,14 +200,14 @@ TEST(RollForward, AnEmptyOrUnreadableLastYearsFileIsRefusedBeforeThisYearsIsTouc
         StoreFixture f;
         f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         {
-            Store s;
+            RunStore s;
             ASSERT_TRUE(s.openDatabase());
             s.db().execute("INSERT INTO Company (Name1) VALUES ('Mine')");
         }
         const QString current = f.path("Klv2011.mdb");
         const QByteArray before = bytesOf(current);
         writeBytes(f.path("Klv2010.mdb"), c.lastYear);
-        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, f.talk));
+        EXPECT_FALSE(bringFileForward(f.path("Klv2010.mdb"), current, f.talk, settings().year()));
         ASSERT_FALSE(f.user.transcript().empty());
         const std::string told = f.user.transcript().back().text;
         EXPECT_NE(told.find(c.told), std::string::npos) << told;
@@ -252,7 +252,7 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
 {
     StoreFixture f;
     {
-        Store s;
+        RunStore s;
         ASSERT_TRUE(s.openDatabase());
         s.db().execute("INSERT INTO Company (Name1, PayPeriodsToDatePlan) VALUES ('Moves', 1)");
         s.db().execute("INSERT INTO Employee (CompanyNumber, Name, TBIncludedPlan) VALUES (1, 'Lee', 1000000)");
@@ -264,11 +264,11 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
     // forward, its planning figures becoming the current ones.
     struct Step { int year; int daysCur; int daysPlan; };
     for (const Step& step : {Step{2012, 366, 365}, Step{2013, 365, 181}, Step{2014, 181, 0}}) {
-        TaxYearScope year(step.year);
         settings().startYear(step.year); // as a start of the year does: last year's settings, its server
         f.user.yes();
-        Store s;
-        s.setListener(f.talk);
+        RunStore s;
+        OpenTalk talk(step.year);
+        s.setListener(talk);
         ASSERT_TRUE(s.openDatabase()) << step.year;
         const std::string last = std::to_string(step.year - 1), cur = std::to_string(step.year);
         ASSERT_FALSE(f.user.transcript().empty()) << step.year << " " << s.databasePath().toStdString();
@@ -308,12 +308,12 @@ TEST(RollForward, ASecondFirstStartOfTheYearKeepsWhatTheFirstMadeAndOthersWrote)
         const QString last = lastYearPath(f.ws.dataDir()), current = databasePath(f.ws.dataDir());
         f.user.yes();
         {
-            Store first;
+            RunStore first;
             first.setListener(f.talk);
             ASSERT_TRUE(first.openDatabase());
             EXPECT_TRUE(first.broughtForward());
         }
-        Store third;
+        RunStore third;
         third.setListener(f.talk);
         ASSERT_TRUE(third.openDatabase());
         EXPECT_FALSE(third.broughtForward());
@@ -322,7 +322,7 @@ TEST(RollForward, ASecondFirstStartOfTheYearKeepsWhatTheFirstMadeAndOthersWrote)
             third.close();
         const std::size_t shown = f.user.transcript().size();
 
-        EXPECT_EQ(bringYearForward(last, current, f.talk), FirstStart::MadeByAnotherUser);
+        EXPECT_EQ(bringYearForward(last, current, f.talk, settings().year()), FirstStart::MadeByAnotherUser);
         EXPECT_EQ(f.user.transcript().size(), shown);
         Connection c;
         c.open(current, Connection::Mode::Shared);
@@ -346,7 +346,7 @@ TEST(RollForward, AFullDiskNamesThisYearsFileNotLastYears)
     bool brought = true;
     {
         const test::FileSizeLimit full(4096);
-        brought = bringFileForward(last, current, f.talk);
+        brought = bringFileForward(last, current, f.talk, settings().year());
     }
     EXPECT_FALSE(brought);
     ASSERT_FALSE(f.user.transcript().empty());

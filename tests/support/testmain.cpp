@@ -20,7 +20,5 @@ int main(int argc, char** argv)
     tzset();
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     testing::InitGoogleMock(&argc, argv);
-    // The tables of the default year, as a run of the program installs them.
-    kilvara::test::installShippedYearTables();
     return RUN_ALL_TESTS();
 }

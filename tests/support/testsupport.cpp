@@ -16,14 +16,23 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <csignal>
 
 namespace kilvara::test {
 
-void installShippedYearTables(int year)
+const YearTables& shippedTables(int year)
 {
-    session().taxYear = year;
-    installYearTables(readYearTables(QString::fromUtf8(KILVARA_SOURCE_DIR "/data"), year));
+    static std::map<int, YearTables> read;
+    auto it = read.find(year);
+    if (it == read.end())
+        it = read.emplace(year, readYearTables(QString::fromUtf8(KILVARA_SOURCE_DIR "/data"), year)).first;
+    return it->second;
+}
+
+PerKmRates shippedRates(int year)
+{
+    return PerKmRates(shippedTables(year));
 }
 
 namespace {

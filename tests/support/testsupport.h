@@ -2,6 +2,9 @@
 // Shared test fixtures: a temporary folder, a settings store and data folder
 // inside it, and running the program as a separate process.
 
+#include "engine/opcost.h"
+#include "engine/taxyear.h"
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -12,9 +15,14 @@
 
 namespace kilvara::test {
 
-// Installs the year tables shipped in the source tree for a run of `year`
-// (and the planning year after it) as the run's taxation year.
-void installShippedYearTables(int year = 2011);
+// The year tables shipped in the source tree for a run of `year` (and the
+// planning year after it), read once; and the published per-km rates of
+// that run.
+const YearTables& shippedTables(int year = 2011);
+PerKmRates shippedRates(int year = 2011);
+// The current and the planning year of a run of `year`.
+inline Year cur(int year = 2011) { return Year::cur(year); }
+inline Year plan(int year = 2011) { return Year::plan(year); }
 
 // The database server of a test run: KILVARA_TEST_PG holds a connection URI
 // of a PostgreSQL server the tests may create databases on (empty: none).

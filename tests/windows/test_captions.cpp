@@ -33,7 +33,7 @@ TEST(Captions, ControlLookupIgnoresCaseButNotSpaces)
         {"open windows", ""},
         {"Pay periods to date (2011)", "Périodes de paie à date (2011)"},
         {"Average cost (2012)", "Coût moyen (2012)"},
-        {"Average cost (2013)", std::nullopt},
+        {"Average cost (2013)", "Coût moyen (2013)"}, // the planning year of a run of 2012
         {"Current year\r\n2011", "L'année courante\n2011"},
         {"Planning year\n2012", "L'année prochaine\n2012"},
         {"Calculate &Tax", "Calculer les taxes"},

@@ -3,6 +3,7 @@
 // window, with scripted answers.
 
 #include "records/recordsfixture.h"
+#include "support/testsupport.h"
 
 #include "windows/filecommands.h"
 #include "windows/messageboxinteraction.h"
@@ -249,8 +250,8 @@ TEST_F(FileWindowsTest, BringForwardRefusedCancelledAndCarriedOut)
     // Last year's file, with its own company, in another folder.
     const QString lastYear = tmp.file(QStringLiteral("old"));
     {
-        store::Store old;
-        ASSERT_TRUE(old.openDatabase(lastYear));
+        store::Store old(settings(), 2011);
+        ASSERT_TRUE(old.openDatabase({lastYear, {}}));
         old.db().execute(QStringLiteral("INSERT INTO Company (Name1, Prov, Language) VALUES ('Old Co', 'ON', 'E')"));
         old.close();
         ASSERT_TRUE(QFile::rename(lastYear + QStringLiteral("/Klv2011.mdb"), lastYear + QStringLiteral("/Klv2010.mdb")));
@@ -431,7 +432,7 @@ TEST_F(FileWindowsTest, PerKmPromptsUseTheLanguagesDecimalsAndFitTheirTitle)
         EXPECT_EQ(narrow, 0) << french;
         EXPECT_EQ(ws.rates().thisYear, french ? 0.25f : 0.27f);
         ASSERT_FALSE(proposed.isEmpty());
-        EXPECT_EQ(proposed.front(), french ? QStringLiteral("0,27") : QString::number(PerKmRates::defaults().thisYear));
+        EXPECT_EQ(proposed.front(), french ? QStringLiteral("0,27") : QString::number(test::shippedRates().thisYear));
         for (const QString& p : proposed)
             EXPECT_FALSE(p.contains(french ? u'.' : u',')) << p.toStdString();
     }

@@ -304,7 +304,7 @@ TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
     };
     for (const Case& c : cases) {
         session().french = c.french;
-        AboutBox box;
+        AboutBox box(2011);
         EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Kilvara Auto 2011"));
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblDescription"))->text(), QString::fromUtf8(c.description));

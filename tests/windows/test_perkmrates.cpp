@@ -72,9 +72,9 @@ TEST_F(PerKmRateTest, FrenchPromptsTitleAndNumericMessage)
 {
     session().french = true;
     session().numbers = NumberFormat::french();
-    PerKmRates rates;
+    PerKmRates rates = test::shippedRates();
     ui.text("abc").text("").text("").text("").text("");
-    getConstants(rates, settings());
+    getConstants(rates, settings(), test::shippedTables());
     std::vector<std::string> shown;
     for (const auto& s : ui.transcript())
         shown.push_back(s.text);
@@ -107,8 +107,8 @@ TEST_F(PerKmRateTest, ResetQuestionInBothLanguages)
         ScriptedInteraction answers;
         SessionScope local(answers, c.french);
         answers.no();
-        PerKmRates rates;
-        EXPECT_FALSE(resetConstants(rates, settings()));
+        PerKmRates rates = test::shippedRates();
+        EXPECT_FALSE(resetConstants(rates, settings(), test::shippedTables()));
         ASSERT_EQ(answers.transcript().size(), 1u);
         EXPECT_EQ(answers.transcript()[0].text, c.text);
         EXPECT_EQ(answers.transcript()[0].title, c.title);
@@ -121,7 +121,7 @@ TEST_F(PerKmRateTest, StoredRateWithADecimalPointReadsInAFrenchLocale)
     session().numbers = NumberFormat::french();
     settings().set(setting::KmRateThisYear, QStringLiteral("0.3"));
     settings().set(setting::KmRateNextYear, QStringLiteral("0,27"));
-    PerKmRates rates;
+    PerKmRates rates = test::shippedRates();
     EXPECT_FALSE(loadPerKmRates(rates, settings()));
     EXPECT_EQ(rates.thisYear, 0.3f);
     EXPECT_EQ(rates.nextYear, 0.27f);
@@ -129,9 +129,9 @@ TEST_F(PerKmRateTest, StoredRateWithADecimalPointReadsInAFrenchLocale)
 
 TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
 {
-    PerKmRates rates;
+    PerKmRates rates = test::shippedRates();
     ui.text("").text("0.2").text("").text("0.25");
-    getConstants(rates, settings());
+    getConstants(rates, settings(), test::shippedTables());
     std::vector<std::string> prompts;
     for (const auto& shown : ui.transcript())
         prompts.push_back(shown.text);
@@ -140,11 +140,11 @@ TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
                            "2011 per km rate for employees involved in selling or leasing automobiles",
                            "2012 standard per km rate ",
                            "2012 per km rate for employees involved in selling or leasing automobiles"}));
-    EXPECT_EQ(settings().get(setting::KmRateThisYear), perKmRateText(PerKmRates::defaults().thisYear));
+    EXPECT_EQ(settings().get(setting::KmRateThisYear), perKmRateText(test::shippedRates().thisYear));
     EXPECT_EQ(settings().get(setting::KmRateThisYearSman), QStringLiteral("0.2"));
     EXPECT_EQ(settings().get(setting::KmRateNextYearSman), QStringLiteral("0.25"));
 
-    PerKmRates loaded;
+    PerKmRates loaded = test::shippedRates();
     EXPECT_FALSE(loadPerKmRates(loaded, settings()));
     EXPECT_EQ(loaded.thisYearSman, 0.2f);
     EXPECT_EQ(loaded.nextYearSman, 0.25f);
@@ -152,24 +152,24 @@ TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
 
 TEST_F(PerKmRateTest, ResetProposesTheBuiltInRatesAfterYes)
 {
-    PerKmRates rates;
+    PerKmRates rates = test::shippedRates();
     rates.thisYear = 0.5f;
     ui.no();
-    EXPECT_FALSE(resetConstants(rates, settings()));
+    EXPECT_FALSE(resetConstants(rates, settings(), test::shippedTables()));
     EXPECT_EQ(rates.thisYear, 0.5f);
     EXPECT_FALSE(settings().contains(setting::KmRateThisYear));
     EXPECT_EQ(ui.transcript()[0].title, "Reset Default Per Km Rates?");
 
     ui.yes().text("").text("").text("").text("");
-    EXPECT_TRUE(resetConstants(rates, settings()));
-    EXPECT_EQ(rates.thisYear, PerKmRates::defaults().thisYear);
+    EXPECT_TRUE(resetConstants(rates, settings(), test::shippedTables()));
+    EXPECT_EQ(rates.thisYear, test::shippedRates().thisYear);
     EXPECT_TRUE(settings().contains(setting::KmRateNextYearSman));
 }
 
 TEST_F(PerKmRateTest, StoredRateThatIsNotANumberIsNamed)
 {
     settings().set(setting::KmRateNextYear, QStringLiteral("x1"));
-    PerKmRates rates;
+    PerKmRates rates = test::shippedRates();
     EXPECT_EQ(loadPerKmRates(rates, settings()), QStringLiteral("KmRateNextYear"));
 }
 

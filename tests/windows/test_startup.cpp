@@ -144,7 +144,7 @@ TEST_F(StartUpTest, StoredPerKmRatesReplaceTheBuiltInOnes)
     settings().set(setting::KmRateNextYearSman, QStringLiteral("0.3"));
     auto s = startUp();
     ASSERT_TRUE(s->run());
-    EXPECT_EQ(workspace.rates().thisYear, PerKmRates::defaults().thisYear);
+    EXPECT_EQ(workspace.rates().thisYear, test::shippedRates().thisYear);
     EXPECT_EQ(workspace.rates().nextYearSman, 0.3f);
 }
 
@@ -166,8 +166,8 @@ TEST_F(StartUpTest, TreeShowsCompaniesAndUnnamedEmployeesAndLanguageCodesAreFill
 {
     settings().set(setting::Language, QStringLiteral("F"));
     {
-        store::Store db;
-        ASSERT_TRUE(db.openDatabase(dataFolder()));
+        store::Store db(settings(), settings().year());
+        ASSERT_TRUE(db.openDatabase({dataFolder(), databaseServer()}));
         db.db().execute(QStringLiteral("INSERT INTO Company (Name1, Prov) VALUES ('Zeta Ltd', 'ON'), ('Acme', 'QC')"));
         db.db().execute(QStringLiteral("INSERT INTO Employee (CompanyNumber, Name) SELECT CompanyNumber, '' FROM "
                                        "Company WHERE Name1 = 'Acme'"));
@@ -203,8 +203,8 @@ protected:
     {
         settings().set(setting::Language, QStringLiteral("E"));
         {
-            store::Store db;
-            ASSERT_TRUE(db.openDatabase(dataFolder()));
+            store::Store db(settings(), settings().year());
+            ASSERT_TRUE(db.openDatabase({dataFolder(), databaseServer()}));
             db.db().execute(QStringLiteral("INSERT INTO Company (Name1, Prov) VALUES ('Acme', 'QC'), ('Zeta', 'ON')"));
             db.db().execute(QStringLiteral("INSERT INTO Employee (CompanyNumber, Name) SELECT CompanyNumber, 'Bob' "
                                            "FROM Company WHERE Name1 = 'Zeta'"));

@@ -111,7 +111,7 @@ TEST(WorkspaceOpening, AnEmptyFileIsToldInTheWorkingLanguageThenMadeANewDatabase
         test::TempWorkspace folders;
         ScriptedInteraction user;
         SessionScope scope{user, c.french};
-        const QString path = QDir(folders.dataDir()).filePath(databaseFileName(currentTaxYear()));
+        const QString path = QDir(folders.dataDir()).filePath(databaseFileName(settings().year()));
         QFile empty(path);
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         empty.close();
@@ -121,7 +121,7 @@ TEST(WorkspaceOpening, AnEmptyFileIsToldInTheWorkingLanguageThenMadeANewDatabase
         c.text.replace(c.text.find("%s"), 2, path.toStdString());
         ASSERT_EQ(user.transcript().size(), 1u) << c.french;
         EXPECT_EQ(user.transcript()[0].text, c.text);
-        EXPECT_EQ(user.transcript()[0].title, applicationTitle());
+        EXPECT_EQ(user.transcript()[0].title, applicationTitle(2011));
     }
 }
 

@@ -368,14 +368,19 @@ bool doRepairs(const QString& path, RepairListener& listener)
     return finishRepair(c, listener);
 }
 
-bool repairDatabase(Store& store, RepairListener& listener)
+bool repairDatabase(Store& store, const Place& place, RepairListener& listener)
 {
     if (store.isOpen())
         store.saveCurrentCompany();
-    const QString path = store.databasePath().isEmpty() ? databasePath(dataFolder()) : store.databasePath();
+    const QString path =
+        store.databasePath().isEmpty() ? yearDatabasePath(place, store.runYear()) : store.databasePath();
     store.close();
     const bool done = doRepairs(path, listener);
-    store.openDatabase(isServerLocation(path) ? dataFolder() : QFileInfo(path).absolutePath());
+    // A linked file is reopened where it is, as any file of the folder.
+    Place reopen = place;
+    if (!isServerLocation(path))
+        reopen.folder = QFileInfo(path).absolutePath();
+    store.openDatabase(reopen);
     return done;
 }
 

@@ -93,8 +93,9 @@ std::optional<RepairCounts> removeOrphans(Connection& db, RepairListener& listen
 // The steps in order on a closed file. True when every step ran.
 bool doRepairs(const QString& path, RepairListener& listener);
 
-// The whole repair of the store's file: remembers the current company,
-// closes the store, runs the steps and reopens the store.
-bool repairDatabase(Store& store, RepairListener& listener);
+// The whole repair of the store's file (this year's in `place` when the
+// store has not been opened): remembers the current company, closes the
+// store, runs the steps and reopens the store.
+bool repairDatabase(Store& store, const Place& place, RepairListener& listener);
 
 } // namespace kilvara::store

@@ -29,9 +29,11 @@ namespace kilvara::store {
 namespace {
 
 // The planning year's days available of a vehicle from its two stored
-// dates, by the engine's own rule, for SQL on a file.
+// dates, by the engine's own rule, for SQL on a file. The function's data is
+// the planning year.
 void planningDaysAvailable(sqlite3_context* context, int, sqlite3_value** argv)
 {
+    const Year planning = *static_cast<const Year*>(sqlite3_user_data(context));
     const auto stored = [](sqlite3_value* v) -> QVariant {
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: return {};
@@ -45,27 +47,28 @@ void planningDaysAvailable(sqlite3_context* context, int, sqlite3_value** argv)
     };
     try {
         sqlite3_result_int(context,
-                           daysAvailNext(fromStored(kDate, stored(argv[0])), fromStored(kDate, stored(argv[1]))));
+                           daysAvail(planning, fromStored(kDate, stored(argv[0])), fromStored(kDate, stored(argv[1]))));
     } catch (const std::exception& e) {
         sqlite3_result_error(context, e.what(), -1); // never through the engine's own code
     }
 }
 
 // False when the connection is not a file's.
-bool installPlanningDays(Connection& c)
+bool installPlanningDays(Connection& c, const Year& planning)
 {
     sqlite3* engine = sqliteHandle(c);
     return engine && sqlite3_create_function_v2(engine, "PlanningDaysAvailable", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                                nullptr, planningDaysAvailable, nullptr, nullptr, nullptr) == SQLITE_OK;
+                                                const_cast<Year*>(&planning), planningDaysAvailable, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 // Last year's planning figures become this year's current ones (or zeros)
 // in the open connection's tables, within the caller's unit of work.
-void rollForwardIn(Connection& c, const QVariant& yes)
+void rollForwardIn(Connection& c, const QVariant& yes, int runYear)
 {
+    const Year planning = Year::plan(runYear);
     // The planning days available come from each vehicle's dates; on a
     // file they are set in the same pass over the vehicles as the rest.
-    const bool onePass = installPlanningDays(c);
+    const bool onePass = installPlanningDays(c, planning);
     c.execute(QStringLiteral(
                   "UPDATE Company SET "
                   "AveCostCurr = CASE WHEN AveCostPlan > 0 THEN AveCostPlan ELSE AveCostCurr END, "
@@ -99,7 +102,7 @@ void rollForwardIn(Connection& c, const QVariant& yes)
     {
         QSqlQuery q = c.select(QStringLiteral("SELECT VehicleNumber, DateAvailable, DateReturned FROM Vehicle"));
         while (q.next())
-            byDays[daysAvailNext(fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2)))].push_back(
+            byDays[daysAvail(planning, fromStored(kDate, q.value(1)), fromStored(kDate, q.value(2)))].push_back(
                 q.value(0).toLongLong());
     }
     constexpr std::size_t kChunk = 64;
@@ -116,7 +119,7 @@ void rollForwardIn(Connection& c, const QVariant& yes)
         }
 }
 
-bool rollForwardFile(const QString& path, Connection::Mode mode, BringForwardListener& listener)
+bool rollForwardFile(const QString& path, Connection::Mode mode, BringForwardListener& listener, int runYear)
 {
     const QVariant yes = listener.bringPlanningForward() ? 1 : 0;
     try {
@@ -127,7 +130,7 @@ bool rollForwardFile(const QString& path, Connection::Mode mode, BringForwardLis
         if (!tblSetupAll(c, listener))
             return false;
         UnitOfWork unit(c);
-        rollForwardIn(c, yes);
+        rollForwardIn(c, yes, runYear);
         unit.commit();
         return true;
     } catch (const EngineError& e) {
@@ -195,7 +198,7 @@ bool madeMeanwhile(const QString& target)
 // year's place alone. A run killed at any moment leaves this year's schema
 // as it was, or none, never an empty or half-made one.
 FirstStart bringSchemaForward(const QString& source, const QString& target, BringForwardListener& listener,
-                              bool keepMade)
+                              bool keepMade, int runYear)
 {
     Connection c;
     try {
@@ -233,7 +236,7 @@ FirstStart bringSchemaForward(const QString& source, const QString& target, Brin
                               .arg(name, fields.join(QStringLiteral(", ")), from));
             c.keepRecordNumbersAbove(table);
         }
-        rollForwardIn(c, bringPlanning ? 1 : 0);
+        rollForwardIn(c, bringPlanning ? 1 : 0, runYear);
         c.execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(quoteName(serverSchema(target))));
         c.execute(QStringLiteral("ALTER SCHEMA %1 RENAME TO %2").arg(quoteName(work), quoteName(serverSchema(target))));
         unit.commit();
@@ -247,10 +250,11 @@ FirstStart bringSchemaForward(const QString& source, const QString& target, Brin
 // Brings `source` forward into `target`; with `keepMade`, a `target` that
 // exists once this run holds its place (or while another user has it open)
 // is left as it is.
-FirstStart bringForward(const QString& source, const QString& target, BringForwardListener& listener, bool keepMade)
+FirstStart bringForward(const QString& source, const QString& target, BringForwardListener& listener, bool keepMade,
+                        int runYear)
 {
     if (isServerLocation(target))
-        return bringSchemaForward(source, target, listener, keepMade);
+        return bringSchemaForward(source, target, listener, keepMade, runYear);
     // This year's file is replaced: no other user may hold it meanwhile.
     UsersLock sole;
     if (!sole.acquire(target, UsersLock::Kind::Exclusive, Connection::busyTimeoutMs())) {
@@ -283,7 +287,7 @@ FirstStart bringForward(const QString& source, const QString& target, BringForwa
     }
     bool rolled = false;
     try {
-        rolled = rollForwardFile(work, Connection::Mode::Private, listener);
+        rolled = rollForwardFile(work, Connection::Mode::Private, listener, runYear);
     } catch (...) {
         removeDatabaseFile(work); // the program is ending: leave no half-made file
         throw;
@@ -304,14 +308,14 @@ FirstStart bringForward(const QString& source, const QString& target, BringForwa
 
 } // namespace
 
-bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener)
+bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener, int runYear)
 {
-    return bringForward(source, target, listener, false) == FirstStart::Brought;
+    return bringForward(source, target, listener, false, runYear) == FirstStart::Brought;
 }
 
-FirstStart bringYearForward(const QString& source, const QString& target, BringForwardListener& listener)
+FirstStart bringYearForward(const QString& source, const QString& target, BringForwardListener& listener, int runYear)
 {
-    return bringForward(source, target, listener, true);
+    return bringForward(source, target, listener, true, runYear);
 }
 
 namespace {
@@ -321,19 +325,19 @@ namespace {
 const QString kStillAvailable =
     QStringLiteral("(DateReturned IS NULL OR date(DateReturned) = ? OR date(DateReturned) > ?)");
 
-QVariantList stillAvailableParams()
+QVariantList stillAvailableParams(int runYear)
 {
-    return {storedDate(kNoDate), storedDate(*Date::fromYmd(planningTaxYear(), 1, 1))};
+    return {storedDate(kNoDate), storedDate(*Date::fromYmd(runYear + 1, 1, 1))};
 }
 
 } // namespace
 
-int vehiclesWithReimbursementsToCopy(Connection& db)
+int vehiclesWithReimbursementsToCopy(Connection& db, int runYear)
 {
     QSqlQuery q = db.select(
         QStringLiteral("SELECT COUNT(*) FROM Vehicle WHERE (SBCReimbCur <> 0 OR OpCostReimbCur <> 0) AND ") +
             kStillAvailable,
-        stillAvailableParams());
+        stillAvailableParams(runYear));
     const int count = q.next() ? q.value(0).toInt() : 0;
     // A statement still open keeps its read of the file, which cannot then
     // wait for another user's write lock: the copy would fail at once where
@@ -342,9 +346,9 @@ int vehiclesWithReimbursementsToCopy(Connection& db)
     return count;
 }
 
-int copyToPlanning(Connection& db, bool reimbursements)
+int copyToPlanning(Connection& db, bool reimbursements, int runYear)
 {
-    const QVariantList params = stillAvailableParams();
+    const QVariantList params = stillAvailableParams(runYear);
     UnitOfWork unit(db);
     if (reimbursements)
         db.execute(QStringLiteral("UPDATE Vehicle SET SBCReimbPlan = SBCReimbCur, OpCostReimbPlan = OpCostReimbCur, "

@@ -41,8 +41,8 @@ public:
 // permissions, owner and group. No other user may hold `target` meanwhile
 // (refused as in use). The copy's tables are brought up to date first.
 // False after a failure (the listener heard it); `target` is then
-// unchanged.
-bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener);
+// unchanged. `runYear` is the year `target` holds: the copy's current year.
+bool bringFileForward(const QString& source, const QString& target, BringForwardListener& listener, int runYear);
 
 // What bringing last year forward at a first start of the year came to.
 enum class FirstStart { Brought, MadeByAnotherUser, Failed };
@@ -53,15 +53,15 @@ enum class FirstStart { Brought, MadeByAnotherUser, Failed };
 // run holds this year's place, or when it cannot because another user has
 // this year's file open, a `target` found made is left as it is and used
 // (MadeByAnotherUser; nothing asked or told); only a missing one is made.
-FirstStart bringYearForward(const QString& source, const QString& target, BringForwardListener& listener);
+FirstStart bringYearForward(const QString& source, const QString& target, BringForwardListener& listener, int runYear);
 
 // Copy current year data to the planning year, on the vehicles of every
 // company still available at the end of the current year: the kilometres,
 // and with `reimbursements` the reimbursements and actual costs. One
 // transaction; the number of vehicles copied. Throws EngineError.
-int copyToPlanning(Connection& db, bool reimbursements);
+int copyToPlanning(Connection& db, bool reimbursements, int runYear);
 // The vehicles the copy would take that have reimbursements: when there
 // are none, the user is not asked whether to copy them.
-int vehiclesWithReimbursementsToCopy(Connection& db);
+int vehiclesWithReimbursementsToCopy(Connection& db, int runYear);
 
 } // namespace kilvara::store

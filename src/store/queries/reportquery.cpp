@@ -229,7 +229,7 @@ void placeEmployees(Connection& db, const JoinedRowFilter& filter)
 }
 
 // Whether a vehicle column (table."Name") is one the lists show for the year.
-bool listed(const QString& column, Year year)
+bool listed(const QString& column, Year::Slot year)
 {
     static const QStringList shown{QStringLiteral("EmployeeNumber"), QStringLiteral("Description"),
                                    QStringLiteral("SerialNumber"),   QStringLiteral("DateAvailable"),

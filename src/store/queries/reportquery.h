@@ -96,7 +96,7 @@ struct JoinedRowFilter {
     WorkRows work; // on a server, the work table's rows (WorkTableWriter)
     qint32 companyNumber = 0;
     std::optional<qint32> employeeNumber; // one employee only
-    Year year = Year::Cur;                // rows with days available in this year
+    Year::Slot year = Year::Cur;          // rows with days available in this year
     std::optional<QString> province;      // compared without regard to case
     ReportSort sort = ReportSort::Name;
     RowDetail detail = RowDetail::Whole;
