@@ -112,6 +112,60 @@ TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
     EXPECT_EQ(pages[0], texts);
 }
 
+// Employees' names in scripts of Canadian payrolls: Chinese and Korean
+// (from the Noto CJK fonts, with PostScript outlines), Vietnamese,
+// Inuktitut syllabics and Greek.
+const QStringList kNamesInManyScripts = {QStringLiteral("王, 小明"), QStringLiteral("김, 민준"),
+                                         QStringLiteral("Nguyễn, Thị Ánh"), QStringLiteral("ᐊᓂᕐᓂᖅ, ᓯᐊᓚ"),
+                                         QStringLiteral("Παπαδόπουλος, Ελένη")};
+
+// The texts drawn one under the other on one page, and the page's lines.
+QStringList drawnAndRead(const PdfFile& f, const QStringList& texts, QStringList* undrawn = nullptr)
+{
+    PdfCanvas c(f.path);
+    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+    double y = 1.0;
+    for (const QString& text : texts) {
+        c.printText(1.0, y, text);
+        y += 0.5;
+    }
+    c.printerEndDoc();
+    EXPECT_TRUE(c.ok());
+    if (undrawn)
+        *undrawn = c.undrawnTexts();
+    const auto pages = pageLines(f.path);
+    return pages.size() == 1 ? pages[0] : QStringList();
+}
+
+TEST(PdfCanvas, NamesInManyScriptsAreDrawnFromEmbeddedFontsAndCopyAsStored)
+{
+    PdfFile f;
+    QStringList undrawn;
+    EXPECT_EQ(drawnAndRead(f, kNamesInManyScripts, &undrawn), kNamesInManyScripts);
+    EXPECT_EQ(undrawn, QStringList());
+    // Every glyph is in an embedded subset, the CJK ones in a font with
+    // PostScript outlines: none is painted as a shape without text.
+    const QStringList fonts =
+        QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {f.path})).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(fonts.size(), 4) << fonts.join(QLatin1Char('\n')).toStdString();
+    for (const QString& font : fonts.mid(2))
+        EXPECT_TRUE(font.simplified().contains(QStringLiteral("Identity-H yes yes yes"))) << font.toStdString();
+    EXPECT_TRUE(fonts.join(QLatin1Char('\n')).contains(QStringLiteral("CID Type 0C")))
+        << fonts.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST(PdfCanvas, CharactersNoFontHasCopyAsThemselvesAndAreReported)
+{
+    // Private-use characters, which no font of the system has: each is an
+    // empty box (glyph 0 of the report font), yet copies as itself.
+    const QStringList texts = {QStringLiteral("Roy, \uE000"), QStringLiteral("王, \uE001\uE002明"),
+                               QStringLiteral("Tremblay, Marie")};
+    PdfFile f;
+    QStringList undrawn;
+    EXPECT_EQ(drawnAndRead(f, texts, &undrawn), texts);
+    EXPECT_EQ(undrawn, texts.mid(0, 2));
+}
+
 // The share of dark pixels of the first page rendered in grey.
 double inkOfFirstPage(const QString& pdf)
 {
