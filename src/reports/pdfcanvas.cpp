@@ -189,6 +189,7 @@ void PdfCanvas::showLaidOutText(TextFont& main, const PlacedText& t, double base
     }
     if (!copies)
         m_writer->beginActualText(t.text);
+    pdf::EmbeddedFont* invisible = nullptr;
     for (const Glyph& g : glyphs) {
         const double size = g.raw.pixelSize() * toPoints;
         if (g.font) {
@@ -201,10 +202,15 @@ void PdfCanvas::showLaidOutText(TextFont& main, const PlacedText& t, double base
         toPage.translate(g.at.x(), g.at.y());
         toPage.scale(toPoints, toPoints);
         m_writer->fillPath(toPage.map(g.raw.pathForGlyph(g.id)));
-        if (main.embedded) {
+        if (!invisible) {
+            FontState report = t.font;
+            report.name = QString::fromLatin1(kReportFont);
+            invisible = main.embedded ? main.embedded : textFont(report).embedded;
+        }
+        if (invisible) {
             constexpr quint32 kNotdef = 0;
-            main.embedded->use(kNotdef, {});
-            m_writer->showGlyphs(*main.embedded, size, g.at.x(), g.at.y(), &kNotdef, 1, true);
+            invisible->use(kNotdef, {});
+            m_writer->showGlyphs(*invisible, size, g.at.x(), g.at.y(), &kNotdef, 1, true);
         }
     }
     if (!copies)

@@ -180,10 +180,11 @@ double inkOfFirstPage(const QString& pdf)
     return pixels.isEmpty() ? 0.0 : double(dark) / double(pixels.size());
 }
 
-TEST(PdfCanvas, AFontWithoutTrueTypeOutlinesIsDrawnAsOutlines)
+TEST(PdfCanvas, AFontThatCannotBeEmbeddedIsDrawnAsOutlinesThatCopyAsTheText)
 {
-    // Nimbus Sans (fonts-urw-base35) has PostScript outlines, which are not
-    // embedded: its glyphs are painted as filled shapes.
+    // Nimbus Sans (fonts-urw-base35) as Qt finds it has Type 1 outlines,
+    // which are not embedded: its glyphs are painted as filled shapes, over
+    // invisible glyphs of the report font that copy as the text.
     PdfFile f;
     PdfCanvas c(f.path);
     c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
@@ -193,6 +194,7 @@ TEST(PdfCanvas, AFontWithoutTrueTypeOutlinesIsDrawnAsOutlines)
     c.printerEndDoc();
     ASSERT_TRUE(c.ok());
     EXPECT_GT(inkOfFirstPage(f.path), 0.005);
+    EXPECT_EQ(pageLines(f.path), std::vector<QStringList>{{QStringLiteral("MWMWMW")}});
 }
 
 TEST(PdfCanvas, AFileThatCannotBeWrittenIsReported)
