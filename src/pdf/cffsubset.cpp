@@ -26,6 +26,17 @@ void append16(QByteArray& out, unsigned v)
     out += static_cast<char>(v);
 }
 
+// A number of one or two bytes (the first from 32 to 254), in a DICT or a
+// charstring alike; `at` moves past it.
+int compactNumber(QByteArrayView d, qsizetype& at)
+{
+    const int b = static_cast<int>(byteAt(d, at++));
+    if (b <= 246)
+        return b - 139;
+    const int next = static_cast<int>(byteAt(d, at++));
+    return b <= 250 ? (b - 247) * 256 + next + 108 : -(b - 251) * 256 - next - 108;
+}
+
 // An INDEX: a count, then the offsets of its items (from 1), then the items.
 struct Index {
     qsizetype end = 0; // the first byte after it
@@ -133,15 +144,8 @@ std::optional<Dict> readDict(QByteArrayView d)
             }
             ++at;
             values.push_back(0);
-        } else if (b >= 32 && b <= 246) {
-            values.push_back(static_cast<int>(b) - 139);
-            ++at;
-        } else if (b >= 247 && b <= 250) {
-            values.push_back((static_cast<int>(b) - 247) * 256 + static_cast<int>(byteAt(d, at + 1)) + 108);
-            at += 2;
-        } else if (b >= 251 && b <= 254) {
-            values.push_back(-(static_cast<int>(b) - 251) * 256 - static_cast<int>(byteAt(d, at + 1)) - 108);
-            at += 2;
+        } else if (b >= 32 && b <= 254) {
+            values.push_back(compactNumber(d, at));
         } else {
             return std::nullopt;
         }
@@ -235,15 +239,8 @@ private:
         qsizetype at = 0;
         while (at < cs.size()) {
             const unsigned b = byteAt(cs, at);
-            if (b >= 32 && b <= 246) {
-                m_stack.push_back(static_cast<int>(b) - 139);
-                ++at;
-            } else if (b >= 247 && b <= 250) {
-                m_stack.push_back((static_cast<int>(b) - 247) * 256 + static_cast<int>(byteAt(cs, at + 1)) + 108);
-                at += 2;
-            } else if (b >= 251 && b <= 254) {
-                m_stack.push_back(-(static_cast<int>(b) - 251) * 256 - static_cast<int>(byteAt(cs, at + 1)) - 108);
-                at += 2;
+            if (b >= 32 && b <= 254) {
+                m_stack.push_back(compactNumber(cs, at));
             } else if (b == 28) {
                 m_stack.push_back(static_cast<qint16>(u16(cs, at + 1)));
                 at += 3;

@@ -18,12 +18,16 @@ namespace {
 
 [[maybe_unused]] const auto* const kFonts = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
-QByteArray runTool(const QString& program, const QStringList& args)
+// What a tool prints; what it says of the file on the way in `complaints`.
+QByteArray runTool(const QString& program, const QStringList& args, QByteArray* complaints = nullptr)
 {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished()) << program.toStdString() << " (poppler-utils) is needed";
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    const QByteArray errors = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << errors.toStdString();
+    if (complaints)
+        *complaints = errors;
     return p.readAllStandardOutput();
 }
 
@@ -91,34 +95,6 @@ TEST(PdfCanvas, PagesKeepTheirPaperAndTheTextDrawn)
         << fonts.toStdString();
 }
 
-TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
-{
-    // Armenian and Georgian letters come from another font of the system
-    // (DejaVu Sans); the Greek ones are in the report font.
-    const QStringList texts = {QStringLiteral("Petrosyan, Արամ"), QStringLiteral("Beridze, ნინო (Tbilisi)"),
-                               QStringLiteral("Παπαδόπουλος, Ελένη")};
-    PdfFile f;
-    PdfCanvas c(f.path);
-    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
-    double y = 1.0;
-    for (const QString& text : texts) {
-        c.printText(1.0, y, text);
-        y += 0.5;
-    }
-    c.printerEndDoc();
-    ASSERT_TRUE(c.ok());
-    const auto pages = pageLines(f.path);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], texts);
-}
-
-// Employees' names in scripts of Canadian payrolls: Chinese and Korean
-// (from the Noto CJK fonts, with PostScript outlines), Vietnamese,
-// Inuktitut syllabics and Greek.
-const QStringList kNamesInManyScripts = {QStringLiteral("王, 小明"), QStringLiteral("김, 민준"),
-                                         QStringLiteral("Nguyễn, Thị Ánh"), QStringLiteral("ᐊᓂᕐᓂᖅ, ᓯᐊᓚ"),
-                                         QStringLiteral("Παπαδόπουλος, Ελένη")};
-
 // The texts drawn one under the other on one page, and the page's lines.
 QStringList drawnAndRead(const PdfFile& f, const QStringList& texts, QStringList* undrawn = nullptr)
 {
@@ -137,6 +113,23 @@ QStringList drawnAndRead(const PdfFile& f, const QStringList& texts, QStringList
     return pages.size() == 1 ? pages[0] : QStringList();
 }
 
+TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
+{
+    // Armenian and Georgian letters come from another font of the system
+    // (DejaVu Sans); the Greek ones are in the report font.
+    const QStringList texts = {QStringLiteral("Petrosyan, Արամ"), QStringLiteral("Beridze, ნინო (Tbilisi)"),
+                               QStringLiteral("Παπαδόπουλος, Ελένη")};
+    PdfFile f;
+    EXPECT_EQ(drawnAndRead(f, texts), texts);
+}
+
+// Employees' names in scripts of Canadian payrolls: Chinese and Korean
+// (from the Noto CJK fonts, with PostScript outlines), Vietnamese,
+// Inuktitut syllabics and Greek.
+const QStringList kNamesInManyScripts = {QStringLiteral("王, 小明"), QStringLiteral("김, 민준"),
+                                         QStringLiteral("Nguyễn, Thị Ánh"), QStringLiteral("ᐊᓂᕐᓂᖅ, ᓯᐊᓚ"),
+                                         QStringLiteral("Παπαδόπουλος, Ελένη")};
+
 TEST(PdfCanvas, NamesInManyScriptsAreDrawnFromEmbeddedFontsAndCopyAsStored)
 {
     PdfFile f;
@@ -154,6 +147,37 @@ TEST(PdfCanvas, NamesInManyScriptsAreDrawnFromEmbeddedFontsAndCopyAsStored)
         << fonts.join(QLatin1Char('\n')).toStdString();
 }
 
+// The share of dark pixels of the first page rendered in grey.
+double inkOfFirstPage(const QString& pdf, QByteArray* complaints = nullptr)
+{
+    const QByteArray pgm = runTool(QStringLiteral("pdftoppm"), {"-r", "30", "-gray", "-singlefile", pdf}, complaints);
+    // Header: "P5\n<width> <height>\n255\n", then one byte a pixel.
+    const QList<QByteArray> header = pgm.left(40).split('\n');
+    if (header.size() < 4)
+        return 0.0;
+    const qsizetype start = header[0].size() + header[1].size() + header[2].size() + 3;
+    const QByteArray pixels = pgm.mid(start);
+    const auto dark = std::count_if(pixels.begin(), pixels.end(), [](char p) { return static_cast<uchar>(p) < 128; });
+    return pixels.isEmpty() ? 0.0 : double(dark) / double(pixels.size());
+}
+
+TEST(PdfCanvas, GlyphsOfTheCjkSubsetsAreDrawn)
+{
+    // Drawn from the subsets: a font poppler cannot read it would take from
+    // the system by its name, and say so.
+    PdfFile f;
+    PdfCanvas c(f.path);
+    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+    c.setFontSize(72);
+    c.printText(0.5, 1.0, QStringLiteral("王小明"));
+    c.printText(0.5, 3.0, QStringLiteral("김민준"));
+    c.printerEndDoc();
+    ASSERT_TRUE(c.ok());
+    QByteArray complaints;
+    EXPECT_GT(inkOfFirstPage(f.path, &complaints), 0.01);
+    EXPECT_EQ(complaints.toStdString(), "");
+}
+
 TEST(PdfCanvas, CharactersNoFontHasCopyAsThemselvesAndAreReported)
 {
     // Private-use characters, which no font of the system has: each is an
@@ -164,20 +188,6 @@ TEST(PdfCanvas, CharactersNoFontHasCopyAsThemselvesAndAreReported)
     QStringList undrawn;
     EXPECT_EQ(drawnAndRead(f, texts, &undrawn), texts);
     EXPECT_EQ(undrawn, texts.mid(0, 2));
-}
-
-// The share of dark pixels of the first page rendered in grey.
-double inkOfFirstPage(const QString& pdf)
-{
-    const QByteArray pgm = runTool(QStringLiteral("pdftoppm"), {"-r", "30", "-gray", "-singlefile", pdf});
-    // Header: "P5\n<width> <height>\n255\n", then one byte a pixel.
-    const QList<QByteArray> header = pgm.left(40).split('\n');
-    if (header.size() < 4)
-        return 0.0;
-    const qsizetype start = header[0].size() + header[1].size() + header[2].size() + 3;
-    const QByteArray pixels = pgm.mid(start);
-    const auto dark = std::count_if(pixels.begin(), pixels.end(), [](char p) { return static_cast<uchar>(p) < 128; });
-    return pixels.isEmpty() ? 0.0 : double(dark) / double(pixels.size());
 }
 
 TEST(PdfCanvas, AFontThatCannotBeEmbeddedIsDrawnAsOutlinesThatCopyAsTheText)
