@@ -132,18 +132,23 @@ EmbeddedFont::EmbeddedFont(const QRawFont& font, int objectNumber, int tag)
     m_hMetrics = std::max(1, static_cast<int>(u16(m_hhea, 34)));
     m_unitsPerEm = std::max(16u, u16(m_head, 18));
     m_used.assign(m_glyphs, false);
+    m_unit.assign(m_glyphs, 0);
 }
 
 bool EmbeddedFont::use(quint32 glyph, QStringView text)
 {
     if (glyph >= m_used.size())
         return false;
+    if (text.size() == 1 && m_unit[glyph] == text[0].unicode())
+        return true; // most glyphs of a report, again and again
     m_used[glyph] = true;
     if (glyph == 0 || text.isEmpty())
         return false;
     const auto known = m_text.constFind(glyph);
     if (known == m_text.constEnd()) {
         m_text.insert(glyph, text.toString());
+        if (text.size() == 1)
+            m_unit[glyph] = text[0].unicode();
         return true;
     }
     return *known == text;

@@ -59,6 +59,7 @@ private:
     double m_unitsPerEm = 1000;
     std::vector<bool> m_used;
     QHash<quint32, QString> m_text;
+    std::vector<char16_t> m_unit; // the text of a glyph that copies as one UTF-16 unit, else 0
 };
 
 } // namespace kilvara::pdf
