@@ -11,7 +11,7 @@ PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql postgresql libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-liberation2 fonts-dejavu-core fonts-urw-base35 sqlite3 poppler-utils libsqlite3-dev locales
+  fonts-liberation2 fonts-dejavu-core fonts-urw-base35 fonts-noto-core fonts-noto-cjk sqlite3 poppler-utils libsqlite3-dev locales
   dpkg-dev file lintian desktop-file-utils appstream man-db devscripts
 )
 

@@ -1,5 +1,6 @@
 #include "pdffont.h"
 
+#include "cffsubset.h"
 #include "pdfobjects.h"
 
 #include <algorithm>
@@ -112,7 +113,12 @@ QByteArray postScriptName(const QRawFont& font)
 
 bool EmbeddedFont::canEmbed(const QRawFont& font)
 {
-    return font.isValid() && !font.fontTable("loca").isEmpty() && !font.fontTable("head").isEmpty();
+    if (!font.isValid() || font.fontTable("head").isEmpty() || font.fontTable("hmtx").isEmpty())
+        return false;
+    if (!font.fontTable("loca").isEmpty())
+        return true;
+    const QByteArray cff = font.fontTable("CFF ");
+    return !cff.isEmpty() && !subsetCff(cff, {}).isEmpty();
 }
 
 EmbeddedFont::EmbeddedFont(const QRawFont& font, int objectNumber, int tag)
@@ -120,17 +126,32 @@ EmbeddedFont::EmbeddedFont(const QRawFont& font, int objectNumber, int tag)
       m_hhea(font.fontTable("hhea")), m_hmtx(font.fontTable("hmtx")), m_maxp(font.fontTable("maxp")),
       m_loca(font.fontTable("loca")), m_glyf(font.fontTable("glyf"))
 {
+    if (m_loca.isEmpty())
+        m_cff = font.fontTable("CFF ");
     m_glyphs = static_cast<int>(u16(m_maxp, 4));
     m_hMetrics = std::max(1, static_cast<int>(u16(m_hhea, 34)));
     m_unitsPerEm = std::max(16u, u16(m_head, 18));
     m_used.assign(m_glyphs, false);
+    m_unit.assign(m_glyphs, 0);
 }
 
-void EmbeddedFont::markUsed(quint32 glyph, QStringView text)
+bool EmbeddedFont::use(quint32 glyph, QStringView text)
 {
+    if (glyph >= m_used.size())
+        return false;
+    if (text.size() == 1 && m_unit[glyph] == text[0].unicode())
+        return true; // most glyphs of a report, again and again
     m_used[glyph] = true;
-    if (!text.isEmpty())
+    if (glyph == 0 || text.isEmpty())
+        return false;
+    const auto known = m_text.constFind(glyph);
+    if (known == m_text.constEnd()) {
         m_text.insert(glyph, text.toString());
+        if (text.size() == 1)
+            m_unit[glyph] = text[0].unicode();
+        return true;
+    }
+    return *known == text;
 }
 
 double EmbeddedFont::advance(quint32 glyph) const
@@ -184,8 +205,8 @@ QByteArray EmbeddedFont::descriptor(int fontFile) const
                    units(i16(m_head, 40)) + ' ' + units(i16(m_head, 42)) + "] /ItalicAngle ";
     appendNumber(d, italicAngle, 2);
     d += " /Ascent " + units(ascent) + " /Descent " + units(i16(m_hhea, 6)) + " /CapHeight " + units(capHeight) +
-         " /StemV " + QByteArray::number(50 + (weight / 65) * (weight / 65)) + " /FontFile2 " +
-         QByteArray::number(fontFile) + " 0 R >>";
+         " /StemV " + QByteArray::number(50 + (weight / 65) * (weight / 65)) +
+         (m_cff.isEmpty() ? " /FontFile2 " : " /FontFile3 ") + QByteArray::number(fontFile) + " 0 R >>";
     return d;
 }
 
@@ -312,16 +333,25 @@ void EmbeddedFont::write(ObjectFile& file) const
 {
     const int cidFont = file.reserve(), desc = file.reserve(), fontFile = file.reserve(), cmap = file.reserve();
     const QByteArray name = baseFont();
+    const bool trueType = m_cff.isEmpty();
     file.writeObject(m_object, "<< /Type /Font /Subtype /Type0 /BaseFont /" + name +
                                    " /Encoding /Identity-H /DescendantFonts [" + QByteArray::number(cidFont) +
                                    " 0 R] /ToUnicode " + QByteArray::number(cmap) + " 0 R >>");
-    file.writeObject(cidFont, "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + name +
+    // The codes are the font's glyph ids: through the identity map to a
+    // TrueType font's glyphs, through its charset to a CFF subset's.
+    file.writeObject(cidFont, "<< /Type /Font /Subtype " +
+                                  QByteArray(trueType ? "/CIDFontType2" : "/CIDFontType0") + " /BaseFont /" + name +
                                   " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                                   " /FontDescriptor " +
-                                  QByteArray::number(desc) + " 0 R /CIDToGIDMap /Identity /W " + widths() + " >>");
+                                  QByteArray::number(desc) + " 0 R" +
+                                  QByteArray(trueType ? " /CIDToGIDMap /Identity" : "") + " /W " + widths() + " >>");
     file.writeObject(desc, descriptor(fontFile));
-    const QByteArray data = subset();
-    file.writeStream(fontFile, data, "/Length1 " + QByteArray::number(data.size()) + ' ');
+    if (trueType) {
+        const QByteArray data = subset();
+        file.writeStream(fontFile, data, "/Length1 " + QByteArray::number(data.size()) + ' ');
+    } else {
+        file.writeStream(fontFile, subsetCff(m_cff, m_used), "/Subtype /CIDFontType0C ");
+    }
     file.writeStream(cmap, toUnicode());
 }
 

@@ -71,6 +71,7 @@ bool Writer::beginPage(double width, double height)
     m_pages.push_back(page);
     m_contentObject = content; // written when the page ends
     m_lineWidth = -1.0;
+    m_invisible = false;
     return m_file.ok();
 }
 
@@ -114,7 +115,8 @@ EmbeddedFont* Writer::font(const QRawFont& raw)
     return font;
 }
 
-void Writer::showGlyphs(EmbeddedFont& font, double size, double x, double y, const quint32* glyphs, qsizetype count)
+void Writer::showGlyphs(EmbeddedFont& font, double size, double x, double y, const quint32* glyphs, qsizetype count,
+                        bool invisible)
 {
     if (!m_pageOpen)
         return;
@@ -130,6 +132,10 @@ void Writer::showGlyphs(EmbeddedFont& font, double size, double x, double y, con
         m_content += " Tf\n";
         m_textFont = &font;
         m_textSize = size;
+    }
+    if (invisible != m_invisible) {
+        m_content += invisible ? "3 Tr\n" : "0 Tr\n";
+        m_invisible = invisible;
     }
     // Each text line starts where the one before did plus the offset.
     const double dx = rounded(x - m_lineX), dy = rounded((m_height - y) - m_lineY);
@@ -152,6 +158,26 @@ void Writer::showGlyphs(EmbeddedFont& font, double size, double x, double y, con
         }
     m_content.truncate(out - m_content.data());
     m_content += ") Tj\n";
+}
+
+void Writer::beginActualText(QStringView text)
+{
+    if (!m_pageOpen)
+        return;
+    // Outside the text objects, so that outlines may be painted within.
+    endText();
+    m_content += "/Span << /ActualText <FEFF";
+    for (const QChar c : text)
+        appendHex4(m_content, c.unicode());
+    m_content += "> >> BDC\n";
+}
+
+void Writer::endActualText()
+{
+    if (!m_pageOpen)
+        return;
+    endText();
+    m_content += "EMC\n";
 }
 
 void Writer::strokeLine(double x1, double y1, double x2, double y2, double width)

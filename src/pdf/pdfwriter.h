@@ -55,8 +55,14 @@ public:
     EmbeddedFont* font(const QRawFont& raw);
 
     // Glyphs at `size` points, the first with its baseline origin at (x, y),
-    // each of the others where the advance of the one before ends.
-    void showGlyphs(EmbeddedFont& font, double size, double x, double y, const quint32* glyphs, qsizetype count);
+    // each of the others where the advance of the one before ends; an
+    // `invisible` run is only there to be searched and copied.
+    void showGlyphs(EmbeddedFont& font, double size, double x, double y, const quint32* glyphs, qsizetype count,
+                    bool invisible = false);
+    // What is drawn up to endActualText() copies as `text`, whatever its
+    // glyphs stand for (a marked-content span with its actual text).
+    void beginActualText(QStringView text);
+    void endActualText();
     // A rule of that width with flat ends.
     void strokeLine(double x1, double y1, double x2, double y2, double width);
     // An outline filled by the non-zero winding rule.
@@ -87,6 +93,7 @@ private:
     bool m_inText = false;
     const EmbeddedFont* m_textFont = nullptr;
     double m_textSize = 0.0;
+    bool m_invisible = false; // the text rendering mode (the page starts visible)
     double m_lineX = 0.0, m_lineY = 0.0; // the text line's start
     double m_lineWidth = -1.0;
 };

@@ -7,7 +7,10 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
+#include <QTextLayout>
 
 #include <map>
 #include <memory>
@@ -26,6 +29,7 @@ struct MeasuredFont {
     explicit MeasuredFont(const FontState& f) : metrics(toQFont(f), measuringDevice()) {}
     QFontMetricsF metrics;
     QHash<QString, double> widths;
+    std::unique_ptr<QRawFont> raw; // the font Qt chose, once asked
 };
 
 MeasuredFont& measuredFont(const FontState& f)
@@ -100,6 +104,38 @@ double measureTextHeight(const FontState& font, const QString&)
     return measuredFont(font).metrics.height() / kMeasureDpi;
 }
 
+bool canDrawText(const FontState& font, const QString& text)
+{
+    // Most texts are in the font itself; the others are laid out as Qt
+    // draws them, where a character no font has gets glyph 0.
+    MeasuredFont& m = measuredFont(font);
+    bool inFont = true;
+    for (qsizetype i = 0; inFont && i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const QChar::Category kind = QChar::category(c);
+        if ((c >= 0x20 && c < 0x7F) || kind == QChar::Other_Control || kind == QChar::Other_Format)
+            continue;
+        if (!m.raw)
+            m.raw = std::make_unique<QRawFont>(QRawFont::fromFont(toQFont(font)));
+        inFont = m.raw->supportsCharacter(c);
+    }
+    if (inFont)
+        return true;
+    QTextLayout layout(text, toQFont(font), measuringDevice());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    for (const QGlyphRun& run : layout.glyphRuns())
+        for (const quint32 glyph : run.glyphIndexes())
+            if (glyph == 0)
+                return false;
+    return true;
+}
+
 FontLines measureFontLines(const FontState& font)
 {
     const QFontMetricsF& m = measuredFont(font).metrics;
@@ -115,6 +151,8 @@ void Canvas::setupPrintObj(PaperSize paper, Orientation orientation)
 
 void Canvas::place(double anchor, double left, double y, Align align, const QString& text)
 {
+    if (!canDrawText(m_font, text) && !m_undrawn.contains(text))
+        m_undrawn << text;
     drawText(PlacedText{anchor, left, y, align, text, m_font});
 }
 

@@ -9,6 +9,7 @@
 // how a placed text or line reaches paper, screen or memory.
 
 #include <QString>
+#include <QStringList>
 
 class QFont;
 class QPaintDevice;
@@ -61,6 +62,10 @@ FontLines measureFontLines(const FontState& font);
 
 // The 1,200-dpi paint device texts are measured and laid out on.
 QPaintDevice* measuringDevice();
+
+// Whether every character of a text has a glyph in the font or in one of
+// the system's fonts Qt falls back on; the others are drawn as empty boxes.
+bool canDrawText(const FontState& font, const QString& text);
 
 enum class Align { Left, Centre, Right };
 
@@ -130,6 +135,10 @@ public:
 
     int penWidth() const { return m_penWidth; }
 
+    // The texts drawn so far with characters that no installed font has
+    // (canDrawText), each once, in the order drawn.
+    const QStringList& undrawnTexts() const { return m_undrawn; }
+
 protected:
     virtual void beginReport(PaperSize paper, Orientation orientation) = 0;
     virtual void drawText(const PlacedText& text) = 0;
@@ -141,6 +150,7 @@ private:
 
     FontState m_font;
     int m_penWidth = 1;
+    QStringList m_undrawn;
 };
 
 } // namespace kilvara::reports

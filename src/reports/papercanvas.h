@@ -91,7 +91,7 @@ private:
     struct TextFont;
     TextFont& textFont(const FontState& font);
     bool showSimpleText(TextFont& font, const PlacedText& text, double baseline);
-    void showLaidOutText(const PlacedText& text, double baseline);
+    void showLaidOutText(TextFont& main, const PlacedText& text, double baseline);
 
     std::unique_ptr<pdf::Writer> m_writer;
     std::vector<std::unique_ptr<TextFont>> m_fonts;

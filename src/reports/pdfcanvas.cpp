@@ -1,7 +1,9 @@
 // The PDF canvas: texts in the report font go straight to the file as the
 // glyph ids of its characters (the font's widths place them, as kerning and
 // hinting are off); a text with characters the font lacks, or that needs
-// shaping, is laid out by Qt with its fallback fonts.
+// shaping, is laid out by Qt with its fallback fonts (those fontconfig finds
+// for the characters), each embedded as a subset like the report font.
+// Whatever font draws a text, or none, it copies as the text itself.
 
 #include "papercanvas.h"
 #include "pdf/pdfwriter.h"
@@ -102,7 +104,7 @@ void PdfCanvas::paintText(const PlacedText& t)
     TextFont& font = textFont(t.font);
     const double baseline = t.top + font.lines.ascent;
     if (!showSimpleText(font, t, baseline))
-        showLaidOutText(t, baseline);
+        showLaidOutText(font, t, baseline);
     if (t.font.underline) {
         const double y = (baseline + font.lines.underlinePos) * kPointsPerInch;
         m_writer->strokeLine(t.left * kPointsPerInch, y, (t.left + measureTextWidth(t.font, t.text)) * kPointsPerInch,
@@ -129,14 +131,21 @@ bool PdfCanvas::showSimpleText(TextFont& font, const PlacedText& t, double basel
             return false; // not in the font
         m_glyphs.push_back(glyph);
     }
+    // A glyph that stands for two characters (a space and a no-break space)
+    // copies as the first: the text says what the others are.
+    bool copies = true;
     for (qsizetype i = 0; i < t.text.size(); ++i)
-        font.embedded->use(m_glyphs[i], QStringView(t.text).mid(i, 1));
+        copies = font.embedded->use(m_glyphs[i], QStringView(t.text).mid(i, 1)) && copies;
+    if (!copies)
+        m_writer->beginActualText(t.text);
     m_writer->showGlyphs(*font.embedded, font.lines.points, t.left * kPointsPerInch, baseline * kPointsPerInch,
                          m_glyphs.data(), static_cast<qsizetype>(m_glyphs.size()));
+    if (!copies)
+        m_writer->endActualText();
     return true;
 }
 
-void PdfCanvas::showLaidOutText(const PlacedText& t, double baseline)
+void PdfCanvas::showLaidOutText(TextFont& main, const PlacedText& t, double baseline)
 {
     QTextLayout layout(t.text, toQFont(t.font), measuringDevice());
     layout.beginLayout();
@@ -146,33 +155,66 @@ void PdfCanvas::showLaidOutText(const PlacedText& t, double baseline)
         return;
     constexpr double toPoints = kPointsPerInch / kLayoutDpi;
     const QPointF origin(t.left * kPointsPerInch, baseline * kPointsPerInch - line.ascent() * toPoints);
+    // Each glyph from the font Qt took it from: the report font, a fallback
+    // font of the system that has the character, or glyph 0 (an empty box)
+    // where no font has it.
+    struct Glyph {
+        QRawFont raw;
+        pdf::EmbeddedFont* font; // nullptr: painted as its outline
+        quint32 id;
+        QPointF at;
+    };
+    std::vector<Glyph> glyphs;
     // Cluster by cluster, so that each glyph copies as the characters it
-    // stands for.
+    // stands for; where one does not (an empty box, a cluster of several
+    // glyphs or of none, an outline), the whole text is given as the text
+    // its glyphs copy as.
+    bool copies = true;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, t.text);
     for (qsizetype from = 0, to = clusters.toNextBoundary(); to > from; from = to, to = clusters.toNextBoundary()) {
         const QStringView cluster = QStringView(t.text).mid(from, to - from);
-        bool first = true;
+        const std::size_t before = glyphs.size();
         for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(from), static_cast<int>(to - from))) {
             const QRawFont raw = run.rawFont();
             pdf::EmbeddedFont* font = m_writer->font(raw);
             const QList<quint32> ids = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
             for (qsizetype i = 0; i < ids.size(); ++i) {
-                const QPointF at = origin + positions[i] * toPoints;
-                if (font) {
-                    font->use(ids[i], first ? cluster : QStringView());
-                    m_writer->showGlyphs(*font, raw.pixelSize() * toPoints, at.x(), at.y(), &ids[i], 1);
-                } else {
-                    // A font that cannot be embedded: its outlines.
-                    QTransform toPage;
-                    toPage.translate(at.x(), at.y());
-                    toPage.scale(toPoints, toPoints);
-                    m_writer->fillPath(toPage.map(raw.pathForGlyph(ids[i])));
-                }
-                first = false;
+                const bool first = glyphs.size() == before;
+                copies = font && font->use(ids[i], first ? cluster : QStringView()) && copies;
+                glyphs.push_back({raw, font, ids[i], origin + positions[i] * toPoints});
             }
         }
+        copies = copies && glyphs.size() == before + 1;
     }
+    if (!copies)
+        m_writer->beginActualText(t.text);
+    pdf::EmbeddedFont* invisible = nullptr;
+    for (const Glyph& g : glyphs) {
+        const double size = g.raw.pixelSize() * toPoints;
+        if (g.font) {
+            m_writer->showGlyphs(*g.font, size, g.at.x(), g.at.y(), &g.id, 1);
+            continue;
+        }
+        // A font that cannot be embedded: its outlines, with an invisible
+        // glyph of the report font where the text copies from.
+        QTransform toPage;
+        toPage.translate(g.at.x(), g.at.y());
+        toPage.scale(toPoints, toPoints);
+        m_writer->fillPath(toPage.map(g.raw.pathForGlyph(g.id)));
+        if (!invisible) {
+            FontState report = t.font;
+            report.name = QString::fromLatin1(kReportFont);
+            invisible = main.embedded ? main.embedded : textFont(report).embedded;
+        }
+        if (invisible) {
+            constexpr quint32 kNotdef = 0;
+            invisible->use(kNotdef, {});
+            m_writer->showGlyphs(*invisible, size, g.at.x(), g.at.y(), &kNotdef, 1, true);
+        }
+    }
+    if (!copies)
+        m_writer->endActualText();
 }
 
 void PdfCanvas::paintLine(const PlacedLine& l)

@@ -113,6 +113,24 @@ std::vector<RowOfEachYear> rowsOfEachYear(const std::map<Year, Selection>& selec
     return ordered;
 }
 
+// The texts a run drew with characters that no installed font has: the
+// user sees empty boxes and learns why and what to install.
+void tellUndrawn(const QStringList& texts)
+{
+    constexpr qsizetype kListed = 10;
+    std::string text = tr("These texts have characters that no installed font can draw; they show as empty boxes "
+                          "(a PDF file still holds them as they are, to search and copy):",
+                          "Ces textes ont des caractères qu'aucune police installée ne peut dessiner; ils paraissent "
+                          "en cases vides (un fichier PDF les garde tels quels, pour la recherche et la copie) :");
+    for (qsizetype i = 0; i < texts.size() && i < kListed; ++i)
+        text += "\n" + texts[i].toStdString();
+    if (texts.size() > kListed)
+        text += "\n" + std::string(tr("and ", "et ")) + std::to_string(texts.size() - kListed) + tr(" more", " autres");
+    text += tr("\nInstall fonts that have them, such as the packages fonts-noto-core and fonts-noto-cjk.",
+               "\nInstallez des polices qui les ont, comme les paquets fonts-noto-core et fonts-noto-cjk.");
+    ui().tell(text, tr("Characters Not Drawn", "Caractères non dessinés"), Icon::Warning);
+}
+
 class Run {
 public:
     Run(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags, const Company& company)
@@ -300,6 +318,8 @@ void Run::finish()
         m_result.failed = true;
         return;
     }
+    if (!m_ctx.canvas.undrawnTexts().isEmpty())
+        tellUndrawn(m_ctx.canvas.undrawnTexts());
     switch (m_request.output) {
     case RunOutput::Preview:
         break;

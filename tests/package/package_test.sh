@@ -4,7 +4,10 @@
 # metadata, the manual page), then installs it into this machine, runs the
 # installed /usr/bin/kilvara-auto (--version, a calc, a small company made with
 # its own commands and a PDF report of it, all on the installed data files)
-# and purges it again, checking that nothing of it is left under /usr.
+# and purges it again, checking that nothing of it is left under /usr. The
+# report lists employees whose names are written in Chinese, Korean,
+# Vietnamese, Inuktitut syllabics and Greek: the PDF's text must give each
+# name as stored, whatever fonts the machine has.
 #
 # Usage: tests/package/package_test.sh BUILD_DIR SOURCE_DIR
 # Exits 77 (skipped) without dpkg or CPack, when not root (after the package
@@ -56,6 +59,9 @@ dpkg-deb -f "$DEB" Depends | grep -q 'libqt6sql6-sqlite' || fail "Depends lacks 
 dpkg-deb -f "$DEB" Depends | grep -q 'fonts-liberation' || fail "Depends lacks the Liberation fonts"
 dpkg-deb -f "$DEB" Depends | grep -q 'libqt6core6' || fail "Depends lacks the libraries the scan finds"
 dpkg-deb -f "$DEB" Recommends | grep -q 'libqt6sql6-psql' || fail "Recommends lacks libqt6sql6-psql"
+for fonts in fonts-noto-core fonts-noto-cjk; do
+    dpkg-deb -f "$DEB" Recommends | grep -q "$fonts" || fail "Recommends lacks $fonts"
+done
 
 # Check what it holds.
 TREE=$WORK/tree
@@ -155,11 +161,39 @@ K import --company "$company" --type employees --key file-number --missing add -
     "$SOURCE/examples/employees.csv" || fail "import employees"
 K import --company "$company" --type vehicles --key serial --missing add --calc-days-cur --calc-days-plan \
     --calc-taxes --yes "$SOURCE/examples/vehicles.csv" || fail "import vehicles"
-K report --company "$company" --report summary,gst --year cur --pdf "$WORK/summary.pdf" || fail "report --pdf"
+names=("王, 小明" "김, 민준" "Nguyễn, Thị Ánh" "ᐊᓂᕐᓂᖅ, ᓯᐊᓚ" "Παπαδόπουλος, Ελένη")
+{
+    echo "FILENUMBER,NAME,PROV,SALESPERSON,PAYPERIODS,PAYPERIODSTODATECUR,TBINCLUDEDCUR,TBINCLUDEDQCUR,USEOPTIONALCALC,DEPARTMENT,LANGUAGE"
+    for i in "${!names[@]}"; do echo "S-$i,\"${names[$i]}\",BC,No,26,0,0,0,No,OPS,E"; done
+} >"$WORK/scripts-employees.csv"
+{
+    echo "FILENUMBER,NAME,SERIALNUMBER,DESCRIPTION,DATEAVAILABLE,DATERETURNED,LEASED,COSTTYPE,COST,TOTALKMCUR,PERSONALKMCUR,SBCREIMBCUR,OPCOSTREIMBCUR,TOTALKMPLAN,PERSONALKMPLAN"
+    for i in "${!names[@]}"; do echo "S-$i,\"${names[$i]}\",SCRIPT-$i,,2011-01-01,,No,C,\"25,000\",20000,5000,0,0,20000,5000"; done
+} >"$WORK/scripts-vehicles.csv"
+K import --company "$company" --type employees --key file-number --missing add --yes "$WORK/scripts-employees.csv" \
+    || fail "import the employees named in other scripts"
+K import --company "$company" --type vehicles --key serial --missing add --calc-days-cur --calc-days-plan \
+    --calc-taxes --yes "$WORK/scripts-vehicles.csv" || fail "import their vehicles"
+K report --company "$company" --report summary,gst --year cur --pdf "$WORK/summary.pdf" 2>"$WORK/report.err" \
+    || { cat "$WORK/report.err"; fail "report --pdf"; }
 [ "$(head -c 5 "$WORK/summary.pdf")" = "%PDF-" ] || fail "report wrote no PDF"
+# With the fonts the package recommends, every name is drawn; without them
+# the run names what it could not draw.
+noto=1
+for fonts in fonts-noto-core fonts-noto-cjk; do
+    dpkg-query -W -f='${Status}' $fonts 2>/dev/null | grep -q 'install ok installed' || noto=0
+done
+if [ $noto = 0 ]; then
+    unchecked+=("drawing with fonts-noto-core and fonts-noto-cjk (not installed)")
+elif grep -q "no installed font" "$WORK/report.err"; then
+    fail "the report could not draw names with the recommended fonts: $(cat "$WORK/report.err")"
+fi
 if command -v pdftotext >/dev/null; then
     text=$(pdftotext "$WORK/summary.pdf" -) || fail "pdftotext"
     grep -q "$company" <<<"$text" && grep -q "Tremblay, Marie" <<<"$text" || fail "the report: $text"
+    for name in "${names[@]}"; do
+        grep -qxF "$name" <<<"$text" || fail "the report's text lacks \"$name\": $text"
+    done
 fi
 
 # Purge, and check that nothing of it is left.

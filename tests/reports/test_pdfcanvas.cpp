@@ -18,12 +18,16 @@ namespace {
 
 [[maybe_unused]] const auto* const kFonts = ::testing::AddGlobalTestEnvironment(new FontsEnvironment);
 
-QByteArray runTool(const QString& program, const QStringList& args)
+// What a tool prints; what it says of the file on the way in `complaints`.
+QByteArray runTool(const QString& program, const QStringList& args, QByteArray* complaints = nullptr)
 {
     QProcess p;
     p.start(program, args);
     EXPECT_TRUE(p.waitForFinished()) << program.toStdString() << " (poppler-utils) is needed";
-    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    const QByteArray errors = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << errors.toStdString();
+    if (complaints)
+        *complaints = errors;
     return p.readAllStandardOutput();
 }
 
@@ -91,13 +95,9 @@ TEST(PdfCanvas, PagesKeepTheirPaperAndTheTextDrawn)
         << fonts.toStdString();
 }
 
-TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
+// The texts drawn one under the other on one page, and the page's lines.
+QStringList drawnAndRead(const PdfFile& f, const QStringList& texts, QStringList* undrawn = nullptr)
 {
-    // Armenian and Georgian letters come from another font of the system
-    // (DejaVu Sans); the Greek ones are in the report font.
-    const QStringList texts = {QStringLiteral("Petrosyan, Արամ"), QStringLiteral("Beridze, ნინო (Tbilisi)"),
-                               QStringLiteral("Παπαδόπουλος, Ελένη")};
-    PdfFile f;
     PdfCanvas c(f.path);
     c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
     double y = 1.0;
@@ -106,16 +106,51 @@ TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
         y += 0.5;
     }
     c.printerEndDoc();
-    ASSERT_TRUE(c.ok());
+    EXPECT_TRUE(c.ok());
+    if (undrawn)
+        *undrawn = c.undrawnTexts();
     const auto pages = pageLines(f.path);
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(pages[0], texts);
+    return pages.size() == 1 ? pages[0] : QStringList();
+}
+
+TEST(PdfCanvas, CharactersTheReportFontLacksAreDrawnAndCopyAsThemselves)
+{
+    // Armenian and Georgian letters come from another font of the system
+    // (DejaVu Sans); the Greek ones are in the report font.
+    const QStringList texts = {QStringLiteral("Petrosyan, Արամ"), QStringLiteral("Beridze, ნინო (Tbilisi)"),
+                               QStringLiteral("Παπαδόπουλος, Ελένη")};
+    PdfFile f;
+    EXPECT_EQ(drawnAndRead(f, texts), texts);
+}
+
+// Employees' names in scripts of Canadian payrolls: Chinese and Korean
+// (from the Noto CJK fonts, with PostScript outlines), Vietnamese,
+// Inuktitut syllabics and Greek.
+const QStringList kNamesInManyScripts = {QStringLiteral("王, 小明"), QStringLiteral("김, 민준"),
+                                         QStringLiteral("Nguyễn, Thị Ánh"), QStringLiteral("ᐊᓂᕐᓂᖅ, ᓯᐊᓚ"),
+                                         QStringLiteral("Παπαδόπουλος, Ελένη")};
+
+TEST(PdfCanvas, NamesInManyScriptsAreDrawnFromEmbeddedFontsAndCopyAsStored)
+{
+    PdfFile f;
+    QStringList undrawn;
+    EXPECT_EQ(drawnAndRead(f, kNamesInManyScripts, &undrawn), kNamesInManyScripts);
+    EXPECT_EQ(undrawn, QStringList());
+    // Every glyph is in an embedded subset, the CJK ones in a font with
+    // PostScript outlines: none is painted as a shape without text.
+    const QStringList fonts =
+        QString::fromUtf8(runTool(QStringLiteral("pdffonts"), {f.path})).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(fonts.size(), 4) << fonts.join(QLatin1Char('\n')).toStdString();
+    for (const QString& font : fonts.mid(2))
+        EXPECT_TRUE(font.simplified().contains(QStringLiteral("Identity-H yes yes yes"))) << font.toStdString();
+    EXPECT_TRUE(fonts.join(QLatin1Char('\n')).contains(QStringLiteral("CID Type 0C")))
+        << fonts.join(QLatin1Char('\n')).toStdString();
 }
 
 // The share of dark pixels of the first page rendered in grey.
-double inkOfFirstPage(const QString& pdf)
+double inkOfFirstPage(const QString& pdf, QByteArray* complaints = nullptr)
 {
-    const QByteArray pgm = runTool(QStringLiteral("pdftoppm"), {"-r", "30", "-gray", "-singlefile", pdf});
+    const QByteArray pgm = runTool(QStringLiteral("pdftoppm"), {"-r", "30", "-gray", "-singlefile", pdf}, complaints);
     // Header: "P5\n<width> <height>\n255\n", then one byte a pixel.
     const QList<QByteArray> header = pgm.left(40).split('\n');
     if (header.size() < 4)
@@ -126,10 +161,40 @@ double inkOfFirstPage(const QString& pdf)
     return pixels.isEmpty() ? 0.0 : double(dark) / double(pixels.size());
 }
 
-TEST(PdfCanvas, AFontWithoutTrueTypeOutlinesIsDrawnAsOutlines)
+TEST(PdfCanvas, GlyphsOfTheCjkSubsetsAreDrawn)
 {
-    // Nimbus Sans (fonts-urw-base35) has PostScript outlines, which are not
-    // embedded: its glyphs are painted as filled shapes.
+    // Drawn from the subsets: a font poppler cannot read it would take from
+    // the system by its name, and say so.
+    PdfFile f;
+    PdfCanvas c(f.path);
+    c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
+    c.setFontSize(72);
+    c.printText(0.5, 1.0, QStringLiteral("王小明"));
+    c.printText(0.5, 3.0, QStringLiteral("김민준"));
+    c.printerEndDoc();
+    ASSERT_TRUE(c.ok());
+    QByteArray complaints;
+    EXPECT_GT(inkOfFirstPage(f.path, &complaints), 0.01);
+    EXPECT_EQ(complaints.toStdString(), "");
+}
+
+TEST(PdfCanvas, CharactersNoFontHasCopyAsThemselvesAndAreReported)
+{
+    // Private-use characters, which no font of the system has: each is an
+    // empty box (glyph 0 of the report font), yet copies as itself.
+    const QStringList texts = {QStringLiteral("Roy, \uE000"), QStringLiteral("王, \uE001\uE002明"),
+                               QStringLiteral("Tremblay, Marie")};
+    PdfFile f;
+    QStringList undrawn;
+    EXPECT_EQ(drawnAndRead(f, texts, &undrawn), texts);
+    EXPECT_EQ(undrawn, texts.mid(0, 2));
+}
+
+TEST(PdfCanvas, AFontThatCannotBeEmbeddedIsDrawnAsOutlinesThatCopyAsTheText)
+{
+    // Nimbus Sans (fonts-urw-base35) as Qt finds it has Type 1 outlines,
+    // which are not embedded: its glyphs are painted as filled shapes, over
+    // invisible glyphs of the report font that copy as the text.
     PdfFile f;
     PdfCanvas c(f.path);
     c.setupPrintObj(PaperSize::Letter, Orientation::Portrait);
@@ -139,6 +204,7 @@ TEST(PdfCanvas, AFontWithoutTrueTypeOutlinesIsDrawnAsOutlines)
     c.printerEndDoc();
     ASSERT_TRUE(c.ok());
     EXPECT_GT(inkOfFirstPage(f.path), 0.005);
+    EXPECT_EQ(pageLines(f.path), std::vector<QStringList>{{QStringLiteral("MWMWMW")}});
 }
 
 TEST(PdfCanvas, AFileThatCannotBeWrittenIsReported)

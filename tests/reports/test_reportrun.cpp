@@ -217,6 +217,21 @@ std::vector<Case> cases()
         c.push_back({"NoQuebecEmployeeForTheQstReportStopsAfterTheOthers", 2, none, r, noAnswers, false, {kNoMatch}, 1,
                      1, 1, false, false});
     }
+    {
+        // A name with a character no installed font has (a private-use one)
+        // is told with what to install; names the fonts draw are not.
+        const auto names = [](RunFixture& f) {
+            for (const char* name : {"王, 小明", "Roy, \uE000", "Παπαδόπουλος, Ελένη"})
+                f.addVehicle(f.car(f.employee(name), 25000));
+        };
+        c.push_back({"NamesNoFontDrawsAreToldWithTheFontsToInstall", 0, names,
+                     companyReports({reportmodel::ReportId::Summary}), noAnswers, false,
+                     {"tell: These texts have characters that no installed font can draw; they show as empty boxes (a "
+                      "PDF file still holds them as they are, to search and copy):\nRoy, \uE000\nF-Roy, \uE000\nInstall "
+                      "fonts that have them, such as the packages fonts-noto-core and fonts-noto-cjk.",
+                      kSaved},
+                     1, 1, 1, true, false});
+    }
     return c;
 }
 
