@@ -3,6 +3,10 @@
 
 #include "workspace/workspace.h"
 
+#include "engine/benefit.h"
+#include "engine/days.h"
+#include "engine/salestax.h"
+
 #include "core/session.h"
 #include "core/taxyear.h"
 #include "settings/settings.h"
@@ -126,4 +130,58 @@ TEST(WorkspaceOpening, AnEmptyFileIsToldInTheWorkingLanguageThenMadeANewDatabase
 }
 
 } // namespace
+// Two runs of different years in one process, side by side: each works
+// with its own year's tables, per-km rates and settings, whatever the other
+// does in between.
+TEST(TwoRuns, EachYearGetsItsOwnFiguresSideBySide)
+{
+    test::TempWorkspace folders;
+    ScriptedInteraction user;
+    SessionScope scope{user};
+    SettingsStore settings2011(folders.settingsDir());
+    settings2011.setYear(2011);
+    SettingsStore settings2026(folders.settingsDir());
+    settings2026.setYear(2026);
+    settings2026.set(setting::KmRateNextYear, QStringLiteral("0.5")); // 2027's rate, changed in 2026
+    Workspace run2011(settings2011, folders.dataDir());
+    Workspace run2026(settings2026, folders.dataDir());
+    for (Workspace* run : {&run2011, &run2026}) {
+        ASSERT_FALSE(run->installProvinceTables());
+        ASSERT_FALSE(run->loadRates());
+    }
+    EXPECT_EQ(run2011.taxYear(), 2011);
+    EXPECT_EQ(run2026.taxYear(), 2026);
+
+    // A car bought in Ontario for 30,000 (HST 13 % in both years), driven
+    // 30,000 km of which 20,000 personal, all year.
+    struct Expected { Workspace* run; Year::Slot slot; int days; double opCost; double benefit; };
+    const Expected cases[] = {
+        {&run2011, Year::Cur, 365, 20000 * 0.24, 8136 + 4800},
+        {&run2026, Year::Cur, 365, 20000 * 0.34, 8136 + 6800},
+        {&run2011, Year::Plan, 366, 20000 * 0.26, 8136 + 5200}, // 2012
+        {&run2026, Year::Plan, 365, 20000 * 0.5, 8136 + 10000}, // 2027 at the rate set in 2026's settings
+    };
+    for (const Expected& c : cases) {
+        const Year y = c.run->year(c.slot);
+        Employee e;
+        e.Prov = "ON";
+        Vehicle v;
+        v.CostType = "C";
+        v.Cost = Money::fromInt(30000);
+        const SalesTaxes t = provinceSalesTaxes(c.run->tables(), v.Cost, false, e.Prov, y);
+        v.GST = v.GSTPlan = t.gst;
+        v.PST = v.PSTPlan = t.pst;
+        v.DaysAvailableCur = v.DaysAvailablePlan = static_cast<std::int16_t>(daysAvail(y, v));
+        v.TotalKmCur = v.TotalKmPlan = 30000;
+        v.PersonalKmCur = v.PersonalKmPlan = 20000;
+        const ReportVars r = calcTBVars(v, e, Company{}, y, c.run->rates());
+        EXPECT_EQ(v.DaysAvailableCur, c.days) << y.number();
+        EXPECT_EQ(r.TBOpCostGross, Money::fromDouble(c.opCost)) << y.number();
+        EXPECT_EQ(r.TBTotal, Money::fromDouble(c.benefit)) << y.number();
+    }
+    EXPECT_EQ(planRatesNotice(run2011.tables(), "E"), "");
+    EXPECT_EQ(planRatesNotice(run2026.tables(), "E"), "2027 rates are not yet published: 2026 rates used");
+    EXPECT_TRUE(user.transcript().empty());
+}
+
 } // namespace kilvara
