@@ -22,13 +22,13 @@ constexpr int kVehicles = 30000;
 struct BigFile {
     QTemporaryDir dir;
     ScriptedInteraction user;
+    SettingsStore settings{dir.path() + "/settings"};
+    Place place{dir.path(), {}};
     BigFile()
     {
-        installSettings(std::make_unique<SettingsStore>(dir.path() + "/settings"));
-        setDataFolder(dir.path());
         SessionScope scope(user);
-        Store s(settings(), kDefaultTaxYear);
-        s.openDatabase({dataFolder(), {}});
+        Store s(settings, kDefaultTaxYear);
+        s.openDatabase(place);
         Connection& db = s.db();
         UnitOfWork unit(db);
         for (int c = 1; c <= kCompanies; ++c)
@@ -59,8 +59,8 @@ void BM_OpenDatabase(benchmark::State& state)
     BigFile& f = bigFile();
     SessionScope scope(f.user);
     for (auto _ : state) {
-        Store s(settings(), kDefaultTaxYear);
-        benchmark::DoNotOptimize(s.openDatabase({dataFolder(), {}}));
+        Store s(f.settings, kDefaultTaxYear);
+        benchmark::DoNotOptimize(s.openDatabase(f.place));
         benchmark::DoNotOptimize(s.employeeRs().recordCount());
     }
 }
@@ -70,8 +70,8 @@ void BM_WalkAllVehicles(benchmark::State& state)
 {
     BigFile& f = bigFile();
     SessionScope scope(f.user);
-    Store s(settings(), kDefaultTaxYear);
-    s.openDatabase({dataFolder(), {}});
+    Store s(f.settings, kDefaultTaxYear);
+    s.openDatabase(f.place);
     for (auto _ : state) {
         Recordset rs = Recordset::openTable(s.db(), "Vehicle", {}, {}, kVehicleOrder);
         Money total;

@@ -39,6 +39,7 @@ struct Fleet {
     QString path;
     ScriptedInteraction user;
     std::unique_ptr<SessionScope> scope;
+    std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Workspace> workspace;
     QString employeesFile;
     QString vehiclesFile;
@@ -53,22 +54,20 @@ struct Fleet {
             std::exit(2);
         }
         QDir().mkpath(path);
-        installSettings(std::make_unique<SettingsStore>(path + "/settings"));
-        setDataFolder(path);
+        settings = std::make_unique<SettingsStore>(path + "/settings");
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
         scope = std::make_unique<SessionScope>(user);
-        workspace = std::make_unique<Workspace>(settings(), path);
-        workspace->installProvinceTables();
+        QString server;
         if (onServer) {
-            const QString uri = qEnvironmentVariable("KILVARA_BENCH_PG");
-            if (store::Connection::exists(store::serverLocation(uri, 2011))) {
-                std::fprintf(stderr, "KILVARA_BENCH_PG: %s already holds Kilvara Auto data\n", qPrintable(uri));
+            server = qEnvironmentVariable("KILVARA_BENCH_PG");
+            if (store::Connection::exists(store::serverLocation(server, 2011))) {
+                std::fprintf(stderr, "KILVARA_BENCH_PG: %s already holds Kilvara Auto data\n", qPrintable(server));
                 std::exit(2);
             }
-            setDatabaseServer(uri);
         }
+        workspace = std::make_unique<Workspace>(*settings, path, server);
+        workspace->installProvinceTables();
         workspace->openDatabase();
-        setDatabaseServer({});
         store::Store& store = workspace->store();
         Company c;
         c.Name1 = "Large Fleet Inc";

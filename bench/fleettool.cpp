@@ -234,11 +234,11 @@ int recompute(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTemporaryDir dir;
-    installSettings(std::make_unique<SettingsStore>(dir.path() + "/settings"));
+    SettingsStore settings(dir.path() + "/settings");
     ScriptedInteraction user;
     user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     SessionScope scope(user);
-    Workspace ws(settings(), dir.path());
+    Workspace ws(settings, dir.path());
     ws.installProvinceTables();
     if (!ws.openDatabase())
         return 1;
@@ -339,15 +339,15 @@ int chooser(int argc, char** argv, const char* dir)
     user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     SessionScope scope(user);
     {
-        installSettings(std::make_unique<SettingsStore>(QString::fromLocal8Bit(dir) + QStringLiteral("/settings")));
-        Workspace ws(settings(), QString::fromLocal8Bit(dir));
+        SettingsStore settings(QString::fromLocal8Bit(dir) + QStringLiteral("/settings"));
+        Workspace ws(settings, QString::fromLocal8Bit(dir));
         ws.installProvinceTables();
         if (!ws.openDatabase() || !timeChooser(ws, 1))
             return 1;
     }
     QTemporaryDir small;
-    installSettings(std::make_unique<SettingsStore>(small.path() + "/settings"));
-    Workspace ws(settings(), small.path());
+    SettingsStore settings(small.path() + "/settings");
+    Workspace ws(settings, small.path());
     ws.installProvinceTables();
     if (!ws.openDatabase())
         return 1;

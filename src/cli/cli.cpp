@@ -98,28 +98,28 @@ Start applyGlobalOptions(const GlobalOptions& options)
     Start start;
     const QString folder = options.settingsDir.isEmpty() ? defaultSettingsFolder()
                                                          : QDir(options.settingsDir).absolutePath();
-    installSettings(std::make_unique<SettingsStore>(folder));
-    const auto year = chosenTaxYear(settings(), options.taxYear);
+    start.run.store = std::make_unique<SettingsStore>(folder);
+    SettingsStore& settings = *start.run.store;
+    const auto year = chosenTaxYear(settings, options.taxYear);
     if (!year) {
-        start.refusal = taxYearSettingFault(settings());
+        start.refusal = taxYearSettingFault(settings);
         return start;
     }
-    settings().setYear(*year);
+    settings.setYear(*year);
     // Nothing is made for a year without a table: not its settings, not its
     // database. The data folder is the one the year's settings will name.
-    const QString data = options.dataDir.isEmpty() ? defaultDataFolder(settings())
+    const QString data = options.dataDir.isEmpty() ? defaultDataFolder(settings)
                                                    : QDir(options.dataDir).absolutePath();
     if (!hasYearTable(data, *year)) {
         start.refusal = missingYearTable(data, *year);
         return start;
     }
-    if (const QString unread = settings().startYear(*year); !unread.isEmpty())
+    if (const QString unread = settings.startYear(*year); !unread.isEmpty())
         start.warnings << unread;
-    setDataFolder(options.dataDir.isEmpty() ? defaultDataFolder(settings()) : data);
-    if (!options.database.isEmpty())
-        setDatabaseServer(options.database);
-    session().developerErrors = [] {
-        return settings().get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    start.run.dataFolder = options.dataDir.isEmpty() ? defaultDataFolder(settings) : data;
+    start.run.server = options.database;
+    session().developerErrors = [store = &settings] {
+        return store->get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
     };
     return start;
 }
@@ -141,11 +141,11 @@ bool needsFonts(const QStringList& rest)
     return !rest.isEmpty() && rest.front() == u"report";
 }
 
-QString helpText()
+QString helpText(int runYear)
 {
     QString t;
     QTextStream s(&t);
-    s << QString::fromStdString(applicationTitle(settings().year())) << " " << QString::fromStdString(appVersion())
+    s << QString::fromStdString(applicationTitle(runYear)) << " " << QString::fromStdString(appVersion())
       << " - taxable benefits of employer-provided automobiles\n\n"
       << "Usage:\n";
     const QString folders = optionWords(globalFolderOptions());
@@ -154,7 +154,7 @@ QString helpText()
       << "  kilvara-auto --version | --help | help COMMAND\n\n"
       << "Global options:\n"
       << optionList(globalFolderOptions());
-    const auto commands = allCommands();
+    const auto commands = allCommands(runYear);
     if (!commands.empty()) {
         s << "\nCommands:\n";
         for (const auto& c : commands)
@@ -164,8 +164,9 @@ QString helpText()
     return t;
 }
 
-int run(const QStringList& rest)
+int run(RunSettings& runSettings, const QStringList& rest)
 {
+    SettingsStore& settings = *runSettings.store;
     // Numbers in files and messages follow the user's locale, as in the
     // windows (dates already do): 1 250,50 in French Canada.
     session().numbers = numberFormatOf(QLocale());
@@ -177,14 +178,14 @@ int run(const QStringList& rest)
         return kExitOk;
     }
     if (first == QLatin1String("--help") || first == QLatin1String("-h")) {
-        out << helpText();
+        out << helpText(settings.year());
         return kExitOk;
     }
-    auto commands = allCommands();
+    auto commands = allCommands(settings.year());
     if (first == QLatin1String("help")) {
         const QString which = rest.value(1);
         if (which.isEmpty()) {
-            out << helpText();
+            out << helpText(settings.year());
             return kExitOk;
         }
         for (const auto& c : commands)
@@ -205,7 +206,7 @@ int run(const QStringList& rest)
         }
         // Questions of the layers below are answered by the command's flags;
         // one it has no answer for stops the run with its text.
-        Workspace ws(settings(), dataFolder());
+        Workspace ws(settings, runSettings.dataFolder, runSettings.server);
         Context ctx{out, err, ws};
         try {
             return c->execute(args, ctx);
@@ -223,7 +224,7 @@ int run(const QStringList& rest)
             return kExitFailure;
         }
     }
-    err << "Unknown command or option: " << first << "\n\n" << helpText();
+    err << "Unknown command or option: " << first << "\n\n" << helpText(settings.year());
     return kExitUsage;
 }
 

@@ -2,6 +2,8 @@
 // The program's command line: global options, --version, --help and the
 // subcommands.
 
+#include "settings/settings.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -29,11 +31,14 @@ struct Start {
     QString refusal;
     // Told, and the run goes on (last year's settings could not be read).
     QStringList warnings;
+    // The run's settings store, data folder and server (a store even after
+    // a refusal: --help and --version run in no year).
+    RunSettings run;
 };
 
-// Installs the settings store and the data folder the options name, and sets
-// the run's taxation year (the option, else the setting, else the default);
-// the first run of a year starts from last year's settings.
+// Makes the settings store and finds the data folder the options name, and
+// sets the run's taxation year (the option, else the setting, else the
+// default); the first run of a year starts from last year's settings.
 Start applyGlobalOptions(const GlobalOptions& options);
 // False for --version, --help and help, which run in no year.
 bool needsTaxYear(const QStringList& rest);
@@ -47,8 +52,8 @@ bool needsFonts(const QStringList& rest);
 
 // Runs the command line; returns the exit code. Needs a QCoreApplication,
 // or a QGuiApplication when needsFonts says so.
-int run(const QStringList& rest);
+int run(RunSettings& run, const QStringList& rest);
 
-QString helpText();
+QString helpText(int runYear = kDefaultTaxYear);
 
 } // namespace kilvara::cli

@@ -4,6 +4,7 @@
 // any question of those layers from its flags through a scripted answerer.
 
 #include "options.h"
+#include "core/taxyear.h"
 
 #include "workspace/workspace.h"
 
@@ -40,13 +41,21 @@ public:
     QString usage() const { return usageText(name(), options(), forms(), description(), notes()); }
     // Runs with the arguments after the command name; returns the exit code.
     virtual int execute(const QStringList& args, Context& ctx) = 0;
+
+    // The taxation year of the run the command is part of (its help names
+    // the year's files).
+    int runYear() const { return m_runYear; }
+    void setRunYear(int year) { m_runYear = year; }
+
+private:
+    int m_runYear = kDefaultTaxYear;
 };
 
 // The options that come before a command (or stand alone, for the windows).
 std::vector<Option> globalFolderOptions();
 
-// Every subcommand, in the order --help lists them.
-std::vector<std::unique_ptr<Command>> allCommands();
+// Every subcommand of a run of `runYear`, in the order --help lists them.
+std::vector<std::unique_ptr<Command>> allCommands(int runYear = kDefaultTaxYear);
 
 // Exit codes.
 inline constexpr int kExitOk = 0;

@@ -13,7 +13,7 @@ std::unique_ptr<Command> makeImportCommand();
 std::unique_ptr<Command> makeExportCommand();
 std::unique_ptr<Command> makeReportCommand();
 
-std::vector<std::unique_ptr<Command>> allCommands()
+std::vector<std::unique_ptr<Command>> allCommands(int runYear)
 {
     std::vector<std::unique_ptr<Command>> list;
     list.push_back(makeCalcCommand());
@@ -24,6 +24,8 @@ std::vector<std::unique_ptr<Command>> allCommands()
     list.push_back(makeImportCommand());
     list.push_back(makeExportCommand());
     list.push_back(makeReportCommand());
+    for (const auto& c : list)
+        c->setRunYear(runYear);
     return list;
 }
 

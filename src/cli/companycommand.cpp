@@ -2,8 +2,6 @@
 
 #include "workcommand.h"
 
-#include "settings/settings.h"
-
 #include "engine/provinces.h"
 #include "core/taxyear.h"
 
@@ -80,7 +78,7 @@ public:
                    "add   adds a company to this year's database (%1 in the data folder, created\n"
                    "      when missing) and makes it the current company; prints its number.\n"
                    "list  one line per company in name order: number, name and province, separated by tabs.")
-            .arg(databaseFileName(settings().year()));
+            .arg(databaseFileName(runYear()));
     }
 
     int execute(const QStringList& args, Context& ctx) override

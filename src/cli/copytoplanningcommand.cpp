@@ -2,22 +2,20 @@
 
 #include "workcommand.h"
 
-#include "settings/settings.h"
-
 #include "core/taxyear.h"
 
 namespace kilvara::cli {
 
 namespace {
 
-QString cur()
+QString cur(int runYear)
 {
-    return QString::number(settings().year());
+    return QString::number(runYear);
 }
 
-QString plan()
+QString plan(int runYear)
 {
-    return QString::number(settings().year() + 1);
+    return QString::number(runYear + 1);
 }
 
 class CopyToPlanningCommand : public WorkCommand {
@@ -25,7 +23,7 @@ public:
     QString name() const override { return QStringLiteral("copy-to-planning"); }
     QString summary() const override
     {
-        return QStringLiteral("copy %1 kilometres (and reimbursements) to %2").arg(cur(), plan());
+        return QStringLiteral("copy %1 kilometres (and reimbursements) to %2").arg(cur(runYear()), plan(runYear()));
     }
     std::vector<Option> options() const override
     {
@@ -40,7 +38,7 @@ public:
                    "For every vehicle of every company still available at the end of %1 (no date\n"
                    "returned, or returned after 1 January %2), copies the total and personal\n"
                    "kilometres of %1 to %2. Prints the number of vehicles copied.")
-            .arg(cur(), plan());
+            .arg(cur(runYear()), plan(runYear()));
     }
 
     int execute(const QStringList& args, Context& ctx) override

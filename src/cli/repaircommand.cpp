@@ -2,8 +2,6 @@
 
 #include "workcommand.h"
 
-#include "settings/settings.h"
-
 #include "core/taxyear.h"
 
 #include <QFileInfo>
@@ -19,7 +17,7 @@ public:
     std::vector<Option> options() const override { return {}; }
     QString description() const override
     {
-        const QString base = QStringLiteral("Klv") + QString::number(settings().year());
+        const QString base = QStringLiteral("Klv") + QString::number(runYear());
         return QStringLiteral(
             "Runs the database repair on %1.mdb in the data folder: removes rows without a\n"
             "record number, checks the file and rebuilds a damaged one from every row that can\n"

@@ -12,14 +12,14 @@ namespace kilvara::cli {
 
 namespace {
 
-QString thisFile()
+QString thisFile(int runYear)
 {
-    return databaseFileName(settings().year());
+    return databaseFileName(runYear);
 }
 
-QString lastFile()
+QString lastFile(int runYear)
 {
-    return databaseFileName(settings().year() - 1);
+    return databaseFileName(runYear - 1);
 }
 
 // The end of a first start of the year: brought forward by this run, or
@@ -27,18 +27,19 @@ QString lastFile()
 // as it is: what others wrote into it since stays).
 int broughtForward(Context& ctx, bool byThisRun)
 {
+    const int year = ctx.ws.taxYear();
     if (byThisRun)
-        ctx.out << QString::number(settings().year() - 1) << " data has been brought forward." << Qt::endl;
+        ctx.out << QString::number(year - 1) << " data has been brought forward." << Qt::endl;
     else
-        ctx.out << thisFile() << " was made meanwhile by another user: it is used as it is, and "
-                << QString::number(settings().year() - 1) << " data was not brought forward again." << Qt::endl;
+        ctx.out << thisFile(year) << " was made meanwhile by another user: it is used as it is, and "
+                << QString::number(year - 1) << " data was not brought forward again." << Qt::endl;
     return kExitOk;
 }
 
 class RollForwardCommand : public WorkCommand {
 public:
     QString name() const override { return QStringLiteral("roll-forward"); }
-    QString summary() const override { return QStringLiteral("bring last year's database (%1) forward").arg(lastFile()); }
+    QString summary() const override { return QStringLiteral("bring last year's database (%1) forward").arg(lastFile(runYear())); }
     std::vector<Option> options() const override
     {
         return {
@@ -54,7 +55,7 @@ public:
         return QStringLiteral(
                    "Copies %1 (from FOLDER, or from the data folder) to %2 in the data\n"
                    "folder and rolls it forward. Companies, employees and vehicles are kept.")
-            .arg(lastFile(), thisFile());
+            .arg(lastFile(runYear()), thisFile(runYear()));
     }
 
     int execute(const QStringList& args, Context& ctx) override
@@ -69,7 +70,7 @@ public:
         if (a.flag("--bring-planning") || a.flag("--zero-current"))
             bring = a.flag("--bring-planning");
         FlagAnswers answers(ctx);
-        const std::string replaceHint = thisFile().toStdString() + " exists and would be replaced: add --yes to replace it";
+        const std::string replaceHint = thisFile(runYear()).toStdString() + " exists and would be replaced: add --yes to replace it";
         const std::string hint = "answer with --bring-planning or --zero-current";
         answers.answer(Question::BringPlanningForward, bring, hint);
         answers.answer(Question::ReplaceThisYearsDatabase, a.flag("--yes") ? std::optional(true) : std::nullopt,
@@ -84,7 +85,7 @@ public:
             if (firstStart && folder == ctx.ws.dataFolder()) {
                 // As at the program's first start of the year.
                 if (!ctx.ws.lastYearExists(folder)) {
-                    ctx.err << "The data folder holds no " << lastFile() << " to bring forward." << Qt::endl;
+                    ctx.err << "The data folder holds no " << lastFile(runYear()) << " to bring forward." << Qt::endl;
                     return kExitFailure;
                 }
                 if (!ctx.ws.openDatabase())
@@ -93,7 +94,7 @@ public:
             }
             if (firstStart) {
                 if (!ctx.ws.lastYearExists(folder)) {
-                    ctx.err << "The selected folder does not contain a " << QString::number(settings().year() - 1)
+                    ctx.err << "The selected folder does not contain a " << QString::number(runYear() - 1)
                             << " Kilvara Auto database file." << Qt::endl;
                     return kExitFailure;
                 }

@@ -41,16 +41,16 @@ int main(int argc, char* argv[])
     // The command line tells what the start has to say on its error output:
     // a refusal as for a bad option, a warning before the command runs.
     const auto commandLine = [&options] {
-        const auto start = kilvara::cli::applyGlobalOptions(options);
+        auto start = kilvara::cli::applyGlobalOptions(options);
         if (!start.refusal.isEmpty() && kilvara::cli::needsTaxYear(options.rest)) {
             std::fprintf(stderr, "%s\n", qPrintable(start.refusal));
             return 2;
         }
         for (const QString& warning : start.warnings)
             std::fprintf(stderr, "%s\n", qPrintable(warning));
-        kilvara::settings().setUnsavedListener(
+        start.run.store->setUnsavedListener(
             [](const QString& warning) { std::fprintf(stderr, "%s\n", qPrintable(warning)); });
-        return kilvara::cli::run(options.rest);
+        return kilvara::cli::run(start.run, options.rest);
     };
     if (kilvara::cli::wantsCommandLine(options.rest)) {
         if (!kilvara::cli::needsFonts(options.rest)) {
@@ -76,7 +76,7 @@ int main(int argc, char* argv[])
     }
     kilvara::Application app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("kilvara-auto"));
-    const auto start = kilvara::cli::applyGlobalOptions(options);
-    return kilvara::runWindowedProgram(app, start.refusal, start.warnings,
+    auto start = kilvara::cli::applyGlobalOptions(options);
+    return kilvara::runWindowedProgram(app, start.run, start.refusal, start.warnings,
                                        [](kilvara::MainWindow& w) { kilvara::Records::install(w); });
 }

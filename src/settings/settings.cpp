@@ -14,18 +14,6 @@
 namespace kilvara {
 
 namespace {
-std::unique_ptr<SettingsStore>& current()
-{
-    static std::unique_ptr<SettingsStore> store;
-    return store;
-}
-
-QString& currentDataFolder()
-{
-    static QString folder;
-    return folder;
-}
-
 // QSettings treats "General" specially and "/" as a group separator; the
 // catalogue uses neither, so names pass through as they are.
 QString qualifiedKey(const QString& section, const QString& key)
@@ -244,19 +232,6 @@ QString taxYearSettingFault(const SettingsStore& store)
         .arg(store.get(setting::TaxYear), file);
 }
 
-SettingsStore& settings()
-{
-    auto& s = current();
-    if (!s)
-        s = std::make_unique<SettingsStore>(defaultSettingsFolder());
-    return *s;
-}
-
-void installSettings(std::unique_ptr<SettingsStore> store)
-{
-    current() = std::move(store);
-}
-
 QString defaultSettingsFolder()
 {
     const QString env = qEnvironmentVariable("KILVARA_SETTINGS_DIR");
@@ -280,38 +255,6 @@ QString defaultDataFolder(const SettingsStore& store)
         return stored;
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
            + QStringLiteral("/kilvara-auto");
-}
-
-QString dataFolder()
-{
-    QString& f = currentDataFolder();
-    if (f.isEmpty())
-        f = defaultDataFolder(settings());
-    return f;
-}
-
-void setDataFolder(const QString& folder)
-{
-    currentDataFolder() = folder;
-}
-
-namespace {
-QString& currentDatabaseServer()
-{
-    static QString server;
-    return server;
-}
-} // namespace
-
-QString databaseServer()
-{
-    const QString& set = currentDatabaseServer();
-    return set.isEmpty() ? settings().get(setting::Database).trimmed() : set;
-}
-
-void setDatabaseServer(const QString& uri)
-{
-    currentDatabaseServer() = uri;
 }
 
 } // namespace kilvara

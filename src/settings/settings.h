@@ -73,7 +73,7 @@ inline constexpr SettingKey ReportQueFedOnly{SettingsApp::Title, "Settings", "Re
 // the program; set by hand.
 inline constexpr SettingKey DeveloperErrorMsg{SettingsApp::IniFile, "NorvikTest", "ErrorMsg", ""};
 // The folder of the database files and the province tables. Empty means the
-// per-user default (see dataFolder()).
+// per-user default (see defaultDataFolder()).
 inline constexpr SettingKey DataDir{SettingsApp::Title, "Settings", "DataDir", ""};
 // A database server instead of the files of the data folder: a PostgreSQL
 // connection URI (postgresql://user@host:port/database) without a password.
@@ -167,10 +167,6 @@ private:
     bool m_unsavedTold = false;
 };
 
-// The store of this run. Installed at start from the settings folder.
-SettingsStore& settings();
-void installSettings(std::unique_ptr<SettingsStore> store);
-
 // The year a text names: four digits, 1901 or later ("2026"); none for
 // anything else ("2026x", "0", "99999", "2025, 2026", empty).
 std::optional<int> taxYearOfText(const QString& text);
@@ -189,13 +185,15 @@ QString defaultSettingsFolder();
 // (following XDG_DATA_HOME).
 QString defaultDataFolder(const SettingsStore& store);
 
-// The data folder of this run (set at start; --data-dir overrides).
-QString dataFolder();
-void setDataFolder(const QString& folder);
-// The database server of this run: the one set with setDatabaseServer (the
-// --database option; empty sets none), otherwise the "Database" setting;
-// empty for the data folder's files.
-QString databaseServer();
-void setDatabaseServer(const QString& uri);
+// What a run starts from, made once by the program's start and handed to
+// the run's workspace: the settings store of the run's year, the folder of
+// its databases and year tables (--data-dir, else defaultDataFolder), and
+// the database server the command line names (--database; empty: the
+// "Database" setting decides, and an empty one means the folder's files).
+struct RunSettings {
+    std::unique_ptr<SettingsStore> store;
+    QString dataFolder;
+    QString server;
+};
 
 } // namespace kilvara

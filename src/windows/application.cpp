@@ -45,7 +45,7 @@ bool Application::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-int runWindowedProgram(QApplication& app, const QString& refusal, const QStringList& warnings,
+int runWindowedProgram(QApplication& app, RunSettings& run, const QString& refusal, const QStringList& warnings,
                        const std::function<void(MainWindow&)>& extend)
 {
     // The menu entry's id, so that a desktop shows the windows under its name and icon.
@@ -56,7 +56,8 @@ int runWindowedProgram(QApplication& app, const QString& refusal, const QStringL
     QApplication::setQuitOnLastWindowClosed(false);
 
     MessageBoxInteraction interaction;
-    interaction.setProgramTitle(applicationTitle(settings().year()));
+    SettingsStore& settings = *run.store;
+    interaction.setProgramTitle(applicationTitle(settings.year()));
     session().ui = &interaction;
     session().numbers = numberFormatOf(QLocale());
     session().endProgram = [](int code) { std::exit(code); };
@@ -66,14 +67,15 @@ int runWindowedProgram(QApplication& app, const QString& refusal, const QStringL
     }
     for (const QString& warning : warnings)
         interaction.tell(warning.toStdString(), interaction.programTitle(), Icon::Warning);
-    settings().setUnsavedListener(
+    settings.setUnsavedListener(
         [&interaction](const QString& warning) { interaction.tell(warning.toStdString(), interaction.programTitle(), Icon::Warning); });
     struct Unlisten {
-        ~Unlisten() { settings().setUnsavedListener({}); }
-    } unlisten;
+        SettingsStore& settings;
+        ~Unlisten() { settings.setUnsavedListener({}); }
+    } unlisten{settings};
 
-    Workspace workspace(settings(), dataFolder());
-    StartUp startUp(interaction, workspace, SingleInstance::defaultLockFile());
+    Workspace workspace(settings, run.dataFolder, run.server);
+    StartUp startUp(interaction, workspace, SingleInstance::defaultLockFile(settings));
     startUp.onMainWindow = [&interaction](QWidget* window) { interaction.setParentWindow(window); };
     startUp.extendMainWindow = extend;
     if (!startUp.run())

@@ -1,6 +1,8 @@
 #pragma once
 // The windowed program: start-up and the main window's event loop.
 
+#include "settings/settings.h"
+
 #include <QApplication>
 
 #include <functional>
@@ -19,13 +21,13 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Runs the windowed program on an application whose settings store and data
-// folder are installed; returns the exit code. A `refusal` of the start (the
+// Runs the windowed program on the run's settings store, data folder and
+// server; returns the exit code. A `refusal` of the start (the
 // run cannot work in its year) is told in a message box and ends the program
 // with 2 before any window opens; the `warnings` are told before the start.
 // `extend` wires the windows of the layers above the shell into the main
 // window.
-int runWindowedProgram(QApplication& app, const QString& refusal, const QStringList& warnings,
+int runWindowedProgram(QApplication& app, RunSettings& run, const QString& refusal, const QStringList& warnings,
                        const std::function<void(MainWindow&)>& extend = {});
 
 } // namespace kilvara

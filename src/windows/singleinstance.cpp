@@ -32,9 +32,9 @@ bool SingleInstance::held() const
     return m_lock && m_lock->isLocked();
 }
 
-QString SingleInstance::defaultLockFile()
+QString SingleInstance::defaultLockFile(const SettingsStore& settings)
 {
-    return QDir(settings().folder()).filePath(QStringLiteral("kilvara-auto.lock"));
+    return QDir(settings.folder()).filePath(QStringLiteral("kilvara-auto.lock"));
 }
 
 } // namespace kilvara

@@ -11,6 +11,8 @@ class QLockFile;
 
 namespace kilvara {
 
+class SettingsStore;
+
 class SingleInstance {
 public:
     explicit SingleInstance(QString lockFile);
@@ -21,7 +23,7 @@ public:
     bool held() const;
 
     // The lock of this user: "kilvara-auto.lock" in the settings folder.
-    static QString defaultLockFile();
+    static QString defaultLockFile(const SettingsStore& settings);
 
 private:
     QString m_path;

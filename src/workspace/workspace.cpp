@@ -20,8 +20,8 @@
 
 namespace kilvara {
 
-Workspace::Workspace(SettingsStore& settings, QString dataFolder)
-    : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_tables(YearTables::blank(settings.year())),
+Workspace::Workspace(SettingsStore& settings, QString dataFolder, QString server)
+    : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_server(std::move(server)), m_tables(YearTables::blank(settings.year())),
       m_rates(m_tables), m_openTalk(settings.year()), m_store(settings, settings.year())
 {
     m_store.setListener(m_openTalk);
@@ -29,7 +29,7 @@ Workspace::Workspace(SettingsStore& settings, QString dataFolder)
 
 store::Place Workspace::place(const QString& folder) const
 {
-    return {folder, databaseServer()};
+    return {folder, m_server.isEmpty() ? m_settings.get(setting::Database).trimmed() : m_server};
 }
 
 std::optional<QString> Workspace::installProvinceTables()

@@ -37,7 +37,9 @@ bool askBringPlanningForward(int runYear);
 
 class Workspace {
 public:
-    Workspace(SettingsStore& settings, QString dataFolder);
+    // A run of the settings store's year on the data folder's files, or on
+    // `server` (a connection URI; empty: the "Database" setting decides).
+    Workspace(SettingsStore& settings, QString dataFolder, QString server = {});
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
@@ -146,6 +148,7 @@ public:
 private:
     SettingsStore& m_settings;
     QString m_dataFolder;
+    QString m_server;
     YearTables m_tables;
     PerKmRates m_rates;
     OpenTalk m_openTalk; // before the store, which keeps it

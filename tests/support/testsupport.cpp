@@ -19,6 +19,65 @@
 #include <map>
 #include <csignal>
 
+namespace kilvara {
+
+namespace {
+std::unique_ptr<SettingsStore>& currentSettings()
+{
+    static std::unique_ptr<SettingsStore> store;
+    return store;
+}
+QString& currentDataFolder()
+{
+    static QString folder;
+    return folder;
+}
+QString& currentServer()
+{
+    static QString server;
+    return server;
+}
+} // namespace
+
+SettingsStore& settings()
+{
+    auto& s = currentSettings();
+    if (!s)
+        s = std::make_unique<SettingsStore>(defaultSettingsFolder());
+    return *s;
+}
+
+void installSettings(std::unique_ptr<SettingsStore> store)
+{
+    currentSettings() = std::move(store);
+}
+
+QString dataFolder()
+{
+    QString& f = currentDataFolder();
+    if (f.isEmpty())
+        f = defaultDataFolder(settings());
+    return f;
+}
+
+void setDataFolder(const QString& folder)
+{
+    currentDataFolder() = folder;
+}
+
+QString databaseServer()
+{
+    const QString& set = currentServer();
+    return set.isEmpty() ? settings().get(setting::Database).trimmed() : set;
+}
+
+void setDatabaseServer(const QString& uri)
+{
+    currentServer() = uri;
+}
+
+} // namespace kilvara
+
 namespace kilvara::test {
 
 const YearTables& shippedTables(int year)

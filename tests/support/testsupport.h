@@ -4,6 +4,7 @@
 
 #include "engine/opcost.h"
 #include "engine/taxyear.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,24 @@ PerKmRates shippedRates(int year = 2011);
 // The current and the planning year of a run of `year`.
 inline Year cur(int year = 2011) { return Year::cur(year); }
 inline Year plan(int year = 2011) { return Year::plan(year); }
+
+} // namespace kilvara::test
+
+namespace kilvara {
+
+// The settings store, data folder and database server the fixtures below
+// install for a test (the program itself hands them to its run). The server
+// is the one set, else the "Database" setting.
+SettingsStore& settings();
+void installSettings(std::unique_ptr<SettingsStore> store);
+QString dataFolder();
+void setDataFolder(const QString& folder);
+QString databaseServer();
+void setDatabaseServer(const QString& uri);
+
+} // namespace kilvara
+
+namespace kilvara::test {
 
 // The database server of a test run: KILVARA_TEST_PG holds a connection URI
 // of a PostgreSQL server the tests may create databases on (empty: none).
