@@ -90,7 +90,7 @@ public:
                 }
                 if (!ctx.ws.openDatabase())
                     return kExitFailure;
-                return broughtForward(ctx, ctx.ws.store().broughtForward());
+                return broughtForward(ctx, ctx.ws.broughtForward());
             }
             if (firstStart) {
                 if (!ctx.ws.lastYearExists(folder)) {
@@ -99,10 +99,10 @@ public:
                     return kExitFailure;
                 }
                 QDir().mkpath(ctx.ws.dataFolder());
-                const store::FirstStart made = ctx.ws.bringLastYearForward(folder);
-                if (made == store::FirstStart::Failed || !ctx.ws.openDatabase())
+                const YearStart made = ctx.ws.bringLastYearForward(folder);
+                if (made == YearStart::Failed || !ctx.ws.openDatabase())
                     return kExitFailure;
-                return broughtForward(ctx, made == store::FirstStart::Brought);
+                return broughtForward(ctx, made == YearStart::Brought);
             }
             if (!ctx.ws.openDatabase())
                 return kExitFailure;

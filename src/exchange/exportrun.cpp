@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "reportmodel/runmessages.h"
 #include "store/engines/engineerror.h"
+#include "store/store.h"
 
 #include <algorithm>
 #include <map>

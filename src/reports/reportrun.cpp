@@ -8,6 +8,7 @@
 #include "reportmodel/runmessages.h"
 #include "engine/days.h"
 #include "store/engines/engineerror.h"
+#include "store/store.h"
 #include "workspace/workspace.h"
 
 #include <algorithm>

@@ -1,6 +1,9 @@
 #include "workspace.h"
 
+#include "opentalk.h"
 #include "repairtalk.h"
+
+#include "store/store.h"
 
 #include "settings/qtconvert.h"
 #include "settings/perkmrates.h"
@@ -22,9 +25,33 @@ namespace kilvara {
 
 Workspace::Workspace(SettingsStore& settings, QString dataFolder, QString server)
     : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_server(std::move(server)), m_tables(YearTables::blank(settings.year())),
-      m_rates(m_tables), m_openTalk(settings.year()), m_store(settings, settings.year())
+      m_rates(m_tables), m_ownTalk(std::make_unique<OpenTalk>(settings.year())),
+      m_ownStore(std::make_unique<store::Store>(settings, settings.year())), m_openTalk(*m_ownTalk),
+      m_store(*m_ownStore)
 {
     m_store.setListener(m_openTalk);
+}
+
+Workspace::~Workspace() = default;
+
+bool Workspace::isOpen() const
+{
+    return m_store.isOpen();
+}
+
+QString Workspace::databasePath() const
+{
+    return m_store.databasePath();
+}
+
+bool Workspace::broughtForward() const
+{
+    return m_store.broughtForward();
+}
+
+store::Place Workspace::place() const
+{
+    return place(m_dataFolder);
 }
 
 store::Place Workspace::place(const QString& folder) const
@@ -225,7 +252,16 @@ std::optional<Employee> Workspace::currentEmployee() const
 
 std::vector<CompanyNames> Workspace::companyTree()
 {
-    return m_store.isOpen() ? m_store.companyTree() : std::vector<CompanyNames>{};
+    std::vector<CompanyNames> tree;
+    if (!m_store.isOpen())
+        return tree;
+    for (const store::CompanyNames& c : m_store.companyTree()) {
+        CompanyNames& company = tree.emplace_back(CompanyNames{c.number, c.name1, {}});
+        company.employees.reserve(c.employees.size());
+        for (const store::EmployeeName& e : c.employees)
+            company.employees.push_back({e.number, e.name});
+    }
+    return tree;
 }
 
 bool Workspace::repairDatabase(const std::function<void(const std::string&)>& stepBegun)

@@ -10,22 +10,30 @@
 // the order of a start: province tables, rates, database.
 
 #include "companytree.h"
-#include "opentalk.h"
-
-#include "store/store.h"
 
 #include "engine/opcost.h"
 
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace kilvara {
 
+namespace store {
+class Store;
+struct Place;
+} // namespace store
+class OpenTalk;
 class SettingsStore;
+
+// What bringing last year forward at a first start of the year came to: done
+// by this run, found made meanwhile by another user (and used as it is), or
+// failed (the user was told).
+enum class YearStart { Brought, MadeByAnotherUser, Failed };
 
 // The database file of a taxation year ("Klv2011.mdb").
 QString databaseFileName(int year);
@@ -40,6 +48,7 @@ public:
     // A run of the settings store's year on the data folder's files, or on
     // `server` (a connection URI; empty: the "Database" setting decides).
     Workspace(SettingsStore& settings, QString dataFolder, QString server = {});
+    ~Workspace();
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
@@ -47,12 +56,9 @@ public:
     const QString& dataFolder() const { return m_dataFolder; }
     PerKmRates& rates() { return m_rates; }
     const PerKmRates& rates() const { return m_rates; }
+    // The run's database, for the layers that read and write it in bulk
+    // (reports, export, import); the windows go through the calls below.
     store::Store& store() { return m_store; }
-    // Where the run's databases are: the data folder's files, or the server
-    // the settings (or the command line) name.
-    store::Place place() const { return place(m_dataFolder); }
-    // Another folder's files, or the same server.
-    store::Place place(const QString& folder) const;
 
     // The run's taxation year (the current year); the planning year follows
     // it. The year is the settings store's, fixed for the life of the run.
@@ -77,10 +83,12 @@ public:
     // remembered company (creating the file, or bringing last year's file
     // forward, when it is missing). False when it failed; the user was told.
     bool openDatabase();
-    bool isOpen() const { return m_store.isOpen(); }
+    bool isOpen() const;
     // The open database's full path (on a server: its location); empty
     // before the first opening.
-    QString databasePath() const { return m_store.databasePath(); }
+    QString databasePath() const;
+    // Whether the last opening brought last year's database forward itself.
+    bool broughtForward() const;
     // Whether this year's database exists in the data folder, and last
     // year's in `folder` (on a server: their schemas).
     bool databaseExists() const;
@@ -88,7 +96,7 @@ public:
     // Last year's database in `folder` becomes this year's in the data
     // folder, rolled forward, as at the first start of a year (this year's
     // made meanwhile by another user is kept).
-    store::FirstStart bringLastYearForward(const QString& folder);
+    YearStart bringLastYearForward(const QString& folder);
 
     // The companies in name order; the company cursor ends past the last.
     std::vector<Company> companies();
@@ -151,8 +159,16 @@ private:
     QString m_server;
     YearTables m_tables;
     PerKmRates m_rates;
-    OpenTalk m_openTalk; // before the store, which keeps it
-    store::Store m_store;
+    std::unique_ptr<OpenTalk> m_ownTalk; // before the store, which keeps it
+    std::unique_ptr<store::Store> m_ownStore;
+    OpenTalk& m_openTalk;
+    store::Store& m_store;
+
+    // Where the run's databases are: the data folder's files, or the server
+    // the settings (or the command line) name; another folder's files, or
+    // the same server.
+    store::Place place() const;
+    store::Place place(const QString& folder) const;
 };
 
 } // namespace kilvara

@@ -9,7 +9,10 @@
 #include "core/session.h"
 #include "core/taxyear.h"
 
+#include "opentalk.h"
+
 #include "store/engines/dialect.h"
+#include "store/store.h"
 #include "store/maintenance/rollforward.h"
 
 #include <QDir>
@@ -48,10 +51,16 @@ bool askBringPlanningForward(int runYear)
                    "Bring Planning Information Forward?", Question::BringPlanningForward);
 }
 
-store::FirstStart Workspace::bringLastYearForward(const QString& folder)
+YearStart Workspace::bringLastYearForward(const QString& folder)
 {
-    return store::bringYearForward(store::yearDatabasePath(place(folder), taxYear() - 1),
+    const store::FirstStart made = store::bringYearForward(store::yearDatabasePath(place(folder), taxYear() - 1),
                                    store::yearDatabasePath(place(), taxYear()), m_openTalk, taxYear());
+    switch (made) {
+    case store::FirstStart::Brought: return YearStart::Brought;
+    case store::FirstStart::MadeByAnotherUser: return YearStart::MadeByAnotherUser;
+    case store::FirstStart::Failed: break;
+    }
+    return YearStart::Failed;
 }
 
 bool Workspace::bringForwardFrom(const QString& folder)

@@ -3,6 +3,9 @@
 // overwrites another user's change.
 
 #include "workspace/recordservice.h"
+
+#include "store/engines/connection.h"
+#include "store/store.h"
 #include "workspace/workspace.h"
 
 #include "core/session.h"

@@ -3,6 +3,9 @@
 
 #include "workspace/workspace.h"
 
+#include "store/engines/connection.h"
+#include "store/store.h"
+
 #include "engine/benefit.h"
 #include "engine/days.h"
 #include "engine/salestax.h"
