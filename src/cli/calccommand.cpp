@@ -219,9 +219,9 @@ Calculation readCalculation(const Options& o, const Workspace& run)
             rate = Money::fromDecimalText(o.value("--km-rate").trimmed().toStdString());
         } catch (const MoneyOverflow&) {
         }
-        if (!rate || !isValidPerKmRate(static_cast<float>(rate->toDouble())))
+        if (!rate || !isValidPerKmRate(*rate))
             throw BadOption{QStringLiteral("--km-rate: \"%1\" is not a rate from 0 to 0.99").arg(o.value("--km-rate"))};
-        c.rates.rate(y, countsAsSalesperson(c.employee, c.company)) = static_cast<float>(rate->toDouble());
+        c.rates.rate(y, countsAsSalesperson(c.employee, c.company)) = *rate;
     }
     return c;
 }

@@ -37,14 +37,14 @@ void PerKmRates::setConstants(const YearTables& t)
     nextYearSman = t.plan.kmRateSalesperson;
 }
 
-float PerKmRates::rate(Year y, bool salesperson) const
+Money PerKmRates::rate(Year y, bool salesperson) const
 {
     if (isCur(y))
         return salesperson ? thisYearSman : thisYear;
     return salesperson ? nextYearSman : nextYear;
 }
 
-float& PerKmRates::rate(Year y, bool salesperson)
+Money& PerKmRates::rate(Year y, bool salesperson)
 {
     if (isCur(y))
         return salesperson ? thisYearSman : thisYear;
@@ -58,7 +58,7 @@ Money opCostOptionalMarker()
 
 Money opCostRate(const PerKmRates& rates, bool salesperson, Year y)
 {
-    return Money::fromDouble(static_cast<double>(rates.rate(y, salesperson)));
+    return rates.rate(y, salesperson);
 }
 
 Money opCostPerKm(const PerKmRates& rates, bool salesperson, std::int32_t personalKm, Year y)

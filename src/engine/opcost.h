@@ -16,33 +16,41 @@
 
 namespace kilvara {
 
-// The four per-km rates in dollars per km (single precision, 0 to 0.99).
-// The program loads them at start (defaults, then the stored settings) and
-// hands them to every calculation.
+// The four per-km rates in dollars per km, held exactly to four decimals
+// (0.24 is 0.2400). The program loads them at start (defaults, then the
+// stored settings) and hands them to every calculation.
 struct PerKmRates {
-    float thisYear = 0.0f;
-    float thisYearSman = 0.0f; // employees who sell or lease automobiles
-    float nextYear = 0.0f;
-    float nextYearSman = 0.0f;
+    Money thisYear;
+    Money thisYearSman; // employees who sell or lease automobiles
+    Money nextYear;
+    Money nextYearSman;
 
     PerKmRates() = default;
     // The defaults: the published rates of the run's years (taxyear.h).
     explicit PerKmRates(const YearTables& tables) { setConstants(tables); }
     void setConstants(const YearTables& tables);
 
-    float rate(Year y, bool salesperson) const;
-    float& rate(Year y, bool salesperson);
+    Money rate(Year y, bool salesperson) const;
+    Money& rate(Year y, bool salesperson);
 };
 
-// The rates accepted from the user: 0 to 0.99 inclusive, compared in single precision.
-inline constexpr float kPerKmRateMax = 0.99f;
-inline bool isValidPerKmRate(float r) { return r >= 0.0f && r <= kPerKmRateMax; }
+// The rates accepted from the user: 0 to 0.99 inclusive.
+inline constexpr Money kPerKmRateMax = Money::fromUnits(9900);
+inline bool isValidPerKmRate(Money r) { return r >= Money() && r <= kPerKmRateMax; }
+// A typed answer is compared as the user's rule has it: the number typed, in
+// single precision, before it is held to four decimals (so 0.99004 and
+// -0.00001 are refused, not taken as 0.99 and 0).
+inline bool isValidTypedPerKmRate(double typed)
+{
+    const float r = static_cast<float>(typed);
+    return r >= 0.0f && r <= 0.99f;
+}
 
 // The marker of opCostCalc1Optional when the optional method does not apply;
 // never smaller than a per-km amount.
 Money opCostOptionalMarker();
 
-// The year's per-km rate as an amount (0.24 becomes exactly 0.24).
+// The year's per-km rate to use for the employee.
 Money opCostRate(const PerKmRates& rates, bool salesperson, Year y);
 
 // Personal km × the year's per-km rate, whole dollars.

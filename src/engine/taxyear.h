@@ -42,8 +42,8 @@ struct SalesTaxRates {
 struct TaxYear {
     int year = 0;
     int days = 0;                       // 365, or 366 in a leap year
-    float kmRate = 0.0f;                // prescribed per-km rate, dollars
-    float kmRateSalesperson = 0.0f;     // employees who sell or lease automobiles
+    Money kmRate;                       // prescribed per-km rate, dollars (0.24)
+    Money kmRateSalesperson;            // employees who sell or lease automobiles
     // Each province's rates in the order of their first day; the first one
     // holds from 1 January. Codes in capitals.
     std::map<std::string, std::vector<SalesTaxRates>, std::less<>> provinces;

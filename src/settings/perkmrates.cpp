@@ -7,7 +7,6 @@
 #include "qtconvert.h"
 #include "settings.h"
 
-#include <charconv>
 #include <exception>
 
 namespace kilvara {
@@ -15,7 +14,7 @@ namespace kilvara {
 namespace {
 struct RateKey {
     const SettingKey& key;
-    float PerKmRates::*rate;
+    Money PerKmRates::*rate;
 };
 
 const RateKey kRateKeys[] = {
@@ -35,7 +34,7 @@ const char* promptTitle()
 std::optional<QString> loadPerKmRates(PerKmRates& rates, const SettingsStore& store)
 {
     for (const RateKey& k : kRateKeys) {
-        float& rate = rates.*k.rate;
+        Money& rate = rates.*k.rate;
         const QString text = store.get(k.key, perKmRateText(rate));
         const auto value = parsePerKmRate(text);
         if (!value)
@@ -53,37 +52,39 @@ void savePerKmRates(const PerKmRates& rates, SettingsStore& store)
 
 namespace {
 
-QString rateText(float rate, const NumberFormat& numbers)
+// The shortest form, without trailing zeros: 0.24, 0.2, 0 (the text the
+// settings have always held for such rates).
+QString rateText(Money rate, const NumberFormat& numbers)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rate); // shortest form: 0.24
-    QString text = QString::fromLatin1(buffer, static_cast<qsizetype>(result.ptr - buffer));
-    return text.replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
+    return QString::fromStdString(rate.toPlainString()).replace(QLatin1Char('.'), QLatin1Char(numbers.decimal));
 }
 
-std::optional<float> parseRate(const QString& text, const NumberFormat& numbers)
+// The decimal-comma fix: a rate written with a point (by hand, or under
+// another locale) still reads where decimals take a comma.
+std::string typedText(const QString& text, const NumberFormat& numbers)
 {
-    // The decimal-comma fix: a rate written with a point (by hand, or under
-    // another locale) still reads where decimals take a comma.
-    const auto value = parseNumberText(decimalCommaFix(text.trimmed().toStdString(), numbers), numbers);
-    if (!value)
-        return std::nullopt;
-    return static_cast<float>(*value);
+    return decimalCommaFix(text.trimmed().toStdString(), numbers);
+}
+
+// The rate of a text, exactly, more than four decimals rounding half to even.
+std::optional<Money> parseRate(const QString& text, const NumberFormat& numbers)
+{
+    return parseMoneyText(typedText(text, numbers), numbers);
 }
 
 } // namespace
 
-QString perKmRateText(float rate)
+QString perKmRateText(Money rate)
 {
     return rateText(rate, session().numbers);
 }
 
-std::optional<float> parsePerKmRate(const QString& text)
+std::optional<Money> parsePerKmRate(const QString& text)
 {
     return parseRate(text, session().numbers);
 }
 
-float getPerKmRate(const std::string& prompt, float current)
+Money getPerKmRate(const std::string& prompt, Money current)
 {
     try {
         // The user reads and types the rate as in the record windows: with a
@@ -94,23 +95,24 @@ float getPerKmRate(const std::string& prompt, float current)
             const auto answer = ui().askText(prompt, promptTitle(), proposed);
             if (!answer || answer->empty())
                 return current;
-            const auto rate = parseRate(QString::fromStdString(*answer), numbers);
-            if (!rate) {
+            const std::string typed = typedText(QString::fromStdString(*answer), numbers);
+            const auto number = parseNumberText(typed, numbers);
+            if (!number) {
                 ui().tell(tr("Rate must be numeric", "Le montant doit être numérique"), {}, Icon::None);
                 continue;
             }
-            if (!isValidPerKmRate(*rate)) {
+            if (!isValidTypedPerKmRate(*number)) {
                 ui().tell(tr("Rate must be between 0.00 and 0.99", "Le montant doit être entre 0,00 et 0,99"), {},
                           Icon::None);
                 continue;
             }
-            return *rate;
+            return *parseMoneyText(typed, numbers);
         }
     } catch (const std::exception& e) {
         if (dynamic_cast<const ProgramEnded*>(&e) || dynamic_cast<const UnscriptedQuestion*>(&e))
             throw;
         errorMsg("KlvW.GetPerKmRate", {}, ErrorInfo{5, e.what()});
-        return 0.0f;
+        return Money();
     }
 }
 

@@ -21,16 +21,19 @@ std::optional<QString> loadPerKmRates(PerKmRates& rates, const SettingsStore& st
 // Writes all four rates.
 void savePerKmRates(const PerKmRates& rates, SettingsStore& store);
 
-// A rate as the text of the single-precision number with the decimal
+// A rate as the text of its amount without trailing zeros, with the decimal
 // separator of the user's locale: "0.24", or "0,24" where decimals take a
 // comma.
-QString perKmRateText(float rate);
-// The rate of such a text (a decimal point is read in either locale).
-std::optional<float> parsePerKmRate(const QString& text);
+QString perKmRateText(Money rate);
+// The exact rate of such a text (a decimal point is read in either locale;
+// more than four decimals round half to even). Nullopt when the text is not a
+// number or lies outside the range of amounts.
+std::optional<Money> parsePerKmRate(const QString& text);
 
 // One prompt: asks for a rate, proposing `current`, until the answer is empty
-// (the current rate stays), or a number from 0 to 0.99.
-float getPerKmRate(const std::string& prompt, float current);
+// (the current rate stays), or a number from 0 to 0.99, which it gives to
+// four decimals.
+Money getPerKmRate(const std::string& prompt, Money current);
 // Asks for the four rates of the tables' two years in turn and saves all four.
 void getConstants(PerKmRates& rates, SettingsStore& store, const YearTables& tables);
 // The reset command: after a Yes, the published rates of the tables are

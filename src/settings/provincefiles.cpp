@@ -222,7 +222,7 @@ public:
     }
 
     // A value the checks have passed.
-    static Money percent(const Entry& e) { return *Money::fromDecimalText(e.value); }
+    static Money exact(const Entry& e) { return *Money::fromDecimalText(e.value); }
     static float number(const Entry& e) { return static_cast<float>(Money::fromDecimalText(e.value)->toDouble()); }
     static bool flag(const Entry& e) { return e.value[0] == 'Y' || e.value[0] == 'y'; }
     static float share(const Entry& e)
@@ -444,9 +444,9 @@ SalesTaxRates ratesIn(const Section& s, SalesTaxRates r)
 {
     // The opening section gives every rate; a dated one only those it names.
     if (const Entry* e = s.find("GSTRate"))
-        r.gstPercent = Table::percent(*e);
+        r.gstPercent = Table::exact(*e);
     if (const Entry* e = s.find("PSTRate"))
-        r.pstPercent = Table::percent(*e);
+        r.pstPercent = Table::exact(*e);
     if (const Entry* e = s.find("HSTProv"))
         r.hst = Table::flag(*e);
     if (const Entry* e = s.find("TaxOnTax"))
@@ -499,8 +499,8 @@ void readYearWide(TaxYear& y, const Table& table, const std::string& path)
         from = &*shipped;
     }
     const Section& year = *from->section(Section::Type::Year);
-    y.kmRate = Table::number(*year.find("KmRate"));
-    y.kmRateSalesperson = Table::number(*year.find("KmRateSalesperson"));
+    y.kmRate = Table::exact(*year.find("KmRate"));
+    y.kmRateSalesperson = Table::exact(*year.find("KmRateSalesperson"));
     y.qstRemit = factorsOf(year, "QSTRemitStandby", "QSTRemitOperating").value_or(RemitFactors{});
     y.gstRemitOther = factorsOf(year, "GSTRemitStandby", "GSTRemitOperating").value_or(RemitFactors{});
     for (const std::string& code : provinceCodes())

@@ -25,13 +25,13 @@ TEST(PerKmRates, DefaultsAreThePrescribedRatesOfEachYear)
     EXPECT_EQ(opCostRate(kRates(), false, test::plan()), m(0.26));
     EXPECT_EQ(opCostRate(kRates(), true, test::plan()), m(0.23));
     PerKmRates changed = test::shippedRates();
-    changed.rate(test::plan(), false) = 0.5f;
+    changed.rate(test::plan(), false) = m(0.5);
     EXPECT_EQ(opCostRate(changed, false, test::plan()), m(0.5));
     changed.setConstants(test::shippedTables());
-    EXPECT_EQ(changed.nextYear, 0.26f);
-    EXPECT_TRUE(isValidPerKmRate(0.99f));
-    EXPECT_FALSE(isValidPerKmRate(0.995f));
-    EXPECT_FALSE(isValidPerKmRate(-0.01f));
+    EXPECT_EQ(changed.nextYear, m(0.26));
+    EXPECT_TRUE(isValidPerKmRate(m(0.99)));
+    EXPECT_FALSE(isValidPerKmRate(m(0.995)));
+    EXPECT_FALSE(isValidPerKmRate(m(-0.01)));
 }
 
 TEST(OperatingCost, Benefit)

@@ -52,12 +52,12 @@ float percent(double p) { return static_cast<float>(p / 100.0); }
 
 TEST_F(ShippedYear, DaysAndPerKmRatesOfEveryYear)
 {
-    struct Case { int year; int days; float general; float salesperson; };
+    struct Case { int year; int days; double general; double salesperson; };
     const Case cases[] = {
-        {2011, 365, 0.24f, 0.21f}, {2012, 366, 0.26f, 0.23f}, {2013, 365, 0.27f, 0.24f}, {2014, 365, 0.27f, 0.24f},
-        {2015, 365, 0.27f, 0.24f}, {2016, 366, 0.26f, 0.23f}, {2017, 365, 0.25f, 0.22f}, {2018, 365, 0.26f, 0.23f},
-        {2019, 365, 0.28f, 0.25f}, {2020, 366, 0.28f, 0.25f}, {2021, 365, 0.27f, 0.24f}, {2022, 365, 0.29f, 0.26f},
-        {2023, 365, 0.33f, 0.30f}, {2024, 366, 0.33f, 0.30f}, {2025, 365, 0.34f, 0.31f}, {2026, 365, 0.34f, 0.31f},
+        {2011, 365, 0.24, 0.21}, {2012, 366, 0.26, 0.23}, {2013, 365, 0.27, 0.24}, {2014, 365, 0.27, 0.24},
+        {2015, 365, 0.27, 0.24}, {2016, 366, 0.26, 0.23}, {2017, 365, 0.25, 0.22}, {2018, 365, 0.26, 0.23},
+        {2019, 365, 0.28, 0.25}, {2020, 366, 0.28, 0.25}, {2021, 365, 0.27, 0.24}, {2022, 365, 0.29, 0.26},
+        {2023, 365, 0.33, 0.30}, {2024, 366, 0.33, 0.30}, {2025, 365, 0.34, 0.31}, {2026, 365, 0.34, 0.31},
     };
     for (const auto& c : cases) {
         runIn(c.year);
@@ -66,11 +66,11 @@ TEST_F(ShippedYear, DaysAndPerKmRatesOfEveryYear)
         EXPECT_EQ(t.days, c.days) << c.year;
         EXPECT_EQ(daysInYear(cur()), c.days) << c.year;
         EXPECT_EQ(daysAvail(cur(), Date{}, Date{}), c.days) << c.year;
-        EXPECT_EQ(t.kmRate, c.general) << c.year;
-        EXPECT_EQ(t.kmRateSalesperson, c.salesperson) << c.year;
+        EXPECT_EQ(t.kmRate, m(c.general)) << c.year;
+        EXPECT_EQ(t.kmRateSalesperson, m(c.salesperson)) << c.year;
         const PerKmRates published = rates();
-        EXPECT_EQ(published.thisYear, c.general) << c.year;
-        EXPECT_EQ(published.thisYearSman, c.salesperson) << c.year;
+        EXPECT_EQ(published.thisYear, m(c.general)) << c.year;
+        EXPECT_EQ(published.thisYearSman, m(c.salesperson)) << c.year;
     }
 }
 
@@ -160,7 +160,7 @@ TEST_F(ShippedYear, PlanningYearWithoutATableUsesTheLastPublishedRates)
     EXPECT_EQ(t.planRatesYear, 2026);
     EXPECT_FALSE(t.planPublished());
     EXPECT_EQ(t.plan.days, 365);
-    EXPECT_EQ(t.plan.kmRate, 0.34f);
+    EXPECT_EQ(t.plan.kmRate, m(0.34));
     EXPECT_FLOAT_EQ(gstRate(tables(), plan(), "NS"), 0.14f);
     EXPECT_EQ(planRatesNotice(tables(), "E"), "2027 rates are not yet published: 2026 rates used");
     EXPECT_EQ(planRatesNotice(tables(), "F"), "Les taux de 2027 ne sont pas encore publiés : taux de 2026 utilisés");

@@ -430,9 +430,9 @@ TEST_F(FileWindowsTest, PerKmPromptsUseTheLanguagesDecimalsAndFitTheirTitle)
         EXPECT_EQ(prompts, 4) << french;
         EXPECT_TRUE(refusals.isEmpty()) << refusals.join(u'|').toStdString();
         EXPECT_EQ(narrow, 0) << french;
-        EXPECT_EQ(ws.rates().thisYear, french ? 0.25f : 0.27f);
+        EXPECT_EQ(ws.rates().thisYear, Money::fromUnits(french ? 2500 : 2700));
         ASSERT_FALSE(proposed.isEmpty());
-        EXPECT_EQ(proposed.front(), french ? QStringLiteral("0,27") : QString::number(test::shippedRates().thisYear));
+        EXPECT_EQ(proposed.front(), french ? QStringLiteral("0,27") : QString::fromStdString(test::shippedRates().thisYear.toPlainString()));
         for (const QString& p : proposed)
             EXPECT_FALSE(p.contains(french ? u'.' : u',')) << p.toStdString();
     }

@@ -9,6 +9,11 @@ using namespace kilvara;
 
 namespace {
 
+Money r(const char* text)
+{
+    return *Money::fromDecimalText(text);
+}
+
 class PerKmRateTest : public ::testing::Test {
 protected:
     test::TempWorkspace ws;
@@ -19,6 +24,7 @@ protected:
 struct Answer {
     const char* typed;
     const char* refusal; // nullptr: accepted
+    const char* held = nullptr; // the rate accepted, when not the text typed
 };
 
 TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
@@ -26,6 +32,10 @@ TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
     const Answer cases[] = {
         {"0.99", nullptr},
         {"0", nullptr},
+        {"0.99004", "Rate must be between 0.00 and 0.99"}, // as typed, not as held to four decimals
+        {"-0.00001", "Rate must be between 0.00 and 0.99"},
+        {"0.12345", nullptr, "0.1234"},                      // an exact half, to the even neighbour
+        {"0.24555", nullptr, "0.2456"},
         {"0.995", "Rate must be between 0.00 and 0.99"},
         {"-0.01", "Rate must be between 0.00 and 0.99"},
         {"1", "Rate must be between 0.00 and 0.99"},
@@ -37,14 +47,14 @@ TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
         answers.text(c.typed);
         if (c.refusal)
             answers.text("0.5"); // asked again
-        const float rate = getPerKmRate("2011 standard per km rate ", 0.24f);
+        const Money rate = getPerKmRate("2011 standard per km rate ", r("0.24"));
         if (c.refusal) {
-            EXPECT_EQ(rate, 0.5f) << c.typed;
+            EXPECT_EQ(rate, r("0.5")) << c.typed;
             ASSERT_EQ(answers.transcript().size(), 3u) << c.typed;
             EXPECT_EQ(answers.transcript()[1].text, c.refusal);
             EXPECT_EQ(answers.transcript()[1].icon, Icon::None);
         } else {
-            EXPECT_EQ(rate, std::stof(c.typed)) << c.typed;
+            EXPECT_EQ(rate, r(c.held ? c.held : c.typed)) << c.typed;
             EXPECT_EQ(answers.transcript().size(), 1u) << c.typed;
         }
         EXPECT_EQ(answers.transcript()[0].title, "Enter per km rate for operating cost benefit calculation");
@@ -54,8 +64,8 @@ TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
 TEST_F(PerKmRateTest, EmptyOrCancelledAnswerKeepsTheRate)
 {
     ui.text("").text(std::nullopt);
-    EXPECT_EQ(getPerKmRate("p", 0.21f), 0.21f);
-    EXPECT_EQ(getPerKmRate("p", 0.21f), 0.21f);
+    EXPECT_EQ(getPerKmRate("p", r("0.21")), r("0.21"));
+    EXPECT_EQ(getPerKmRate("p", r("0.21")), r("0.21"));
 }
 
 TEST_F(PerKmRateTest, FrenchMessagesAndDecimalComma)
@@ -63,9 +73,9 @@ TEST_F(PerKmRateTest, FrenchMessagesAndDecimalComma)
     session().french = true;
     session().numbers = NumberFormat::french();
     ui.text("2,5").text("0,3");
-    EXPECT_EQ(getPerKmRate("p", 0.24f), 0.3f);
+    EXPECT_EQ(getPerKmRate("p", r("0.24")), r("0.3"));
     EXPECT_EQ(ui.transcript()[1].text, "Le montant doit être entre 0,00 et 0,99");
-    EXPECT_EQ(perKmRateText(0.24f), QStringLiteral("0,24"));
+    EXPECT_EQ(perKmRateText(r("0.24")), QStringLiteral("0,24"));
 }
 
 TEST_F(PerKmRateTest, FrenchPromptsTitleAndNumericMessage)
@@ -123,8 +133,8 @@ TEST_F(PerKmRateTest, StoredRateWithADecimalPointReadsInAFrenchLocale)
     settings().set(setting::KmRateNextYear, QStringLiteral("0,27"));
     PerKmRates rates = test::shippedRates();
     EXPECT_FALSE(loadPerKmRates(rates, settings()));
-    EXPECT_EQ(rates.thisYear, 0.3f);
-    EXPECT_EQ(rates.nextYear, 0.27f);
+    EXPECT_EQ(rates.thisYear, r("0.3"));
+    EXPECT_EQ(rates.nextYear, r("0.27"));
 }
 
 TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
@@ -146,17 +156,17 @@ TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
 
     PerKmRates loaded = test::shippedRates();
     EXPECT_FALSE(loadPerKmRates(loaded, settings()));
-    EXPECT_EQ(loaded.thisYearSman, 0.2f);
-    EXPECT_EQ(loaded.nextYearSman, 0.25f);
+    EXPECT_EQ(loaded.thisYearSman, r("0.2"));
+    EXPECT_EQ(loaded.nextYearSman, r("0.25"));
 }
 
 TEST_F(PerKmRateTest, ResetProposesTheBuiltInRatesAfterYes)
 {
     PerKmRates rates = test::shippedRates();
-    rates.thisYear = 0.5f;
+    rates.thisYear = r("0.5");
     ui.no();
     EXPECT_FALSE(resetConstants(rates, settings(), test::shippedTables()));
-    EXPECT_EQ(rates.thisYear, 0.5f);
+    EXPECT_EQ(rates.thisYear, r("0.5"));
     EXPECT_FALSE(settings().contains(setting::KmRateThisYear));
     EXPECT_EQ(ui.transcript()[0].title, "Reset Default Per Km Rates?");
 
@@ -171,6 +181,33 @@ TEST_F(PerKmRateTest, StoredRateThatIsNotANumberIsNamed)
     settings().set(setting::KmRateNextYear, QStringLiteral("x1"));
     PerKmRates rates = test::shippedRates();
     EXPECT_EQ(loadPerKmRates(rates, settings()), QStringLiteral("KmRateNextYear"));
+}
+
+// The rates are held to four decimals, exactly: a stored text reads as the
+// amount it writes (the settings file keeps the usual texts as they were), and
+// a rate with a fifth decimal goes to the even neighbour before it meets the
+// personal km, as any amount does.
+TEST_F(PerKmRateTest, StoredRatesAreHeldExactly)
+{
+    struct Case {
+        const char* stored;
+        const char* held;
+        const char* written;
+        std::int64_t perKmFor10000; // dollars for 10,000 personal km
+    } cases[] = {
+        {"0.24", "0.24", "0.24", 2400}, {"0.2", "0.2", "0.2", 2000},         {"0", "0", "0", 0},
+        {"0.99", "0.99", "0.99", 9900}, {"0.2700", "0.27", "0.27", 2700},    {"0.1234", "0.1234", "0.1234", 1234},
+        {"0.12345", "0.1234", "0.1234", 1234}, {"0.12355", "0.1236", "0.1236", 1236},
+    };
+    for (const Case& c : cases) {
+        settings().set(setting::KmRateThisYear, QString::fromLatin1(c.stored));
+        PerKmRates rates = test::shippedRates();
+        ASSERT_FALSE(loadPerKmRates(rates, settings())) << c.stored;
+        EXPECT_EQ(rates.thisYear, r(c.held)) << c.stored;
+        EXPECT_EQ(opCostPerKm(rates, false, 10000, test::cur()), Money::fromInt(c.perKmFor10000)) << c.stored;
+        savePerKmRates(rates, settings());
+        EXPECT_EQ(settings().get(setting::KmRateThisYear), QString::fromLatin1(c.written)) << c.stored;
+    }
 }
 
 } // namespace

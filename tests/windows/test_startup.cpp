@@ -145,7 +145,7 @@ TEST_F(StartUpTest, StoredPerKmRatesReplaceTheBuiltInOnes)
     auto s = startUp();
     ASSERT_TRUE(s->run());
     EXPECT_EQ(workspace.rates().thisYear, test::shippedRates().thisYear);
-    EXPECT_EQ(workspace.rates().nextYearSman, 0.3f);
+    EXPECT_EQ(workspace.rates().nextYearSman, Money::fromUnits(3000));
 }
 
 TEST_F(StartUpTest, StoredRateThatIsNotANumberStopsBeforeTheDatabase)
