@@ -1,6 +1,7 @@
 #include "exportrun.h"
 
 #include "csvwriter.h"
+#include "exporttables.h"
 
 #include "core/dialogue.h"
 #include "core/errors.h"

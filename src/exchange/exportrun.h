@@ -3,8 +3,8 @@
 // first), appended to one file in the order of the registry, with the run's
 // messages to the user in the working language.
 
-#include "exporttables.h"
-#include "reportmodel/selection.h"
+#include "reportmodel/choices.h"
+#include "reportmodel/registry.h"
 
 #include "workspace/workspace.h"
 
@@ -14,7 +14,13 @@
 
 #include <vector>
 
+namespace kilvara::store {
+class Connection;
+}
+
 namespace kilvara::exchange {
+
+using reportmodel::ReportId;
 
 struct ExportRequest {
     reportmodel::ReportChoices choices;

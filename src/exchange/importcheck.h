@@ -6,6 +6,7 @@
 // program's words and leaves the database untouched.
 
 #include "csvreader.h"
+#include "importrequest.h"
 
 #include "core/convert.h"
 #include "engine/records.h"
@@ -21,30 +22,11 @@
 
 namespace kilvara::exchange {
 
-enum class DataType { Employees, Vehicles };
-enum class KeyChoice {
-    EmployeeFileNumber, // "Employee file number": FILENUMBER
-    EmployeeName,       // "Employee name": NAME
-    SerialNumber,       // "Serial # / Unit #": SERIALNUMBER
-    Description,        // "Vehicle description": DESCRIPTION
-};
-enum class MissingAction { Add, Skip };
-
-struct ImportRequest {
-    DataType type = DataType::Employees;
-    KeyChoice key = KeyChoice::EmployeeFileNumber;
-    MissingAction action = MissingAction::Add;
-    QString path;
-};
-
 // "EMPLOYEE" or "VEHICLE", as the messages name the data.
 QString importTableWord(DataType type);
 // The heading of the chosen key and its name in the messages.
 QString keyHeading(KeyChoice key);
 QString keyDescription(KeyChoice key);
-// "Update employees with matching" / "Update vehicles with matching".
-QString linkCaption(DataType type);
-
 // A character no text field holds, as its code: the controls (a tab, a
 // line break, a NUL byte); none: nullopt.
 std::optional<int> controlCharacter(QStringView value);

@@ -1,5 +1,9 @@
 #include "importrun.h"
 
+#include "importapply.h"
+
+#include "store/store.h"
+
 #include "core/session.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // window: the items of its three lists in the working language, the request
 // they describe, and the run from the file check to the closing messages.
 
-#include "importapply.h"
+#include "importrequest.h"
 
 #include "workspace/workspace.h"
 
@@ -12,6 +12,8 @@
 #include <optional>
 
 namespace kilvara::exchange {
+
+struct ImportPlan;
 
 // "Employees", "Vehicles" (French "Employés", "Véhicules").
 QStringList dataTypeItems();

@@ -10,6 +10,18 @@ namespace kilvara::reportmodel {
 
 namespace {
 
+store::ReportSort storeOrder(SortOrder sort)
+{
+    switch (sort) {
+    case SortOrder::Name: return store::ReportSort::Name;
+    case SortOrder::FileNumber: return store::ReportSort::FileNumber;
+    case SortOrder::ProvName: return store::ReportSort::ProvName;
+    case SortOrder::DeptName: return store::ReportSort::DeptName;
+    case SortOrder::Cost: return store::ReportSort::Cost;
+    }
+    return store::ReportSort::Name;
+}
+
 bool singleEmployeeChosen(const ReportChoices& c)
 {
     return c.mode != ReportMode::CompanySummaries && c.singleEmployee.has_value();
@@ -103,7 +115,7 @@ store::JoinedRowFilter prepareSelection(store::Connection& db, const Company& co
         filter.province = QStringLiteral("QC");
     else if (choices.province && !single)
         filter.province = *choices.province;
-    filter.sort = choices.sort;
+    filter.sort = storeOrder(choices.sort);
     return filter;
 }
 

@@ -4,6 +4,7 @@
 // from them, and the selection of Employee joined with CVehicle in the
 // chosen order.
 
+#include "choices.h"
 #include "registry.h"
 
 #include "engine/records.h"
@@ -19,22 +20,7 @@
 
 namespace kilvara::reportmodel {
 
-using SortOrder = store::ReportSort;
 using JoinedRow = store::JoinedRow;
-
-// The report window's choices.
-struct ReportChoices {
-    ReportMode mode = ReportMode::CompanySummaries;
-    // Modes 2 to 4: only this employee (the province and department choices
-    // are then ignored).
-    std::optional<qint32> singleEmployee;
-    bool yearCur = true;
-    bool yearPlan = false;
-    SortOrder sort = SortOrder::Name;
-    std::optional<QString> province;   // "Select:" a province code
-    std::optional<QString> department; // "Enter:" a department
-    bool combine = false;              // "Combine vehicles where possible"
-};
 
 // The year a run reports when combining: the current year when ticked,
 // else the planning year; nullopt when neither is ticked.

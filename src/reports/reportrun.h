@@ -7,7 +7,7 @@
 #include "canvas.h"
 
 #include "reportmodel/registry.h"
-#include "reportmodel/selection.h"
+#include "reportmodel/choices.h"
 
 #include <QDateTime>
 #include <QString>
