@@ -5,7 +5,6 @@
 #include "exchange/importcheck.h"
 
 #include <QCommandLineParser>
-#include <QRegularExpression>
 
 namespace kilvara::cli {
 
@@ -49,14 +48,9 @@ StoreArgs parseStoreArgs(const QStringList& args, const std::vector<Option>& opt
 
 QString shown(std::string_view text)
 {
-    QString t = toQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    // The windows' buttons are not on a terminal: the command goes on or
-    // stops by itself, and says so.
-    static const QRegularExpression buttons(QStringLiteral(
-        "(Select OK to continue, Cancel to exit |Choisissez OK pour continuer, Annuler pour sortir )[^\n]*\\."
-        "|\\s*Press OK to continue\\.|\\s*OK to exit\\."));
-    t.remove(buttons);
-    return t.trimmed();
+    // The messages come without the words about the windows' buttons (see
+    // FlagAnswers::showsButtons): the command goes on or stops by itself.
+    return toQString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).trimmed();
 }
 
 FlagAnswers::FlagAnswers(Context& ctx) : m_ctx(ctx)

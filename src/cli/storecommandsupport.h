@@ -48,6 +48,8 @@ public:
                   Question question = Question::Unnamed) override;
     bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
     void tell(std::string_view text, std::string_view title, Icon icon) override;
+    // A terminal has no buttons: the messages come without the words about them.
+    bool showsButtons() const override { return false; }
 
 private:
     Context& m_ctx;

@@ -16,8 +16,10 @@ int errorMsg(std::string_view context, std::string_view extra, const ErrorInfo& 
         text += crlf2;
         if (!extra.empty())
             text += std::string(extra) + crlf2;
-        text += tr("Select OK to continue, Cancel to exit ", "Choisissez OK pour continuer, Annuler pour sortir ");
-        text += ui().programTitle() + ".";
+        if (ui().showsButtons()) {
+            text += tr("Select OK to continue, Cancel to exit ", "Choisissez OK pour continuer, Annuler pour sortir ");
+            text += ui().programTitle() + ".";
+        }
         if (!ui().askOkCancel(text, context, Icon::Warning))
             endProgram(1);
         return kErrorStop;

@@ -95,6 +95,11 @@ public:
 
     virtual void beep() {}
 
+    // Whether the user answers with buttons. A run without them (the command
+    // line goes on or stops by itself) gets its messages without the words
+    // about the buttons ("Press OK to continue.").
+    virtual bool showsButtons() const { return true; }
+
     // The program's title with the run's year, "Kilvara Auto (2011)": the
     // title of messages that have none of their own, and the name a message
     // gives the program. The run that installs the interaction sets it.

@@ -19,8 +19,8 @@ namespace kilvara {
 void StructureTalk::rowsRenumbered(const QString& table)
 {
     ui().tell(QStringLiteral("An error has occurred while updating the structure of the database. "
-                             "Please check %1 for duplicate records.  Press OK to continue.")
-                  .arg(table)
+                             "Please check %1 for duplicate records.%2")
+                  .arg(table, ui().showsButtons() ? QStringLiteral("  Press OK to continue.") : QString())
                   .toStdString(),
               "Error", Icon::Warning);
 }
@@ -84,7 +84,8 @@ void OpenTalk::heldExclusively(const ErrorInfo& error)
 {
     ui().tell(error.description + " (" + std::to_string(error.number) + ")\r\n\r\n" +
                   "The Kilvara Auto database file may be opened exclusively "
-                  "by another user.  Correct the problem and start the program again.  OK to exit.",
+                  "by another user.  Correct the problem and start the program again." +
+                  (ui().showsButtons() ? "  OK to exit." : ""),
               ui().programTitle(), Icon::Warning);
     endProgram(1);
 }
