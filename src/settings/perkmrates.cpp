@@ -124,10 +124,20 @@ void getConstants(PerKmRates& rates, SettingsStore& store, const YearTables& tab
         " - montant par kilomètre pour les employés qui travaillent comme vendeur ou agent de location";
     const std::string salesEn = " per km rate for employees involved in selling or leasing automobiles";
     const bool fr = session().french;
-    rates.thisYear = getPerKmRate(cur + (fr ? " - montant par kilomètre " : " standard per km rate "), rates.thisYear);
-    rates.thisYearSman = getPerKmRate(cur + (fr ? salesFr : salesEn), rates.thisYearSman);
-    rates.nextYear = getPerKmRate(plan + (fr ? " - montant par kilomètre " : " standard per km rate "), rates.nextYear);
-    rates.nextYearSman = getPerKmRate(plan + (fr ? salesFr : salesEn), rates.nextYearSman);
+    // A rate the user set is data of its year: the prompt shows the
+    // published one beside it.
+    const PerKmRates published(tables);
+    const auto ask = [&](const std::string& prompt, Money PerKmRates::*rate) {
+        std::string text = prompt;
+        if (rates.*rate != published.*rate)
+            text += std::string(fr ? "\r\n(montant publié : " : "\r\n(published rate: ") +
+                    rateText(published.*rate, typedNumbers()).toStdString() + ")";
+        rates.*rate = getPerKmRate(text, rates.*rate);
+    };
+    ask(cur + (fr ? " - montant par kilomètre " : " standard per km rate "), &PerKmRates::thisYear);
+    ask(cur + (fr ? salesFr : salesEn), &PerKmRates::thisYearSman);
+    ask(plan + (fr ? " - montant par kilomètre " : " standard per km rate "), &PerKmRates::nextYear);
+    ask(plan + (fr ? salesFr : salesEn), &PerKmRates::nextYearSman);
     savePerKmRates(rates, store);
 }
 

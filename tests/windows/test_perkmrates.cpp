@@ -137,6 +137,26 @@ TEST_F(PerKmRateTest, StoredRateWithADecimalPointReadsInAFrenchLocale)
     EXPECT_EQ(rates.nextYear, r("0.27"));
 }
 
+// A rate set in the settings is shown with the published one beside it,
+// in the working language; a rate as published is asked as it always was.
+TEST_F(PerKmRateTest, APromptShowsThePublishedRateBesideOneTheUserSet)
+{
+    for (const bool french : {false, true}) {
+        ScriptedInteraction answers;
+        SessionScope language(answers, french);
+        PerKmRates rates = test::shippedRates();
+        rates.nextYear = r("0.5");
+        answers.text("").text("").text("").text("");
+        getConstants(rates, settings(), test::shippedTables());
+        ASSERT_EQ(answers.transcript().size(), 4u);
+        EXPECT_EQ(answers.transcript()[0].text.find("publi"), std::string::npos) << french;
+        EXPECT_EQ(answers.transcript()[2].text,
+                  french ? "2012 - montant par kilomètre \r\n(montant publié : 0,26)"
+                         : "2012 standard per km rate \r\n(published rate: 0.26)");
+        EXPECT_EQ(rates.nextYear, r("0.5"));
+    }
+}
+
 TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
 {
     PerKmRates rates = test::shippedRates();
