@@ -151,7 +151,7 @@ void standbyCharge(Page& p, const Row& row, const Company& company, const Report
 }
 
 void operatingCosts(Page& p, const Row& row, const Company& company, const ReportVars& tb, Year y,
-                    const PerKmRates& rates)
+                    const PerKmRates& rates, const YearTables& tables)
 {
     const Vehicle& v = row.vehicle;
     Canvas& c = p.c;
@@ -166,12 +166,21 @@ void operatingCosts(Page& p, const Row& row, const Company& company, const Repor
     }
     c.printTextR(c1, p.y, dollars(std::int64_t{v.personalKm(y)}));
     c.printText(c1 + 0.1, p.y, QStringLiteral("x"));
-    c.printTextR(c2, p.y, plainNumber(opCostRate(rates, countsAsSalesperson(row.employee, company), y)));
+    const bool salesperson = countsAsSalesperson(row.employee, company);
+    const Money rate = opCostRate(rates, salesperson, y);
+    c.printTextR(c2, p.y, plainNumber(rate));
     c.printText(c2 + 0.1, p.y, QStringLiteral("="));
     c.printTextR(c5, p.y, dollars(tb.TBOpCostPerKm));
     if (tb.TBOptionalUsed)
         c.printTextR(c7, p.y, dollars(tb.TBOpCostGross));
-    p.advance(2);
+    p.advance(1);
+    // A rate set in the settings is data of its year: the page says it is
+    // the one used, with the published one beside it.
+    if (const Money published = opCostRate(PerKmRates(tables), salesperson, y); rate != published)
+        c.printText(c1, p.y, p.t("Per-km rate set in the settings; the published rate is ",
+                                 "Montant par kilomètre fixé dans les paramètres; le montant publié est ") +
+                                 plainNumber(published));
+    p.advance(1);
     c.printText(c1, p.y, p.t("Less: Amount reimbursed by employee:", "Moins : Montant remboursé par l'employé(e) :"));
     p.lessReimbursed(c5, v.opCostReimb(y));
     if (tb.TBOptionalUsed)
@@ -233,7 +242,7 @@ ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year 
         p.heading("Standby Charge", "Droit d'usage");
         standbyCharge(p, row, ctx.company, tb, y);
         p.heading("Operating Costs", "Frais de fonctionnement");
-        operatingCosts(p, row, ctx.company, tb, y, ctx.rates);
+        operatingCosts(p, row, ctx.company, tb, y, ctx.rates, ctx.tables);
 
         p.advance(2);
         const QString level = bFed ? QStringLiteral("FEDERAL") : QStringLiteral("PROVINCIAL");

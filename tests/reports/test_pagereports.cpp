@@ -55,6 +55,22 @@ TEST(DetailReport, OwnedVehicleWithoutReductionAndTheReimbursedCostsNote)
     EXPECT_TRUE(d.canvas.contains(QStringLiteral("attributable to personal kilometres driven")));
 }
 
+// A per-km rate set in the settings is the one used, and the page says so
+// with the published rate beside it; the published rate says nothing.
+TEST(DetailReport, APerKmRateSetInTheSettingsIsNamedWithThePublishedOne)
+{
+    for (const bool changed : {false, true}) {
+        Drawing d;
+        if (changed)
+            d.rates.thisYear = Money::fromUnits(5000);
+        const Row r = row(1, "Ann", "ON", 30000, 20000, 15000);
+        ASSERT_EQ(printDetailReport(d.ctx, r, true, test::cur()), ReportEnd::Completed);
+        EXPECT_EQ(d.canvas.contains(QStringLiteral("Per-km rate set in the settings; the published rate is 0.24")),
+                  changed);
+        EXPECT_EQ(d.canvas.contains(QStringLiteral("0.5")), changed); // the rate used, on the km line
+    }
+}
+
 // A period lease shows no months, except for a salesperson, whose charge on
 // the company's average cost counts them: the product shows the factor used.
 TEST(DetailReport, PeriodLeaseShowsTheMonthsOnlyWhenTheChargeCountsThem)
