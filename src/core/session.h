@@ -47,6 +47,8 @@ private:
 
 // The working-language text: French when the working language is French.
 inline const char* tr(const char* en, const char* fr) { return session().french ? fr : en; }
+// The stored language code of the working language: "F" or "E".
+inline const char* workingLanguageCode() { return session().french ? "F" : "E"; }
 // The text for a stored language code: "F" (any case) is French, anything
 // else ("E", "A", empty) English. Reports and exports use it.
 bool isFrenchCode(std::string_view languageCode);

@@ -572,7 +572,7 @@ ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcC
     // Taxes worked out at the rates of a year standing in for the planning
     // year say so.
     ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
-                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, session().french ? "F" : "E") : std::string()),
+                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, workingLanguageCode()) : std::string()),
               tr("Import Data", "Importer les données"), Icon::Information);
     if (!counts.notSalespersonLines.empty())
         ui().tell(notSalespersonText(counts.notSalespersonLines), "Not a Salesperson", Icon::Information);

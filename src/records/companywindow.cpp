@@ -285,7 +285,7 @@ void CompanyWindow::newRecord()
     guarded("NewCompany", [&] {
         if (!records().mayLeave(CompanyLevel))
             return;
-        service().addCompany(session().french ? "F" : "E");
+        service().addCompany(workingLanguageCode());
         showRecord();
         records().loadTree();
         box(F::FileNumber)->setFocus();

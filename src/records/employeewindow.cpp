@@ -175,7 +175,7 @@ void EmployeeWindow::buildForm()
             tg->addWidget(tbLabel(1 + col * 2 + y), 2 + y, 1 + col);
     }
     // A planning year without published rates says whose rates it uses.
-    if (const std::string notice = planRatesNotice(workspace().tables(), session().french ? "F" : "E"); !notice.empty()) {
+    if (const std::string notice = planRatesNotice(workspace().tables(), workingLanguageCode()); !notice.empty()) {
         auto* planRates = new QLabel(QString::fromStdString(notice), tbFrame);
         planRates->setObjectName(QStringLiteral("lblPlanRates"));
         tg->addWidget(planRates, 4, 0, 1, 6);

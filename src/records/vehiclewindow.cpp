@@ -375,7 +375,7 @@ void VehicleWindow::configureForm()
             + kilvara::tr(" and ", " et ") + (hst ? kilvara::tr("HST at ", "TVH à ") : kilvara::tr("GST at ", "TPS à "))
             + gstStr(tables, prov, available)
             + (tables.salesTaxRatesUnpublished(tables.year(Year::Cur), available)
-                   ? "\n" + planRatesNotice(tables, session().french ? "F" : "E")
+                   ? "\n" + planRatesNotice(tables, workingLanguageCode())
                    : std::string())));
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
