@@ -267,7 +267,7 @@ public:
     {
         ScriptedInteraction answers(&std::cerr);
         answers.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Cancel);
-        SessionScope scope(answers);
+        SessionScope scope(ctx.ws.session(), answers);
         // A year table that is not believed stops the run: no figure is
         // printed from it.
         const auto refused = [&](const QString& why) {
@@ -296,6 +296,7 @@ public:
                 if (year != runYear && year != runYear + 1) {
                     otherSettings.emplace(ctx.ws.settings().ofYear(year));
                     otherRun.emplace(*otherSettings, ctx.ws.dataFolder());
+                    otherRun->session().interaction = &answers;
                     run = &*otherRun;
                     if (const auto why = run->installProvinceTables())
                         return refused(*why);

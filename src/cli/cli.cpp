@@ -118,9 +118,6 @@ Start applyGlobalOptions(const GlobalOptions& options)
         start.warnings << unread;
     start.run.dataFolder = options.dataDir.isEmpty() ? defaultDataFolder(settings) : data;
     start.run.server = options.database;
-    session().developerErrors = [store = &settings] {
-        return store->get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
-    };
     return start;
 }
 
@@ -167,9 +164,6 @@ QString helpText(int runYear)
 int run(RunSettings& runSettings, const QStringList& rest)
 {
     SettingsStore& settings = *runSettings.store;
-    // Numbers in files and messages follow the user's locale, as in the
-    // windows (dates already do): 1 250,50 in French Canada.
-    session().numbers = numberFormatOf(QLocale());
     QTextStream out(stdout);
     QTextStream err(stderr);
     const QString first = rest.value(0);

@@ -3,6 +3,7 @@
 #include "workcommand.h"
 
 #include "engine/provinces.h"
+#include "core/convert.h"
 #include "core/taxyear.h"
 
 namespace kilvara::cli {

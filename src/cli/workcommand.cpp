@@ -9,7 +9,7 @@ namespace kilvara::cli {
 int WorkCommand::startAndRun(Context& ctx, FlagAnswers& answers, const StartUp& steps,
                              const std::function<int()>& part) const
 {
-    SessionScope scope(answers);
+    SessionScope scope(ctx.ws.session(), answers);
     if (const auto refused = ctx.ws.installProvinceTables()) {
         ctx.err << name() << ": " << *refused << Qt::endl;
         return kExitFailure;
@@ -24,7 +24,7 @@ int WorkCommand::startAndRun(Context& ctx, FlagAnswers& answers, const StartUp& 
         if (steps.database && !ctx.ws.openDatabase())
             return kExitFailure;
         if (steps.noCompany && ctx.ws.companyCount() == 0)
-            ui().tell(steps.noCompany, "", Icon::Warning);
+            ctx.ws.session().ui().tell(steps.noCompany, "", Icon::Warning);
         if (steps.company && !chooseCompany(ctx.ws, *steps.company, ctx, name()))
             return kExitFailure;
         return part();

@@ -452,9 +452,9 @@ std::string formatLong(const Value& v, const NumberFormat& fmt)
     return formatWhole(cLngX(v, fmt), fmt, true);
 }
 
-std::string formatDateDMY(const Value& v)
+std::string formatDateDMY(const Value& v, bool french)
 {
-    return formatDateDMY(cDateX(v));
+    return formatDateDMY(cDateX(v), french);
 }
 
 bool isCurInRange(const Value& v, const NumberFormat& fmt)

@@ -10,6 +10,7 @@
 
 #include "date.h"
 #include "money.h"
+#include "numberformat.h"
 
 #include <cstdint>
 #include <optional>
@@ -18,15 +19,6 @@
 #include <variant>
 
 namespace kilvara {
-
-// The separators of the user's locale.
-struct NumberFormat {
-    char decimal = '.';
-    char group = ',';
-    static NumberFormat english() { return {'.', ','}; }
-    // French Canada writes 1 234,50; a no-break space or a plain space groups.
-    static NumberFormat french() { return {',', ' '}; }
-};
 
 // A value as read from a field, a setting or a CSV cell. Null is the
 // monostate; Booleans count as -1 (true) and 0 (false) when read as numbers.
@@ -75,7 +67,7 @@ std::string formatInt(const Value& v, const NumberFormat& fmt = {});
 std::string formatInt(std::int64_t n, const NumberFormat& fmt = {});
 // "#,###,###,##0;(#,###,###,##0)": grouped, negatives in parentheses.
 std::string formatLong(const Value& v, const NumberFormat& fmt = {});
-std::string formatDateDMY(const Value& v);
+std::string formatDateDMY(const Value& v, bool french);
 
 // Valid amounts lie between -999,999,999.99 and 999,999,999.99 inclusive.
 bool isCurInRange(const Value& v, const NumberFormat& fmt = {});

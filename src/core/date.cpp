@@ -1,5 +1,5 @@
 #include "date.h"
-#include "session.h"
+
 
 #include "text.h"
 
@@ -184,12 +184,12 @@ std::string monthAbbrev(int month, bool french)
     return french ? kFrShort[month - 1] : kEnShort[month - 1];
 }
 
-std::string formatDateDMY(Date d)
+std::string formatDateDMY(Date d, bool french)
 {
     if (d.isNoDate())
         return {};
     char buf[32];
-    const char* month = session().french ? kFrShort[d.month() - 1] : kEnShort[d.month() - 1];
+    const char* month = french ? kFrShort[d.month() - 1] : kEnShort[d.month() - 1];
     std::snprintf(buf, sizeof buf, "%02d-%s-%04d", d.day(), month, d.year());
     return buf;
 }

@@ -64,9 +64,9 @@ std::string monthAbbrev(int month, bool french);
 // exist, gives nullopt.
 std::optional<Date> parseDate(std::string_view text);
 
-// "dd-mmm-yyyy" with the month abbreviations of the working language:
+// "dd-mmm-yyyy" with the month abbreviations of the language:
 // 01-Jul-2011, 01-juil.-2011 in French (parseDate reads both).
 // Empty text for the no-date value.
-std::string formatDateDMY(Date d);
+std::string formatDateDMY(Date d, bool french);
 
 } // namespace kilvara

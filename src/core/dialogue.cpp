@@ -1,13 +1,12 @@
 #include "dialogue.h"
 
-#include "session.h"
 #include "taxyear.h"
 
 namespace kilvara {
 
-int errorMsg(std::string_view context, std::string_view extra, const ErrorInfo& error)
+int errorMsg(const Session& session, std::string_view context, std::string_view extra, const ErrorInfo& error)
 {
-    const bool developer = session().developerErrors && session().developerErrors();
+    const bool developer = session.developerErrors && session.developerErrors();
     const std::string crlf2 = "\r\n\r\n";
     std::string text;
     if (!developer) {
@@ -16,74 +15,74 @@ int errorMsg(std::string_view context, std::string_view extra, const ErrorInfo& 
         text += crlf2;
         if (!extra.empty())
             text += std::string(extra) + crlf2;
-        if (ui().showsButtons()) {
-            text += tr("Select OK to continue, Cancel to exit ", "Choisissez OK pour continuer, Annuler pour sortir ");
-            text += ui().programTitle() + ".";
+        if (session.ui().showsButtons()) {
+            text += session.tr("Select OK to continue, Cancel to exit ", "Choisissez OK pour continuer, Annuler pour sortir ");
+            text += session.ui().programTitle() + ".";
         }
-        if (!ui().askOkCancel(text, context, Icon::Warning))
-            endProgram(1);
+        if (!session.ui().askOkCancel(text, context, Icon::Warning))
+            session.end(1);
         return kErrorStop;
     }
     text = error.description + " (" + std::to_string(error.number) + ")" + crlf2;
     if (!extra.empty())
         text += std::string(extra) + crlf2;
     text += "Abort - Continue or End\r\nRetry - Resume\r\nIgnore - Resume next\r\n";
-    switch (ui().askAbortRetryIgnore(text, context)) {
+    switch (session.ui().askAbortRetryIgnore(text, context)) {
     case Reply::Retry:
         return kErrorRetry;
     case Reply::Ignore:
         return kErrorIgnore;
     default:
-        if (!confirm("Yes = Continue in local error handler\r\nNo = End", {}, Question::ContinueAfterError))
-            endProgram(1);
+        if (!confirm(session, "Yes = Continue in local error handler\r\nNo = End", {}, Question::ContinueAfterError))
+            session.end(1);
         return kErrorStop;
     }
 }
 
-bool confirm(std::string_view prompt, std::string_view title, Question question)
+bool confirm(const Session& session, std::string_view prompt, std::string_view title, Question question)
 {
-    return ui().askYesNo(prompt, title, true, question);
+    return session.ui().askYesNo(prompt, title, true, question);
 }
 
-bool confirmNo(std::string_view prompt, std::string_view title, Question question)
+bool confirmNo(const Session& session, std::string_view prompt, std::string_view title, Question question)
 {
-    return ui().askYesNo(prompt, title, false, question);
+    return session.ui().askYesNo(prompt, title, false, question);
 }
 
-void errorSound()
+void errorSound(const Session& session)
 {
     for (int i = 0; i < 4; ++i)
-        ui().beep();
+        session.ui().beep();
 }
 
-void statusBox(bool show, std::string_view text, bool showCancel, std::string_view title, bool showGauge,
+void statusBox(const Session& session, bool show, std::string_view text, bool showCancel, std::string_view title, bool showGauge,
                int gaugeStart)
 {
     if (!show) {
-        ui().statusHide();
+        session.ui().statusHide();
         return;
     }
-    ui().statusShow({std::string(text), showCancel, std::string(title), showGauge, gaugeStart});
+    session.ui().statusShow({std::string(text), showCancel, std::string(title), showGauge, gaugeStart});
 }
 
-void statusBoxGaugeUpdate(int value)
+void statusBoxGaugeUpdate(const Session& session, int value)
 {
     try {
-        ui().statusGauge(value);
+        session.ui().statusGauge(value);
     } catch (...) {
         // The gauge is decoration; a fault here must never stop a run.
     }
 }
 
-bool askCancelPrint(bool previewMode)
+bool askCancelPrint(const Session& session, bool previewMode)
 {
-    if (!ui().cancelRequested())
+    if (!session.ui().cancelRequested())
         return false;
-    ui().clearCancelRequest();
+    session.ui().clearCancelRequest();
     if (previewMode)
         return true;
-    return confirm(tr("Click Yes to cancel printing", "Choisissez Oui pour décommander l'impression."),
-                   tr("Cancel printing?", ""), Question::CancelPrinting);
+    return confirm(session, session.tr("Click Yes to cancel printing", "Choisissez Oui pour décommander l'impression."),
+                   session.tr("Cancel printing?", ""), Question::CancelPrinting);
 }
 
 } // namespace kilvara

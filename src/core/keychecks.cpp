@@ -1,22 +1,21 @@
 #include "keychecks.h"
 
 #include "dialogue.h"
-#include "session.h"
 
 namespace kilvara {
 
-bool isValidCur(const Value& value)
+bool isValidCur(const Session& session, const Value& value)
 {
-    if (isCurInRange(value, session().numbers))
+    if (isCurInRange(value, session.numbers))
         return true;
-    errorSound();
-    ui().tell(tr("Value must be in the range -999,999,999.99 to 999,999,999.99",
+    errorSound(session);
+    session.ui().tell(session.tr("Value must be in the range -999,999,999.99 to 999,999,999.99",
                  "La valeur doit être entre -999.999.999.99 et 999.999.999.99"),
-              tr("Invalid Entry", ""), Icon::Warning);
+              session.tr("Invalid Entry", ""), Icon::Warning);
     return false;
 }
 
-bool isValidKey(int keyCode, std::string_view flags)
+bool isValidKey(const Session& session, int keyCode, std::string_view flags)
 {
     const auto has = [&](char f) {
         for (char c : flags)
@@ -41,7 +40,7 @@ bool isValidKey(int keyCode, std::string_view flags)
         return true;
     if (has('Y') && (keyCode == 'Y' || keyCode == 'y' || keyCode == 'N' || keyCode == 'n'))
         return true;
-    errorSound();
+    errorSound(session);
     return false;
 }
 

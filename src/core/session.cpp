@@ -6,35 +6,33 @@
 
 namespace kilvara {
 
-Session& session()
+Interaction& Session::ui() const
 {
-    static Session s;
-    return s;
-}
-
-Interaction& ui()
-{
-    if (!session().ui)
+    if (!interaction)
         throw std::logic_error("no user interaction installed");
-    return *session().ui;
+    return *interaction;
 }
 
-SessionScope::SessionScope(Interaction& interaction, bool french) : m_saved(session())
+void Session::end(int exitCode) const
 {
-    session().ui = &interaction;
-    session().french = french;
+    if (endProgram)
+        endProgram(exitCode);
+    throw ProgramEnded(exitCode);
+}
+
+SessionScope::SessionScope(Session& session, Interaction& ui) : m_session(session), m_saved(session)
+{
+    m_session.interaction = &ui;
+}
+
+SessionScope::SessionScope(Session& session, Interaction& ui, bool french) : SessionScope(session, ui)
+{
+    m_session.french = french;
 }
 
 SessionScope::~SessionScope()
 {
-    session() = m_saved;
-}
-
-void endProgram(int exitCode)
-{
-    if (session().endProgram)
-        session().endProgram(exitCode);
-    throw ProgramEnded(exitCode);
+    m_session = m_saved;
 }
 
 bool isFrenchCode(std::string_view languageCode)

@@ -23,19 +23,19 @@ std::optional<PayPeriodsOverrun> payPeriodsOverrun(int perYear, int toDateCur, i
     return std::nullopt;
 }
 
-std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& o, int runYear)
+std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& o, int runYear, bool french)
 {
     const std::string year = std::to_string(Year(runYear, o.year).number());
     const std::string limit = std::to_string(o.perYear);
-    return tr("Pay periods to date (", "Les périodes de paie à date (") + year +
-           tr(") cannot be more than the pay periods per year (",
+    return trIn(french, "Pay periods to date (", "Les périodes de paie à date (") + year +
+           trIn(french, ") cannot be more than the pay periods per year (",
               ") ne peuvent pas dépasser les périodes de paie par année (") +
            limit + ").";
 }
 
-std::string payPeriodsOverrunTitle()
+std::string payPeriodsOverrunTitle(bool french)
 {
-    return tr("Pay periods to date", "Périodes de paie à date");
+    return trIn(french, "Pay periods to date", "Périodes de paie à date");
 }
 
 } // namespace kilvara

@@ -40,8 +40,8 @@ inline std::optional<PayPeriodsOverrun> payPeriodsOverrun(const Employee& e)
 // The message that refuses it, in the working language: the field as the
 // windows caption it and its limit, "Pay periods to date (2011) cannot be
 // more than the pay periods per year (26)." for a run of 2011.
-std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& overrun, int runYear);
+std::string payPeriodsOverrunMessage(const PayPeriodsOverrun& overrun, int runYear, bool french);
 // Its title, "Pay periods to date".
-std::string payPeriodsOverrunTitle();
+std::string payPeriodsOverrunTitle(bool french);
 
 } // namespace kilvara

@@ -1,7 +1,6 @@
 #include "provinces.h"
 
 #include "core/convert.h"
-#include "core/session.h"
 #include "core/text.h"
 
 
@@ -16,11 +15,11 @@ std::string withoutTrailingSeparator(std::string s)
     return s;
 }
 
-std::string localDecimal(std::string s)
+std::string localDecimal(std::string s, char decimal)
 {
     for (auto& c : s)
         if (c == '.')
-            c = session().numbers.decimal;
+            c = decimal;
     return s;
 }
 
@@ -48,15 +47,6 @@ bool isProvCode(std::string_view code)
     return false;
 }
 
-bool isProv(std::string_view code)
-{
-    if (isProvCode(code))
-        return true;
-    ui().tell(tr("Please enter a valid province code.", "Veuillez écrire un code valide de province."),
-              tr("Province code invalid", ""), Icon::Warning);
-    return false;
-}
-
 float gstRate(const YearTables& t, Year y, std::string_view prov, Date day)
 {
     return t.salesTaxRatesOn(y, prov, day).gst();
@@ -77,14 +67,14 @@ bool isTaxOnTax(const YearTables& t, std::string_view prov, Date day)
     return t.salesTaxRatesOn(t.year(Year::Cur), prov, day).taxOnTax;
 }
 
-std::string gstStr(const YearTables& t, std::string_view prov, Date day)
+std::string gstStr(const YearTables& t, std::string_view prov, Date day, char decimal)
 {
     // General number form: the shortest text, no trailing zeros.
     const Money percent = t.salesTaxRatesOn(t.year(Year::Cur), prov, day).gstPercent;
-    return withoutTrailingSeparator(localDecimal(percent.toPlainString())) + "%";
+    return withoutTrailingSeparator(localDecimal(percent.toPlainString(), decimal)) + "%";
 }
 
-std::string pstStr(const YearTables& t, std::string_view prov, Date day)
+std::string pstStr(const YearTables& t, std::string_view prov, Date day, char decimal)
 {
     // "##.####": at most four decimals, no insignificant zeros, and no zero
     // before the decimal point (0.5 shows as .5, 0 as nothing).
@@ -96,7 +86,7 @@ std::string pstStr(const YearTables& t, std::string_view prov, Date day)
         s.erase(0, 1);
     if (percent.isNegative())
         s = "-" + s;
-    return withoutTrailingSeparator(localDecimal(s)) + "%";
+    return withoutTrailingSeparator(localDecimal(s, decimal)) + "%";
 }
 
 } // namespace kilvara

@@ -24,11 +24,8 @@ const std::vector<std::string>& provinceCodes();
 // Builds the list of codes (the same list as provinceCodes()).
 std::vector<std::string> provSetup();
 
-// True for one of the twelve codes (any case), without a word to the user.
+// True for one of the twelve codes (any case).
 bool isProvCode(std::string_view code);
-// The same check for typed codes: an unknown code warns the user
-// ("Please enter a valid province code.") and gives false.
-bool isProv(std::string_view code);
 
 // Rates as single-precision fractions (5 % gives 0.05), from a run's tables.
 // Without a day, the rates that open the year; with one, those in force on
@@ -43,8 +40,9 @@ bool isHSTProv(const YearTables& t, std::string_view prov, Date day = {});
 bool isTaxOnTax(const YearTables& t, std::string_view prov, Date day = {}); // provincial tax charged on price plus GST
 
 // Display texts of the current-year rates: "5%", "13%", "9.975%". The PST
-// text follows the pattern "##.####", so a rate of 0 shows as "%".
-std::string gstStr(const YearTables& t, std::string_view prov, Date day = {});
-std::string pstStr(const YearTables& t, std::string_view prov, Date day = {});
+// text follows the pattern "##.####", so a rate of 0 shows as "%". The
+// decimal separator is the one given ("9,975%" in French).
+std::string gstStr(const YearTables& t, std::string_view prov, Date day, char decimal);
+std::string pstStr(const YearTables& t, std::string_view prov, Date day, char decimal);
 
 } // namespace kilvara

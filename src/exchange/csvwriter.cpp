@@ -39,7 +39,7 @@ QString formatLine(const QStringList& fields)
     return line;
 }
 
-bool needsTextMark(const QString& cell)
+bool needsTextMark(const QString& cell, const NumberFormat& numbers)
 {
     if (cell.isEmpty())
         return false;
@@ -47,12 +47,12 @@ bool needsTextMark(const QString& cell)
     const bool formula = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('-') ||
                          c == QLatin1Char('@') || c == QLatin1Char('\t') || c == QLatin1Char('\r');
     return formula &&
-           (c == QLatin1Char('=') || c == QLatin1Char('@') || !isNumericText(cell.toStdString(), session().numbers));
+           (c == QLatin1Char('=') || c == QLatin1Char('@') || !isNumericText(cell.toStdString(), numbers));
 }
 
-QString spreadsheetText(const QString& cell)
+QString spreadsheetText(const QString& cell, const NumberFormat& numbers)
 {
-    return needsTextMark(cell) ? QLatin1Char('\'') + cell : cell;
+    return needsTextMark(cell, numbers) ? QLatin1Char('\'') + cell : cell;
 }
 
 FileWriter::FileWriter(const QString& path, bool replace) : m_file(path, replace) {}

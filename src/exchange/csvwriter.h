@@ -7,6 +7,7 @@
 
 #include "csvencoding.h"
 
+#include "core/convert.h"
 #include "output/outputfile.h"
 
 #include <QByteArray>
@@ -28,9 +29,9 @@ using output::fileError;
 // or a carriage return as a formula, quoted or not: such a text starts with
 // an apostrophe instead, as spreadsheets themselves mark text. Numbers
 // ("-5", "+12") stay as they are.
-QString spreadsheetText(const QString& cell);
+QString spreadsheetText(const QString& cell, const NumberFormat& numbers);
 // Whether spreadsheetText marks the cell.
-bool needsTextMark(const QString& cell);
+bool needsTextMark(const QString& cell, const NumberFormat& numbers);
 
 // Writes a whole file in Windows-1252 as an OutputFile: under a working
 // name in the same folder, which takes the file's name only when everything

@@ -16,13 +16,13 @@ namespace kilvara::exchange {
 
 using namespace reportmodel;
 
-ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
-                       const YearTables& tables, const PerKmRates& rates)
+ExportResult runExport(const Session& session, store::Connection& db, const Company& company,
+                       const ExportRequest& request, const YearTables& tables, const PerKmRates& rates)
 {
     ExportResult result;
     const ReportChoices& choices = request.choices;
     if (!choices.yearCur && !choices.yearPlan) {
-        tellNoYear();
+        tellNoYear(session);
         return result;
     }
     std::vector<Year> years;
@@ -37,20 +37,20 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     try {
         selections = openSelections(db, company, choices, years);
     } catch (const store::EngineError& e) {
-        errorMsg("PrintReports.SelectRecords", {}, e.info());
+        errorMsg(session, "PrintReports.SelectRecords", {}, e.info());
         return result;
     }
     const SelectionSource& first = selections[years.front()];
     if (noRows(selections)) {
-        tellNoMatch();
+        tellNoMatch(session);
         return result;
     }
     if (choices.sort == SortOrder::Cost)
-        tellCostSort();
+        tellCostSort(session);
     if (choices.combine && first.unCombinableCount > 0)
-        tellUnCombinable(first.unCombinableCount, first.rowsUpToTwo);
+        tellUnCombinable(session, first.unCombinableCount, first.rowsUpToTwo);
     if (request.tables.empty()) {
-        tellNoReport();
+        tellNoReport(session);
         return result;
     }
 
@@ -58,7 +58,7 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
     csv::FileWriter out(request.path, request.replace);
     csv::FileError fileError;
     const auto reportFile = [&](const std::string& context) {
-        errorMsg(context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
+        errorMsg(session, context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
     };
     std::string context; // the procedure of the table being written
     YearSelections quebec; // the Quebec-only tables' own selections
@@ -72,11 +72,11 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             try {
                 quebec = openSelections(db, company, choices, years, true);
             } catch (const store::EngineError& e) {
-                errorMsg("PrintReports.SelectRecords", {}, e.info());
+                errorMsg(session, "PrintReports.SelectRecords", {}, e.info());
                 return result;
             }
             if (!request.skipEmptyTables && noRows(quebec)) {
-                tellNoMatch();
+                tellNoMatch(session);
                 return result;
             }
         }
@@ -86,7 +86,8 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
             return result;
         }
         for (Year y : years) {
-            const ReportModel model(company, y, tables, rates, (quebecOnly ? quebec : selections)[y].rows);
+            ReportModel model(company, y, tables, rates, (quebecOnly ? quebec : selections)[y].rows);
+            model.setNumbers(session.numbers);
             if (request.skipEmptyTables && model.empty()) {
                 result.emptyTables.emplace_back(table, y);
                 continue;
@@ -100,11 +101,11 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
                     // A copy of the line only when a cell is marked as text.
                     QStringList marked;
                     for (qsizetype i = 0; i < line.size(); ++i) {
-                        if (!csv::needsTextMark(line[i]))
+                        if (!csv::needsTextMark(line[i], session.numbers))
                             continue;
                         if (marked.isEmpty())
                             marked = line;
-                        marked[i] = csv::spreadsheetText(line[i]);
+                        marked[i] = csv::spreadsheetText(line[i], session.numbers);
                     }
                     fileFailed = !out.addLine(marked.isEmpty() ? line : marked, &fileError);
                     ++lines;
@@ -117,11 +118,11 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
                     reportFile(context);
                     return result;
                 }
-                errorMsg(context, {}, errorInfoOf(e));
+                errorMsg(session, context, {}, errorInfoOf(e));
                 ++result.tablesFailed;
                 continue;
             } catch (const store::EngineError& e) {
-                errorMsg("PrintReports.SelectRecords", {}, e.info());
+                errorMsg(session, "PrintReports.SelectRecords", {}, e.info());
                 return result;
             }
             if (fileFailed || !out.flush(&fileError)) {
@@ -138,14 +139,14 @@ ExportResult runExport(store::Connection& db, const Company& company, const Expo
         reportFile(context);
         return result;
     }
-    inform("Export of data is complete.", "Le rapport a été exporté.");
+    inform(session, "Export of data is complete.", "Le rapport a été exporté.");
     result.completed = true;
     return result;
 }
 
 ExportResult runExport(Workspace& ws, const Company& company, const ExportRequest& request)
 {
-    return runExport(ws.store().db(), company, request, ws.tables(), ws.rates());
+    return runExport(ws.session(), ws.store().db(), company, request, ws.tables(), ws.rates());
 }
 
 } // namespace kilvara::exchange

@@ -54,7 +54,7 @@ struct ExportResult {
 // stays as it was. Text cells that a spreadsheet would take for a formula
 // start with an apostrophe (csv::spreadsheetText). A symbolic link or a
 // device at the path is refused (see OutputFile).
-ExportResult runExport(store::Connection& db, const Company& company, const ExportRequest& request,
+ExportResult runExport(const Session& session, store::Connection& db, const Company& company, const ExportRequest& request,
                        const YearTables& tables, const PerKmRates& rates);
 // The export of the workspace's database with its year tables and per-km rates.
 ExportResult runExport(Workspace& ws, const Company& company, const ExportRequest& request);

@@ -16,9 +16,9 @@ namespace {
 
 // The figures of the data lines: the user's separators, the dates in the
 // user's own medium format whatever the company's language.
-Figures tableFigures()
+Figures tableFigures(const reportmodel::ReportModel& model)
 {
-    return Figures(session().numbers, QLocale());
+    return Figures(model.numbers(), QLocale());
 }
 
 QString yesNo(bool b)
@@ -65,7 +65,7 @@ bool closing(const LineSink& out)
 
 bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
 {
-    const Figures f = tableFigures();
+    const Figures f = tableFigures(model);
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const bool anyQuebec = model.anyQuebec();
@@ -96,7 +96,7 @@ bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
 
 bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
 {
-    const Figures f = tableFigures();
+    const Figures f = tableFigures(model);
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};
@@ -126,7 +126,7 @@ bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
 
 bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
 {
-    const Figures f = tableFigures();
+    const Figures f = tableFigures(model);
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const bool anyQuebec = model.anyQuebec();
@@ -174,7 +174,7 @@ bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
 
 bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
 {
-    const Figures f = tableFigures();
+    const Figures f = tableFigures(model);
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     const QString title = bGst ? t("Net Remittable GST/HST Re. Automobile Taxable Benefits",
@@ -215,7 +215,7 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
 
 bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
 {
-    const Figures f = tableFigures();
+    const Figures f = tableFigures(model);
     const Company& company = model.company();
     const Texts t{isFrenchCode(company.Language)};
     if (!opening(out, model, t, t("Employee List", "Employés")) ||
@@ -236,7 +236,7 @@ bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
 
 bool exportVehicleList(const ReportModel& model, const LineSink& out)
 {
-    const Figures f = tableFigures();
+    const Figures f = tableFigures(model);
     const Company& company = model.company();
     const Year y = model.year();
     const Texts t{isFrenchCode(company.Language)};

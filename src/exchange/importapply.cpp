@@ -74,7 +74,7 @@ void prepare(const ImportPlan& plan, bool salespersons, const csv::LineValues& v
         }
         if (c.heading == plan.keyField)
             p.key = v.toString();
-        auto value = importValue(*c.field, v);
+        auto value = importValue(*c.field, v, plan.numbers);
         if (!value)
             throw LineError{6, "Overflow"}; // the check lets no such value through
         if (!salespersons && c.heading == QLatin1String("SALESPERSON") && std::get<bool>(*value)) {
@@ -101,9 +101,9 @@ struct Owner {
 
 class Importer {
 public:
-    Importer(store::Connection& db, const Company& company, const ImportPlan& plan, const CalcChoices& calc,
-             const YearTables& tables, const ImportProgress& progress)
-        : m_db(db), m_writer(db), m_company(company), m_plan(plan), m_calc(calc), m_tables(tables),
+    Importer(const Session& session, store::Connection& db, const Company& company, const ImportPlan& plan,
+             const CalcChoices& calc, const YearTables& tables, const ImportProgress& progress)
+        : m_session(session), m_db(db), m_writer(db), m_company(company), m_plan(plan), m_calc(calc), m_tables(tables),
           m_progress(progress),
           m_vehicles(plan.request.type == DataType::Vehicles),
           m_layout(*store::layoutOf(m_vehicles ? QStringLiteral("Vehicle") : QStringLiteral("Employee")))
@@ -121,11 +121,11 @@ public:
             // The write lock was not had, or the file could not take the
             // lines (a full disk): nothing of the import was written.
             m_counts = ImportCounts{};
-            errorMsg("Import.ImportFile", {}, e.info());
+            errorMsg(m_session, "Import.ImportFile", {}, e.info());
             return m_counts;
         }
         m_counts = ImportCounts{};
-        tellFileChanged();
+        tellFileChanged(m_session);
         return m_counts;
     }
 
@@ -203,7 +203,7 @@ private:
                 m_counts = refusedAt ? countsBeforeWaiting(*refusedAt, kept) : kept;
                 writeWaiting(failed);
                 work.commit();
-                errorMsg("Import.ImportFile", {}, *failed);
+                errorMsg(m_session, "Import.ImportFile", {}, *failed);
                 return m_counts;
             }
         }
@@ -211,7 +211,7 @@ private:
             return std::nullopt;
         if (std::optional<ErrorInfo> failed; !writeWaiting(failed)) {
             work.commit();
-            errorMsg("Import.ImportFile", {}, *failed);
+            errorMsg(m_session, "Import.ImportFile", {}, *failed);
             return m_counts;
         }
         work.commit();
@@ -433,7 +433,7 @@ private:
             try {
                 m_writer.setVehicleDescription(number, QStringLiteral("Vehicle %1").arg(number));
             } catch (const store::EngineError& e) {
-                errorMsg("Import.UpdateVehicleRequiredFields", {}, e.info());
+                errorMsg(m_session, "Import.UpdateVehicleRequiredFields", {}, e.info());
             }
         }
         return number;
@@ -491,7 +491,7 @@ private:
                 v.Description = "Vehicle " + std::to_string(v.VehicleNumber);
             m_writer.writeWorkedOutFields(v);
         } catch (const store::EngineError& e) {
-            errorMsg(context, {}, e.info());
+            errorMsg(m_session, context, {}, e.info());
         }
     }
 
@@ -512,6 +512,7 @@ private:
     KeyIndex m_index;
     std::vector<int> m_positions; // of each column's field in the record's layout
     PreparedLine m_line;          // the line being applied
+    const Session& m_session;
     int m_lineNumber = 0;         // its number in the file
     ImportCounts m_counts;
 };
@@ -528,42 +529,42 @@ CalcChoices calculationQuestions(const ImportPlan& plan)
     return asked;
 }
 
-CalcChoices askAboutCalculations(const ImportPlan& plan)
+CalcChoices askAboutCalculations(const Session& session, const ImportPlan& plan)
 {
     const CalcChoices asked = calculationQuestions(plan);
     CalcChoices answers;
     if (asked.daysCur)
-        answers.daysCur = confirm("The date available and/or the date returned fields are "
+        answers.daysCur = confirm(session, "The date available and/or the date returned fields are "
                                   "being imported, but the days available for the current year is not. "
                                   "Would you like to have Kilvara Auto calculate the days available?",
                                   "Calculation Option - Days Available Current Year", Question::CalcDaysCur);
     if (asked.daysPlan)
-        answers.daysPlan = confirm("The date available and/or the date returned is "
+        answers.daysPlan = confirm(session, "The date available and/or the date returned is "
                                    "being imported, but the days available for the planning year is not. "
                                    "Would you like to have Kilvara Auto calculate the days available?",
                                    "Calculation Option - Days Available Planning Year", Question::CalcDaysPlan);
     if (asked.taxes)
-        answers.taxes = confirm("The vehicle cost is being imported but the taxes are not. "
+        answers.taxes = confirm(session, "The vehicle cost is being imported but the taxes are not. "
                                 "Would you like to have Kilvara Auto calculate the taxes?",
                                 "Calculation Option - Taxes", Question::CalcTaxes);
     return answers;
 }
 
-bool confirmUpdateCompany(const Company& company)
+bool confirmUpdateCompany(const Session& session, const Company& company)
 {
-    return confirm("This will update the current company: " + company.Name1 + "\r\n\r\nOK to proceed?",
+    return confirm(session, "This will update the current company: " + company.Name1 + "\r\n\r\nOK to proceed?",
                    "Update Current Company?", Question::UpdateCurrentCompany);
 }
 
-ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
+ImportCounts importFile(const Session& session, store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
                         const YearTables& tables, const ImportProgress& progress)
 {
     const auto company = store.currentCompany();
     if (!company) {
-        ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
+        session.ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
         return {};
     }
-    Importer importer(store.db(), *company, plan, calc, tables, progress);
+    Importer importer(session, store.db(), *company, plan, calc, tables, progress);
     const ImportCounts counts = importer.run();
     store.openEmployeeRecordset();
     if (!counts.reachedEnd)
@@ -571,20 +572,20 @@ ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcC
 
     // Taxes worked out at the rates of a year standing in for the planning
     // year say so.
-    ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
-                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, workingLanguageCode()) : std::string()),
-              tr("Import Data", "Importer les données"), Icon::Information);
+    session.ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
+                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, session.languageCode()) : std::string()),
+              session.tr("Import Data", "Importer les données"), Icon::Information);
     if (!counts.notSalespersonLines.empty())
-        ui().tell(notSalespersonText(counts.notSalespersonLines), "Not a Salesperson", Icon::Information);
+        session.ui().tell(notSalespersonText(counts.notSalespersonLines), "Not a Salesperson", Icon::Information);
     if (counts.notLinked > 0)
-        ui().tell(strNum(counts.notLinked) +
+        session.ui().tell(strNum(counts.notLinked) +
                       " vehicle(s) could not be added or updated because the associated employee"
                       " could not be found using the linking field. The linking fields in the input file are as "
                       "follows:\r\n" +
                       counts.notLinkedList,
                   "Unable to Add Vehicles", Icon::Warning);
     if (plan.request.type == DataType::Employees && counts.added > 0)
-        ui().tell("You must restart Kilvara Auto for the changes to be finalized.", "", Icon::None);
+        session.ui().tell("You must restart Kilvara Auto for the changes to be finalized.", "", Icon::None);
     return counts;
 }
 

@@ -29,14 +29,14 @@ namespace kilvara::exchange {
 // Which of the three calculation questions the file's headings raise.
 CalcChoices calculationQuestions(const ImportPlan& plan);
 // Asks those questions (Yes is the default) and gives the answers.
-CalcChoices askAboutCalculations(const ImportPlan& plan);
+CalcChoices askAboutCalculations(const Session& session, const ImportPlan& plan);
 // "This will update the current company: ..." OK to proceed?
-bool confirmUpdateCompany(const Company& company);
+bool confirmUpdateCompany(const Session& session, const Company& company);
 
 // Applies the plan to the store's current company with the run's year
 // tables, shows the closing messages and reopens the store's employee and
 // vehicle cursors.
-ImportCounts importFile(store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
+ImportCounts importFile(const Session& session, store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
                         const YearTables& tables, const ImportProgress& progress = {});
 
 } // namespace kilvara::exchange

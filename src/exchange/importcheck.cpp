@@ -30,9 +30,9 @@ namespace kilvara::exchange {
 namespace {
 
 // A number as the messages write it: a leading space when not negative.
-void stop(const std::string& text, const char* title, Icon icon = Icon::Warning)
+void stop(const Session& session, const std::string& text, const char* title, Icon icon = Icon::Warning)
 {
-    ui().tell(text, title, icon);
+    session.ui().tell(text, title, icon);
 }
 
 bool isNumberType(int type)
@@ -54,7 +54,7 @@ const store::TableLayout& layoutFor(DataType type)
 }
 
 // Accepts or refuses one heading (the message is shown here).
-bool testHeading(const QString& heading, DataType type, ImportColumn& column)
+bool testHeading(const Session& session, const QString& heading, DataType type, ImportColumn& column)
 {
     column.heading = heading;
     if (heading == QLatin1String("NULL"))
@@ -75,12 +75,12 @@ bool testHeading(const QString& heading, DataType type, ImportColumn& column)
         }
     }
     if (heading.isEmpty())
-        stop("There is a blank heading in the header line.  You "
+        stop(session, "There is a blank heading in the header line.  You "
              "must modify the heading in the import file.  (To ignore a column in the "
              "file, change the heading to the word 'NULL'.)",
              "Invalid Heading", Icon::Warning);
     else
-        stop("The heading " + heading.toStdString() + " is not valid for a " + importTableWord(type).toStdString() +
+        stop(session, "The heading " + heading.toStdString() + " is not valid for a " + importTableWord(type).toStdString() +
                  " import file . You must modify the heading on line 1 of the file.  (To ignore a "
                  "column in the file, change the heading to the word 'NULL'.)",
              "Invalid Heading", Icon::Warning);
@@ -101,12 +101,12 @@ std::string rangeText(int type)
 }
 
 // A value as the number and date readers take it (UTF-8), in `buffer`;
-// with `withoutGroups` the thousands separators are left out.
-std::string_view utf8(QStringView value, std::string& buffer, bool withoutGroups = false)
+// with a `group` the thousands separators it names are left out.
+std::string_view utf8(QStringView value, std::string& buffer, char groupLeftOut = 0)
 {
-    const QChar group = QLatin1Char(session().numbers.group);
+    const QChar group = QLatin1Char(groupLeftOut);
     const auto isGroup = [&](QChar c) {
-        return withoutGroups &&
+        return groupLeftOut != 0 &&
                (c == group || (group == QLatin1Char(' ') && (c == QChar(0x00A0) || c == QChar(0x202F))));
     };
     buffer.clear();
@@ -158,11 +158,11 @@ std::optional<Date> dateOf(QStringView value, std::string& buffer)
 }
 
 // A whole number of 32 bits, as the day and km columns must hold.
-bool fitsLong(QStringView value, std::string& buffer)
+bool fitsLong(QStringView value, std::string& buffer, const NumberFormat& numbers)
 {
     if (plainDigits(value))
         return true;
-    const auto d = parseNumberText(utf8(value, buffer), session().numbers);
+    const auto d = parseNumberText(utf8(value, buffer), numbers);
     if (!d)
         return false;
     const double r = std::nearbyint(*d);
@@ -189,17 +189,17 @@ std::vector<RecordRule> recordRules(const ImportPlan& plan)
 
 // A refusal, told when the whole file has been read: the shape of every
 // line is checked first.
-using Refusal = std::function<void()>;
+using Refusal = std::function<void(const Session&)>;
 
 Refusal refusal(std::string text, const char* title = "Import Stopped")
 {
-    return [text = std::move(text), title] { stop(text, title); };
+    return [text = std::move(text), title](const Session& session) { stop(session, text, title); };
 }
 
 // The record test of vehicle files: whole numbers in the day and km columns,
 // and a cost type that agrees with the leasing.
 Refusal validateRecord(const std::vector<RecordRule>& rules, int line, const csv::LineValues& values,
-                       std::string& buffer)
+                       std::string& buffer, const NumberFormat& numbers)
 {
     std::optional<QStringView> leased, costType;
     for (std::size_t j = 0; j < rules.size(); ++j) {
@@ -208,8 +208,8 @@ Refusal validateRecord(const std::vector<RecordRule>& rules, int line, const csv
             leased = v;
         else if (rules[j] == RecordRule::CostType && !v.isEmpty())
             costType = v;
-        else if (rules[j] == RecordRule::WholeNumber && !fitsLong(v, buffer))
-            return [] { errorMsg("Import.ValidateRecord", {}, ErrorInfo{6, "Overflow"}); };
+        else if (rules[j] == RecordRule::WholeNumber && !fitsLong(v, buffer, numbers))
+            return [](const Session& session) { errorMsg(session, "Import.ValidateRecord", {}, ErrorInfo{6, "Overflow"}); };
     }
     if (!leased || !costType)
         return {};
@@ -259,9 +259,9 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
         if (c.role != ImportColumn::Role::Field)
             continue;
         const int ftype = c.field->type;
-        if (isNumberType(ftype) && !plainDigits(v) && !isNumericText(utf8(v, buffer), session().numbers))
+        if (isNumberType(ftype) && !plainDigits(v) && !isNumericText(utf8(v, buffer), plan.numbers))
             return refusal(where() + " must be numeric.");
-        if (isNumberType(ftype) && !importValue(*c.field, v))
+        if (isNumberType(ftype) && !importValue(*c.field, v, plan.numbers))
             return refusal(where() + " is out of range. Value must be in the range " + rangeText(ftype) + ".");
         if (ftype == store::kText && v.size() > c.field->size)
             return refusal(where() + " is too long. Maximum length is " + strNum(c.field->size) + " characters.");
@@ -282,8 +282,8 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
 // employee. An employee file without these columns is not looked at.
 class PayPeriodsCheck {
 public:
-    PayPeriodsCheck(store::Connection& db, const Company& company, const ImportPlan& plan, int runYear)
-        : m_company(company), m_runYear(runYear)
+    PayPeriodsCheck(store::Connection& db, const Company& company, const ImportPlan& plan, int runYear, bool french)
+        : m_company(company), m_runYear(runYear), m_french(french)
     {
         if (plan.request.type != DataType::Employees)
             return;
@@ -323,11 +323,11 @@ public:
             const QStringView v = values[*m_columns[k]].trimmed();
             if (v.isEmpty())
                 continue;
-            if (const auto value = importValue(*plan.columns[static_cast<std::size_t>(*m_columns[k])].field, v))
+            if (const auto value = importValue(*plan.columns[static_cast<std::size_t>(*m_columns[k])].field, v, plan.numbers))
                 n[static_cast<std::size_t>(k)] = static_cast<int>(std::get<std::int64_t>(*value));
         }
         if (const auto overrun = payPeriodsOverrun(n[0], n[1], n[2]))
-            return refusal("Error on line " + strNum(line) + ": " + payPeriodsOverrunMessage(*overrun, m_runYear));
+            return refusal("Error on line " + strNum(line) + ": " + payPeriodsOverrunMessage(*overrun, m_runYear, m_french));
         return {};
     }
 
@@ -336,6 +336,7 @@ private:
     static constexpr const char* kHeadings[3] = {"PAYPERIODS", "PAYPERIODSTODATECUR", "PAYPERIODSTODATEPLAN"};
     const Company& m_company;
     int m_runYear;
+    bool m_french;
     bool m_active = false;
     std::optional<qsizetype> m_columns[3];
     std::optional<qsizetype> m_key;
@@ -387,16 +388,16 @@ ImportRecord ImportRecords::operator[](qsizetype i) const
     return record;
 }
 
-void tellFileChanged()
+void tellFileChanged(const Session& session)
 {
-    ui().tell(tr("The file changed while it was being imported, so nothing of it was imported. "
+    session.ui().tell(session.tr("The file changed while it was being imported, so nothing of it was imported. "
                  "Check the file and import it again.",
                  "Le fichier a changé pendant son importation : rien n'en a été importé. "
                  "Vérifiez le fichier et importez-le de nouveau."),
-              tr("Import Data", "Importer les données"), Icon::Warning);
+              session.tr("Import Data", "Importer les données"), Icon::Warning);
 }
 
-std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
+std::optional<Value> importValue(const store::FieldDef& f, QStringView value, const NumberFormat& numbers)
 {
     thread_local std::string buffer;
     switch (f.type) {
@@ -406,7 +407,7 @@ std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
     case store::kLong: {
         const auto plain = plainDigits(value);
         const auto d = plain ? std::optional<double>(static_cast<double>(*plain))
-                             : parseNumberText(utf8(value, buffer, true), session().numbers);
+                             : parseNumberText(utf8(value, buffer, numbers.group), numbers);
         if (!d)
             return std::nullopt;
         const double r = std::nearbyint(*d);
@@ -421,8 +422,8 @@ std::optional<Value> importValue(const store::FieldDef& f, QStringView value)
     case store::kCurrency: {
         const auto plain = plainDigits(value);
         const auto m = plain ? std::optional<Money>(Money::fromInt(*plain))
-                             : parseMoneyText(utf8(value, buffer, true), session().numbers);
-        if (!m || !isCurInRange(Value(*m), session().numbers))
+                             : parseMoneyText(utf8(value, buffer, numbers.group), numbers);
+        if (!m || !isCurInRange(Value(*m), numbers))
             return std::nullopt;
         return *m;
     }
@@ -468,11 +469,11 @@ QString keyDescription(KeyChoice key)
     return {};
 }
 
-QString linkCaption(DataType type)
+QString linkCaption(DataType type, bool french)
 {
     return QString::fromUtf8(type == DataType::Employees
-                                 ? tr("Update employees with matching", "Mettre à jour les employés avec le même")
-                                 : tr("Update vehicles with matching", "Mettre à jour les véhicules avec le même"));
+                                 ? trIn(french, "Update employees with matching", "Mettre à jour les employés avec le même")
+                                 : trIn(french, "Update vehicles with matching", "Mettre à jour les véhicules avec le même"));
 }
 
 std::optional<int> controlCharacter(QStringView value)
@@ -506,16 +507,16 @@ bool ImportPlan::hasHeading(const char* heading) const
     return false;
 }
 
-std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request,
-                                          int runYear)
+std::optional<ImportPlan> checkImportFile(const Session& session, store::Connection& db, const Company& company,
+                                          const ImportRequest& request, int runYear)
 {
     // A file named but not there, or not a file, is named in the message.
     const QFileInfo file(request.path);
     if (request.path.isEmpty() || !file.isFile()) {
         if (request.path.isEmpty())
-            ui().tell("Please select a file to import data from.", "", Icon::Information);
+            session.ui().tell("Please select a file to import data from.", "", Icon::Information);
         else
-            ui().tell(QStringLiteral("The file '%1' %2.")
+            session.ui().tell(QStringLiteral("The file '%1' %2.")
                           .arg(request.path, file.exists() ? QStringLiteral("is not a file that can be imported")
                                                            : QStringLiteral("does not exist"))
                           .toStdString(),
@@ -529,12 +530,13 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     const auto fingerprint = csv::scanFile(request.path, &why);
     csv::RecordReader reader(request.path, fingerprint ? fingerprint->encoding : csv::Encoding::Utf8);
     if (!fingerprint || !reader.open(&why)) {
-        errorMsg("Import.ValidateImportFile", {},
+        errorMsg(session, "Import.ValidateImportFile", {},
                  ErrorInfo{53, QStringLiteral("The file '%1' cannot be read: %2").arg(request.path, why).toStdString()});
         return std::nullopt;
     }
     ImportPlan plan;
     plan.request = request;
+    plan.numbers = session.numbers;
     plan.fingerprint = *fingerprint;
     plan.records = ImportRecords({request.path, fingerprint->encoding});
     const DataType type = request.type;
@@ -544,7 +546,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     bool headingsUnclosed = false;
     const int headingLine = reader.next() ? reader.line() : 0;
     if (reader.failed()) {
-        errorMsg("Import.ValidateImportFile", {}, ErrorInfo{53, reader.errorString().toStdString()});
+        errorMsg(session, "Import.ValidateImportFile", {}, ErrorInfo{53, reader.errorString().toStdString()});
         return std::nullopt;
     }
     if (headingLine > 0) {
@@ -555,7 +557,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     }
     for (const QString& raw : headings) {
         ImportColumn column;
-        if (!testHeading(raw.trimmed().toUpper(), type, column))
+        if (!testHeading(session, raw.trimmed().toUpper(), type, column))
             return std::nullopt;
         plan.columns.push_back(column);
     }
@@ -570,16 +572,16 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             linked = true;
     }
     if (!keyFound) {
-        stop("The import file requires a key field--either " +
+        stop(session, "The import file requires a key field--either " +
                  std::string(type == DataType::Employees ? "'NAME' or 'FILENUMBER'." : "'SERIALNUMBER' or 'DESCRIPTION'.") +
-                 " You can choose which key field to use in the '" + linkCaption(type).toStdString() + "' selection list.",
+                 " You can choose which key field to use in the '" + linkCaption(type, session.french).toStdString() + "' selection list.",
              "Key Field Is Missing - Import Stopped");
         return std::nullopt;
     }
     plan.keyField = wanted;
     plan.keyFieldDesc = keyDescription(request.key);
     if (type == DataType::Vehicles && !linked) {
-        stop("The Vehicle import file requires a field to link to the related "
+        stop(session, "The Vehicle import file requires a field to link to the related "
              "employee record--either 'NAME' or 'FILENUMBER'.",
              "Employee Linking Field is Missing - Import Stopped");
         return std::nullopt;
@@ -593,7 +595,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     const qsizetype n = plan.columns.size();
     const auto ragged = [&](int line, const csv::LineValues& values) {
         const std::string where = "Line " + strNum(line).substr(1);
-        stop("The number of comma-separated values in each"
+        stop(session, "The number of comma-separated values in each"
              " line must be the same as the number of header values"
              " in row 1. (The file is 'ragged'.) " +
                  (values.unclosedQuote() ? where + " has a double quote that is not closed on that line."
@@ -607,7 +609,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
     }
     const TextIndex keys = companyKeys(db, company, plan);
     const std::vector<RecordRule> rules = recordRules(plan);
-    const PayPeriodsCheck payPeriods(db, company, plan, runYear);
+    const PayPeriodsCheck payPeriods(db, company, plan, runYear, session.french);
     const bool salespersonsRefused = type == DataType::Employees && !company.Dealership;
     std::string buffer;
     Refusal refused;
@@ -621,7 +623,7 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             continue;
         refused = checkRecord(plan, keys, reader.line(), values, buffer);
         if (!refused)
-            refused = validateRecord(rules, reader.line(), values, buffer);
+            refused = validateRecord(rules, reader.line(), values, buffer, plan.numbers);
         if (!refused)
             refused = payPeriods.check(plan, keys, reader.line(), values);
         if (!refused && salespersonsRefused && makesSalesperson(plan, values))
@@ -630,11 +632,11 @@ std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& 
             plan.records.add();
     }
     if (reader.failed() || reader.finish() != plan.fingerprint) {
-        tellFileChanged();
+        tellFileChanged(session);
         return std::nullopt;
     }
     if (refused) {
-        refused();
+        refused(session);
         return std::nullopt;
     }
     return plan;
@@ -655,16 +657,16 @@ std::string confirmationText(const ImportPlan& plan)
     return text;
 }
 
-bool confirmImport(const ImportPlan& plan)
+bool confirmImport(const Session& session, const ImportPlan& plan)
 {
-    return confirm(confirmationText(plan), "Proceed with Import?", Question::ProceedWithImport);
+    return confirm(session, confirmationText(plan), "Proceed with Import?", Question::ProceedWithImport);
 }
 
-std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,
+std::optional<ImportPlan> validateImportFile(const Session& session, store::Connection& db, const Company& company,
                                              const ImportRequest& request, int runYear)
 {
-    auto plan = checkImportFile(db, company, request, runYear);
-    if (plan && !confirmImport(*plan))
+    auto plan = checkImportFile(session, db, company, request, runYear);
+    if (plan && !confirmImport(session, *plan))
         return std::nullopt;
     return plan;
 }

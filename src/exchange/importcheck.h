@@ -9,6 +9,7 @@
 #include "importrequest.h"
 
 #include "core/convert.h"
+#include "core/session.h"
 #include "engine/records.h"
 #include "store/engines/connection.h"
 #include "store/schema/schema.h"
@@ -39,8 +40,9 @@ bool isTrueWord(QStringView value);
 // nullopt when the field cannot hold it: a number that is no number, or
 // beyond the field's range (16 and 32-bit whole numbers, amounts of at most
 // 999,999,999.99 either way). The check refuses what this refuses, so a
-// checked file never fails half-way.
-std::optional<Value> importValue(const store::FieldDef& field, QStringView value);
+// checked file never fails half-way. Numbers are read with `numbers`'
+// separators.
+std::optional<Value> importValue(const store::FieldDef& field, QStringView value, const NumberFormat& numbers);
 
 struct ImportColumn {
     enum class Role { Ignored, Field, LinkName, LinkFileNumber };
@@ -94,6 +96,8 @@ struct ImportPlan {
     std::vector<int> notSalespersonLines;
     // The bytes that were checked: the import applies these or nothing.
     csv::FileFingerprint fingerprint;
+    // The separators the file's numbers are read with: the user's locale's.
+    NumberFormat numbers;
 
     int recordCount() const { return static_cast<int>(records.size()); }
     bool hasHeading(const char* heading) const;
@@ -101,10 +105,10 @@ struct ImportPlan {
 
 // Tells the user that the file is no longer the one that was checked
 // (changed or removed while it was imported).
-void tellFileChanged();
+void tellFileChanged(const Session& session);
 
 // Runs every check. A refusal shows its message and gives nullopt.
-std::optional<ImportPlan> checkImportFile(store::Connection& db, const Company& company, const ImportRequest& request,
+std::optional<ImportPlan> checkImportFile(const Session& session, store::Connection& db, const Company& company, const ImportRequest& request,
                                           int runYear);
 
 // "line(s) 3, 5": at most fifty line numbers, then ", and 7 more".
@@ -117,10 +121,10 @@ std::string notSalespersonText(const std::vector<int>& lines);
 // The text of the confirmation: the records, the updates, the records to add.
 std::string confirmationText(const ImportPlan& plan);
 // Asks "Proceed with Import?"; true for Yes.
-bool confirmImport(const ImportPlan& plan);
+bool confirmImport(const Session& session, const ImportPlan& plan);
 
 // The checks and then the confirmation.
-std::optional<ImportPlan> validateImportFile(store::Connection& db, const Company& company,
+std::optional<ImportPlan> validateImportFile(const Session& session, store::Connection& db, const Company& company,
                                              const ImportRequest& request, int runYear);
 
 } // namespace kilvara::exchange

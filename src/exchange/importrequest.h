@@ -27,7 +27,7 @@ struct ImportRequest {
 };
 
 // "Update employees with matching" / "Update vehicles with matching".
-QString linkCaption(DataType type);
+QString linkCaption(DataType type, bool french);
 
 // The calculation choices of one import.
 struct CalcChoices {

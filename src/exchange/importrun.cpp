@@ -17,33 +17,33 @@ QString u(const char* text)
 }
 } // namespace
 
-QStringList dataTypeItems()
+QStringList dataTypeItems(bool french)
 {
-    return {u(tr("Employees", "Employés")), u(tr("Vehicles", "Véhicules"))};
+    return {u(trIn(french, "Employees", "Employés")), u(trIn(french, "Vehicles", "Véhicules"))};
 }
 
-QStringList keyItems(DataType type)
+QStringList keyItems(DataType type, bool french)
 {
     if (type == DataType::Employees)
-        return {u(tr("Employee file number", "Numéro de dossier")), u(tr("Employee name", "Nom de l'employé(e)"))};
-    return {u(tr("Serial # / Unit #", "Numéro de série")), u(tr("Vehicle description", "Description"))};
+        return {u(trIn(french, "Employee file number", "Numéro de dossier")), u(trIn(french, "Employee name", "Nom de l'employé(e)"))};
+    return {u(trIn(french, "Serial # / Unit #", "Numéro de série")), u(trIn(french, "Vehicle description", "Description"))};
 }
 
-QStringList actionItems(DataType type)
+QStringList actionItems(DataType type, bool french)
 {
-    return {type == DataType::Employees ? u(tr("Add employee", "Ajouter un(e) employé(e)"))
-                                        : u(tr("Add vehicle", "Ajouter un véhicule")),
-            u(tr("Skip", "Sauter"))};
+    return {type == DataType::Employees ? u(trIn(french, "Add employee", "Ajouter un(e) employé(e)"))
+                                        : u(trIn(french, "Add vehicle", "Ajouter un véhicule")),
+            u(trIn(french, "Skip", "Sauter"))};
 }
 
-QString dataTypeCaption()
+QString dataTypeCaption(bool french)
 {
-    return u(tr("Type of data", "Le type de données"));
+    return u(trIn(french, "Type of data", "Le type de données"));
 }
 
-QString actionCaption()
+QString actionCaption(bool french)
 {
-    return u(tr("When matching record not found", "Si les données sont manquantes"));
+    return u(trIn(french, "When matching record not found", "Si les données sont manquantes"));
 }
 
 ImportRequest importRequest(const QString& path, int dataType, int key, int action)
@@ -63,12 +63,12 @@ std::optional<ImportCounts> startImport(Workspace& ws, const ImportRequest& requ
 {
     // These messages are in English in both languages.
     if (request.path.isEmpty() || !QFileInfo(request.path).isFile()) {
-        ui().tell("Please select a file to import data from.", "", Icon::Information);
+        ws.session().ui().tell("Please select a file to import data from.", "", Icon::Information);
         return std::nullopt;
     }
     const auto company = ws.currentCompany();
     if (!company) {
-        ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
+        ws.session().ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
         return std::nullopt;
     }
     const auto plan = checkImportFile(ws, *company, request);
@@ -79,18 +79,19 @@ std::optional<ImportCounts> startImport(Workspace& ws, const ImportRequest& requ
 
 std::optional<ImportPlan> checkImportFile(Workspace& ws, const Company& company, const ImportRequest& request)
 {
-    return checkImportFile(ws.store().db(), company, request, ws.taxYear());
+    return checkImportFile(ws.session(), ws.store().db(), company, request, ws.taxYear());
 }
 
 std::optional<ImportCounts> applyCheckedImport(Workspace& ws, const Company& company, const ImportPlan& plan,
                                                const ImportProgress& progress)
 {
-    if (!confirmImport(plan))
+    const Session& session = ws.session();
+    if (!confirmImport(session, plan))
         return std::nullopt;
-    const CalcChoices calc = askAboutCalculations(plan);
-    if (!confirmUpdateCompany(company))
+    const CalcChoices calc = askAboutCalculations(session, plan);
+    if (!confirmUpdateCompany(session, company))
         return std::nullopt;
-    return importFile(ws.store(), plan, calc, ws.tables(), progress);
+    return importFile(session, ws.store(), plan, calc, ws.tables(), progress);
 }
 
 } // namespace kilvara::exchange

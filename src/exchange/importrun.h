@@ -16,15 +16,15 @@ namespace kilvara::exchange {
 struct ImportPlan;
 
 // "Employees", "Vehicles" (French "Employés", "Véhicules").
-QStringList dataTypeItems();
+QStringList dataTypeItems(bool french);
 // The key choices of a data type, the file number or serial number first.
-QStringList keyItems(DataType type);
+QStringList keyItems(DataType type, bool french);
 // "Add employee" / "Add vehicle", then "Skip".
-QStringList actionItems(DataType type);
+QStringList actionItems(DataType type, bool french);
 // "Type of data", "When matching record not found" (the key list's label is
 // linkCaption).
-QString dataTypeCaption();
-QString actionCaption();
+QString dataTypeCaption(bool french);
+QString actionCaption(bool french);
 
 // The request the lists describe, by the positions of their items.
 ImportRequest importRequest(const QString& path, int dataType, int key, int action);

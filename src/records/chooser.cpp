@@ -57,15 +57,15 @@ QString searchKey(const QString& name)
     return key;
 }
 
-Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : QDialog(parent), m_kind(kind)
+Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, bool french, QWidget* parent) : QDialog(parent), m_kind(kind)
 {
     const bool company = kind == Kind::Company;
     setObjectName(company ? QStringLiteral("SelectCompany") : QStringLiteral("SelectEmployee"));
-    setWindowTitle(company ? u(kilvara::tr("Select Company", "Choisir une compagnie"))
-                           : u(kilvara::tr("Select Employee", "Choisir un(e) employé(e)")));
+    setWindowTitle(company ? u(trIn(french, "Select Company", "Choisir une compagnie"))
+                           : u(trIn(french, "Select Employee", "Choisir un(e) employé(e)")));
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("txtFilter"));
-    m_filter->setPlaceholderText(u(kilvara::tr("Type to find a name", "Tapez pour trouver un nom")));
+    m_filter->setPlaceholderText(u(trIn(french, "Type to find a name", "Tapez pour trouver un nom")));
     m_filter->setClearButtonEnabled(true);
     m_list = new QListWidget(this);
     m_list->setObjectName(company ? QStringLiteral("comCompany") : QStringLiteral("comEmployee"));
@@ -76,10 +76,10 @@ Chooser::Chooser(Kind kind, std::vector<ChooserItem> items, QWidget* parent) : Q
     std::vector<int> all(m_items.size());
     std::iota(all.begin(), all.end(), 0);
     showNames(std::move(all));
-    m_select = new QPushButton(u(kilvara::tr("&Select", "&Choisir")), this);
+    m_select = new QPushButton(u(trIn(french, "&Select", "&Choisir")), this);
     m_select->setObjectName(QStringLiteral("cmdSelect"));
     m_select->setDefault(true);
-    m_cancel = new QPushButton(u(kilvara::tr("&Cancel", "&Annuler")), this);
+    m_cancel = new QPushButton(u(trIn(french, "&Cancel", "&Annuler")), this);
     m_cancel->setObjectName(QStringLiteral("cmdCancel"));
     connect(m_select, &QPushButton::clicked, this, &Chooser::select);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,6 +1,7 @@
 #pragma once
 // The rules of the company window that do not depend on its widgets.
 
+#include "core/session.h"
 #include "core/money.h"
 
 #include <QString>
@@ -14,16 +15,16 @@ namespace kilvara {
 class RecordService;
 
 // "(Unnamed company)", or "(Nouvelle compagnie)" in French.
-QString unnamedCompany();
+QString unnamedCompany(const Session& session);
 
 // The two items of a language list, in the working language: "English",
 // "French" (in French "Anglais", "Français").
-QStringList languageItems();
+QStringList languageItems(const Session& session);
 // The item of a stored language code: 1 for "F", 0 for "E" or "A" (any
 // case), none for anything else.
 std::optional<int> languageItemOf(std::string_view code);
 // The item of the working language.
-int workingLanguageItem();
+int workingLanguageItem(const Session& session);
 // What an item stores: the first letter of its text ("E" or "F" in English,
 // "A" or "F" in French).
 QString languageCodeOf(const QString& itemText);

@@ -42,9 +42,9 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
         watch(t);
     }
     setUpperCase(box(F::Postal));
-    setKeyFlags(box(F::PayPeriods), "NZ+");
-    setKeyFlags(box(F::AveCostCurr), "N");
-    setKeyFlags(box(F::AveCostPlan), "N");
+    setKeyFlags(session(), box(F::PayPeriods), "NZ+");
+    setKeyFlags(session(), box(F::AveCostCurr), "N");
+    setKeyFlags(session(), box(F::AveCostPlan), "N");
     for (F f : {F::PayPeriods, F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
         box(f)->setAlignment(Qt::AlignCenter);
     for (F f : {F::AveCostCurr, F::AveCostPlan})
@@ -61,7 +61,7 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     watch(m_prov);
     m_language = new QComboBox(body());
     m_language->setObjectName(QStringLiteral("comLanguage"));
-    m_language->addItems(languageItems());
+    m_language->addItems(languageItems(session()));
     m_language->setCurrentIndex(-1);
     watch(m_language);
     m_dealership = new QCheckBox(QStringLiteral("Auto dealership or leasing business"), body());
@@ -187,11 +187,11 @@ bool CompanyWindow::loadFields()
     m_loading = false;
     setChanged(false);
     if (!item) {
-        m_language->setCurrentIndex(workingLanguageItem());
+        m_language->setCurrentIndex(workingLanguageItem(session()));
         setChanged(true);
     }
     if (box(F::Name1)->text().trimmed().isEmpty())
-        box(F::Name1)->setText(unnamedCompany()); // marks the record changed
+        box(F::Name1)->setText(unnamedCompany(session())); // marks the record changed
     records().mainWindow().setCompanyCaption(box(F::Name1)->text());
     // The company's first employee by name becomes current (not when the
     // company is shown again over discarded changes: it stays the current one).
@@ -218,7 +218,7 @@ void CompanyWindow::configureForm()
     m_yearLabels[1]->setText(QStringLiteral("Pay periods to date (%1)").arg(QString::number(workspace().taxYear() + 1)));
     m_yearLabels[2]->setText(QStringLiteral("Average cost (%1)").arg(QString::number(workspace().taxYear())));
     m_yearLabels[3]->setText(QStringLiteral("Average cost (%1)").arg(QString::number(workspace().taxYear() + 1)));
-    fixLanguageCaptions(this, workspace().currentEmployeeName());
+    fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
 }
 
 void CompanyWindow::formatData()
@@ -226,36 +226,36 @@ void CompanyWindow::formatData()
     const bool changed = isChanged();
     m_formatting = true;
     for (F f : {F::AveCostCurr, F::AveCostPlan})
-        box(f)->setText(showCur0(readAmount(box(f)->text())));
+        box(f)->setText(showCur0(session(), readAmount(session(), box(f)->text())));
     m_formatting = false;
     setChanged(changed);
 }
 
 bool CompanyWindow::editsOK()
 {
-    if (!isProv(m_prov->currentText().toStdString())) {
+    if (!isProv(session(), m_prov->currentText().toStdString())) {
         m_prov->setFocus();
         return false;
     }
-    if (!payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+    if (!payPeriodsFit(session(), box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
                        workspace().taxYear()))
         return false;
     if (m_language->currentIndex() < 0)
-        m_language->setCurrentIndex(workingLanguageItem());
+        m_language->setCurrentIndex(workingLanguageItem(session()));
     return true;
 }
 
 void CompanyWindow::updateRecord()
 {
     if (box(F::Name1)->text().trimmed().isEmpty())
-        box(F::Name1)->setText(unnamedCompany());
+        box(F::Name1)->setText(unnamedCompany(session()));
     const auto current = service().storedCompany();
     if (!current)
         return;
     const Company& stored = current->record;
     m_dealership->setChecked(fixEmployeeRecords(service(), stored.Dealership, m_dealership->isChecked()));
     fixVehicleRecords(service(), current->isNull("AveCostCurr") ? std::nullopt : std::optional(stored.AveCostCurr),
-                      readAmount(box(F::AveCostCurr)->text()));
+                      readAmount(session(), box(F::AveCostCurr)->text()));
     const bool renamed = box(F::Name1)->text().compare(toQString(stored.Name1), Qt::CaseInsensitive) != 0;
 
     Company c = stored;
@@ -268,11 +268,11 @@ void CompanyWindow::updateRecord()
     c.Prov = m_prov->currentText().toStdString();
     c.Postal = box(F::Postal)->text().toStdString();
     c.Dealership = m_dealership->isChecked();
-    c.PayPeriods = readShort(box(F::PayPeriods)->text());
-    c.AveCostCurr = readAmount(box(F::AveCostCurr)->text());
-    c.AveCostPlan = readAmount(box(F::AveCostPlan)->text());
-    c.PayPeriodsToDateCur = readShort(box(F::PayPeriodsToDateCur)->text());
-    c.PayPeriodsToDatePlan = readShort(box(F::PayPeriodsToDatePlan)->text());
+    c.PayPeriods = readShort(session(), box(F::PayPeriods)->text());
+    c.AveCostCurr = readAmount(session(), box(F::AveCostCurr)->text());
+    c.AveCostPlan = readAmount(session(), box(F::AveCostPlan)->text());
+    c.PayPeriodsToDateCur = readShort(session(), box(F::PayPeriodsToDateCur)->text());
+    c.PayPeriodsToDatePlan = readShort(session(), box(F::PayPeriodsToDatePlan)->text());
     c.Language = languageCodeOf(m_language->currentText()).toStdString();
     service().saveCompany(c);
     setChanged(false);
@@ -285,7 +285,7 @@ void CompanyWindow::newRecord()
     guarded("NewCompany", [&] {
         if (!records().mayLeave(CompanyLevel))
             return;
-        service().addCompany(workingLanguageCode());
+        service().addCompany(session().languageCode());
         showRecord();
         records().loadTree();
         box(F::FileNumber)->setFocus();
@@ -305,11 +305,11 @@ void CompanyWindow::leaveBox(QWidget* w)
             records().mainWindow().setCompanyCaption(box(F::Name1)->text());
         } else if (w == box(F::AveCostCurr) || w == box(F::AveCostPlan)) {
             auto* b = static_cast<QLineEdit*>(w);
-            const QString shown = showCur0(readAmount(b->text()));
+            const QString shown = showCur0(session(), readAmount(session(), b->text()));
             if (shown != b->text())
                 b->setText(shown); // marks the record changed
         } else if (w == m_prov || w == m_prov->lineEdit()) {
-            if (!isProv(m_prov->currentText().toStdString()))
+            if (!isProv(session(), m_prov->currentText().toStdString()))
                 m_prov->setFocus();
         }
     });

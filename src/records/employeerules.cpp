@@ -14,36 +14,37 @@
 
 namespace kilvara {
 
-QString unnamedEmployee()
+QString unnamedEmployee(const Session& session)
 {
-    return captions::unnamedEmployee();
+    return captions::unnamedEmployee(session.french);
 }
 
 namespace {
 // The date available's column: French dates ("15 févr. 2012") are longer.
-int availableWidth()
+int availableWidth(const Session& session)
 {
-    return session().french ? 14 : 11;
+    return session.french ? 14 : 11;
 }
 } // namespace
 
-QString vehicleListRow(const Vehicle& v)
+QString vehicleListRow(const Session& session, const Vehicle& v)
 {
     // The date is padded, never cut.
     return QString::fromStdString(padR(v.Description, 35)) + QLatin1Char(' ')
-           + formatDate(v.DateAvailable).leftJustified(availableWidth()) + formatDate(v.DateReturned);
+           + formatDate(v.DateAvailable, languageLocale(session.french)).leftJustified(availableWidth(session)) + formatDate(v.DateReturned, languageLocale(session.french));
 }
 
-QString vehicleListHeading()
+QString vehicleListHeading(const Session& session)
 {
-    if (session().french)
-        return QString::fromStdString(padR("Véhicules", 36) + padR("Disponible", availableWidth()) + "Retourné");
-    return QString::fromStdString(padR("Vehicles", 36) + padR("Available", availableWidth()) + "Returned");
+    if (session.french)
+        return QString::fromStdString(padR("Véhicules", 36) + padR("Disponible", availableWidth(session)) + "Retourné");
+    return QString::fromStdString(padR("Vehicles", 36) + padR("Available", availableWidth(session)) + "Returned");
 }
 
 bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool salespersonTicked,
                             Money companyAveCostCurr)
 {
+    const Session& session = records.session();
     if (storedSalesperson || !salespersonTicked)
         return salespersonTicked;
     const std::vector<Vehicle> vehicles = records.employeeVehicles();
@@ -58,18 +59,18 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
             changed.emplace_back(static_cast<int>(i), vehicles[i]);
     if (changed.empty())
         return true;
-    const bool yes = confirmNo(
-        std::string(tr("You are changing this employee to a salesperson. "
+    const bool yes = confirmNo(session, 
+        std::string(session.tr("You are changing this employee to a salesperson. "
                        "Vehicle costs and other vehicle information must be "
                        "updated.  Click Yes to make "
                        "the changes, No to leave this employee as a non-salesperson.",
                        "Vous avez demandé de changer cet employé en vendeur. "
                        "Les coûts de véhicule doivent être mis à jour. Cliquez "
                        "Oui pour faire les changements ou Non pour laisser cet employé en tant que non-vendeur")),
-        tr("Update Vehicle Information for Salesperson?", "Changer les renseignements des véhicules?"),
+        session.tr("Update Vehicle Information for Salesperson?", "Changer les renseignements des véhicules?"),
         Question::MakeSalesperson);
     if (!yes) {
-        ui().tell(tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), ui().programTitle(),
+        session.ui().tell(session.tr("Employee NOT changed to salesperson.", "L'employé(e) n'a pas été changé."), session.ui().programTitle(),
                   Icon::None);
         return false;
     }
@@ -89,20 +90,21 @@ bool fixSalespersonVehicles(RecordService& records, bool storedSalesperson, bool
 
 bool deleteCurrentEmployee(RecordService& records)
 {
+    const Session& session = records.session();
     if (!records.company()) {
-        ui().tell(tr("There are no employees on file.", "Il n'y a aucun employé."), ui().programTitle(), Icon::None);
+        session.ui().tell(session.tr("There are no employees on file.", "Il n'y a aucun employé."), session.ui().programTitle(), Icon::None);
         return false;
     }
     if (records.position(RecordKind::Employee) < 0) {
-        ui().tell(tr("There are no employees on file for the current company.",
+        session.ui().tell(session.tr("There are no employees on file for the current company.",
                      "Il n'y a aucun employé pour la compagnie courante."),
-                  ui().programTitle(), Icon::None);
+                  session.ui().programTitle(), Icon::None);
         return false;
     }
     const bool hasVehicles = records.count(RecordKind::Vehicle) > 0;
-    if (!confirmNo(hasVehicles ? tr("OK to delete the current employee and associated vehicles?",
+    if (!confirmNo(session, hasVehicles ? session.tr("OK to delete the current employee and associated vehicles?",
                                     "Voulez-vous supprimer l'employé courant et les véhicules associés?")
-                               : tr("OK to delete the current employee?", "Voulez-vous supprimer l'employé courant?"),
+                               : session.tr("OK to delete the current employee?", "Voulez-vous supprimer l'employé courant?"),
                    {}, Question::DeleteEmployee))
         return false;
     records.deleteEmployee();

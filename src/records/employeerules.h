@@ -4,6 +4,7 @@
 // list's rows, and the figures of the two benefit panels (all from the
 // engine).
 
+#include "core/session.h"
 #include "engine/opcost.h"
 #include "engine/records.h"
 
@@ -16,14 +17,14 @@ namespace kilvara {
 class RecordService;
 
 // "(Unnamed employee)", or "(Nouvel(le) employé(e))" in French.
-QString unnamedEmployee();
+QString unnamedEmployee(const Session& session);
 
 // One row of the vehicle list: the description in 35 characters, a space,
 // the date available in 11 (14 in French), then the date returned (medium
 // dates of the working language).
-QString vehicleListRow(const Vehicle& v);
+QString vehicleListRow(const Session& session, const Vehicle& v);
 // The heading over the list, in the working language.
-QString vehicleListHeading();
+QString vehicleListHeading(const Session& session);
 
 // The salesperson rule, at the start of every save: an employee made a
 // salesperson who has vehicles available in either year is asked whether

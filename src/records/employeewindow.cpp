@@ -87,7 +87,7 @@ void EmployeeWindow::buildForm()
         watch(t);
         const F f = static_cast<F>(i);
         if (f == F::PayPeriods || f == F::PayPeriodsToDateCur || f == F::PayPeriodsToDatePlan || isAmountBox(f)) {
-            setKeyFlags(t, "NZ+");
+            setKeyFlags(session(), t, "NZ+");
             t->setAlignment(Qt::AlignRight);
             // The panels follow the figures as they are typed.
             connect(t, &QLineEdit::textEdited, this, [this] { guarded("txt_Change", [this] { showTB(0); }); });
@@ -109,7 +109,7 @@ void EmployeeWindow::buildForm()
     });
     m_language = new QComboBox(b);
     m_language->setObjectName(QStringLiteral("comLanguage"));
-    m_language->addItems(languageItems());
+    m_language->addItems(languageItems(session()));
     m_language->setCurrentIndex(-1);
     watch(m_language);
     m_salesperson = new QCheckBox(QStringLiteral("Salesperson"), b);
@@ -175,7 +175,7 @@ void EmployeeWindow::buildForm()
             tg->addWidget(tbLabel(1 + col * 2 + y), 2 + y, 1 + col);
     }
     // A planning year without published rates says whose rates it uses.
-    if (const std::string notice = planRatesNotice(workspace().tables(), workingLanguageCode()); !notice.empty()) {
+    if (const std::string notice = planRatesNotice(workspace().tables(), session().languageCode()); !notice.empty()) {
         auto* planRates = new QLabel(QString::fromStdString(notice), tbFrame);
         planRates->setObjectName(QStringLiteral("lblPlanRates"));
         tg->addWidget(planRates, 4, 0, 1, 6);
@@ -231,7 +231,7 @@ void EmployeeWindow::buildForm()
     m_vehicles = new QListWidget(b);
     m_vehicles->setObjectName(QStringLiteral("lstVehicles"));
     m_vehicles->setFont(fixed);
-    m_vehicles->setToolTip(u8(kilvara::tr("Click to select vehicle", "Cliquez pour choisir un véhicule")));
+    m_vehicles->setToolTip(u8(session().tr("Click to select vehicle", "Cliquez pour choisir un véhicule")));
     m_vehicles->setMinimumHeight(QFontMetrics(fixed).height() * 5);
     m_vehicles->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('M')) * 62);
     m_vehiclesHeading->setBuddy(m_vehicles);
@@ -295,14 +295,14 @@ bool EmployeeWindow::loadFields()
     const auto item = languageItemOf(e.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     if (box(F::Name)->text().trimmed().isEmpty())
-        box(F::Name)->setText(unnamedEmployee());
+        box(F::Name)->setText(unnamedEmployee(session()));
     records().showCurrentEmployeeName();
     showVehicleList();
     m_loading = false;
     if (!item) {
         const auto company = service().company();
         m_language->setCurrentIndex(
-            languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem()));
+            languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem(session())));
     }
     return true;
 }
@@ -319,7 +319,7 @@ void EmployeeWindow::configure(int calcMode)
         if (!dealer)
             m_salesperson->setChecked(false);
         showTB(calcMode);
-        fixLanguageCaptions(this, workspace().currentEmployeeName());
+        fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
     });
 }
 
@@ -330,13 +330,13 @@ Employee EmployeeWindow::typedEmployee() const
     e.Salesperson = m_salesperson->isChecked();
     e.UseOptionalCalc = m_optional->isChecked();
     e.MultipleVehicle = m_combined->isChecked();
-    e.PayPeriods = readShort(box(F::PayPeriods)->text());
-    e.PayPeriodsToDateCur = readShort(box(F::PayPeriodsToDateCur)->text());
-    e.PayPeriodsToDatePlan = readShort(box(F::PayPeriodsToDatePlan)->text());
-    e.TBIncludedCur = readAmount(box(F::TBIncludedCur)->text());
-    e.TBIncludedQCur = readAmount(box(F::TBIncludedQCur)->text());
-    e.TBIncludedPlan = readAmount(box(F::TBIncludedPlan)->text());
-    e.TBIncludedQPlan = readAmount(box(F::TBIncludedQPlan)->text());
+    e.PayPeriods = readShort(session(), box(F::PayPeriods)->text());
+    e.PayPeriodsToDateCur = readShort(session(), box(F::PayPeriodsToDateCur)->text());
+    e.PayPeriodsToDatePlan = readShort(session(), box(F::PayPeriodsToDatePlan)->text());
+    e.TBIncludedCur = readAmount(session(), box(F::TBIncludedCur)->text());
+    e.TBIncludedQCur = readAmount(session(), box(F::TBIncludedQCur)->text());
+    e.TBIncludedPlan = readAmount(session(), box(F::TBIncludedPlan)->text());
+    e.TBIncludedQPlan = readAmount(session(), box(F::TBIncludedQPlan)->text());
     return e;
 }
 
@@ -379,20 +379,20 @@ void EmployeeWindow::showTB(int calcMode)
     if (!p.hasVehicle)
         return;
     for (int y = 0; y < 2; ++y) {
-        tbLabel(1 + y)->setText(showCur0(p.single[y]));
-        tbLabel(3 + y)->setText(showCur0(p.single[y]));
+        tbLabel(1 + y)->setText(showCur0(session(), p.single[y]));
+        tbLabel(3 + y)->setText(showCur0(session(), p.single[y]));
     }
     if (calcMode != 0)
         return;
     for (int y = 0; y < 2; ++y) {
         if (p.showCombined) {
-            tbLabel(5 + y)->setText(showCur0(p.combined[y]));
-            tbLabel(7 + y)->setText(showCur0(p.combined[y]));
+            tbLabel(5 + y)->setText(showCur0(session(), p.combined[y]));
+            tbLabel(7 + y)->setText(showCur0(session(), p.combined[y]));
         }
-        totalLabel(y, 0)->setText(showCur0(p.total[y]));
-        totalLabel(y, 1)->setText(showCur0(p.total[y]));
-        perPayLabel(y, 0)->setText(showCur0(p.perPay[y]));
-        perPayLabel(y, 1)->setText(showCur0(p.perPayQ[y]));
+        totalLabel(y, 0)->setText(showCur0(session(), p.total[y]));
+        totalLabel(y, 1)->setText(showCur0(session(), p.total[y]));
+        perPayLabel(y, 0)->setText(showCur0(session(), p.perPay[y]));
+        perPayLabel(y, 1)->setText(showCur0(session(), p.perPayQ[y]));
     }
 }
 
@@ -401,27 +401,27 @@ void EmployeeWindow::formatData()
     const bool changed = isChanged();
     m_formatting = true;
     for (F f : {F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
-        box(f)->setText(showLong(readLong(box(f)->text())));
+        box(f)->setText(showLong(session(), readLong(session(), box(f)->text())));
     for (F f : kAmounts)
-        box(f)->setText(showCur0(readAmount(box(f)->text())));
+        box(f)->setText(showCur0(session(), readAmount(session(), box(f)->text())));
     m_formatting = false;
     setChanged(changed);
 }
 
 bool EmployeeWindow::editsOK()
 {
-    if (!isProv(m_prov->currentText().toStdString())) {
+    if (!isProv(session(), m_prov->currentText().toStdString())) {
         m_prov->setFocus();
         return false;
     }
-    return payPeriodsFit(box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+    return payPeriodsFit(session(), box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
                          workspace().taxYear());
 }
 
 void EmployeeWindow::updateRecord()
 {
     if (box(F::Name)->text().trimmed().isEmpty())
-        box(F::Name)->setText(unnamedEmployee());
+        box(F::Name)->setText(unnamedEmployee(session()));
     const auto current = service().employee();
     if (!current)
         return;
@@ -459,7 +459,7 @@ void EmployeeWindow::newRecord()
         if (!service().addEmployee(newEmployeeDefaults(*company))) {
             // Another user deleted the company: nothing was added, and the
             // companies are read again.
-            Records::notFound(true);
+            records().notFound(true);
             records().databaseChanged();
             return;
         }
@@ -494,11 +494,11 @@ void EmployeeWindow::showVehicleList()
     m_loading = true;
     m_vehicles->clear();
     for (const Vehicle& v : service().employeeVehicles()) {
-        auto* item = new QListWidgetItem(vehicleListRow(v), m_vehicles);
+        auto* item = new QListWidgetItem(vehicleListRow(session(), v), m_vehicles);
         item->setData(Qt::UserRole, v.VehicleNumber);
     }
     moveInVehicleList();
-    m_vehiclesHeading->setText(vehicleListHeading());
+    m_vehiclesHeading->setText(vehicleListHeading(session()));
     m_loading = loading;
 }
 
@@ -545,13 +545,13 @@ void EmployeeWindow::leaveBox(QWidget* w)
         } else if (w == box(F::PayPeriods) || w == box(F::PayPeriodsToDateCur) || w == box(F::PayPeriodsToDatePlan)) {
             configure(0);
         } else if (w == m_prov || w == m_prov->lineEdit()) {
-            if (!isProv(m_prov->currentText().toStdString()))
+            if (!isProv(session(), m_prov->currentText().toStdString()))
                 m_prov->setFocus();
         } else {
             for (F f : kAmounts) {
                 if (w != box(f))
                     continue;
-                const QString shown = showCur0(readAmount(box(f)->text()));
+                const QString shown = showCur0(session(), readAmount(session(), box(f)->text()));
                 if (shown != box(f)->text())
                     box(f)->setText(shown);
                 configure(0);

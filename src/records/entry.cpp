@@ -2,8 +2,8 @@
 
 #include "core/dialogue.h"
 #include "core/keychecks.h"
-#include "core/session.h"
 #include "engine/perpay.h"
+#include "engine/provinces.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -20,7 +20,10 @@ std::string std8(const QString& s)
 
 class KeyFlags : public QObject {
 public:
-    KeyFlags(QObject* parent, const char* flags) : QObject(parent), m_flags(flags) {}
+    KeyFlags(const Session& session, QObject* parent, const char* flags)
+        : QObject(parent), m_session(session), m_flags(flags)
+    {
+    }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -34,10 +37,11 @@ protected:
         if (text.size() != 1 || !text.at(0).isPrint())
             return false;
         const int code = text.at(0).unicode();
-        return !isValidKey(code, m_flags);
+        return !isValidKey(m_session, code, m_flags);
     }
 
 private:
+    const Session& m_session;
     const char* m_flags;
 };
 
@@ -55,70 +59,68 @@ void upperOnEdit(QLineEdit* box)
 
 } // namespace
 
-NumberFormat entryNumbers()
-{
-    return session().french ? NumberFormat::french() : session().numbers;
-}
-
 namespace {
-std::optional<NumberFormat>& numbersTypedBefore()
+NumberFormat readingNumbers(const Session& session)
 {
-    static std::optional<NumberFormat> typed;
-    return typed;
-}
-
-NumberFormat readingNumbers()
-{
-    return numbersTypedBefore().value_or(entryNumbers());
+    return session.readAsTyped.value_or(session.typedNumbers());
 }
 } // namespace
 
-ReadAsTypedIn::ReadAsTypedIn(NumberFormat typed) : m_saved(numbersTypedBefore())
+ReadAsTypedIn::ReadAsTypedIn(Session& session, NumberFormat typed) : m_session(session), m_saved(session.readAsTyped)
 {
-    numbersTypedBefore() = typed;
+    m_session.readAsTyped = typed;
 }
 
 ReadAsTypedIn::~ReadAsTypedIn()
 {
-    numbersTypedBefore() = m_saved;
+    m_session.readAsTyped = m_saved;
 }
 
-Money readAmount(const QString& text)
+Money readAmount(const Session& session, const QString& text)
 {
-    const NumberFormat fmt = readingNumbers();
+    const NumberFormat fmt = readingNumbers(session);
     return cCurX(Value(decimalCommaFix(std8(text), fmt)), fmt);
 }
 
-std::int16_t readShort(const QString& text)
+std::int16_t readShort(const Session& session, const QString& text)
 {
-    const NumberFormat fmt = readingNumbers();
+    const NumberFormat fmt = readingNumbers(session);
     return cIntX(Value(decimalCommaFix(std8(text), fmt)), fmt);
 }
 
-std::int32_t readLong(const QString& text)
+std::int32_t readLong(const Session& session, const QString& text)
 {
-    const NumberFormat fmt = readingNumbers();
+    const NumberFormat fmt = readingNumbers(session);
     return cLngX(Value(decimalCommaFix(std8(text), fmt)), fmt);
 }
 
-QString showCur0(Money m)
+QString showCur0(const Session& session, Money m)
 {
-    return QString::fromStdString(formatCur0(Value(m), entryNumbers()));
+    return QString::fromStdString(formatCur0(Value(m), session.typedNumbers()));
 }
 
-QString showCur(Money m)
+QString showCur(const Session& session, Money m)
 {
-    return QString::fromStdString(formatCur(Value(m), entryNumbers()));
+    return QString::fromStdString(formatCur(Value(m), session.typedNumbers()));
 }
 
-QString showLong(std::int32_t n)
+QString showLong(const Session& session, std::int32_t n)
 {
-    return QString::fromStdString(formatLong(Value(static_cast<std::int64_t>(n)), entryNumbers()));
+    return QString::fromStdString(formatLong(Value(static_cast<std::int64_t>(n)), session.typedNumbers()));
 }
 
-void setKeyFlags(QLineEdit* box, const char* flags)
+bool isProv(const Session& session, std::string_view code)
 {
-    box->installEventFilter(new KeyFlags(box, flags));
+    if (isProvCode(code))
+        return true;
+    session.ui().tell(session.tr("Please enter a valid province code.", "Veuillez écrire un code valide de province."),
+                      session.tr("Province code invalid", ""), Icon::Warning);
+    return false;
+}
+
+void setKeyFlags(const Session& session, QLineEdit* box, const char* flags)
+{
+    box->installEventFilter(new KeyFlags(session, box, flags));
 }
 
 void setUpperCase(QLineEdit* box)
@@ -132,13 +134,16 @@ void setUpperCase(QComboBox* box)
         upperOnEdit(box->lineEdit());
 }
 
-bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan, int runYear)
+bool payPeriodsFit(const Session& session, const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan,
+                   int runYear)
 {
     const auto overrun =
-        payPeriodsOverrun(readShort(perYear->text()), readShort(toDateCur->text()), readShort(toDatePlan->text()));
+        payPeriodsOverrun(readShort(session, perYear->text()), readShort(session, toDateCur->text()),
+                          readShort(session, toDatePlan->text()));
     if (!overrun)
         return true;
-    ui().tell(payPeriodsOverrunMessage(*overrun, runYear), payPeriodsOverrunTitle(), Icon::Warning);
+    session.ui().tell(payPeriodsOverrunMessage(*overrun, runYear, session.french), payPeriodsOverrunTitle(session.french),
+                      Icon::Warning);
     (isCur(overrun->year) ? toDateCur : toDatePlan)->setFocus();
     return false;
 }

@@ -7,6 +7,7 @@
 // the machine's locale; in English the machine's separators apply.
 
 #include "core/convert.h"
+#include "core/session.h"
 #include "settings/qtconvert.h"
 
 #include <QObject>
@@ -19,29 +20,28 @@ class QComboBox;
 
 namespace kilvara {
 
-// The separators amounts are typed and shown with.
-NumberFormat entryNumbers();
-
 // While it lives, amounts are read with the separators they were typed with
 // in the other working language and shown with the present one's: the
 // language changed under open windows, which keep their typing.
 class ReadAsTypedIn {
 public:
-    explicit ReadAsTypedIn(NumberFormat typed);
+    ReadAsTypedIn(Session& session, NumberFormat typed);
     ~ReadAsTypedIn();
     ReadAsTypedIn(const ReadAsTypedIn&) = delete;
     ReadAsTypedIn& operator=(const ReadAsTypedIn&) = delete;
 
 private:
+    Session& m_session;
     std::optional<NumberFormat> m_saved;
 };
 
-Money readAmount(const QString& text);      // not numeric: 0
-std::int16_t readShort(const QString& text); // days, pay periods
-std::int32_t readLong(const QString& text);  // kilometres
-QString showCur0(Money m);                   // whole dollars, negatives in parentheses
-QString showCur(Money m);                    // cents
-QString showLong(std::int32_t n);            // grouped whole number, negatives in parentheses
+// Amounts read and shown with the session's typed-number separators.
+Money readAmount(const Session& session, const QString& text);      // not numeric: 0
+std::int16_t readShort(const Session& session, const QString& text); // days, pay periods
+std::int32_t readLong(const Session& session, const QString& text);  // kilometres
+QString showCur0(const Session& session, Money m);                   // whole dollars, negatives in parentheses
+QString showCur(const Session& session, Money m);                    // cents
+QString showLong(const Session& session, std::int32_t n);            // grouped whole number, negatives in parentheses
 
 // A stored field as its box shows it: empty when the file holds no value
 // (`stored` tells which fields it holds none for).
@@ -51,8 +51,12 @@ QString shownField(const Stored& stored, const char* field, const Value& value)
     return stored.isNull(field) ? QString() : toQString(cStrX(value));
 }
 
+// True for one of the twelve province codes (any case); an unknown code
+// warns the user ("Please enter a valid province code.") and gives false.
+bool isProv(const Session& session, std::string_view code);
+
 // Refuses keys the flags do not allow (see isValidKey), with the error sound.
-void setKeyFlags(QLineEdit* box, const char* flags);
+void setKeyFlags(const Session& session, QLineEdit* box, const char* flags);
 // Turns each letter typed into the box to upper case.
 void setUpperCase(QLineEdit* box);
 void setUpperCase(QComboBox* box);
@@ -60,6 +64,7 @@ void setUpperCase(QComboBox* box);
 // The pay periods to date of both years, as typed, against the pay periods
 // per year: when one is above it the user is told which and its limit, the
 // box of that year gets the focus and the result is false.
-bool payPeriodsFit(const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan, int runYear);
+bool payPeriodsFit(const Session& session, const QLineEdit* perYear, QLineEdit* toDateCur, QLineEdit* toDatePlan,
+                   int runYear);
 
 } // namespace kilvara

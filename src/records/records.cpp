@@ -38,11 +38,12 @@ std::vector<ChooserItem> chooserItems(const std::vector<NamedRecord>& records)
 
 void Records::notFound(bool company)
 {
-    ui().tell(company ? kilvara::tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
+    const Session& session = workspace().session();
+    session.ui().tell(company ? session.tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
                            "Incapable d'accéder à la compagnie choisie. Sortez Kilvara Auto et essayez encore.")
-                      : kilvara::tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
+                      : session.tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
                            "Ne peut pas trouver l'employé choisi. Sortez Kilvara Auto et essayez encore."),
-              kilvara::tr("Error", "Erreur"), Icon::None);
+              session.tr("Error", "Erreur"), Icon::None);
 }
 
 Records* Records::install(MainWindow& main)
@@ -115,7 +116,7 @@ void Records::connectItem(const char* item, void (Records::*command)())
 
 void Records::guarded(const char* context, const std::function<void()>& f)
 {
-    runReported(context, f);
+    runReported(workspace().session(), context, f);
 }
 
 bool Records::mayLeave(int fromLevel)
@@ -190,7 +191,7 @@ void Records::companySelect()
 {
     if (!mayLeave(RecordChild::CompanyLevel))
         return;
-    Chooser chooser(Chooser::Kind::Company, chooserItems(m_service->companyNames()),
+    Chooser chooser(Chooser::Kind::Company, chooserItems(m_service->companyNames()), workspace().session().french,
                     &m_main);
     chooser.take = [this](long number) {
         if (workspace().moveToCompany(number))
@@ -216,9 +217,10 @@ void Records::companyDelete()
 
 void Records::noEmployeeMessage()
 {
-    ui().tell(kilvara::tr("You must create a company before you can work with employees.",
+    const Session& session = workspace().session();
+    session.ui().tell(session.tr("You must create a company before you can work with employees.",
                  "Vous devez créer une compagnie avant d'accéder aux employés."),
-              ui().programTitle(), Icon::None);
+              session.ui().programTitle(), Icon::None);
 }
 
 void Records::employeeNew()
@@ -252,7 +254,7 @@ void Records::employeeSelect()
 {
     if (!mayLeave(RecordChild::EmployeeLevel))
         return;
-    Chooser chooser(Chooser::Kind::Employee, chooserItems(m_service->employeeNames()),
+    Chooser chooser(Chooser::Kind::Employee, chooserItems(m_service->employeeNames()), workspace().session().french,
                     &m_main);
     chooser.take = [this](long number) {
         if (workspace().moveToEmployee(number))
@@ -278,10 +280,11 @@ void Records::employeeDelete()
 
 void Records::vehicleNew()
 {
+    const Session& session = workspace().session();
     if (!workspace().hasCurrentCompany() || !workspace().hasCurrentEmployee()) {
-        ui().tell(kilvara::tr("You must create an employee before you can work with vehicles.",
+        session.ui().tell(session.tr("You must create an employee before you can work with vehicles.",
                      "Vous devez créer un employé avant d'accéder aux véhicules."),
-                  ui().programTitle(), Icon::None);
+                  session.ui().programTitle(), Icon::None);
         return;
     }
     openVehicleWindow()->newRecord();
@@ -302,17 +305,18 @@ void Records::vehicleEdit()
 
 void Records::vehicleDelete(bool ask)
 {
+    const Session& session = workspace().session();
     if (!workspace().hasCurrentCompany()) {
-        ui().tell(kilvara::tr("There are no vehicles on file.", "Il n'y a aucun véhicule."), ui().programTitle(), Icon::None);
+        session.ui().tell(session.tr("There are no vehicles on file.", "Il n'y a aucun véhicule."), session.ui().programTitle(), Icon::None);
         return;
     }
     if (m_service->position(RecordKind::Vehicle) < 0) {
-        ui().tell(kilvara::tr("There are no vehicles on file for the current employee.",
+        session.ui().tell(session.tr("There are no vehicles on file for the current employee.",
                      "Il n'y a aucun véhicule pour l'employé courant."),
-                  ui().programTitle(), Icon::None);
+                  session.ui().programTitle(), Icon::None);
         return;
     }
-    if (ask && !confirmNo(kilvara::tr("OK to delete the current vehicle?", "Voulez-vous supprimer le véhicule courant?"), {},
+    if (ask && !confirmNo(session, session.tr("OK to delete the current vehicle?", "Voulez-vous supprimer le véhicule courant?"), {},
                                   Question::DeleteVehicle))
         return;
     m_service->deleteVehicle();

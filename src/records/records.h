@@ -52,7 +52,7 @@ public:
     void vehicleDelete(bool ask = true);
     // "Cannot locate selected company (employee)...": the chosen record, or
     // the one a record was being added to, is no longer on file.
-    static void notFound(bool company);
+    void notFound(bool company);
     // The report window for report 1 (company summaries) or 2 (employee detail).
     void print(int report);
 

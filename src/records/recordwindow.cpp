@@ -169,6 +169,11 @@ Workspace& RecordWindow::workspace() const
     return m_records.workspace();
 }
 
+Session& RecordWindow::session() const
+{
+    return workspace().session();
+}
+
 void RecordWindow::setChanged(bool changed)
 {
     m_changed = changed;
@@ -182,7 +187,7 @@ SaveAnswer RecordWindow::askSave()
     SaveAnswer result = SaveAnswer::Stay;
     guarded("AskSave", [&] {
         const auto [en, fr] = saveQuestion();
-        const Reply r = ui().askYesNoCancel(kilvara::tr(en, fr), ui().programTitle(), Icon::None);
+        const Reply r = session().ui().askYesNoCancel(session().tr(en, fr), session().ui().programTitle(), Icon::None);
         if (r == Reply::Yes) {
             if (save())
                 result = SaveAnswer::Saved;
@@ -211,17 +216,17 @@ void RecordWindow::retranslate(const NumberFormat& typedWith)
 {
     guarded("FixLanguageCaptions", [&] {
         {
-            const ReadAsTypedIn typed(typedWith);
+            const ReadAsTypedIn typed(session(), typedWith);
             formatData();
         }
-        const QStringList items = languageItems();
+        const QStringList items = languageItems(session());
         for (QComboBox* box : findChildren<QComboBox*>(QStringLiteral("comLanguage"))) {
             const QSignalBlocker quiet(box);
             for (int i = 0; i < items.size() && i < box->count(); ++i)
                 box->setItemText(i, items[i]);
         }
         configureForm();
-        fixLanguageToolBar(m_toolBar);
+        fixLanguageToolBar(session(), m_toolBar);
     });
 }
 
@@ -254,12 +259,12 @@ bool RecordWindow::save()
 void RecordWindow::changesCannotBeSaved()
 {
     const QString typed = typedText(m_body, windowTitle());
-    if (confirm(kilvara::tr("Another user has deleted this record: your changes to it cannot be saved.\r\n\r\n"
+    if (confirm(session(), session().tr("Another user has deleted this record: your changes to it cannot be saved.\r\n\r\n"
                             "Do you want to copy them to the clipboard before they are discarded?",
                             "Un autre utilisateur a supprimé cet enregistrement : vos modifications ne peuvent pas "
                             "être enregistrées.\r\n\r\nVoulez-vous les copier dans le presse-papiers avant qu'elles "
                             "soient abandonnées?"),
-                ui().programTitle(), Question::CopyChangesOfDeletedRecord))
+                session().ui().programTitle(), Question::CopyChangesOfDeletedRecord))
         QGuiApplication::clipboard()->setText(typed);
     setChanged(false);
     recordGone();
@@ -363,13 +368,13 @@ void RecordWindow::runButton(const QString& key)
         else if (is("Close"))
             QTimer::singleShot(0, this, [this] { if (parentWidget()) parentWidget()->close(); else close(); });
         else
-            ui().tell("Unknown key " + key.toStdString(), ui().programTitle(), Icon::None);
+            session().ui().tell("Unknown key " + key.toStdString(), session().ui().programTitle(), Icon::None);
     });
 }
 
 void RecordWindow::guarded(const char* operation, const std::function<void()>& f)
 {
-    runReported(objectName().toStdString() + "." + operation, f);
+    runReported(session(), objectName().toStdString() + "." + operation, f);
 }
 
 void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)
@@ -390,7 +395,7 @@ void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)
             connect(a, &QAction::triggered, this, [this, k] { runButton(k); });
         }
     }
-    fixLanguageToolBar(m_toolBar);
+    fixLanguageToolBar(session(), m_toolBar);
 }
 
 void RecordWindow::watch(QLineEdit* box)
@@ -422,7 +427,7 @@ void RecordWindow::watch(QCheckBox* box, std::function<void()> then)
 
 void RecordWindow::finishSetup()
 {
-    fixLanguageCaptions(this, workspace().currentEmployeeName());
+    fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
     EnterAsTab::install(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

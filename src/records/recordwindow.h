@@ -91,6 +91,8 @@ public:
 
 protected:
     Workspace& workspace() const;
+    // The run's session (the workspace's).
+    Session& session() const;
     Records& records() const { return m_records; }
     // The current records, and the kind this window shows.
     RecordService& service() const;

@@ -10,9 +10,9 @@
 
 namespace kilvara {
 
-QString unnamedVehicle()
+QString unnamedVehicle(const Session& session)
 {
-    return QString::fromUtf8(tr("(Unnamed vehicle)", "(Nouveau véhicule)"));
+    return QString::fromUtf8(session.tr("(Unnamed vehicle)", "(Nouveau véhicule)"));
 }
 
 namespace {
@@ -21,7 +21,7 @@ std::optional<Date> dateOf(const QString& text)
     return parseDate(text.trimmed().toStdString());
 }
 
-std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date returned, VehicleField field)
+std::optional<EntryProblem> daysProblem(const Session& session, Year y, int typed, Date available, Date returned, VehicleField field)
 {
     const int most = std::min(daysInYear(y), daysAvail(y, available, returned));
     if (typed <= most)
@@ -29,57 +29,57 @@ std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date 
     const std::string year = std::to_string(y.number());
     EntryProblem p;
     p.field = field;
-    p.text = tr("Based on the dates available and returned, the maximum days available in ",
+    p.text = session.tr("Based on the dates available and returned, the maximum days available in ",
                 "A basé la date de mise en disponibilité et la date de retour, "
                 "le nombre maximum des jours de la disponibilité en ")
-             + year + tr(" is", " est") + " " + std::to_string(most) + tr(".", "");
-    p.title = isCur(y) ? tr("Days Available Current Year", "") : tr("Days Available Next Year", "");
+             + year + session.tr(" is", " est") + " " + std::to_string(most) + session.tr(".", "");
+    p.title = isCur(y) ? session.tr("Days Available Current Year", "") : session.tr("Days Available Next Year", "");
     p.resetTo = most;
     return p;
 }
 
-std::optional<EntryProblem> kmProblem(const QString& total, const QString& personal, VehicleField totalBox, VehicleField personalBox)
+std::optional<EntryProblem> kmProblem(const Session& session, const QString& total, const QString& personal, VehicleField totalBox, VehicleField personalBox)
 {
-    const std::int32_t t = readLong(total);
-    if (readLong(personal) <= t)
+    const std::int32_t t = readLong(session, total);
+    if (readLong(session, personal) <= t)
         return std::nullopt;
     return EntryProblem{t == 0 ? totalBox : personalBox,
-                        tr("Personal kilometres may not be more than total kilometres.",
+                        session.tr("Personal kilometres may not be more than total kilometres.",
                            "Les kilomètres personnels peuvent ne pas être plus des kilomètres totaux."),
-                        tr("Personal Kilometres", ""), std::nullopt};
+                        session.tr("Personal Kilometres", ""), std::nullopt};
 }
 } // namespace
 
-std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e, int runYear)
+std::optional<EntryProblem> checkVehicleEntries(const Session& session, const VehicleEntries& e, int runYear)
 {
     using F = VehicleField;
     const auto available = dateOf(e.dateAvailable);
     if (!available)
         return EntryProblem{F::DateAvailable,
-                            tr("Enter a valid date available. For example, enter "
+                            session.tr("Enter a valid date available. For example, enter "
                                "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
                                "Écrivez la date disponible dans un format valide."),
-                            tr("Invalid Date", "La date est inadmissible"), std::nullopt};
+                            session.tr("Invalid Date", "La date est inadmissible"), std::nullopt};
     const bool noReturn = e.dateReturned.trimmed().isEmpty();
     const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e.dateReturned);
     if (!returned)
         return EntryProblem{F::DateReturned,
-                            tr("Enter a valid date returned. For example, enter "
+                            session.tr("Enter a valid date returned. For example, enter "
                                "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
                                "Écrivez la date de retour dans un format valide."),
-                            tr("Invalid Date", "La date est inadmissible"), std::nullopt};
+                            session.tr("Invalid Date", "La date est inadmissible"), std::nullopt};
     if (!noReturn && *available > *returned)
         return EntryProblem{F::DateAvailable,
-                            tr("Date returned may not be earlier than date available.",
+                            session.tr("Date returned may not be earlier than date available.",
                                "La date de retour peut ne pas être antérieure à la date disponible."),
-                            tr("Date Out of Range", ""), std::nullopt};
-    if (auto p = daysProblem(Year::cur(runYear), readShort(e.daysCur), *available, *returned, F::DaysAvailableCur))
+                            session.tr("Date Out of Range", ""), std::nullopt};
+    if (auto p = daysProblem(session, Year::cur(runYear), readShort(session, e.daysCur), *available, *returned, F::DaysAvailableCur))
         return p;
-    if (auto p = daysProblem(Year::plan(runYear), readShort(e.daysPlan), *available, *returned, F::DaysAvailablePlan))
+    if (auto p = daysProblem(session, Year::plan(runYear), readShort(session, e.daysPlan), *available, *returned, F::DaysAvailablePlan))
         return p;
-    if (auto p = kmProblem(e.totalKmCur, e.personalKmCur, F::TotalKmCur, F::PersonalKmCur))
+    if (auto p = kmProblem(session, e.totalKmCur, e.personalKmCur, F::TotalKmCur, F::PersonalKmCur))
         return p;
-    return kmProblem(e.totalKmPlan, e.personalKmPlan, F::TotalKmPlan, F::PersonalKmPlan);
+    return kmProblem(session, e.totalKmPlan, e.personalKmPlan, F::TotalKmPlan, F::PersonalKmPlan);
 }
 
 bool kmInRange(std::int32_t km)

@@ -3,6 +3,7 @@
 // vehicle's defaults, the check of the entries before a save, and Calculate
 // Tax (the taxes themselves are the engine's).
 
+#include "core/session.h"
 #include "fields.h"
 
 #include "engine/records.h"
@@ -17,7 +18,7 @@
 namespace kilvara {
 
 // "(Unnamed vehicle)", or "(Nouveau véhicule)" in French.
-QString unnamedVehicle();
+QString unnamedVehicle(const Session& session);
 
 // The boxes the check before a save reads, as typed.
 struct VehicleEntries {
@@ -38,7 +39,7 @@ struct EntryProblem {
 // Checks, in order: the date available, the date returned, their order, the
 // days of each year against the dates, personal against total km of each
 // year. nullopt when the entries may be saved.
-std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e, int runYear);
+std::optional<EntryProblem> checkVehicleEntries(const Session& session, const VehicleEntries& e, int runYear);
 
 // Kilometres above 999,999 are refused ("Kilometres must be from 0 to 999,999").
 bool kmInRange(std::int32_t km);

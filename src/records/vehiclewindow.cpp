@@ -56,13 +56,13 @@ bool isRateBox(F f)
 }
 
 // A rate stored as a fraction (0.05), shown in percent (5.00).
-QString ratePercent(Money fraction)
+QString ratePercent(const Session& session, Money fraction)
 {
-    return showCur(Money::fromUnits(fraction.units() * 100));
+    return showCur(session, Money::fromUnits(fraction.units() * 100));
 }
-float typedRate(const QString& text)
+float typedRate(const Session& session, const QString& text)
 {
-    return static_cast<float>(readAmount(text).toDouble() / 100.0);
+    return static_cast<float>(readAmount(session, text).toDouble() / 100.0);
 }
 
 // An amount as its box holds it before it is formatted.
@@ -97,7 +97,7 @@ void VehicleWindow::buildForm()
         watch(t);
         // The amounts, day counts, kilometres and rates (every box from the cost on).
         if (i >= boxIndex(F::Cost)) {
-            setKeyFlags(t, isRateBox(f) ? "N+" : "NZ+");
+            setKeyFlags(session(), t, isRateBox(f) ? "N+" : "NZ+");
             t->setAlignment(Qt::AlignRight);
             t->setFixedWidth(digit * 14);
         }
@@ -240,7 +240,7 @@ void VehicleWindow::buildForm()
 
 void VehicleWindow::setCaption(const QString& employeeName)
 {
-    setWindowTitle(u8(kilvara::tr("Vehicle Information - ", "Véhicules - ")) + employeeName
+    setWindowTitle(u8(session().tr("Vehicle Information - ", "Véhicules - ")) + employeeName
                    + QStringLiteral("[*]"));
 }
 
@@ -279,8 +279,8 @@ bool VehicleWindow::loadFields()
     const std::string prov = province();
     box(F::Description)->setText(toQString(v.Description));
     box(F::SerialNumber)->setText(toQString(v.SerialNumber));
-    box(F::DateAvailable)->setText(toQString(formatDateDMY(v.DateAvailable)));
-    box(F::DateReturned)->setText(toQString(formatDateDMY(v.DateReturned)));
+    box(F::DateAvailable)->setText(toQString(formatDateDMY(v.DateAvailable, session().french)));
+    box(F::DateReturned)->setText(toQString(formatDateDMY(v.DateReturned, session().french)));
     m_leased->setChecked(v.Leased);
     box(F::Cost)->setText(plain(v.Cost));
     const auto company = service().company();
@@ -298,10 +298,10 @@ bool VehicleWindow::loadFields()
     box(F::GST)->setText(plain(v.GST));
     box(F::PSTPlan)->setText(plain(v.PSTPlan));
     box(F::GSTPlan)->setText(plain(v.GSTPlan));
-    box(F::GSTRate)->setText(v.GSTRate.isZero() ? ratePercent(Money::fromDouble(gstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
-                                              : ratePercent(v.GSTRate));
-    box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(Money::fromDouble(pstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
-                                              : ratePercent(v.PSTRate));
+    box(F::GSTRate)->setText(v.GSTRate.isZero() ? ratePercent(session(), Money::fromDouble(gstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
+                                              : ratePercent(session(), v.GSTRate));
+    box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(session(), Money::fromDouble(pstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
+                                              : ratePercent(session(), v.PSTRate));
     m_ratesDay = v.DateAvailable.serial();
     const auto number = [](std::int64_t n) { return QString::number(n); };
     box(F::DaysAvailableCur)->setText(number(v.DaysAvailableCur));
@@ -317,7 +317,7 @@ bool VehicleWindow::loadFields()
     box(F::OpCostReimbPlan)->setText(plain(v.OpCostReimbPlan));
     box(F::ActualCostPlan)->setText(plain(v.ActualCostPlan));
     if (v.Description.empty())
-        box(F::Description)->setText(unnamedVehicle());
+        box(F::Description)->setText(unnamedVehicle(session()));
     m_loading = false;
     m_needDateCalc = false;
     setCaption(workspace().currentEmployeeName());
@@ -371,17 +371,17 @@ void VehicleWindow::configureForm()
         m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QString::number(workspace().taxYear())));
         m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QString::number(workspace().taxYear() + 1)));
         m_calcTax->setToolTip(QString::fromStdString(
-            std::string(kilvara::tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(tables, prov, available)
-            + kilvara::tr(" and ", " et ") + (hst ? kilvara::tr("HST at ", "TVH à ") : kilvara::tr("GST at ", "TPS à "))
-            + gstStr(tables, prov, available)
+            std::string(session().tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(tables, prov, available, session().numbers.decimal)
+            + session().tr(" and ", " et ") + (hst ? session().tr("HST at ", "TVH à ") : session().tr("GST at ", "TPS à "))
+            + gstStr(tables, prov, available, session().numbers.decimal)
             + (tables.salesTaxRatesUnpublished(tables.year(Year::Cur), available)
-                   ? "\n" + planRatesNotice(tables, workingLanguageCode())
+                   ? "\n" + planRatesNotice(tables, session().languageCode())
                    : std::string())));
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
         const bool wasChanged = isChanged();
         for (auto [reimb, actual] : {std::pair{F::OpCostReimbCur, F::ActualCostCur}, std::pair{F::OpCostReimbPlan, F::ActualCostPlan}}) {
-            const bool on = readAmount(box(reimb)->text()) > Money();
+            const bool on = readAmount(session(), box(reimb)->text()) > Money();
             box(actual)->setEnabled(on);
             if (!on && box(actual)->text() != QLatin1String("0")) {
                 m_formatting = true;
@@ -392,7 +392,7 @@ void VehicleWindow::configureForm()
         if (saving)
             setChanged(wasChanged);
         m_lblActual->setEnabled(box(F::ActualCostCur)->isEnabled() || box(F::ActualCostPlan)->isEnabled());
-        fixLanguageCaptions(this, workspace().currentEmployeeName());
+        fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
     });
 }
 
@@ -404,15 +404,15 @@ void VehicleWindow::formatData()
         const F f = static_cast<F>(i);
         QLineEdit* b = box(f);
         if (isMoneyBox(f))
-            b->setText(showCur0(readAmount(b->text())));
+            b->setText(showCur0(session(), readAmount(session(), b->text())));
         else if (isKmBox(f))
-            b->setText(showLong(readLong(b->text())));
+            b->setText(showLong(session(), readLong(session(), b->text())));
         else if (isRateBox(f))
-            b->setText(showCur(readAmount(b->text())));
+            b->setText(showCur(session(), readAmount(session(), b->text())));
     }
     for (F f : {F::DateAvailable, F::DateReturned}) {
         if (const auto d = parseDate(box(f)->text().trimmed().toStdString()))
-            box(f)->setText(toQString(formatDateDMY(*d)));
+            box(f)->setText(toQString(formatDateDMY(*d, session().french)));
     }
     m_formatting = false;
     setChanged(changed);
@@ -428,8 +428,8 @@ void VehicleWindow::followRatesOfDate(Date available)
         return;
     const std::string prov = province();
     const auto follow = [&](F f, float before, float after) {
-        if (readAmount(box(f)->text()) == readAmount(ratePercent(Money::fromDouble(before))))
-            box(f)->setText(ratePercent(Money::fromDouble(after)));
+        if (readAmount(session(), box(f)->text()) == readAmount(session(), ratePercent(session(), Money::fromDouble(before))))
+            box(f)->setText(ratePercent(session(), Money::fromDouble(after)));
     };
     const YearTables& tables = workspace().tables();
     const Year cur = tables.year(Year::Cur);
@@ -441,16 +441,16 @@ void VehicleWindow::followRatesOfDate(Date available)
 
 void VehicleWindow::calculateTax()
 {
-    const Money cost = readAmount(box(F::Cost)->text());
+    const Money cost = readAmount(session(), box(F::Cost)->text());
     const VehicleTaxes t = kilvara::calculateTax(
-        workspace().tables(), cost, m_leased->isChecked(), province(), typedRate(box(F::GSTRate)->text()), typedRate(box(F::PSTRate)->text()),
+        workspace().tables(), cost, m_leased->isChecked(), province(), typedRate(session(), box(F::GSTRate)->text()), typedRate(session(), box(F::PSTRate)->text()),
         parseDate(box(F::DateAvailable)->text().trimmed().toStdString()).value_or(Date{}));
     const bool quiet = m_loading || m_formatting;
     const bool wasChanged = isChanged();
-    box(F::GST)->setText(showCur0(t.gstCur));
-    box(F::PST)->setText(showCur0(t.pstCur));
-    box(F::GSTPlan)->setText(showCur0(t.gstPlan));
-    box(F::PSTPlan)->setText(showCur0(t.pstPlan));
+    box(F::GST)->setText(showCur0(session(), t.gstCur));
+    box(F::PST)->setText(showCur0(session(), t.pstCur));
+    box(F::GSTPlan)->setText(showCur0(session(), t.gstPlan));
+    box(F::PSTPlan)->setText(showCur0(session(), t.pstPlan));
     setChanged(quiet ? wasChanged : true);
 }
 
@@ -464,14 +464,14 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
     guarded("txt_LostFocus", [&] {
         // Range checks: the box keeps the focus while its text is refused.
         if (isMoneyBox(i) || isRateBox(i)) {
-            if (!isValidCur(Value(readAmount(b->text())))) {
+            if (!isValidCur(session(), Value(readAmount(session(), b->text())))) {
                 accepted = false;
                 return;
             }
-        } else if (isKmBox(i) && !kmInRange(readLong(b->text()))) {
-            errorSound();
-            ui().tell(kilvara::tr("Kilometres must be from 0 to 999,999", "Les kilomètres doivent être de 0 à 999.999"),
-                      kilvara::tr("Invalid Entry", ""), Icon::Warning);
+        } else if (isKmBox(i) && !kmInRange(readLong(session(), b->text()))) {
+            errorSound(session());
+            session().ui().tell(session().tr("Kilometres must be from 0 to 999,999", "Les kilomètres doivent être de 0 à 999.999"),
+                      session().tr("Invalid Entry", ""), Icon::Warning);
             accepted = false;
             return;
         }
@@ -479,7 +479,7 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
         m_formatting = true;
         if (i == F::DateAvailable || i == F::DateReturned) {
             if (const auto d = parseDate(b->text().trimmed().toStdString()))
-                b->setText(toQString(formatDateDMY(*d)));
+                b->setText(toQString(formatDateDMY(*d, session().french)));
             const auto available = parseDate(box(F::DateAvailable)->text().trimmed().toStdString());
             const bool noReturn = box(F::DateReturned)->text().trimmed().isEmpty();
             const auto returned = noReturn ? std::optional(Date::noDate())
@@ -492,13 +492,13 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
             if (i == F::DateAvailable && available)
                 followRatesOfDate(*available);
         } else if (isMoneyBox(i)) {
-            b->setText(showCur0(readAmount(b->text())));
+            b->setText(showCur0(session(), readAmount(session(), b->text())));
             if (i == F::Cost)
                 box(F::CostPlan)->setText(b->text());
         } else if (isKmBox(i)) {
-            b->setText(showLong(readLong(b->text())));
+            b->setText(showLong(session(), readLong(session(), b->text())));
         } else if (isRateBox(i)) {
-            b->setText(showCur(readAmount(b->text())));
+            b->setText(showCur(session(), readAmount(session(), b->text())));
         }
         m_formatting = false;
         setChanged(changed);
@@ -520,10 +520,10 @@ bool VehicleWindow::editsOK()
     e.personalKmCur = box(F::PersonalKmCur)->text();
     e.totalKmPlan = box(F::TotalKmPlan)->text();
     e.personalKmPlan = box(F::PersonalKmPlan)->text();
-    const auto problem = checkVehicleEntries(e, workspace().taxYear());
+    const auto problem = checkVehicleEntries(session(), e, workspace().taxYear());
     if (!problem)
         return true;
-    ui().tell(problem->text, problem->title, Icon::Warning);
+    session().ui().tell(problem->text, problem->title, Icon::Warning);
     if (problem->resetTo)
         box(problem->field)->setText(QString::number(*problem->resetTo));
     box(problem->field)->setFocus();
@@ -533,7 +533,7 @@ bool VehicleWindow::editsOK()
 void VehicleWindow::updateRecord()
 {
     if (box(F::Description)->text().trimmed().isEmpty())
-        box(F::Description)->setText(unnamedVehicle());
+        box(F::Description)->setText(unnamedVehicle(session()));
     const auto current = service().vehicle();
     if (!current)
         return;
@@ -544,26 +544,26 @@ void VehicleWindow::updateRecord()
     v.DateAvailable = date(box(F::DateAvailable)->text());
     v.DateReturned = date(box(F::DateReturned)->text());
     v.Leased = m_leased->isChecked();
-    v.Cost = readAmount(box(F::Cost)->text());
+    v.Cost = readAmount(session(), box(F::Cost)->text());
     v.CostType = !v.Leased ? "C" : m_costType[1]->isChecked() ? "P" : "M";
-    v.PST = readAmount(box(F::PST)->text());
-    v.GST = readAmount(box(F::GST)->text());
-    v.DaysAvailableCur = readShort(box(F::DaysAvailableCur)->text());
-    v.TotalKmCur = readLong(box(F::TotalKmCur)->text());
-    v.PersonalKmCur = readLong(box(F::PersonalKmCur)->text());
-    v.SBCReimbCur = readAmount(box(F::SBCReimbCur)->text());
-    v.OpCostReimbCur = readAmount(box(F::OpCostReimbCur)->text());
-    v.ActualCostCur = readAmount(box(F::ActualCostCur)->text());
-    v.DaysAvailablePlan = readShort(box(F::DaysAvailablePlan)->text());
-    v.TotalKmPlan = readLong(box(F::TotalKmPlan)->text());
-    v.PersonalKmPlan = readLong(box(F::PersonalKmPlan)->text());
-    v.SBCReimbPlan = readAmount(box(F::SBCReimbPlan)->text());
-    v.OpCostReimbPlan = readAmount(box(F::OpCostReimbPlan)->text());
-    v.ActualCostPlan = readAmount(box(F::ActualCostPlan)->text());
-    v.GSTRate = divideRounded(readAmount(box(F::GSTRate)->text()), 100, 4);
-    v.PSTRate = divideRounded(readAmount(box(F::PSTRate)->text()), 100, 4);
-    v.PSTPlan = readAmount(box(F::PSTPlan)->text());
-    v.GSTPlan = readAmount(box(F::GSTPlan)->text());
+    v.PST = readAmount(session(), box(F::PST)->text());
+    v.GST = readAmount(session(), box(F::GST)->text());
+    v.DaysAvailableCur = readShort(session(), box(F::DaysAvailableCur)->text());
+    v.TotalKmCur = readLong(session(), box(F::TotalKmCur)->text());
+    v.PersonalKmCur = readLong(session(), box(F::PersonalKmCur)->text());
+    v.SBCReimbCur = readAmount(session(), box(F::SBCReimbCur)->text());
+    v.OpCostReimbCur = readAmount(session(), box(F::OpCostReimbCur)->text());
+    v.ActualCostCur = readAmount(session(), box(F::ActualCostCur)->text());
+    v.DaysAvailablePlan = readShort(session(), box(F::DaysAvailablePlan)->text());
+    v.TotalKmPlan = readLong(session(), box(F::TotalKmPlan)->text());
+    v.PersonalKmPlan = readLong(session(), box(F::PersonalKmPlan)->text());
+    v.SBCReimbPlan = readAmount(session(), box(F::SBCReimbPlan)->text());
+    v.OpCostReimbPlan = readAmount(session(), box(F::OpCostReimbPlan)->text());
+    v.ActualCostPlan = readAmount(session(), box(F::ActualCostPlan)->text());
+    v.GSTRate = divideRounded(readAmount(session(), box(F::GSTRate)->text()), 100, 4);
+    v.PSTRate = divideRounded(readAmount(session(), box(F::PSTRate)->text()), 100, 4);
+    v.PSTPlan = readAmount(session(), box(F::PSTPlan)->text());
+    v.GSTPlan = readAmount(session(), box(F::GSTPlan)->text());
     // The employee's current vehicle is the one saved last.
     service().saveVehicle(v);
     setChanged(false);
@@ -585,7 +585,7 @@ void VehicleWindow::newRecord()
         if (!service().addVehicle(v)) {
             // Another user deleted the employee: nothing was added, and the
             // employee's vehicles are read again (none: the window closes).
-            Records::notFound(false);
+            records().notFound(false);
             records().vehiclesChanged();
             return;
         }

@@ -110,6 +110,10 @@ public:
     Year year() const { return m_year; }
     const PerKmRates& rates() const { return m_rates; }
     const YearTables& tables() const { return m_tables; }
+    // The separators of the figures written from the model: the user's
+    // locale's (English until set).
+    const NumberFormat& numbers() const { return m_numbers; }
+    void setNumbers(const NumberFormat& numbers) { m_numbers = numbers; }
     bool empty() const { return m_source.empty; }
     bool anyQuebec() const { return m_source.anyQuebec; }
 
@@ -154,6 +158,7 @@ private:
     std::vector<JoinedRow> m_rows;
     RowSource m_source;
     std::vector<EmployeeRows> m_employees;
+    NumberFormat m_numbers;
     mutable std::vector<std::optional<ReportVars>> m_vars;
 };
 

@@ -169,7 +169,7 @@ void Canvas::printTextC(double x, double y, const QString& text)
 void Canvas::printTextR(double x, double y, const QString& text)
 {
     double width = textWidth(text);
-    if (text.endsWith(QLatin1Char(')')) && isNumericText(text.toStdString(), session().numbers))
+    if (text.endsWith(QLatin1Char(')')) && isNumericText(text.toStdString(), m_numbers))
         width -= textWidth(QStringLiteral(")"));
     place(x, x - width, y, Align::Right, text);
 }

@@ -8,6 +8,8 @@
 // PDF file, the preview and the recording canvas of the tests differ only in
 // how a placed text or line reaches paper, screen or memory.
 
+#include "core/numberformat.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -139,12 +141,19 @@ public:
     // (canDrawText), each once, in the order drawn.
     const QStringList& undrawnTexts() const { return m_undrawn; }
 
+    // The separators of the figures drawn: the user's locale's (English
+    // until the run sets them). A right-aligned figure in parentheses
+    // hangs its ")" past the edge.
+    const NumberFormat& numbers() const { return m_numbers; }
+    void setNumbers(const NumberFormat& numbers) { m_numbers = numbers; }
+
 protected:
     virtual void beginReport(PaperSize paper, Orientation orientation) = 0;
     virtual void drawText(const PlacedText& text) = 0;
     virtual void drawLine(const PlacedLine& line) = 0;
 
 private:
+    NumberFormat m_numbers;
     void place(double anchor, double left, double y, Align align, const QString& text);
     void line(double x1, double y1, double x2, double y2);
 

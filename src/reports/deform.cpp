@@ -36,7 +36,7 @@ QString orLine(const Canvas& c, bool blank, const std::string& value, double wid
 
 ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
 {
-    return guardedReport("PrintReports.PrintDEForm", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintDEForm", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(row.employee.Language);
         const Employee& e = row.employee;
@@ -100,7 +100,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         if (v.Leased && !blank)
             unit = v.CostType == "M" ? t("/ Month", "/ mois") : t("/ Period", "/ période");
         const QString on = v.Leased ? t("lease", "location") : t("acquisition", "acquisition");
-        auto amount = [&](Money m) { return blank || m.isZero() ? inPutLine(c, 1) : dollars(m); };
+        auto amount = [&](Money m) { return blank || m.isZero() ? inPutLine(c, 1) : dollars(c, m); };
         const Money cost = countsAsSalesperson(e, company) ? salespersonAveCost(company, y) : v.Cost;
         QString costLabel;
         if (blank)
@@ -114,7 +114,7 @@ ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y)
         field(blank ? t("PST", "TVP") : t("PST on ", "TVP sur ") + on, amount(v.pst(y)), 2, unit);
 
         section("Usage Information", "Utilisation");
-        const reportmodel::Figures figures = reportmodel::Figures::inLanguage(session().numbers, t.french);
+        const reportmodel::Figures figures = reportmodel::Figures::inLanguage(c.numbers(), t.french);
         auto date = [&](Date d) { return blank || d.isNoDate() ? inPutLine(c, 1) : figures.date(d); };
         field(t("Date vehicle made available", "Date de mise en disponibilité"), date(v.DateAvailable), 1);
         field(t("Date vehicle returned", "Date de retour"), date(v.DateReturned), 1);

@@ -52,7 +52,7 @@ struct Page {
     }
     void lessReimbursed(double x, Money reimbursed)
     {
-        c.printTextR(x, y, dollars(-reimbursed));
+        c.printTextR(x, y, dollars(c, -reimbursed));
         c.underLine(x, y, QStringLiteral("9,999"));
     }
 };
@@ -97,23 +97,23 @@ void inputs(Page& p, const Row& row, const Company& company, const ReportVars& t
             p.c.printText(7.0, p.y, unitText);
         p.advance(1);
     };
-    line(v.Leased ? p.t("Lease cost", "Coût de location") : p.t("Acquisition cost", "Coût d'acquisition"), dollars(cost),
+    line(v.Leased ? p.t("Lease cost", "Coût de location") : p.t("Acquisition cost", "Coût d'acquisition"), dollars(p.c, cost),
          unit);
-    line(p.t("GST/HST on ", "TPS/TVH sur ") + on, dollars(v.gst(y)), unit);
-    line(p.t("PST on ", "TVP sur ") + on, dollars(v.pst(y)), unit);
+    line(p.t("GST/HST on ", "TPS/TVH sur ") + on, dollars(p.c, v.gst(y)), unit);
+    line(p.t("PST on ", "TVP sur ") + on, dollars(p.c, v.pst(y)), unit);
     line(p.t("Number of days vehicle available", "Nombre de jours de disponibilité"),
-         dollars(std::int64_t{v.daysAvailable(y)}));
+         dollars(p.c, std::int64_t{v.daysAvailable(y)}));
     line(p.t("Number of months vehicle available", "Nombre de mois de disponibilité"),
-         toQString(formatCur(Value(Money::fromDouble(tb.TBMonths)), session().numbers)));
-    line(p.t("Total kilometres driven", "Kilomètres parcourus - Total"), dollars(std::int64_t{v.totalKm(y)}));
+         toQString(formatCur(Value(Money::fromDouble(tb.TBMonths)), p.c.numbers())));
+    line(p.t("Total kilometres driven", "Kilomètres parcourus - Total"), dollars(p.c, std::int64_t{v.totalKm(y)}));
     line(p.t("Personal kilometres driven", "Kilomètres parcourus - Personnel"),
-         dollars(std::int64_t{v.personalKm(y)}));
+         dollars(p.c, std::int64_t{v.personalKm(y)}));
     line(p.t("Employee reimbursements re. standby charge", "Remboursements de l'employé(e) au sujet du droit d'usage"),
-         dollars(v.sbcReimb(y)));
+         dollars(p.c, v.sbcReimb(y)));
     line(p.t("Employee reimbursements re. operating costs",
              "Remboursements de l'employé(e) au sujet des frais de fonctionnement"),
-         dollars(v.opCostReimb(y)));
-    line(p.t("Actual operating costs", "Frais de fonctionnement réels"), dollars(v.actualCost(y)));
+         dollars(p.c, v.opCostReimb(y)));
+    line(p.t("Actual operating costs", "Frais de fonctionnement réels"), dollars(p.c, v.actualCost(y)));
 }
 
 void standbyCharge(Page& p, const Row& row, const Company& company, const ReportVars& tb, Year y)
@@ -123,30 +123,30 @@ void standbyCharge(Page& p, const Row& row, const Company& company, const Report
     if (tb.TBSBCRate.roundTo(2) == Money::fromUnits(6700))
         p.fraction(c1, QStringLiteral("2"), QStringLiteral("3"), true);
     else
-        c.printTextR(c1, p.y, plainNumber(tb.TBSBCRate.times(100)) + QLatin1Char('%'));
+        c.printTextR(c1, p.y, plainNumber(c, tb.TBSBCRate.times(100)) + QLatin1Char('%'));
     c.printText(c1 + 0.2, p.y, QStringLiteral("x"));
     // The cost the engine multiplied: for a salesperson the company's
     // average cost, otherwise the cost with the year's GST and PST.
-    c.printTextR(c2, p.y, dollars(costBasis(v, row.employee, company, y)));
+    c.printTextR(c2, p.y, dollars(c, costBasis(v, row.employee, company, y)));
     // The months count unless a lease's payments cover the whole period; a
     // salesperson is charged as on an owned car, months included.
     if (countsAsSalesperson(row.employee, company) || !isCostType(v.CostType, 'P')) {
         c.printText(c2 + 0.2, p.y, QStringLiteral("x"));
-        c.printTextR(c3, p.y, plainNumber(tb.TBMonths));
+        c.printTextR(c3, p.y, plainNumber(c, tb.TBMonths));
     }
     if (tb.TBRednFactor != 1.0f) {
         c.printText(c3 + 0.2, p.y, QStringLiteral("x"));
-        p.fraction(c4, dollars(tb.TBRednNumerator), dollars(tb.TBRednDivisor), false);
+        p.fraction(c4, dollars(c, tb.TBRednNumerator), dollars(c, tb.TBRednDivisor), false);
     }
     c.printText(c4 + 0.2, p.y, QStringLiteral("="));
-    c.printTextR(c5, p.y, dollars(tb.TBSBCGross));
+    c.printTextR(c5, p.y, dollars(c, tb.TBSBCGross));
     p.advance(2.5);
     c.printText(c1, p.y, p.t("Less: Amount reimbursed by employee:", "Moins : Montant remboursé par l'employé(e) :"));
     p.lessReimbursed(c5, v.sbcReimb(y));
     p.advance(1.5);
-    c.printTextR(c6, p.y, dollars(tb.TBSBCNet));
+    c.printTextR(c6, p.y, dollars(c, tb.TBSBCNet));
     if (tb.TBOptionalUsed)
-        c.printTextR(c8, p.y, dollars(tb.TBSBCNet));
+        c.printTextR(c8, p.y, dollars(c, tb.TBSBCNet));
     p.advance(1);
 }
 
@@ -164,32 +164,32 @@ void operatingCosts(Page& p, const Row& row, const Company& company, const Repor
                                  "de fonctionnement attribuables à l'utilisation personnelle"));
         return;
     }
-    c.printTextR(c1, p.y, dollars(std::int64_t{v.personalKm(y)}));
+    c.printTextR(c1, p.y, dollars(c, std::int64_t{v.personalKm(y)}));
     c.printText(c1 + 0.1, p.y, QStringLiteral("x"));
     const bool salesperson = countsAsSalesperson(row.employee, company);
     const Money rate = opCostRate(rates, salesperson, y);
-    c.printTextR(c2, p.y, plainNumber(rate));
+    c.printTextR(c2, p.y, plainNumber(c, rate));
     c.printText(c2 + 0.1, p.y, QStringLiteral("="));
-    c.printTextR(c5, p.y, dollars(tb.TBOpCostPerKm));
+    c.printTextR(c5, p.y, dollars(c, tb.TBOpCostPerKm));
     if (tb.TBOptionalUsed)
-        c.printTextR(c7, p.y, dollars(tb.TBOpCostGross));
+        c.printTextR(c7, p.y, dollars(c, tb.TBOpCostGross));
     p.advance(1);
     // A rate set in the settings is data of its year: the page says it is
     // the one used, with the published one beside it.
     if (const Money published = opCostRate(PerKmRates(tables), salesperson, y); rate != published)
         c.printText(c1, p.y, p.t("Per-km rate set in the settings; the published rate is ",
                                  "Montant par kilomètre fixé dans les paramètres; le montant publié est ") +
-                                 plainNumber(published));
+                                 plainNumber(c, published));
     p.advance(1);
     c.printText(c1, p.y, p.t("Less: Amount reimbursed by employee:", "Moins : Montant remboursé par l'employé(e) :"));
     p.lessReimbursed(c5, v.opCostReimb(y));
     if (tb.TBOptionalUsed)
         p.lessReimbursed(c7, v.opCostReimb(y));
     p.advance(1);
-    c.printTextR(c6, p.y, dollars(tb.TBOpCostPerKmNet));
+    c.printTextR(c6, p.y, dollars(c, tb.TBOpCostPerKmNet));
     c.underLine(c6, p.y, QStringLiteral("9,999"));
     if (tb.TBOptionalUsed) {
-        c.printTextR(c8, p.y, dollars(tb.TBOpCostNet));
+        c.printTextR(c8, p.y, dollars(c, tb.TBOpCostNet));
         c.underLine(c8, p.y, QStringLiteral("9,999"));
     }
 }
@@ -198,7 +198,7 @@ void operatingCosts(Page& p, const Row& row, const Company& company, const Repor
 
 ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year y)
 {
-    return guardedReport("PrintReports.PrintDetailReport", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintDetailReport", ctx, [&] {
         Page p{ctx.canvas, textsFor(row.employee.Language)};
         const Texts& t = p.t;
         Canvas& c = ctx.canvas;
@@ -249,18 +249,18 @@ ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year 
         c.printText(c1, p.y,
                     t.french ? QStringLiteral("TOTAL DE L'AVANTAGE IMPOSABLE - ") + level
                              : QStringLiteral("TOTAL ") + level + QStringLiteral(" TAXABLE BENEFITS"));
-        const QString perKmTotal = dollars(tb.TBTotalPerKm);
+        const QString perKmTotal = dollars(c, tb.TBTotalPerKm);
         c.printTextR(c6, p.y, perKmTotal);
         c.underLineDbl(c6, p.y, perKmTotal);
         if (tb.TBOptionalUsed) {
-            const QString total = dollars(tb.TBTotal);
+            const QString total = dollars(c, tb.TBTotal);
             c.printTextR(c8, p.y, total);
             c.underLineDbl(c8, p.y, total);
         }
 
         c.printText(kLeft, 10.0, printedOnText(t, ctx.printedAt));
         endOnePageDocument(c, kRight);
-        if (cancelRequestStands())
+        if (cancelRequestStands(ctx.session))
             return ReportEnd::CancelRequested;
         if (tb.TBOptionalUsed && ctx.electionForms)
             return printElectionForm(ctx, row, bFed, y);

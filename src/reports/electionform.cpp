@@ -9,7 +9,7 @@ namespace kilvara::reports {
 
 ReportEnd printElectionForm(ReportContext& ctx, const Row& row, bool bFed, Year y)
 {
-    return guardedReport("PrintReports.PrintElectionForm", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintElectionForm", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(row.employee.Language);
         constexpr double kLeft = 0.7, kRight = 8.5 - 0.7, kCentre = 8.5 / 2, kLabel = 0.9, kText = 1.9,

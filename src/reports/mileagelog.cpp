@@ -11,7 +11,7 @@ namespace kilvara::reports {
 
 ReportEnd printMileageLog(ReportContext& ctx, const Row& row, Year)
 {
-    return guardedReport("PrintReports.PrintMileageLog", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintMileageLog", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(row.employee.Language);
         constexpr double kLeft = 0.7, kRight = 7.8;

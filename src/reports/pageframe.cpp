@@ -62,29 +62,29 @@ void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, const Y
     printPlanRatesNotice(c, right, y, t, tables, year);
 }
 
-reportmodel::Figures reportFigures()
+reportmodel::Figures reportFigures(const Canvas& c)
 {
-    return reportmodel::Figures(session().numbers, QLocale());
+    return reportmodel::Figures(c.numbers(), QLocale());
 }
 
-QString dollars(Money m)
+QString dollars(const Canvas& c, Money m)
 {
-    return reportFigures().dollars(m);
+    return reportFigures(c).dollars(m);
 }
 
-QString dollars(std::int64_t n)
+QString dollars(const Canvas& c, std::int64_t n)
 {
-    return reportFigures().dollars(n);
+    return reportFigures(c).dollars(n);
 }
 
-QString wholeNumber(std::int64_t n)
+QString wholeNumber(const Canvas& c, std::int64_t n)
 {
-    return reportFigures().count(n);
+    return reportFigures(c).count(n);
 }
 
-bool cancelRequestStands()
+bool cancelRequestStands(const Session& session)
 {
-    return ui().cancelRequested();
+    return session.ui().cancelRequested();
 }
 
 void endOnePageDocument(Canvas& canvas, double right, double top)
@@ -139,7 +139,7 @@ bool CompanyPage::endPage()
                 printedOnText(m_t, m_ctx.printedAt) + QStringLiteral(" (") + programVersionText() + QLatin1Char(')'));
     c.printTextR(m_layout.right, m_layout.footerY, QStringLiteral("Page ") + QString::number(m_page));
     c.printerNewPage();
-    return !cancelRequestStands();
+    return !cancelRequestStands(m_ctx.session);
 }
 
 } // namespace kilvara::reports
@@ -147,26 +147,26 @@ bool CompanyPage::endPage()
 namespace kilvara::reports {
 
 namespace {
-QString withDecimalSeparator(QString text)
+QString withDecimalSeparator(const Canvas& c, QString text)
 {
-    return text.replace(QLatin1Char('.'), QChar::fromLatin1(session().numbers.decimal));
+    return text.replace(QLatin1Char('.'), QChar::fromLatin1(c.numbers().decimal));
 }
 } // namespace
 
-QString plainNumber(Money m)
+QString plainNumber(const Canvas& c, Money m)
 {
-    return withDecimalSeparator(toQString(m.toPlainString()));
+    return withDecimalSeparator(c, toQString(m.toPlainString()));
 }
 
-QString plainNumber(float f)
+QString plainNumber(const Canvas& c, float f)
 {
-    return withDecimalSeparator(QString::number(static_cast<double>(f), 'g', 7));
+    return withDecimalSeparator(c, QString::number(static_cast<double>(f), 'g', 7));
 }
 
-ReportEnd reportFailed(const char* context, Canvas& canvas, const std::exception& e)
+ReportEnd reportFailed(const char* context, ReportContext& ctx, const std::exception& e)
 {
-    errorMsg(context, {}, ErrorInfo{5, e.what()});
-    canvas.printerKillDoc();
+    errorMsg(ctx.session, context, {}, ErrorInfo{5, e.what()});
+    ctx.canvas.printerKillDoc();
     return ReportEnd::Failed;
 }
 

@@ -39,16 +39,16 @@ void printPlanRatesNotice(Canvas& c, double right, double& y, const Texts& t, co
 // layout stays as it is (`y` does not move).
 void printNoticeInGap(Canvas& c, double right, double y, const Texts& t, const YearTables& tables, Year year);
 // The figures of a page: the user's separators (reportmodel/figures.h).
-reportmodel::Figures reportFigures();
+reportmodel::Figures reportFigures(const Canvas& c);
 // An amount in whole dollars, negatives in parentheses.
-QString dollars(Money m);
-QString dollars(std::int64_t n);
+QString dollars(const Canvas& c, Money m);
+QString dollars(const Canvas& c, std::int64_t n);
 // A count with thousands separators.
-QString wholeNumber(std::int64_t n);
+QString wholeNumber(const Canvas& c, std::int64_t n);
 
 // The cancel request of the status box stands (the report stops at the end
 // of its current page).
-bool cancelRequestStands();
+bool cancelRequestStands(const Session& session);
 
 // The one-page documents' last line: "Kilvara Auto 2011.1.2" right-aligned
 // at (right, top), then the page end.
@@ -109,25 +109,25 @@ namespace kilvara::reports {
 
 // A plain number as the detail page writes rates and months: the shortest
 // decimal form without trailing zeros, with the locale's decimal separator.
-QString plainNumber(Money m);
-QString plainNumber(float f);
+QString plainNumber(const Canvas& c, Money m);
+QString plainNumber(const Canvas& c, float f);
 
 // Runs a report's drawing; an error is reported with the report's context
 // ("PrintReports.PrintDEForm"), the document is ended (printerKillDoc) and
 // Failed returned.
 template <class F>
-ReportEnd guardedReport(const char* context, Canvas& canvas, F&& draw);
-ReportEnd reportFailed(const char* context, Canvas& canvas, const std::exception& e);
+ReportEnd guardedReport(const char* context, ReportContext& ctx, F&& draw);
+ReportEnd reportFailed(const char* context, ReportContext& ctx, const std::exception& e);
 
 template <class F>
-ReportEnd guardedReport(const char* context, Canvas& canvas, F&& draw)
+ReportEnd guardedReport(const char* context, ReportContext& ctx, F&& draw)
 {
     try {
         return draw();
     } catch (const std::exception& e) {
         if (dynamic_cast<const ProgramEnded*>(&e))
             throw;
-        return reportFailed(context, canvas, e);
+        return reportFailed(context, ctx, e);
     }
 }
 

@@ -38,15 +38,15 @@ void groupHeading(Canvas& c, double y, double left, const double (&columns)[3], 
 
 void amounts(Canvas& c, double y, const double (&columns)[3], const reportmodel::PayPeriodAmounts& a)
 {
-    c.printTextR(columns[0], y, dollars(a.total));
-    c.printTextR(columns[1], y, dollars(a.included));
-    c.printTextR(columns[2], y, dollars(a.perPay));
+    c.printTextR(columns[0], y, dollars(c, a.total));
+    c.printTextR(columns[1], y, dollars(c, a.included));
+    c.printTextR(columns[2], y, dollars(c, a.perPay));
 }
 } // namespace
 
 ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportModel& model)
 {
-    return guardedReport("PrintReports.PrintPayPeriodReport", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintPayPeriodReport", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
         const bool quebec = model.anyQuebec();
@@ -100,8 +100,8 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
             const Employee& e = *line.employee;
             c.setFontSize(9);
             c.printText(kLeft, page.y, toQString(e.Name));
-            c.printTextR(kPerYear, page.y, dollars(std::int64_t{line.payPeriods}));
-            c.printTextR(kToDate, page.y, dollars(std::int64_t{line.payPeriodsToDate}));
+            c.printTextR(kPerYear, page.y, dollars(c, std::int64_t{line.payPeriods}));
+            c.printTextR(kToDate, page.y, dollars(c, std::int64_t{line.payPeriodsToDate}));
             amounts(c, page.y, kFederal, line.federal);
             if (line.quebec)
                 amounts(c, page.y, kQuebec, *line.quebec);

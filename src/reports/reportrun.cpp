@@ -36,7 +36,7 @@ std::optional<Chosen> select(Workspace& ws, const Company& company, const report
         else
             return reportmodel::openSelection(ws.store().db(), company, choices, y);
     } catch (const store::EngineError& e) {
-        errorMsg("PrintReports.SelectRecords", {}, e.info());
+        errorMsg(ws.session(), "PrintReports.SelectRecords", {}, e.info());
         return std::nullopt;
     }
 }
@@ -116,30 +116,31 @@ std::vector<RowOfEachYear> rowsOfEachYear(const std::map<Year, Selection>& selec
 
 // The texts a run drew with characters that no installed font has: the
 // user sees empty boxes and learns why and what to install.
-void tellUndrawn(const QStringList& texts)
+void tellUndrawn(const Session& session, const QStringList& texts)
 {
     constexpr qsizetype kListed = 10;
-    std::string text = tr("These texts have characters that no installed font can draw; they show as empty boxes "
+    std::string text = session.tr("These texts have characters that no installed font can draw; they show as empty boxes "
                           "(a PDF file still holds them as they are, to search and copy):",
                           "Ces textes ont des caractères qu'aucune police installée ne peut dessiner; ils paraissent "
                           "en cases vides (un fichier PDF les garde tels quels, pour la recherche et la copie) :");
     for (qsizetype i = 0; i < texts.size() && i < kListed; ++i)
         text += "\n" + texts[i].toStdString();
     if (texts.size() > kListed)
-        text += "\n" + std::string(tr("and ", "et ")) + std::to_string(texts.size() - kListed) + tr(" more", " autres");
-    text += tr("\nInstall fonts that have them, such as the packages fonts-noto-core and fonts-noto-cjk.",
+        text += "\n" + std::string(session.tr("and ", "et ")) + std::to_string(texts.size() - kListed) + session.tr(" more", " autres");
+    text += session.tr("\nInstall fonts that have them, such as the packages fonts-noto-core and fonts-noto-cjk.",
                "\nInstallez des polices qui les ont, comme les paquets fonts-noto-core et fonts-noto-cjk.");
-    ui().tell(text, tr("Characters Not Drawn", "Caractères non dessinés"), Icon::Warning);
+    session.ui().tell(text, session.tr("Characters Not Drawn", "Caractères non dessinés"), Icon::Warning);
 }
 
 class Run {
 public:
     Run(Workspace& ws, const ReportRequest& request, Canvas& canvas, RunFlags& flags, const Company& company)
         : m_request(request), m_flags(flags), m_ws(ws), m_company(company),
-          m_ctx{canvas, company, ws.rates(), ws.tables(), request.printedAt,
+          m_ctx{ws.session(), canvas, company, ws.rates(), ws.tables(), request.printedAt,
                 request.blankForm && request.choices.mode == ReportMode::EmployeeDetail,
                 request.blankForm && request.choices.mode != ReportMode::EmployeeDetail}
     {
+        canvas.setNumbers(ws.session().numbers);
         if (request.choices.mode != ReportMode::CompanySummaries)
             m_rowPages = pageRenderer(reportmodel::rowReportOf(request.choices.mode))->row;
     }
@@ -196,26 +197,26 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
     if (!previewing() && count >= 2) {
         const std::string question =
             " " + std::to_string(count) +
-            tr(" vehicles match the criteria you have selected. Continue?",
+            m_ws.session().tr(" vehicles match the criteria you have selected. Continue?",
                " véhicules ont les critères que vous avez choisis. Vous voulez continuer?");
-        if (!ui().askYesNo(question, "", true, Question::ContinueWithManyVehicles))
+        if (!m_ws.session().ui().askYesNo(question, "", true, Question::ContinueWithManyVehicles))
             return false;
     }
     const bool status = !previewing() && count >= 11;
     if (status)
-        statusBox(true, tr("Printing ", "Impression "), true);
+        statusBox(m_ws.session(), true, m_ws.session().tr("Printing ", "Impression "), true);
     const bool detail = choices().mode == ReportMode::EmployeeDetail;
     const bool federal = !detail || m_request.quebec != QuebecPages::QuebecOnly;
     const bool quebec = detail && m_request.quebec != QuebecPages::FederalOnly;
     const Year curYear = m_ws.year(Year::Cur);
     const Year planYear = m_ws.year(Year::Plan);
     for (std::size_t i = 0; i < count; ++i) {
-        if (askCancelPrint(previewing())) {
+        if (askCancelPrint(m_ws.session(), previewing())) {
             m_result.cancelled = true;
             break;
         }
         if (status)
-            statusBoxGaugeUpdate(static_cast<int>(i * 100 / count));
+            statusBoxGaugeUpdate(m_ws.session(), static_cast<int>(i * 100 / count));
         const Row* cur = rows[i].cur;
         const Row* plan = rows[i].plan;
         if (cur && daysAvail(curYear, cur->vehicle) <= 0)
@@ -253,11 +254,11 @@ bool Run::companyReports(const std::map<Year, SelectionSource>& selections, cons
             try {
                 quebec = reportmodel::openSelections(m_ws.store().db(), m_company, choices(), years, true);
             } catch (const store::EngineError& e) {
-                errorMsg("PrintReports.SelectRecords", {}, e.info());
+                errorMsg(m_ws.session(), "PrintReports.SelectRecords", {}, e.info());
                 return false;
             }
             if (reportmodel::noRows(quebec)) {
-                reportmodel::tellNoMatch();
+                reportmodel::tellNoMatch(m_ws.session());
                 return false;
             }
         }
@@ -283,23 +284,23 @@ std::optional<bool> Run::selectAndDraw(const std::vector<Year>& years)
         selections[y] = std::move(*s);
     }
     if (std::all_of(selections.begin(), selections.end(), [](const auto& s) { return isEmpty(s.second); })) {
-        reportmodel::tellNoMatch();
+        reportmodel::tellNoMatch(m_ws.session());
         return std::nullopt;
     }
     if (choices().sort == reportmodel::SortOrder::Cost)
-        reportmodel::tellCostSort();
-    ui().clearCancelRequest();
+        reportmodel::tellCostSort(m_ws.session());
+    m_ws.session().ui().clearCancelRequest();
     m_flags.printCancelled = false;
     const Chosen& first = selections.at(years.front());
     if (choices().combine && first.unCombinableCount > 0)
-        reportmodel::tellUnCombinable(first.unCombinableCount, rowsUpToTwo(first));
+        reportmodel::tellUnCombinable(m_ws.session(), first.unCombinableCount, rowsUpToTwo(first));
 
     if constexpr (std::is_same_v<Chosen, Selection>) {
         return perRow(selections);
     } else {
         if (!m_request.reports.empty())
             return companyReports(selections, years);
-        reportmodel::tellNoReport();
+        reportmodel::tellNoReport(m_ws.session());
         return false;
     }
 }
@@ -311,24 +312,24 @@ void Run::finish()
     if (!m_ctx.canvas.ok()) {
         // The printer or the file refused the pages: never told as sent.
         const std::string where = m_request.output == RunOutput::File
-                                      ? tr("The report could not be saved in ", "Le rapport n'a pas pu être enregistré dans ")
+                                      ? m_ws.session().tr("The report could not be saved in ", "Le rapport n'a pas pu être enregistré dans ")
                                             + m_request.fileName.toStdString()
-                                      : tr("The report could not be sent to the printer.",
+                                      : m_ws.session().tr("The report could not be sent to the printer.",
                                            "Le rapport n'a pas pu être envoyé à l'imprimante.");
-        ui().tell(where, "", Icon::Warning);
+        m_ws.session().ui().tell(where, "", Icon::Warning);
         m_result.failed = true;
         return;
     }
     if (!m_ctx.canvas.undrawnTexts().isEmpty())
-        tellUndrawn(m_ctx.canvas.undrawnTexts());
+        tellUndrawn(m_ws.session(), m_ctx.canvas.undrawnTexts());
     switch (m_request.output) {
     case RunOutput::Preview:
         break;
     case RunOutput::Printer:
-        reportmodel::inform("Report(s) sent to printer.", "Le rapport a été envoyé à l'imprimeur.");
+        reportmodel::inform(m_ws.session(), "Report(s) sent to printer.", "Le rapport a été envoyé à l'imprimeur.");
         break;
     case RunOutput::File:
-        ui().tell(tr("Report(s) saved in ", "Le rapport a été enregistré dans ") + m_request.fileName.toStdString(), "",
+        m_ws.session().ui().tell(m_ws.session().tr("Report(s) saved in ", "Le rapport a été enregistré dans ") + m_request.fileName.toStdString(), "",
                   Icon::Information);
         break;
     }
@@ -338,7 +339,7 @@ void Run::finish()
 RunResult Run::run()
 {
     if (!choices().yearCur && !choices().yearPlan) {
-        reportmodel::tellNoYear();
+        reportmodel::tellNoYear(m_ws.session());
         return m_result;
     }
     // Each year is drawn from its own selection: its rows are the vehicles
@@ -358,7 +359,7 @@ RunResult Run::run()
         finish();
     else if (m_result.documents > 0 && !m_result.failed)
         m_ctx.canvas.printerEndDoc(); // what was drawn before the run stopped
-    statusBox(false);
+    statusBox(m_ws.session(), false);
     m_result.cancelled = m_result.cancelled || m_flags.printCancelled;
     return m_result;
 }
@@ -374,8 +375,8 @@ RunResult runReports(Workspace& ws, const ReportRequest& request, Canvas& canvas
         Run run(ws, request, canvas, flags, *company);
         return run.run();
     } catch (const store::EngineError& e) {
-        statusBox(false);
-        errorMsg("PrintReports.cmdPrint_Click", {}, e.info());
+        statusBox(ws.session(), false);
+        errorMsg(ws.session(), "PrintReports.cmdPrint_Click", {}, e.info());
         // What was drawn before the failure is not a whole document.
         canvas.printerKillDoc();
         RunResult failed;

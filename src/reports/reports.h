@@ -6,6 +6,7 @@
 
 #include "canvas.h"
 
+#include "core/session.h"
 #include "engine/opcost.h"
 #include "engine/records.h"
 #include "reportmodel/reportmodel.h"
@@ -22,6 +23,8 @@ using Rows = std::vector<Row>;
 
 // What every report of a run shares.
 struct ReportContext {
+    // The run's session: its interaction (cancel requests, errors).
+    const Session& session;
     Canvas& canvas;
     const Company& company;
     const PerKmRates& rates;

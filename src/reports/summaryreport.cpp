@@ -9,7 +9,7 @@ namespace kilvara::reports {
 
 ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportModel& model)
 {
-    return guardedReport("PrintReports.PrintTBSummaryReport", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintTBSummaryReport", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
         const bool quebec = model.anyQuebec();
@@ -56,9 +56,9 @@ ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportMode
             c.printText(kFile, page.y, toQString(e.FileNumber));
             c.printText(kProv, page.y, toQString(e.Prov));
             c.printText(kDept, page.y, toQString(e.Department));
-            c.printTextR(kFederal, page.y, dollars(line.federal));
+            c.printTextR(kFederal, page.y, dollars(c, line.federal));
             if (isQuebec(e))
-                c.printTextR(kQuebec, page.y, dollars(line.quebec));
+                c.printTextR(kQuebec, page.y, dollars(c, line.quebec));
             page.y += c.lineHt(1.5);
             return true;
         });
@@ -67,7 +67,7 @@ ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportMode
         c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
         auto total = [&](double x, Money m) {
             c.underLine(x, page.y - c.lineHt(1.5), QStringLiteral("99,999"));
-            c.printTextR(x, page.y, dollars(m));
+            c.printTextR(x, page.y, dollars(c, m));
             c.underLineDbl(x, page.y, QStringLiteral("99,999"));
         };
         total(kFederal, table.totalFederal);

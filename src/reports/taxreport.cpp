@@ -20,13 +20,13 @@ void amounts(Canvas& c, double y, Money standby, Money opCost, const RemitAmount
 {
     const Money values[5] = {standby, opCost, tax.standbyTax, tax.opCostTax, tax.total};
     for (int i = 0; i < 5; ++i)
-        c.printTextR(kColumns[i], y, dollars(values[i]));
+        c.printTextR(kColumns[i], y, dollars(c, values[i]));
 }
 } // namespace
 
 ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& model, bool bGst)
 {
-    return guardedReport("PrintReports.PrintTaxReport", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintTaxReport", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
         const QString title = t.french ? QStringLiteral("Remise Nette de ") + (bGst ? QStringLiteral("TPS/TVH") : QStringLiteral("TVQ")) +
@@ -78,8 +78,8 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
             if (line.published) {
                 amounts(c, page.y, line.standby, line.opCost, line.tax);
             } else {
-                c.printTextR(kColumns[0], page.y, dollars(line.standby));
-                c.printTextR(kColumns[1], page.y, dollars(line.opCost));
+                c.printTextR(kColumns[0], page.y, dollars(c, line.standby));
+                c.printTextR(kColumns[1], page.y, dollars(c, line.opCost));
             }
             page.y += c.lineHt(1);
             if (!line.published) {

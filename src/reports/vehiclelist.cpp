@@ -40,9 +40,9 @@ struct ListFigures {
     }
     void draw(Canvas& c, double y) const
     {
-        const QString texts[7] = {dollars(cost),       wholeNumber(days),     wholeNumber(totalKm),
-                                  wholeNumber(personalKm), dollars(sbcReimb), dollars(opCostReimb),
-                                  dollars(actualCost)};
+        const QString texts[7] = {dollars(c, cost),       wholeNumber(c, days),     wholeNumber(c, totalKm),
+                                  wholeNumber(c, personalKm), dollars(c, sbcReimb), dollars(c, opCostReimb),
+                                  dollars(c, actualCost)};
         for (int i = 0; i < 7; ++i)
             c.printTextR(kColumns[i], y, texts[i]);
     }
@@ -60,7 +60,7 @@ ListFigures figuresOf(const Row& r, const Company& company, Year y)
 
 ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::ReportModel& model)
 {
-    return guardedReport("PrintReports.PrintEmployeeVehicleList", ctx.canvas, [&] {
+    return guardedReport("PrintReports.PrintEmployeeVehicleList", ctx, [&] {
         Canvas& c = ctx.canvas;
         const Texts t = textsFor(ctx.company.Language);
         const Year year = model.year();
@@ -133,8 +133,8 @@ ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::Report
         c.setBold(true);
         page.y += c.lineHt(1);
         c.printText(kLeft, page.y,
-                    t("Total of ", "Total de ") + wholeNumber(employees) + t(" employees, ", " employés, ") +
-                        wholeNumber(vehicles) + t(" vehicles", " véhicules"));
+                    t("Total of ", "Total de ") + wholeNumber(c, employees) + t(" employees, ", " employés, ") +
+                        wholeNumber(c, vehicles) + t(" vehicles", " véhicules"));
         totals.draw(c, page.y);
         return page.endPage() ? ReportEnd::Completed : ReportEnd::CancelRequested;
     });

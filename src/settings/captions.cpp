@@ -220,14 +220,14 @@ std::optional<QString> controlCaptionFrench(const QString& caption)
     return std::nullopt;
 }
 
-QString unnamedCompany()
+QString unnamedCompany(bool french)
 {
-    return u(tr("(Unnamed company)", "(Nouvelle compagnie)"));
+    return u(trIn(french, "(Unnamed company)", "(Nouvelle compagnie)"));
 }
 
-QString unnamedEmployee()
+QString unnamedEmployee(bool french)
 {
-    return u(tr("(Unnamed employee)", "(Nouvel(le) employé(e))"));
+    return u(trIn(french, "(Unnamed employee)", "(Nouvel(le) employé(e))"));
 }
 
 } // namespace kilvara::captions

@@ -46,10 +46,10 @@ std::optional<QString> windowCaptionFrench(const QString& caption, const QString
 std::optional<QString> controlCaptionFrench(const QString& caption);
 
 // What stands for the name of a company or an employee that has none yet,
-// in the working language: "(Unnamed company)" / "(Nouvelle compagnie)",
+// in a language: "(Unnamed company)" / "(Nouvelle compagnie)",
 // "(Unnamed employee)" / "(Nouvel(le) employé(e))". The record windows, the
 // tree and the employee label show the same words.
-QString unnamedCompany();
-QString unnamedEmployee();
+QString unnamedCompany(bool french);
+QString unnamedEmployee(bool french);
 
 } // namespace kilvara::captions

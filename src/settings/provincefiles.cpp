@@ -62,22 +62,18 @@ bool readLine(std::istream& in, std::string& line)
     return true;
 }
 
-// A table read whole: its lines, or none when it could not be read (told).
+// A table read whole: its lines, or none when it could not be read.
 std::optional<std::vector<std::string>> readTable(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errorMsg("KlvW.GetIniSetting", path, ErrorInfo{53, "File not found"});
+    if (!in)
         return std::nullopt;
-    }
     std::vector<std::string> lines;
     std::string line;
     while (readLine(in, line))
         lines.push_back(line);
-    if (in.bad()) {
-        errorMsg("KlvW.GetIniSetting", path, ErrorInfo{57, "Device I/O error"});
+    if (in.bad())
         return std::nullopt;
-    }
     return lines;
 }
 
@@ -125,9 +121,9 @@ const KeyRule kProvinceKeys[] = {
 };
 constexpr std::size_t kRateKeys = 4;
 
-QString said(const char* en, const char* fr)
+QString said(bool french, const char* en, const char* fr)
 {
-    return QString::fromUtf8(tr(en, fr));
+    return QString::fromUtf8(trIn(french, en, fr));
 }
 
 QString q(std::string_view s)
@@ -190,16 +186,19 @@ struct Section {
 // What is wrong is refused with the file's path, the line and the fault.
 class Table {
 public:
-    Table(std::string path, int year) : m_path(std::move(path)), m_year(year)
+    Table(std::string path, int year, bool french) : m_path(std::move(path)), m_year(year), m_french(french)
     {
         parse(readWhole());
         checkWhole();
     }
 
+    // The language of its refusals.
+    bool french() const { return m_french; }
+
     [[noreturn]] void refuse(int line, const QString& what) const
     {
         const QString where = QString::fromStdString(m_path)
-                              + (line > 0 ? said(" line %1", " ligne %1").arg(line) : QString());
+                              + (line > 0 ? said(m_french, " line %1", " ligne %1").arg(line) : QString());
         throw YearTableRefused((where + QStringLiteral(": ") + what).toStdString());
     }
 
@@ -240,24 +239,24 @@ private:
     {
         struct stat st {};
         if (::stat(m_path.c_str(), &st) != 0)
-            refuse(0, said("cannot be read (%1)", "ne peut pas être lu (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            refuse(0, said(m_french, "cannot be read (%1)", "ne peut pas être lu (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
         if (S_ISDIR(st.st_mode))
-            refuse(0, said("is a folder, not a year table", "est un dossier, pas une table de l'année"));
+            refuse(0, said(m_french, "is a folder, not a year table", "est un dossier, pas une table de l'année"));
         if (!S_ISREG(st.st_mode))
-            refuse(0, said("is not a regular file", "n'est pas un fichier ordinaire"));
+            refuse(0, said(m_french, "is not a regular file", "n'est pas un fichier ordinaire"));
         if (st.st_size > kMaxTableBytes)
-            refuse(0, said("is %1 bytes long, too long for a year table", "fait %1 octets, trop pour une table de l'année")
+            refuse(0, said(m_french, "is %1 bytes long, too long for a year table", "fait %1 octets, trop pour une table de l'année")
                           .arg(static_cast<long long>(st.st_size)));
         std::ifstream in(m_path, std::ios::binary);
         if (!in)
-            refuse(0, said("cannot be read (%1)", "ne peut pas être lu (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
+            refuse(0, said(m_french, "cannot be read (%1)", "ne peut pas être lu (%1)").arg(QString::fromLocal8Bit(std::strerror(errno))));
         std::string text(static_cast<std::size_t>(kMaxTableBytes) + 1, '\0');
         in.read(text.data(), static_cast<std::streamsize>(text.size()));
         if (in.bad())
-            refuse(0, said("cannot be read (input/output error)", "ne peut pas être lu (erreur d'entrée/sortie)"));
+            refuse(0, said(m_french, "cannot be read (input/output error)", "ne peut pas être lu (erreur d'entrée/sortie)"));
         text.resize(static_cast<std::size_t>(in.gcount()));
         if (text.size() > static_cast<std::size_t>(kMaxTableBytes))
-            refuse(0, said("is too long for a year table", "est trop long pour une table de l'année"));
+            refuse(0, said(m_french, "is too long for a year table", "est trop long pour une table de l'année"));
         return text;
     }
 
@@ -271,7 +270,7 @@ private:
             if (number == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0)
                 raw.erase(0, 3);
             if (raw.find('\0') != std::string::npos)
-                refuse(number, said("holds a NUL byte: not a text line", "contient un octet nul : pas une ligne de texte"));
+                refuse(number, said(m_french, "holds a NUL byte: not a text line", "contient un octet nul : pas une ligne de texte"));
             const std::string line = allTrim(raw);
             if (line.empty() || line[0] == ';' || line[0] == '#')
                 continue;
@@ -280,7 +279,7 @@ private:
             else if (line.find('=') != std::string::npos)
                 addEntry(line, number);
             else
-                refuse(number, said("\"%1\" is neither a [section] nor a key=value line",
+                refuse(number, said(m_french, "\"%1\" is neither a [section] nor a key=value line",
                                     "« %1 » n'est ni une [section] ni une ligne clé=valeur").arg(q(line)));
         }
     }
@@ -297,27 +296,27 @@ private:
         } else if (std::regex_match(inner, m, form)) {
             s.code = toUpperAscii(m[1].str());
             if (std::find(provinceCodes().begin(), provinceCodes().end(), s.code) == provinceCodes().end())
-                refuse(line, said("[%1]: %2 is not a province code", "[%1] : %2 n'est pas un code de province")
+                refuse(line, said(m_french, "[%1]: %2 is not a province code", "[%1] : %2 n'est pas un code de province")
                                  .arg(q(inner), q(m[1].str())));
             s.type = m[2].matched ? Section::Type::Change : Section::Type::Province;
             if (m[2].matched) {
                 const auto day = Date::fromIso(m[2].str());
                 if (!day)
-                    refuse(line, said("[%1]: \"%2\" is not a date (YYYY-MM-DD)",
+                    refuse(line, said(m_french, "[%1]: \"%2\" is not a date (YYYY-MM-DD)",
                                       "[%1] : « %2 » n'est pas une date (AAAA-MM-JJ)").arg(q(inner), q(m[2].str())));
                 if (day->year() != m_year)
-                    refuse(line, said("[%1] is dated outside %2", "[%1] est daté hors de %2").arg(q(inner)).arg(m_year));
+                    refuse(line, said(m_french, "[%1] is dated outside %2", "[%1] est daté hors de %2").arg(q(inner)).arg(m_year));
                 s.from = *day;
             }
         } else {
-            refuse(line, said("[%1] is not a section of a year table ([Year], [ProvON], [ProvON from %2-MM-DD])",
+            refuse(line, said(m_french, "[%1] is not a section of a year table ([Year], [ProvON], [ProvON from %2-MM-DD])",
                               "[%1] n'est pas une section d'une table de l'année ([Year], [ProvON], [ProvON from %2-MM-JJ])")
                              .arg(q(inner))
                              .arg(m_year));
         }
         for (const auto& other : m_sections)
             if (other.type == s.type && other.code == s.code && other.from == s.from)
-                refuse(line, said("[%1] repeats the section of line %2", "[%1] répète la section de la ligne %2")
+                refuse(line, said(m_french, "[%1] repeats the section of line %2", "[%1] répète la section de la ligne %2")
                                  .arg(q(inner))
                                  .arg(other.line));
         m_sections.push_back(std::move(s));
@@ -329,7 +328,7 @@ private:
         const std::string key = allTrim(std::string_view(line).substr(0, eq));
         const std::string value = allTrim(std::string_view(line).substr(eq + 1));
         if (m_sections.empty())
-            refuse(number, said("%1 stands before any section", "%1 précède toute section").arg(q(key)));
+            refuse(number, said(m_french, "%1 stands before any section", "%1 précède toute section").arg(q(key)));
         Section& s = m_sections.back();
         const KeyRule* rule = nullptr;
         const auto rules = rulesOf(s.type);
@@ -337,9 +336,9 @@ private:
             if (equalsNoCase(r.key, key))
                 rule = &r;
         if (!rule)
-            refuse(number, said("%1 is not a key of [%2]", "%1 n'est pas une clé de [%2]").arg(q(key), q(s.header)));
+            refuse(number, said(m_french, "%1 is not a key of [%2]", "%1 n'est pas une clé de [%2]").arg(q(key), q(s.header)));
         if (const Entry* first = s.find(rule->key))
-            refuse(number, said("%1 is repeated in [%2] (first at line %3)", "%1 est répété dans [%2] (d'abord à la ligne %3)")
+            refuse(number, said(m_french, "%1 is repeated in [%2] (first at line %3)", "%1 est répété dans [%2] (d'abord à la ligne %3)")
                                .arg(QString::fromLatin1(rule->key), q(s.header))
                                .arg(first->line));
         checkValue(*rule, value, number);
@@ -359,28 +358,28 @@ private:
     {
         const QString key = QString::fromLatin1(rule.key);
         const auto notNumber = [&] {
-            refuse(line, said("%1 \"%2\" is not a number", "%1 « %2 » n'est pas un nombre").arg(key, q(value)));
+            refuse(line, said(m_french, "%1 \"%2\" is not a number", "%1 « %2 » n'est pas un nombre").arg(key, q(value)));
         };
         const auto decimal = [&](std::string_view t, Money limit, const QString& range) {
             if (!isPlainDecimal(t))
                 notNumber();
             if (decimalsOf(t) > 4)
-                refuse(line, said("%1 \"%2\" has more than four decimals", "%1 « %2 » a plus de quatre décimales")
+                refuse(line, said(m_french, "%1 \"%2\" has more than four decimals", "%1 « %2 » a plus de quatre décimales")
                                  .arg(key, q(value)));
             if (*Money::fromDecimalText(t) > limit)
-                refuse(line, said("%1 %2 is outside %3", "%1 %2 est hors de %3").arg(key, q(value), range));
+                refuse(line, said(m_french, "%1 %2 is outside %3", "%1 %2 est hors de %3").arg(key, q(value), range));
         };
         switch (rule.kind) {
         case Kind::Percent:
-            decimal(value, Money::fromInt(30), said("0 to 30 %", "0 à 30 %"));
+            decimal(value, Money::fromInt(30), said(m_french, "0 to 30 %", "0 à 30 %"));
             return;
         case Kind::PerKm:
-            decimal(value, Money::fromInt(2), said("0 to 2 $ a kilometre", "0 à 2 $ le kilomètre"));
+            decimal(value, Money::fromInt(2), said(m_french, "0 to 2 $ a kilometre", "0 à 2 $ le kilomètre"));
             return;
         case Kind::Share: {
             const auto slash = value.find('/');
             if (slash == std::string::npos) {
-                decimal(value, Money::fromInt(1), said("0 to 1", "0 à 1"));
+                decimal(value, Money::fromInt(1), said(m_french, "0 to 1", "0 à 1"));
                 return;
             }
             const std::string a = allTrim(std::string_view(value).substr(0, slash));
@@ -390,14 +389,14 @@ private:
             const double top = std::strtod(a.c_str(), nullptr);
             const double bottom = std::strtod(b.c_str(), nullptr);
             if (bottom == 0.0)
-                refuse(line, said("%1 \"%2\" divides by zero", "%1 « %2 » divise par zéro").arg(key, q(value)));
+                refuse(line, said(m_french, "%1 \"%2\" divides by zero", "%1 « %2 » divise par zéro").arg(key, q(value)));
             if (top > bottom)
-                refuse(line, said("%1 %2 is outside 0 to 1", "%1 %2 est hors de 0 à 1").arg(key, q(value)));
+                refuse(line, said(m_french, "%1 %2 is outside 0 to 1", "%1 %2 est hors de 0 à 1").arg(key, q(value)));
             return;
         }
         case Kind::Flag:
             if (value.empty() || (value[0] != 'Y' && value[0] != 'y' && value[0] != 'N' && value[0] != 'n'))
-                refuse(line, said("%1 \"%2\" is neither Y nor N", "%1 « %2 » n'est ni Y ni N").arg(key, q(value)));
+                refuse(line, said(m_french, "%1 \"%2\" is neither Y nor N", "%1 « %2 » n'est ni Y ni N").arg(key, q(value)));
             return;
         }
     }
@@ -408,18 +407,18 @@ private:
     void checkWhole() const
     {
         if (m_sections.empty())
-            refuse(0, said("holds no section: not a year table", "ne contient aucune section : pas une table de l'année"));
+            refuse(0, said(m_french, "holds no section: not a year table", "ne contient aucune section : pas une table de l'année"));
         const auto needs = [&](const Section& s, std::span<const KeyRule> keys) {
             for (const KeyRule& r : keys)
                 if (!s.find(r.key))
-                    refuse(s.line, said("[%1] has no %2", "[%1] n'a pas de %2").arg(q(s.header), QString::fromLatin1(r.key)));
+                    refuse(s.line, said(m_french, "[%1] has no %2", "[%1] n'a pas de %2").arg(q(s.header), QString::fromLatin1(r.key)));
         };
         if (const Section* y = section(Section::Type::Year))
             needs(*y, kYearKeys);
         for (const std::string& code : provinceCodes()) {
             const Section* s = section(Section::Type::Province, code);
             if (!s)
-                refuse(0, said("has no section [Prov%1]", "n'a pas de section [Prov%1]").arg(QString::fromStdString(code)));
+                refuse(0, said(m_french, "has no section [Prov%1]", "n'a pas de section [Prov%1]").arg(QString::fromStdString(code)));
             needs(*s, std::span<const KeyRule>(kProvinceKeys, kRateKeys));
             if ((s->find("RemitStandby") == nullptr) != (s->find("RemitOperating") == nullptr))
                 needs(*s, std::span<const KeyRule>(kProvinceKeys).subspan(kRateKeys));
@@ -428,6 +427,7 @@ private:
 
     std::string m_path;
     int m_year;
+    bool m_french;
     std::vector<Section> m_sections;
 };
 
@@ -494,8 +494,8 @@ void readYearWide(TaxYear& y, const Table& table, const std::string& path)
         const std::string shippedPath =
             shippedFolder.isEmpty() ? std::string() : QDir(shippedFolder).filePath(yearTableFileName(y.year)).toStdString();
         if (shippedPath.empty() || shippedPath == path || !QFileInfo::exists(QString::fromStdString(shippedPath)))
-            table.refuse(0, said("has no section [Year]", "n'a pas de section [Year]"));
-        shipped.emplace(shippedPath, y.year);
+            table.refuse(0, said(table.french(), "has no section [Year]", "n'a pas de section [Year]"));
+        shipped.emplace(shippedPath, y.year, table.french());
         from = &*shipped;
     }
     const Section& year = *from->section(Section::Type::Year);
@@ -523,11 +523,11 @@ TaxYear asLaterYear(TaxYear y, int laterYear)
     return y;
 }
 
-TaxYear readYear(const QString& folder, int year)
+TaxYear readYear(const QString& folder, int year, bool french)
 {
     TaxYear y = blankYear(year);
     const std::string path = pathIn(folder, year);
-    const Table table(path, year);
+    const Table table(path, year, french);
     for (const std::string& code : provinceCodes()) {
         std::vector<SalesTaxRates> rates{ratesIn(*table.section(Section::Type::Province, code), SalesTaxRates{})};
         for (const Section* change : table.changes(code)) {
@@ -613,7 +613,7 @@ bool hasYearTable(const QString& folder, int year)
     return !tableFolder(folder, year).isEmpty();
 }
 
-QString missingYearTable(const QString& folder, int year)
+QString missingYearTable(const QString& folder, int year, bool french)
 {
     QStringList places;
     for (const QString& f : {folder, shippedDataFolder()})
@@ -630,24 +630,24 @@ QString missingYearTable(const QString& folder, int year)
         have += j > i ? QStringLiteral("%1-%2").arg(years[i]).arg(years[j]) : QString::number(years[i]);
         i = j;
     }
-    return said("no year table for %1: %2 is not in %3; the years with tables are %4",
+    return said(french, "no year table for %1: %2 is not in %3; the years with tables are %4",
                 "aucune table de l'année pour %1 : %2 n'est pas dans %3 ; les années qui ont une table sont %4")
         .arg(year)
-        .arg(yearTableFileName(year), places.join(said(" nor in ", " ni dans ")),
-             have.isEmpty() ? said("none", "aucune") : have);
+        .arg(yearTableFileName(year), places.join(said(french, " nor in ", " ni dans ")),
+             have.isEmpty() ? said(french, "none", "aucune") : have);
 }
 
-YearTables readYearTables(const QString& folder, int currentYear)
+YearTables readYearTables(const QString& folder, int currentYear, bool french)
 {
     const QString from = tableFolder(folder, currentYear);
     if (from.isEmpty())
-        throw YearTableRefused(missingYearTable(folder, currentYear).toStdString());
+        throw YearTableRefused(missingYearTable(folder, currentYear, french).toStdString());
     YearTables t;
-    t.cur = readYear(from, currentYear);
+    t.cur = readYear(from, currentYear, french);
     const int plan = currentYear + 1;
     const QFileInfo planTable(QDir(from).filePath(yearTableFileName(plan)));
     if (planTable.exists() || planTable.isSymLink()) {
-        t.plan = readYear(from, plan);
+        t.plan = readYear(from, plan, french);
         t.planRatesYear = plan;
     } else {
         t.plan = asLaterYear(t.cur, plan);

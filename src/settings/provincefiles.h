@@ -52,7 +52,7 @@ QStringList copyMissingProvinceFiles(const QString& dataFolder);
 
 // The value text of `key` in the first section headed "[" + section + "]",
 // or empty text when the section or key is absent. A file that cannot be
-// read is reported through errorMsg and counts as absent.
+// read counts as absent.
 std::string getIniSetting(const std::string& path, std::string_view section, std::string_view key);
 
 // A year table the program does not believe, or cannot find: what() names
@@ -69,15 +69,15 @@ bool hasYearTable(const QString& folder, int year);
 // The years with a table in `folder` or among the shipped tables, in order.
 QList<int> yearsWithTables(const QString& folder);
 // One line saying that a year has no table, where it was looked for and
-// which years have one.
-QString missingYearTable(const QString& folder, int year);
+// which years have one (in French when `french`).
+QString missingYearTable(const QString& folder, int year, bool french = false);
 
 // Reads and checks the tables of a run: the current year's from `folder`,
 // else the shipped one, and the planning year's, or, when the planning year
 // has no table yet, the last published year's under the planning year's
 // number. A table without the year-wide figures (an older copy) takes them
 // from the shipped table. A table that is missing or fails a check is
-// refused whole (YearTableRefused).
-YearTables readYearTables(const QString& folder, int currentYear);
+// refused whole (YearTableRefused), worded in French when `french`.
+YearTables readYearTables(const QString& folder, int currentYear, bool french = false);
 
 } // namespace kilvara

@@ -1,6 +1,6 @@
 #include "qtconvert.h"
 
-#include "core/session.h"
+
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -28,11 +28,6 @@ QString toQString(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-NumberFormat typedNumbers()
-{
-    return session().french ? NumberFormat::french() : session().numbers;
-}
-
 QLocale languageLocale(bool french)
 {
     const QLocale own;
@@ -40,11 +35,6 @@ QLocale languageLocale(bool french)
     if (french == ownFrench)
         return own;
     return french ? QLocale(QLocale::French, QLocale::Canada) : QLocale(QLocale::English, QLocale::Canada);
-}
-
-QLocale workingLocale()
-{
-    return languageLocale(session().french);
 }
 
 Value toValue(const QVariant& v)
@@ -190,16 +180,16 @@ QString formatDate(const QVariant& v, const QLocale& locale)
     return formatDate(cDateX(v), locale);
 }
 
-QString formatDateDMY(const QVariant& v)
+QString formatDateDMY(const QVariant& v, bool french)
 {
-    return toQString(formatDateDMY(cDateX(v)));
+    return toQString(formatDateDMY(cDateX(v), french));
 }
 
 QCollator textCollator()
 {
     QLocale locale;
     if (locale.language() == QLocale::C)
-        locale = QLocale(session().french ? QLocale::French : QLocale::English, QLocale::Canada);
+        locale = QLocale(QLocale::English, QLocale::Canada);
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;

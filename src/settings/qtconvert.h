@@ -17,17 +17,10 @@ namespace kilvara {
 // The separators of a locale (the default locale when none is given).
 NumberFormat numberFormatOf(const QLocale& locale = QLocale());
 
-// The separators of the amounts the user types and reads in the windows and
-// prompts: French Canada's ("0,25") in the French working language, else the
-// locale's.
-NumberFormat typedNumbers();
-
 // The locale of the dates shown in a language: the user's own locale, unless
 // it is French and English is wanted or the other way round; then Canada's
 // in that language (so a French user reads "1 juil. 2011" on any machine).
 QLocale languageLocale(bool french);
-// The same for the working language.
-QLocale workingLocale();
 
 // A field or setting value as the engine's Value. Null and invalid variants
 // are Null; QDate and QDateTime are dates; bool is -1/0 when read as a number.
@@ -50,11 +43,11 @@ QString formatLong(const QVariant& v, const QLocale& locale = QLocale());
 // The locale's medium date: "Jul 1, 2011" in English (Canada, United
 // States), "1 juil. 2011" in French and "1 Jul 2011" elsewhere. Empty text
 // for the no-date value and for anything that is not a date. Without a
-// locale, the dates of the working language.
-QString formatDate(const QVariant& v, const QLocale& locale = workingLocale());
-QString formatDate(Date d, const QLocale& locale = workingLocale());
-// "dd-mmm-yyyy": 01-Jul-2011, 01-juil.-2011 in the French working language.
-QString formatDateDMY(const QVariant& v);
+// locale, the dates of the user's locale.
+QString formatDate(const QVariant& v, const QLocale& locale = QLocale());
+QString formatDate(Date d, const QLocale& locale = QLocale());
+// "dd-mmm-yyyy": 01-Jul-2011, 01-juil.-2011 in French.
+QString formatDateDMY(const QVariant& v, bool french);
 
 QDate toQDate(Date d);   // invalid QDate for the no-date value
 Date fromQDate(const QDate& d); // the no-date value for an invalid QDate
@@ -63,7 +56,8 @@ Date fromQDate(const QDate& d); // the no-date value for an invalid QDate
 // the windows): without regard to case, accented letters included ("école"
 // equals "ÉCOLE"), in the order of the user's language ("École" among the
 // E's, before "Zeta"). A machine without a language of its own (the C locale)
-// sorts as Canadian English, or Canadian French in the French working language.
+// sorts as Canadian English, whatever the working language: the database's
+// indexes must not depend on who opened it.
 QCollator textCollator();
 
 // The date of the program file, as a medium date; empty when unreadable.

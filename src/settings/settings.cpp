@@ -35,18 +35,25 @@ QString SettingsStore::appName(SettingsApp app) const
     return QStringLiteral("Klv") + QString::number(m_year).right(2) + QStringLiteral("W.ini");
 }
 
-void reportUnreadableSetting(std::string_view context, const SettingKey& k, const QString& text,
-                             const QString& defaultText)
+bool SettingsStore::french() const
 {
+    return m_session ? m_session->french : isFrenchCode(get(setting::Language).toStdString());
+}
+
+void SettingsStore::reportUnreadable(std::string_view context, const SettingKey& k, const QString& text,
+                                     const QString& defaultText) const
+{
+    if (!m_session)
+        return;
     const std::string key = std::string("[") + k.section + "] " + k.key;
     const std::string extra =
-        session().french
+        m_session->french
             ? "Le paramètre mémorisé " + key + " vaut « " + text.toStdString() +
                   " », qui ne se convertit pas. La valeur par défaut, " + defaultText.toStdString() +
                   ", est utilisée."
             : "The remembered setting " + key + " is \"" + text.toStdString() +
                   "\", which does not convert. The default, " + defaultText.toStdString() + ", is used instead.";
-    errorMsg(context, extra, ErrorInfo{13, "Type mismatch"});
+    errorMsg(*m_session, context, extra, ErrorInfo{13, "Type mismatch"});
 }
 
 QString SettingsStore::fileFor(const QString& appName) const
@@ -80,10 +87,10 @@ void SettingsStore::write(const QString& appName, const QString& section, const 
     if ((made && s.status() == QSettings::NoError) || m_unsavedTold || !m_unsaved)
         return;
     m_unsavedTold = true;
-    m_unsaved(QString::fromUtf8(made ? tr("Settings cannot be saved: the folder %1 cannot be written.",
+    m_unsaved(QString::fromUtf8(made ? trIn(french(), "Settings cannot be saved: the folder %1 cannot be written.",
                                           "Les paramètres ne peuvent pas être enregistrés : le dossier %1 "
                                           "ne peut pas être écrit.")
-                                     : tr("Settings cannot be saved: the folder %1 cannot be made.",
+                                     : trIn(french(), "Settings cannot be saved: the folder %1 cannot be made.",
                                           "Les paramètres ne peuvent pas être enregistrés : le dossier %1 "
                                           "ne peut pas être créé."))
                   .arg(QDir::toNativeSeparators(m_folder)));
@@ -123,7 +130,7 @@ long long SettingsStore::getInt(const SettingKey& k, std::string_view context) c
     if (ok)
         return v;
     const QString fallback = QString::fromLatin1(k.defaultValue ? k.defaultValue : "0");
-    reportUnreadableSetting(context, k, text, fallback);
+    reportUnreadable(context, k, text, fallback);
     return fallback.toLongLong();
 }
 
@@ -140,7 +147,7 @@ bool SettingsStore::getBool(const SettingKey& k, std::string_view context) const
     if (v.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
         return false;
     const bool fallback = k.defaultValue && QString::fromLatin1(k.defaultValue) == QLatin1String("True");
-    reportUnreadableSetting(context, k, v, fallback ? QStringLiteral("True") : QStringLiteral("False"));
+    reportUnreadable(context, k, v, fallback ? QStringLiteral("True") : QStringLiteral("False"));
     return fallback;
 }
 
@@ -179,7 +186,7 @@ QString SettingsStore::startYear(int year)
     const QFileInfo lastInfo(last);
     if (!lastInfo.isFile() || !lastInfo.isReadable() || !QDir().mkpath(m_folder) || !QFile::copy(last, file)) {
         QFile::remove(file); // never half a copy
-        return QString::fromUtf8(tr("The settings of %1 (%2) cannot be read: %3 starts from the default settings.",
+        return QString::fromUtf8(trIn(french(), "The settings of %1 (%2) cannot be read: %3 starts from the default settings.",
                                     "Les paramètres de %1 (%2) ne peuvent pas être lus : %3 commence avec les "
                                     "paramètres par défaut."))
             .arg(from)
@@ -227,7 +234,7 @@ std::optional<int> chosenTaxYear(const SettingsStore& store, int option)
 QString taxYearSettingFault(const SettingsStore& store)
 {
     const QString file = QDir::toNativeSeparators(store.fileFor(store.appName(SettingsApp::Program)));
-    return QString::fromUtf8(tr("The TaxYear setting \"%1\" in %2 is not a year",
+    return QString::fromUtf8(trIn(store.french(), "The TaxYear setting \"%1\" in %2 is not a year",
                                 "Le paramètre TaxYear « %1 » dans %2 n'est pas une année"))
         .arg(store.get(setting::TaxYear), file);
 }

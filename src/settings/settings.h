@@ -18,6 +18,10 @@
 #include <string_view>
 
 namespace kilvara {
+struct Session;
+}
+
+namespace kilvara {
 
 enum class SettingsApp {
     Title,   // ApplicationTitle: "Kilvara Auto (2011)"
@@ -84,12 +88,6 @@ inline constexpr SettingKey Database{SettingsApp::Title, "Settings", "Database",
 inline constexpr SettingKey TaxYear{SettingsApp::Program, "Settings", "TaxYear", nullptr};
 } // namespace setting
 
-// A stored setting whose text does not convert: errorMsg (Type mismatch)
-// under the reader's context, naming the key, the text and the default the
-// reader goes on with.
-void reportUnreadableSetting(std::string_view context, const SettingKey& k, const QString& text,
-                             const QString& defaultText);
-
 class SettingsStore {
 public:
     static constexpr std::string_view kSettingContext = "KlvW.GetSetting";
@@ -144,6 +142,16 @@ public:
         return other;
     }
 
+    // The run's session: a stored setting whose text does not convert is
+    // reported through it (errorMsg, Type mismatch, under the reader's
+    // context, naming the key, the text and the default the reader goes on
+    // with), and the store's messages take its language. Without one, such
+    // a setting reads as the default without a word, and the messages take
+    // the stored language.
+    void setSession(const Session* session) { m_session = session; }
+    // The language of the store's messages.
+    bool french() const;
+
     // Told once, at the first write the store cannot save (its folder cannot
     // be made or written): the text names the folder. Nothing is told
     // without a listener.
@@ -160,11 +168,14 @@ public:
 private:
     QString yearFile(int year) const;
     int settingsYear(int year) const;
+    void reportUnreadable(std::string_view context, const SettingKey& k, const QString& text,
+                          const QString& defaultText) const;
 
     QString m_folder;
     int m_year = kDefaultTaxYear;
     std::function<void(const QString&)> m_unsaved;
     bool m_unsavedTold = false;
+    const Session* m_session = nullptr;
 };
 
 // The year a text names: four digits, 1901 or later ("2026"); none for

@@ -24,10 +24,10 @@ QString u(const char* s)
 }
 } // namespace
 
-AboutBox::AboutBox(int runYear, QWidget* parent) : QDialog(parent)
+AboutBox::AboutBox(const Session& session, int runYear, QWidget* parent) : QDialog(parent), m_session(session)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(u(kilvara::tr("About Kilvara Auto", "À propos de Kilvara Auto")));
+    setWindowTitle(u(m_session.tr("About Kilvara Auto", "À propos de Kilvara Auto")));
     setModal(true);
 
     auto* icon = new QLabel(this);
@@ -42,16 +42,16 @@ AboutBox::AboutBox(int runYear, QWidget* parent) : QDialog(parent)
     title->setFont(big);
 
     auto* description = new QLabel(
-        u(kilvara::tr("Calculates and reports automobile taxable benefits for Canadian federal and provincial jurisdictions.",
+        u(m_session.tr("Calculates and reports automobile taxable benefits for Canadian federal and provincial jurisdictions.",
              "Calculer et rapporter les avantages imposables relatifs aux automobiles pour le Canada et le Québec.")),
         this);
     description->setObjectName(QStringLiteral("lblDescription"));
     description->setWordWrap(true);
 
-    auto* version = new QLabel(u(kilvara::tr("Build #: ", "")) + toQString(appVersion()) + QStringLiteral("    ") + appExeDate(), this);
+    auto* version = new QLabel(u(m_session.tr("Build #: ", "")) + toQString(appVersion()) + QStringLiteral("    ") + appExeDate(), this);
     version->setObjectName(QStringLiteral("lblVersion"));
 
-    auto* path = new QLabel(u(kilvara::tr("Program path: ", "Chemin du programme : "))
+    auto* path = new QLabel(u(m_session.tr("Program path: ", "Chemin du programme : "))
                                 + QDir::toNativeSeparators(QCoreApplication::applicationDirPath()),
                             this);
     path->setObjectName(QStringLiteral("lblPath"));
@@ -62,7 +62,7 @@ AboutBox::AboutBox(int runYear, QWidget* parent) : QDialog(parent)
     auto* ok = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
-    auto* sysInfo = buttons->addButton(u(kilvara::tr("&System Info...", "&Infos Système...")), QDialogButtonBox::ActionRole);
+    auto* sysInfo = buttons->addButton(u(m_session.tr("&System Info...", "&Infos Système...")), QDialogButtonBox::ActionRole);
     sysInfo->setObjectName(QStringLiteral("cmdSysInfo"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(sysInfo, &QPushButton::clicked, this, &AboutBox::startSystemInfo);
@@ -98,7 +98,7 @@ void AboutBox::startSystemInfo()
 {
     const QString tool = systemInfoTool();
     if (tool.isEmpty() || !QProcess::startDetached(tool, {})) {
-        ui().tell(kilvara::tr("System Information Is Unavailable At This Time",
+        m_session.ui().tell(m_session.tr("System Information Is Unavailable At This Time",
                               "Les informations système ne sont pas disponibles pour le moment"),
                   {}, Icon::None);
     }

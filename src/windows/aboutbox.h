@@ -2,6 +2,7 @@
 // The About box: title, description, version and program path, with a button
 // that starts the desktop's system-information tool.
 
+#include "core/session.h"
 #include <QDialog>
 
 class QLabel;
@@ -12,12 +13,13 @@ namespace kilvara {
 class AboutBox : public QDialog {
 public:
     // The box of a run of `runYear`.
-    explicit AboutBox(int runYear, QWidget* parent = nullptr);
+    AboutBox(const Session& session, int runYear, QWidget* parent = nullptr);
 
     // The first system-information tool installed on this machine, or empty.
     static QString systemInfoTool();
 
 private:
+    const Session& m_session;
     void startSystemInfo();
 };
 

@@ -36,7 +36,8 @@ bool Application::notify(QObject* receiver, QEvent* event)
         failed = errorInfoOf(e);
     }
     try {
-        errorMsg("KlvW.Main", {}, failed);
+        if (m_session)
+            errorMsg(*m_session, "KlvW.Main", {}, failed);
     } catch (const ProgramEnded& e) {
         QCoreApplication::exit(e.exitCode);
     } catch (...) {
@@ -58,9 +59,6 @@ int runWindowedProgram(QApplication& app, RunSettings& run, const QString& refus
     MessageBoxInteraction interaction;
     SettingsStore& settings = *run.store;
     interaction.setProgramTitle(applicationTitle(settings.year()));
-    session().ui = &interaction;
-    session().numbers = numberFormatOf(QLocale());
-    session().endProgram = [](int code) { std::exit(code); };
     if (!refusal.isEmpty()) {
         interaction.tell(refusal.toStdString(), kProgramTitle, Icon::Stop);
         return 2;
@@ -75,6 +73,23 @@ int runWindowedProgram(QApplication& app, RunSettings& run, const QString& refus
     } unlisten{settings};
 
     Workspace workspace(settings, run.dataFolder, run.server);
+    Session& session = workspace.session();
+    session.interaction = &interaction;
+    session.endProgram = [](int code) { std::exit(code); };
+    interaction.setSession(&session);
+    auto* application = dynamic_cast<Application*>(&app);
+    if (application)
+        application->setSession(&session);
+    struct Forget {
+        MessageBoxInteraction& interaction;
+        Application* application;
+        ~Forget()
+        {
+            interaction.setSession(nullptr);
+            if (application)
+                application->setSession(nullptr);
+        }
+    } forget{interaction, application};
     StartUp startUp(interaction, workspace, SingleInstance::defaultLockFile(settings));
     startUp.onMainWindow = [&interaction](QWidget* window) { interaction.setParentWindow(window); };
     startUp.extendMainWindow = extend;

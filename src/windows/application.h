@@ -1,6 +1,7 @@
 #pragma once
 // The windowed program: start-up and the main window's event loop.
 
+#include "core/session.h"
 #include "settings/settings.h"
 
 #include <QApplication>
@@ -19,6 +20,12 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
+    // The run's session: an error that reaches the event loop is told
+    // through it (without one, nothing can be told).
+    void setSession(const Session* session) { m_session = session; }
+
+private:
+    const Session* m_session = nullptr;
 };
 
 // Runs the windowed program on the run's settings store, data folder and

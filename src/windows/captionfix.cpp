@@ -18,15 +18,15 @@
 namespace kilvara {
 
 namespace {
-void reportError(const char* context, const std::exception& e)
+void reportError(const Session& session, const char* context, const std::exception& e)
 {
-    errorMsg(context, {}, ErrorInfo{5, e.what()});
+    errorMsg(session, context, {}, ErrorInfo{5, e.what()});
 }
 } // namespace
 
-void fixLanguageMain(QWidget* mainWindow)
+void fixLanguageMain(const Session& session, QWidget* mainWindow)
 {
-    if (!session().french || !mainWindow)
+    if (!session.french || !mainWindow)
         return;
     try {
         for (QAction* action : mainWindow->findChildren<QAction*>()) {
@@ -34,13 +34,13 @@ void fixLanguageMain(QWidget* mainWindow)
                 action->setText(*fr);
         }
     } catch (const std::exception& e) {
-        reportError("KlvW.FixLanguageMain", e);
+        reportError(session, "KlvW.FixLanguageMain", e);
     }
 }
 
-void fixLanguageToolBar(QToolBar* toolBar)
+void fixLanguageToolBar(const Session& session, QToolBar* toolBar)
 {
-    if (!session().french || !toolBar)
+    if (!session.french || !toolBar)
         return;
     try {
         for (QAction* action : toolBar->actions()) {
@@ -48,7 +48,7 @@ void fixLanguageToolBar(QToolBar* toolBar)
                 action->setToolTip(*fr);
         }
     } catch (const std::exception& e) {
-        reportError("KlvW.FixLanguageToolBar", e);
+        reportError(session, "KlvW.FixLanguageToolBar", e);
     }
 }
 
@@ -64,9 +64,9 @@ QString plainTitle(const QWidget* window)
     return title;
 }
 
-void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName)
+void fixLanguageCaptions(const Session& session, QWidget* form, const QString& currentEmployeeName)
 {
-    if (!session().french || !form)
+    if (!session.french || !form)
         return;
     try {
         const QString title = form->windowTitle();
@@ -87,7 +87,7 @@ void fixLanguageCaptions(QWidget* form, const QString& currentEmployeeName)
             }
         }
     } catch (const std::exception& e) {
-        reportError("KlvW.FixLanguageCaptions", e);
+        reportError(session, "KlvW.FixLanguageCaptions", e);
     }
 }
 

@@ -26,7 +26,7 @@ ExportFileDialog exportFileDialog(QWidget* parent)
     };
 }
 
-QString getExportFileName(SettingsStore& settings, const ExportFileDialog& dialog)
+QString getExportFileName(const Session& session, SettingsStore& settings, const ExportFileDialog& dialog)
 {
     const QString folder = settings.get(setting::ExportDir);
     for (;;) {
@@ -38,11 +38,11 @@ QString getExportFileName(SettingsStore& settings, const ExportFileDialog& dialo
         if (!file.exists())
             return file.absoluteFilePath();
         // These texts are English in both languages, as the dialog is.
-        if (!confirm("The selected file will be overwritten. OK?", "OK to Overwrite File?", Question::OverwriteFile))
+        if (!confirm(session, "The selected file will be overwritten. OK?", "OK to Overwrite File?", Question::OverwriteFile))
             continue;
         if (QFile::remove(file.absoluteFilePath()))
             return file.absoluteFilePath();
-        ui().tell("The selected file cannot be replaced: " + file.absoluteFilePath().toStdString(), {},
+        session.ui().tell("The selected file cannot be replaced: " + file.absoluteFilePath().toStdString(), {},
                   Icon::Warning);
     }
 }

@@ -3,6 +3,7 @@
 // opens in the folder of the last export, and an existing file is replaced
 // only when the user agrees.
 
+#include "core/session.h"
 #include <QString>
 
 #include <functional>
@@ -27,6 +28,6 @@ ExportFileDialog exportFileDialog(QWidget* parent);
 // the export then runs. An existing file is deleted once the user agreed
 // to overwrite it; No, or a file that cannot be deleted, shows the dialog
 // again.
-QString getExportFileName(SettingsStore& settings, const ExportFileDialog& dialog);
+QString getExportFileName(const Session& session, SettingsStore& settings, const ExportFileDialog& dialog);
 
 } // namespace kilvara

@@ -62,7 +62,7 @@ void FileCommands::connectItem(const char* item, void (FileCommands::*command)()
     a->setEnabled(true);
     const std::string context = std::string("MainScrn.") + item + "_Click";
     connect(a, &QAction::triggered, this,
-            [this, command, context] { runReported(context, [this, command] { (this->*command)(); }); });
+            [this, command, context] { runReported(m_main.workspace().session(), context, [this, command] { (this->*command)(); }); });
 }
 
 bool FileCommands::closeRecordWindows(int fromLevel, const char* english, const char* french)
@@ -83,7 +83,7 @@ bool FileCommands::closeRecordWindows(int fromLevel, const char* english, const 
     }
     m_main.loadOpenWindowsList();
     if (!allClosed)
-        ui().tell(session().french ? french : english, {}, Icon::None);
+        m_main.workspace().session().ui().tell(m_main.workspace().session().french ? french : english, {}, Icon::None);
     return allClosed;
 }
 

@@ -1,5 +1,7 @@
 #include "filewindow.h"
 
+#include "workspace/workspace.h"
+
 #include "core/session.h"
 #include "mainwindow.h"
 #include "placement.h"
@@ -58,7 +60,7 @@ Workspace& FileWindow::workspace() const
 
 void FileWindow::reported(const char* context, const std::function<void()>& f)
 {
-    runReported(context, f);
+    runReported(workspace().session(), context, f);
 }
 
 void FileWindow::setBusy(bool busy)

@@ -36,7 +36,7 @@ protected:
 
     // Runs a handler; an unexpected error is told with the handler's context
     // ("Import.cmdStart_Click") and the window goes on.
-    static void reported(const char* context, const std::function<void()>& f);
+    void reported(const char* context, const std::function<void()>& f);
     // While busy: the busy pointer, the window's controls unusable, no close.
     void setBusy(bool busy);
     // Lets the window repaint (a progress bar, a step line) without taking

@@ -37,7 +37,7 @@ QString platformChooser(QWidget* parent, const QString& folder)
 ImportWindow::ImportWindow(MainWindow& main, FileChooser chooseFile)
     : FileWindow(main, QStringLiteral("frmImport")), m_chooseFile(chooseFile ? std::move(chooseFile) : platformChooser)
 {
-    setWindowTitle(u(kilvara::tr("Import Data", "Importer les données")));
+    setWindowTitle(u(workspace().session().tr("Import Data", "Importer les données")));
 
     auto* lblInstructions = new QLabel(this);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
@@ -49,9 +49,9 @@ ImportWindow::ImportWindow(MainWindow& main, FileChooser chooseFile)
         "The file can be created by saving a spreadsheet file to .csv format. "
         "See User Guide Appendix D for further information."));
 
-    auto* fraImportFile = new QGroupBox(u(kilvara::tr("Import File", "Fichier d'importation")), this);
+    auto* fraImportFile = new QGroupBox(u(workspace().session().tr("Import File", "Fichier d'importation")), this);
     fraImportFile->setObjectName(QStringLiteral("fraImportFile"));
-    auto* cmdSelect = new QPushButton(u(kilvara::tr("&Select", "C&hoisir")), fraImportFile);
+    auto* cmdSelect = new QPushButton(u(workspace().session().tr("&Select", "C&hoisir")), fraImportFile);
     cmdSelect->setObjectName(QStringLiteral("cmdSelectImportFile"));
     cmdSelect->setAutoDefault(false);
     m_lblSourceFile = new QLabel(fraImportFile);
@@ -62,16 +62,16 @@ ImportWindow::ImportWindow(MainWindow& main, FileChooser chooseFile)
     fileRow->addWidget(cmdSelect, 0, Qt::AlignTop);
     fileRow->addWidget(m_lblSourceFile, 1);
 
-    auto* lblDataType = new QLabel(exchange::dataTypeCaption(), this);
+    auto* lblDataType = new QLabel(exchange::dataTypeCaption(workspace().session().french), this);
     lblDataType->setObjectName(QStringLiteral("lblDataType"));
     m_cboDataType = new QComboBox(this);
     m_cboDataType->setObjectName(QStringLiteral("cboDataType"));
-    m_cboDataType->addItems(exchange::dataTypeItems());
+    m_cboDataType->addItems(exchange::dataTypeItems(workspace().session().french));
     m_lblLink = new QLabel(this);
     m_lblLink->setObjectName(QStringLiteral("lblLink"));
     m_cboLinkOn = new QComboBox(this);
     m_cboLinkOn->setObjectName(QStringLiteral("cboLinkOn"));
-    auto* lblActionType = new QLabel(exchange::actionCaption(), this);
+    auto* lblActionType = new QLabel(exchange::actionCaption(workspace().session().french), this);
     lblActionType->setObjectName(QStringLiteral("lblActionType"));
     m_cboAction = new QComboBox(this);
     m_cboAction->setObjectName(QStringLiteral("cboAction"));
@@ -89,10 +89,10 @@ ImportWindow::ImportWindow(MainWindow& main, FileChooser chooseFile)
     keepPlace.setRetainSizeWhenHidden(true);
     m_progress->setSizePolicy(keepPlace);
 
-    m_cmdStart = new QPushButton(u(kilvara::tr("S&tart", "&Commencer")), this);
+    m_cmdStart = new QPushButton(u(workspace().session().tr("S&tart", "&Commencer")), this);
     m_cmdStart->setObjectName(QStringLiteral("cmdStart"));
     m_cmdStart->setDefault(true);
-    auto* cmdClose = new QPushButton(u(kilvara::tr("&Close", "&Fermer")), this);
+    auto* cmdClose = new QPushButton(u(workspace().session().tr("&Close", "&Fermer")), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
 
@@ -135,10 +135,10 @@ void ImportWindow::configureControls()
 {
     const auto type = m_cboDataType->currentIndex() == 1 ? exchange::DataType::Vehicles : exchange::DataType::Employees;
     m_cboAction->clear();
-    m_cboAction->addItems(exchange::actionItems(type));
+    m_cboAction->addItems(exchange::actionItems(type, workspace().session().french));
     m_cboLinkOn->clear();
-    m_cboLinkOn->addItems(exchange::keyItems(type));
-    m_lblLink->setText(exchange::linkCaption(type));
+    m_cboLinkOn->addItems(exchange::keyItems(type, workspace().session().french));
+    m_lblLink->setText(exchange::linkCaption(type, workspace().session().french));
     m_cmdStart->setEnabled(!m_path.isEmpty());
 }
 
@@ -200,7 +200,7 @@ void ImportWindow::start()
 
 void ImportWindow::closing()
 {
-    statusBox(false);
+    statusBox(workspace().session(), false);
 }
 
 } // namespace kilvara

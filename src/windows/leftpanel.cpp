@@ -23,13 +23,13 @@ namespace {
 constexpr int kKeyRole = Qt::UserRole;     // "Companies", "C12", "E7"
 constexpr int kTagRole = Qt::UserRole + 1; // the company number as text
 
-QString rootText()
+QString rootText(const Session& session)
 {
-    return QString::fromUtf8(tr("Companies", "Compagnies"));
+    return QString::fromUtf8(session.tr("Companies", "Compagnies"));
 }
 } // namespace
 
-LeftPanel::LeftPanel(QWidget* parent) : QWidget(parent)
+LeftPanel::LeftPanel(const Session& session, QWidget* parent) : QWidget(parent), m_session(session)
 {
     setObjectName(QStringLiteral("frmLeftPanel"));
     setAutoFillBackground(true);
@@ -74,16 +74,16 @@ void LeftPanel::setTree(const std::vector<TreeCompany>& companies)
 {
     m_tree->show();
     m_tree->clear();
-    auto* root = new QTreeWidgetItem(m_tree, QStringList{rootText()});
+    auto* root = new QTreeWidgetItem(m_tree, QStringList{rootText(m_session)});
     root->setData(0, kKeyRole, QStringLiteral("Companies"));
     for (const TreeCompany& c : companies) {
         const QString tag = QString::number(c.number);
-        const QString companyName = c.name1.isEmpty() ? captions::unnamedCompany() : c.name1;
+        const QString companyName = c.name1.isEmpty() ? captions::unnamedCompany(m_session.french) : c.name1;
         auto* company = new QTreeWidgetItem(root, QStringList{companyName});
         company->setData(0, kKeyRole, QStringLiteral("C") + tag);
         company->setData(0, kTagRole, tag);
         for (const TreeEmployee& e : c.employees) {
-            const QString name = e.name.isEmpty() ? captions::unnamedEmployee() : e.name;
+            const QString name = e.name.isEmpty() ? captions::unnamedEmployee(m_session.french) : e.name;
             auto* employee = new QTreeWidgetItem(company, QStringList{name});
             employee->setData(0, kKeyRole, QStringLiteral("E") + QString::number(e.number));
             employee->setData(0, kTagRole, tag);

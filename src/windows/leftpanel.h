@@ -2,6 +2,7 @@
 // The left panel of the main window (frmLeftPanel): the tree of companies and
 // their employees, and the list of open windows.
 
+#include "core/session.h"
 #include "workspace/companytree.h"
 
 #include <QWidget>
@@ -22,7 +23,7 @@ using TreeCompany = CompanyNames;
 class LeftPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit LeftPanel(QWidget* parent = nullptr);
+    LeftPanel(const Session& session, QWidget* parent = nullptr);
 
     QTreeWidget* tree() const { return m_tree; }
     QListWidget* openWindows() const { return m_list; }
@@ -64,6 +65,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    const Session& m_session;
     void layoutChildren();
 
     QTreeWidget* m_tree;

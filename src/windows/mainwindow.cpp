@@ -57,9 +57,9 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-QString employeeLabelTip()
+QString employeeLabelTip(const Session& session)
 {
-    return u(kilvara::tr("Click here to select employee", "Cliquez ici pour choisir un employé"));
+    return u(session.tr("Click here to select employee", "Cliquez ici pour choisir un employé"));
 }
 
 double settingTwips(const SettingsStore& settings, const SettingKey& key)
@@ -137,11 +137,11 @@ void MainWindow::createActions()
     connect(menuItem(QStringLiteral("mnuHelpAbout")), &QAction::triggered, this, &MainWindow::showAbout);
     connect(menuItem(QStringLiteral("mnuFilePrinterSetup")), &QAction::triggered, this, [this] {
         try {
-            printerSetup(this);
+            printerSetup(m_ws.session(), this);
         } catch (const ProgramEnded&) {
             throw;
         } catch (const std::exception& e) {
-            errorMsg("MainScrn.mnuFilePrinterSetup_Click", {}, ErrorInfo{5, e.what()});
+            errorMsg(m_ws.session(), "MainScrn.mnuFilePrinterSetup_Click", {}, ErrorInfo{5, e.what()});
         }
     });
     using reportmodel::ReportMode;
@@ -237,7 +237,7 @@ void MainWindow::createToolBars()
 
     m_lblEmployee = new QLabel(m_strip);
     m_lblEmployee->setObjectName(QStringLiteral("lblEmployee"));
-    m_lblEmployee->setToolTip(employeeLabelTip());
+    m_lblEmployee->setToolTip(employeeLabelTip(m_ws.session()));
     m_lblEmployee->setCursor(Qt::PointingHandCursor);
     QFont bold = m_lblEmployee->font();
     bold.setBold(true);
@@ -268,7 +268,7 @@ void MainWindow::createPanels()
     auto* layout = new QHBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    m_leftPanel = new LeftPanel(central);
+    m_leftPanel = new LeftPanel(m_ws.session(), central);
     m_leftPanel->setFixedWidth(twipsToPixels(kLeftPanelWidth));
     m_area = new RightPanel(central);
     layout->addWidget(m_leftPanel);
@@ -313,11 +313,11 @@ void MainWindow::showCurrentEmployee(const QString& name, int count)
 {
     if (count <= 0) {
         m_lblEmployee->clear();
-        m_lblNumEmployees->setText(u(kilvara::tr(" (No employees) ", " (Aucun employé) ")));
+        m_lblNumEmployees->setText(u(m_ws.session().tr(" (No employees) ", " (Aucun employé) ")));
         return;
     }
-    m_lblEmployee->setText(name.isEmpty() ? captions::unnamedEmployee() : name);
-    m_lblNumEmployees->setText(QStringLiteral(" ") + QString::number(count) + u(kilvara::tr(" employee", " employé"))
+    m_lblEmployee->setText(name.isEmpty() ? captions::unnamedEmployee(m_ws.session().french) : name);
+    m_lblNumEmployees->setText(QStringLiteral(" ") + QString::number(count) + u(m_ws.session().tr(" employee", " employé"))
                                + (count > 1 ? QStringLiteral("s ") : QStringLiteral(" ")));
 }
 
@@ -358,7 +358,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         writeSettings();
         m_ws.saveCurrentCompany();
     } catch (const std::exception& e) {
-        errorMsg("MainScrn.Form_Unload", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "MainScrn.Form_Unload", {}, ErrorInfo{5, e.what()});
     }
     if (m_help)
         m_help->close();
@@ -438,7 +438,7 @@ void MainWindow::loadTreeView()
         m_leftPanel->show();
         alignTreeView();
     } catch (const std::exception& e) {
-        errorMsg("KlvW.LoadTreeView", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "KlvW.LoadTreeView", {}, ErrorInfo{5, e.what()});
     }
 }
 
@@ -466,9 +466,9 @@ void MainWindow::moveToSelectedItem()
             return;
         if (!m_ws.hasCurrentCompany() || company != m_ws.currentCompanyNumber()) {
             if (!m_ws.moveToCompany(company)) {
-                ui().tell(kilvara::tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
+                m_ws.session().ui().tell(m_ws.session().tr("Cannot locate selected company. Exit Kilvara Auto and try again.",
                              "Incapable d'accéder à la compagnie choisie. Sortez Kilvara Auto et essayez encore."),
-                          kilvara::tr("Error", "Erreur"), Icon::None);
+                          m_ws.session().tr("Error", "Erreur"), Icon::None);
                 return;
             }
             setCompanyCaption(m_ws.currentCompanyName());
@@ -478,9 +478,9 @@ void MainWindow::moveToSelectedItem()
         if (employee != 0) {
             if (!m_ws.hasCurrentEmployee() || employee != m_ws.currentEmployeeNumber()) {
                 if (!m_ws.moveToEmployee(employee)) {
-                    ui().tell(kilvara::tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
+                    m_ws.session().ui().tell(m_ws.session().tr("Cannot locate selected employee. Exit Kilvara Auto and try again.",
                                  "Ne peut pas trouver l'employé choisi. Sortez Kilvara Auto et essayez encore."),
-                              kilvara::tr("Error", "Erreur"), Icon::None);
+                              m_ws.session().tr("Error", "Erreur"), Icon::None);
                     return;
                 }
                 showCurrentEmployee(m_ws.currentEmployeeName(), m_ws.currentEmployeeCount());
@@ -488,7 +488,7 @@ void MainWindow::moveToSelectedItem()
             emit currentEmployeeChanged();
         }
     } catch (const std::exception& e) {
-        errorMsg("frmLeftPanel.MoveToSelectedItem", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "frmLeftPanel.MoveToSelectedItem", {}, ErrorInfo{5, e.what()});
     }
 }
 
@@ -581,10 +581,10 @@ void MainWindow::activateNode(QTreeWidgetItem* node)
 
 void MainWindow::retranslate(const NumberFormat& typedWith)
 {
-    fixLanguageMain(this);
-    fixLanguageToolBar(m_tbMain);
-    m_lblEmployee->setToolTip(employeeLabelTip());
-    fixLanguageCaptions(m_leftPanel, m_ws.currentEmployeeName());
+    fixLanguageMain(m_ws.session(), this);
+    fixLanguageToolBar(m_ws.session(), m_tbMain);
+    m_lblEmployee->setToolTip(employeeLabelTip(m_ws.session()));
+    fixLanguageCaptions(m_ws.session(), m_leftPanel, m_ws.currentEmployeeName());
     for (QMdiSubWindow* sub : m_area->subWindowList()) {
         if (auto* child = dynamic_cast<RecordChild*>(sub->widget()))
             child->retranslate(typedWith);
@@ -599,27 +599,27 @@ void MainWindow::switchLanguage()
 {
     try {
         // What is typed in the open windows was typed with these separators.
-        const NumberFormat typedWith = session().french ? NumberFormat::french() : session().numbers;
-        session().french = !session().french;
-        m_ws.settings().set(setting::Language, session().french ? QStringLiteral("F") : QStringLiteral("E"));
-        if (session().french) {
+        const NumberFormat typedWith = m_ws.session().french ? NumberFormat::french() : m_ws.session().numbers;
+        m_ws.session().french = !m_ws.session().french;
+        m_ws.settings().set(setting::Language, m_ws.session().french ? QStringLiteral("F") : QStringLiteral("E"));
+        if (m_ws.session().french) {
             retranslate(typedWith);
             return;
         }
-        ui().tell("Kilvara Auto will now exit to switch the language to English.", {}, Icon::None);
+        m_ws.session().ui().tell("Kilvara Auto will now exit to switch the language to English.", {}, Icon::None);
         close();
     } catch (const std::exception& e) {
-        errorMsg("MainScrn.mnuFileLanguage_Click", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "MainScrn.mnuFileLanguage_Click", {}, ErrorInfo{5, e.what()});
     }
 }
 
 void MainWindow::showHelp(bool search)
 {
-    if (session().french)
-        ui().tell("L'aide est disponible en anglais seulement.", {}, Icon::None);
+    if (m_ws.session().french)
+        m_ws.session().ui().tell("L'aide est disponible en anglais seulement.", {}, Icon::None);
     if (m_helpFile.isEmpty()) {
         const std::string caption = windowTitle().toStdString();
-        ui().tell(search ? std::string("Unable to display Help Contents. There is no Help ")
+        m_ws.session().ui().tell(search ? std::string("Unable to display Help Contents. There is no Help ")
                                + "associated with this project."
                          : std::string("Unable to display Help Contents. There is no Help associated with this project."),
                   caption, Icon::Information);
@@ -628,7 +628,7 @@ void MainWindow::showHelp(bool search)
     if (!m_help)
         m_help = new HelpWindow(m_helpFile);
     if (!m_help->isLoaded()) {
-        ui().tell(m_help->errorText().toStdString(), {}, Icon::None);
+        m_ws.session().ui().tell(m_help->errorText().toStdString(), {}, Icon::None);
         return;
     }
     if (search)
@@ -639,29 +639,29 @@ void MainWindow::showHelp(bool search)
 
 void MainWindow::showAbout()
 {
-    AboutBox box(m_ws.taxYear(), this);
+    AboutBox box(m_ws.session(), m_ws.taxYear(), this);
     box.exec();
 }
 
 void MainWindow::setPerKmRates()
 {
     try {
-        getConstants(m_ws.rates(), m_ws.settings(), m_ws.tables());
+        getConstants(m_ws.session(), m_ws.rates(), m_ws.settings(), m_ws.tables());
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("MainScrn.mnuFileGetConstants_Click", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "MainScrn.mnuFileGetConstants_Click", {}, ErrorInfo{5, e.what()});
     }
 }
 
 void MainWindow::resetPerKmRates()
 {
     try {
-        resetConstants(m_ws.rates(), m_ws.settings(), m_ws.tables());
+        resetConstants(m_ws.session(), m_ws.rates(), m_ws.settings(), m_ws.tables());
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("MainScrn.mnuFileResetConstants_Click", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "MainScrn.mnuFileResetConstants_Click", {}, ErrorInfo{5, e.what()});
     }
 }
 

@@ -51,7 +51,7 @@ QMessageBox::Icon toIcon(Icon icon)
 }
 
 // `title` is the box's own: the program's title where the message has none.
-int run(QWidget* parent, Icon icon, std::string_view body, std::string_view title,
+int run(QWidget* parent, bool french, Icon icon, std::string_view body, std::string_view title,
         QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
 {
     QMessageBox box(toIcon(icon), q(title), text(body), buttons, parent);
@@ -62,7 +62,7 @@ int run(QWidget* parent, Icon icon, std::string_view body, std::string_view titl
         grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0,
                       1, grid->columnCount());
     }
-    if (session().french) {
+    if (french) {
         // Button captions follow the working language, not the desktop's.
         const std::pair<QMessageBox::StandardButton, const char*> fr[] = {
             {QMessageBox::Yes, "&Oui"}, {QMessageBox::No, "&Non"}, {QMessageBox::Cancel, "Annuler"},
@@ -100,9 +100,9 @@ public:
         setCursor(Qt::BusyCursor);
     }
 
-    void showRequest(const StatusRequest& r)
+    void showRequest(const StatusRequest& r, bool french)
     {
-        m_cancel->setText(session().french ? QStringLiteral("&Annuler") : QStringLiteral("&Cancel"));
+        m_cancel->setText(french ? QStringLiteral("&Annuler") : QStringLiteral("&Cancel"));
         setWindowTitle(q(r.title));
         m_cancel->setVisible(r.showCancel);
         m_gauge->setVisible(r.showGauge);
@@ -151,14 +151,14 @@ StatusWindow& MessageBoxInteraction::status()
 
 bool MessageBoxInteraction::askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault, Question)
 {
-    return run(m_parent, Icon::Question, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No,
+    return run(m_parent, french(), Icon::Question, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No,
                yesIsDefault ? QMessageBox::Yes : QMessageBox::No)
            == QMessageBox::Yes;
 }
 
 Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon)
 {
-    switch (run(m_parent, icon, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+    switch (run(m_parent, french(), icon, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes)) {
     case QMessageBox::Yes: return Reply::Yes;
     case QMessageBox::No: return Reply::No;
@@ -168,13 +168,13 @@ Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string
 
 bool MessageBoxInteraction::askOkCancel(std::string_view body, std::string_view title, Icon icon)
 {
-    return run(m_parent, icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
+    return run(m_parent, french(), icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
            == QMessageBox::Ok;
 }
 
 Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::string_view title)
 {
-    switch (run(m_parent, Icon::Stop, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
+    switch (run(m_parent, french(), Icon::Stop, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                 QMessageBox::Abort)) {
     case QMessageBox::Retry: return Reply::Retry;
     case QMessageBox::Ignore: return Reply::Ignore;
@@ -184,7 +184,7 @@ Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::str
 
 void MessageBoxInteraction::tell(std::string_view body, std::string_view title, Icon icon)
 {
-    run(m_parent, icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok, QMessageBox::Ok);
+    run(m_parent, french(), icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 std::optional<std::string> MessageBoxInteraction::askText(std::string_view prompt, std::string_view title,
@@ -196,7 +196,7 @@ std::optional<std::string> MessageBoxInteraction::askText(std::string_view promp
     dialog.setTextValue(q(proposed));
     // The buttons in the working language, and room for the title and prompt.
     dialog.setOkButtonText(QStringLiteral("OK"));
-    dialog.setCancelButtonText(session().french ? QStringLiteral("Annuler") : QStringLiteral("Cancel"));
+    dialog.setCancelButtonText(french() ? QStringLiteral("Annuler") : QStringLiteral("Cancel"));
     // The title is measured in bold, as title bars commonly draw it, with
     // room for the title bar's buttons. The dialog's own layout sets its
     // minimum size from its contents, so the width is given to the text box.
@@ -215,7 +215,7 @@ std::optional<std::string> MessageBoxInteraction::askText(std::string_view promp
 
 void MessageBoxInteraction::statusShow(const StatusRequest& request)
 {
-    status().showRequest(request);
+    status().showRequest(request, french());
 }
 
 void MessageBoxInteraction::statusHide()

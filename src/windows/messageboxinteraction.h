@@ -2,6 +2,7 @@
 // The windowed program's answers: message boxes, the input box and the
 // status window with its gauge and Cancel button.
 
+#include "core/session.h"
 #include "core/interaction.h"
 
 #include <QPointer>
@@ -34,7 +35,14 @@ public:
     void clearCancelRequest() override;
     void beep() override;
 
+public:
+    // The run's session, whose language the buttons and boxes follow
+    // (English without one).
+    void setSession(const Session* session) { m_session = session; }
+
 private:
+    bool french() const { return m_session && m_session->french; }
+    const Session* m_session = nullptr;
     StatusWindow& status();
 
     QPointer<QWidget> m_parent;

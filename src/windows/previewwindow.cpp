@@ -1,5 +1,7 @@
 #include "previewwindow.h"
 
+#include "workspace/workspace.h"
+
 #include "captionfix.h"
 #include "core/session.h"
 #include "mainwindow.h"
@@ -25,9 +27,9 @@ namespace kilvara {
 
 namespace {
 
-QString t(const char* en, const char* fr)
+QString t(bool french, const char* en, const char* fr)
 {
-    return QString::fromUtf8(kilvara::tr(en, fr));
+    return QString::fromUtf8(trIn(french, en, fr));
 }
 
 constexpr double kZooms[] = {0.5, 0.75, 1.0, 1.25, 1.5, 2.0, 3.0};
@@ -95,7 +97,7 @@ PreviewWindow::PreviewWindow(MainWindow& main, PreviewCanvas& canvas) : m_main(m
     setObjectName(QStringLiteral("Preview"));
     // The caption names the window in the open-windows list; in French the
     // preview has none and is not listed.
-    setWindowTitle(session().french ? QString() : QStringLiteral("Preview Report"));
+    setWindowTitle(m_main.workspace().session().french ? QString() : QStringLiteral("Preview Report"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_scroll = new QScrollArea(this);
@@ -170,8 +172,8 @@ void PreviewWindow::buildToolBar()
         {"ZoomIn", "Zoom in", QIcon::fromTheme(QStringLiteral("zoom-in")), nullptr},
     };
     // Shown where the desktop has no icon for a button.
-    const QString texts[] = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("X"), t("Print", "Imprimer"),
-                             t("Print page", "Imprimer la page"), QString::fromUtf8("\u2212"), QStringLiteral("+")};
+    const QString texts[] = {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("X"), t(m_main.workspace().session().french, "Print", "Imprimer"),
+                             t(m_main.workspace().session().french, "Print page", "Imprimer la page"), QString::fromUtf8("\u2212"), QStringLiteral("+")};
     int i = 0;
     for (const Button& b : buttons) {
         auto* a = new QAction(b.icon, texts[i++], tb);
@@ -191,9 +193,9 @@ void PreviewWindow::buildToolBar()
     m_pageLabel->setMinimumWidth(
         m_pageLabel->fontMetrics().horizontalAdvance(QStringLiteral("Page 000 de 000   (300 %)  ")));
     m_actions << tb->addWidget(m_pageLabel);
-    fixLanguageToolBar(tb);
+    fixLanguageToolBar(m_main.workspace().session(), tb);
     // The captions' table leaves this one English; a French user reads it in French.
-    m_actions[4]->setToolTip(t("Print page", "Imprimer la page"));
+    m_actions[4]->setToolTip(t(m_main.workspace().session().french, "Print page", "Imprimer la page"));
     m_main.showPreviewToolBar(true);
 }
 
@@ -235,8 +237,8 @@ QString PreviewWindow::pageText() const
     const int drawn = pagesDrawn();
     // The newest page may be followed by more; earlier ones count those drawn.
     if (n >= drawn)
-        return t("Page %1", "Page %1").arg(n);
-    return t("Page %1 of %2", "Page %1 de %2").arg(n).arg(drawn);
+        return t(m_main.workspace().session().french, "Page %1", "Page %1").arg(n);
+    return t(m_main.workspace().session().french, "Page %1 of %2", "Page %1 de %2").arg(n).arg(drawn);
 }
 
 void PreviewWindow::showPage(int page)

@@ -33,11 +33,11 @@ QString currentPrinterName()
     return fallback.isEmpty() && !names.isEmpty() ? names.front() : fallback;
 }
 
-QString currentPrinterDescription()
+QString currentPrinterDescription(const Session& session)
 {
     const QString name = currentPrinterName();
     if (name.isEmpty())
-        return QString::fromUtf8(tr("(No printer)", "(Aucune imprimante)"));
+        return QString::fromUtf8(session.tr("(No printer)", "(Aucune imprimante)"));
     const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     QString port = info.location();
     if (port.isEmpty())
@@ -45,10 +45,10 @@ QString currentPrinterDescription()
     return name + QStringLiteral(" (") + port + QLatin1Char(')');
 }
 
-bool printerSetup(QWidget* parent)
+bool printerSetup(const Session& session, QWidget* parent)
 {
     if (!printerAvailable()) {
-        ui().tell(tr("There is no printer on this computer. Reports can be saved as PDF files instead.",
+        session.ui().tell(session.tr("There is no printer on this computer. Reports can be saved as PDF files instead.",
                      "Il n'y a aucune imprimante sur cet ordinateur. Les rapports peuvent être enregistrés en "
                      "fichiers PDF."),
                   {}, Icon::Information);
@@ -57,7 +57,7 @@ bool printerSetup(QWidget* parent)
     QPrinter printer;
     printer.setPrinterName(currentPrinterName());
     QPrintDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QString::fromUtf8(tr("Print", "Imprimer")));
+    dialog.setWindowTitle(QString::fromUtf8(session.tr("Print", "Imprimer")));
     dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, false);

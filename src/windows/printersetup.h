@@ -3,6 +3,7 @@
 // user chooses another in Printer Setup (File menu or the report window),
 // for the rest of the run.
 
+#include "core/session.h"
 #include <QString>
 
 class QWidget;
@@ -15,10 +16,10 @@ bool printerAvailable();
 QString currentPrinterName();
 // The printer as the report window shows it: its name and, in parentheses,
 // where it is connected; "(No printer)" when there is none.
-QString currentPrinterDescription();
+QString currentPrinterDescription(const Session& session);
 // The system's printer dialog, titled "Print", without the choices of pages
 // or a selection; the printer chosen becomes the one reports print on.
 // False when the user cancelled; without a printer the user is told so.
-bool printerSetup(QWidget* parent);
+bool printerSetup(const Session& session, QWidget* parent);
 
 } // namespace kilvara

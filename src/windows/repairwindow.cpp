@@ -19,34 +19,34 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-QString afterRepairCaption()
+QString afterRepairCaption(bool french)
 {
-    return u(kilvara::tr("Database Repair", "Réparer la base de données"));
+    return u(trIn(french, "Database Repair", "Réparer la base de données"));
 }
 } // namespace
 
 RepairWindow::RepairWindow(MainWindow& main) : FileWindow(main, QStringLiteral("Repair"))
 {
     const QString path = workspace().databasePath();
-    if (!session().french)
+    if (!workspace().session().french)
         setWindowTitle(QStringLiteral("Database Repair"));
     else
-        setWindowTitle(path.isEmpty() ? afterRepairCaption()
+        setWindowTitle(path.isEmpty() ? afterRepairCaption(workspace().session().french)
                                       : QStringLiteral("Réparer ") + QDir::toNativeSeparators(path));
 
     auto* lblIntegrity = new QLabel(this);
     lblIntegrity->setObjectName(QStringLiteral("lblIntegrity"));
     lblIntegrity->setWordWrap(false);
-    lblIntegrity->setText(u(kilvara::tr("Database Repair attempts to correct problems in a database.",
+    lblIntegrity->setText(u(workspace().session().tr("Database Repair attempts to correct problems in a database.",
                                "Cette fonction corrige des problèmes dans une base de données.")));
     m_lblDoneItems = new QLabel(this);
     m_lblDoneItems->setObjectName(QStringLiteral("lblDoneItems"));
     m_lblDoneItems->setVisible(false);
 
-    auto* cmdStart = new QPushButton(u(kilvara::tr("S&tart", "&Commencer")), this);
+    auto* cmdStart = new QPushButton(u(workspace().session().tr("S&tart", "&Commencer")), this);
     cmdStart->setObjectName(QStringLiteral("cmdStart"));
     cmdStart->setDefault(true);
-    auto* cmdClose = new QPushButton(u(kilvara::tr("&Close", "&Fermer")), this);
+    auto* cmdClose = new QPushButton(u(workspace().session().tr("&Close", "&Fermer")), this);
     cmdClose->setObjectName(QStringLiteral("cmdClose"));
     cmdClose->setAutoDefault(false);
 
@@ -91,7 +91,7 @@ void RepairWindow::start()
     setBusy(false);
     m_lblDoneItems->clear();
     m_lblDoneItems->setVisible(false);
-    setWindowTitle(afterRepairCaption());
+    setWindowTitle(afterRepairCaption(workspace().session().french));
     close();
     mainWindow().raise();
     mainWindow().activateWindow();
@@ -103,7 +103,7 @@ void RepairWindow::closing()
     // at start; after a repair it was reopened already.
     if (!m_reopened)
         reported("Repair.Form_Unload", [this] { workspace().openDatabase(); });
-    statusBox(false);
+    statusBox(workspace().session(), false);
     emit dataChanged();
 }
 

@@ -7,7 +7,7 @@
 
 namespace kilvara {
 
-void runReported(const std::string& context, const std::function<void()>& f)
+void runReported(const Session& session, const std::string& context, const std::function<void()>& f)
 {
     try {
         f();
@@ -16,7 +16,7 @@ void runReported(const std::string& context, const std::function<void()>& f)
     } catch (const UnscriptedQuestion&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg(context, {}, ErrorInfo{5, e.what()});
+        errorMsg(session, context, {}, ErrorInfo{5, e.what()});
     }
 }
 

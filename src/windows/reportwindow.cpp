@@ -58,9 +58,9 @@ std::vector<ReportEntry> companyReports()
     return boxes;
 }
 
-QString t(const char* en, const char* fr)
+QString t(bool french, const char* en, const char* fr)
 {
-    return QString::fromUtf8(kilvara::tr(en, fr));
+    return QString::fromUtf8(trIn(french, en, fr));
 }
 
 // The run's questions and messages go to the user as always; the preview
@@ -171,7 +171,7 @@ ReportWindow* ReportWindow::start(MainWindow& main, reportform::Mode mode)
         if (!main.mayLeaveRecords())
             return nullptr;
         if (ReportWindow* open = openWindow(main)) {
-            ui().tell(kilvara::tr("Close current report selection window before starting another report.",
+            main.workspace().session().ui().tell(main.workspace().session().tr("Close current report selection window before starting another report.",
                                   "Fermer le rapport courant avant de commencer un autre rapport."),
                       {}, Icon::None);
             if (auto* sub = qobject_cast<QMdiSubWindow*>(open->parentWidget())) {
@@ -181,15 +181,15 @@ ReportWindow* ReportWindow::start(MainWindow& main, reportform::Mode mode)
             return nullptr;
         }
         Workspace& ws = main.workspace();
-        const char* title = kilvara::tr("Print Reports", "");
+        const char* title = main.workspace().session().tr("Print Reports", "");
         if (!ws.hasCurrentCompany()) {
-            ui().tell(kilvara::tr("To print reports, first create a company with employees and vehicles.",
+            main.workspace().session().ui().tell(main.workspace().session().tr("To print reports, first create a company with employees and vehicles.",
                                   "Pour imprimer des rapports, créez une compagnie avec des employés et des véhicules."),
                       title, Icon::Information);
             return nullptr;
         }
         if (ws.currentEmployeeCount() == 0) {
-            ui().tell(kilvara::tr("To print a report, add an employee to the current"
+            main.workspace().session().ui().tell(main.workspace().session().tr("To print a report, add an employee to the current"
                                   " company or select a different company.",
                                   "Pour imprimer des rapports, ajoutez un employé à la "
                                   "compagnie courante ou choisissez une autre compagnie."),
@@ -211,7 +211,7 @@ ReportWindow* ReportWindow::start(MainWindow& main, reportform::Mode mode)
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.Start", {}, ErrorInfo{5, e.what()});
+        errorMsg(main.workspace().session(), "PrintReports.Start", {}, ErrorInfo{5, e.what()});
         return nullptr;
     }
 }
@@ -221,7 +221,7 @@ ReportWindow::ReportWindow(MainWindow& main, reportform::Mode mode)
 {
     setObjectName(QStringLiteral("PrintReports"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(reportmodel::reportWindowTitle(mode.report, mode.isExport, session().french));
+    setWindowTitle(reportmodel::reportWindowTitle(mode.report, mode.isExport, m_ws.session().french));
     m_outputs.printer = []() -> std::unique_ptr<reports::Canvas> {
         if (!printerAvailable())
             return nullptr;
@@ -233,9 +233,9 @@ ReportWindow::ReportWindow(MainWindow& main, reportform::Mode mode)
             folder = m_ws.settings().get(setting::ExportDir);
         if (folder.isEmpty() || !QDir(folder).exists())
             folder = QDir::homePath();
-        QString path = QFileDialog::getSaveFileName(this, t("Save as PDF", "Enregistrer en PDF"),
+        QString path = QFileDialog::getSaveFileName(this, t(m_ws.session().french, "Save as PDF", "Enregistrer en PDF"),
                                                     QDir(folder).filePath(QStringLiteral("report.pdf")),
-                                                    t("PDF Files (*.pdf)", "Fichiers PDF (*.pdf)"));
+                                                    t(m_ws.session().french, "PDF Files (*.pdf)", "Fichiers PDF (*.pdf)"));
         if (path.isEmpty())
             return path;
         if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
@@ -243,7 +243,7 @@ ReportWindow::ReportWindow(MainWindow& main, reportform::Mode mode)
         folder = QFileInfo(path).absolutePath();
         return path;
     };
-    m_outputs.exportFileName = [this] { return getExportFileName(m_ws.settings(), exportFileDialog(this)); };
+    m_outputs.exportFileName = [this] { return getExportFileName(m_ws.session(), m_ws.settings(), exportFileDialog(this)); };
     build();
     showChoices(reportform::readChoices(m_ws.settings(), mode));
     applyCaptions();
@@ -426,46 +426,46 @@ void ReportWindow::applyCaptions()
     const ReportMode report = m_mode.report;
     const bool company = report == ReportMode::CompanySummaries;
     const bool isExport = m_mode.isExport;
-    m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie sélectionnée") : t("Employees", "Employés"));
-    m_opt[1]->setText(t("Entire company", "Tous les employés"));
-    m_fraYear->setTitle(t("Taxation Year", "Année fiscale"));
-    m_chkYear[0]->setText(t("Current year (", "L'année courante (") + QString::number(m_ws.taxYear()) + QLatin1Char(')'));
-    m_chkYear[1]->setText(t("Planning year (", "L'année prochaine (") + QString::number(m_ws.taxYear() + 1) + QLatin1Char(')'));
-    m_fraSort->setTitle(t("Sort Employees By", "Trier les employés par :"));
+    m_fraEmployees->setTitle(company ? t(m_ws.session().french, "Selected Company", "Compagnie sélectionnée") : t(m_ws.session().french, "Employees", "Employés"));
+    m_opt[1]->setText(t(m_ws.session().french, "Entire company", "Tous les employés"));
+    m_fraYear->setTitle(t(m_ws.session().french, "Taxation Year", "Année fiscale"));
+    m_chkYear[0]->setText(t(m_ws.session().french, "Current year (", "L'année courante (") + QString::number(m_ws.taxYear()) + QLatin1Char(')'));
+    m_chkYear[1]->setText(t(m_ws.session().french, "Planning year (", "L'année prochaine (") + QString::number(m_ws.taxYear() + 1) + QLatin1Char(')'));
+    m_fraSort->setTitle(t(m_ws.session().french, "Sort Employees By", "Trier les employés par :"));
     const std::pair<int, QString> options[] = {
-        {2, t("Name", "Nom")},
-        {3, t("File number", "Numéro de dossier")},
-        {4, t("Province + name", "Province + nom")},
-        {5, t("Department + name", "Département + nom")},
-        {13, t("Purchase / lease cost", "Coût du véhicule / location")},
-        {6, t("All provinces", "Toutes les provinces")},
-        {7, t("Select:", "Choisir :")},
-        {8, t("All departments", "Tous")},
-        {9, t("Enter:", "Enrg. :")},
-        {10, t("Both reports", "Les deux rapports")},
-        {11, t("Federal only", "Fédéral seulement")},
-        {12, t("Quebec only", "Québec seulement")},
+        {2, t(m_ws.session().french, "Name", "Nom")},
+        {3, t(m_ws.session().french, "File number", "Numéro de dossier")},
+        {4, t(m_ws.session().french, "Province + name", "Province + nom")},
+        {5, t(m_ws.session().french, "Department + name", "Département + nom")},
+        {13, t(m_ws.session().french, "Purchase / lease cost", "Coût du véhicule / location")},
+        {6, t(m_ws.session().french, "All provinces", "Toutes les provinces")},
+        {7, t(m_ws.session().french, "Select:", "Choisir :")},
+        {8, t(m_ws.session().french, "All departments", "Tous")},
+        {9, t(m_ws.session().french, "Enter:", "Enrg. :")},
+        {10, t(m_ws.session().french, "Both reports", "Les deux rapports")},
+        {11, t(m_ws.session().french, "Federal only", "Fédéral seulement")},
+        {12, t(m_ws.session().french, "Quebec only", "Québec seulement")},
     };
     for (const auto& [i, text] : options)
         m_opt[i]->setText(text);
-    m_fraProv->setTitle(t("Provinces", "Provinces"));
-    m_fraDept->setTitle(t("Departments", "Départements"));
-    m_fraQue->setTitle(t("Quebec Employees", "Employés du Québec"));
-    m_fraReports->setTitle(isExport ? t("Data to Export", "Données à exporter")
-                                    : t("Reports to Print", "Rapports à imprimer"));
+    m_fraProv->setTitle(t(m_ws.session().french, "Provinces", "Provinces"));
+    m_fraDept->setTitle(t(m_ws.session().french, "Departments", "Départements"));
+    m_fraQue->setTitle(t(m_ws.session().french, "Quebec Employees", "Employés du Québec"));
+    m_fraReports->setTitle(isExport ? t(m_ws.session().french, "Data to Export", "Données à exporter")
+                                    : t(m_ws.session().french, "Reports to Print", "Rapports à imprimer"));
     for (const ReportEntry& r : companyReports())
-        box(r.id)->setText(reportmodel::reportTitle(r.id, session().french));
-    m_chkCombined->setText(t("Combine vehicles where possible", "Combiner les véhicules, si applicable"));
-    m_chkBlankForm->setText(report == ReportMode::EmployeeDetail ? t("Print election forms", "Imprimer les formulaires choisis")
-                                        : t("Print a single blank form", "Imprimer un formulaire blanc"));
-    m_lblPrinter->setText(t("Printer:", "Imprimante :"));
-    m_txtCurrentPrinter->setText(currentPrinterDescription());
-    m_cmdExport->setText(t("&Export", "&Exporter"));
-    m_cmdPrint->setText(t("&Print", "&Imprimer"));
-    m_cmdPreview->setText(t("P&review", "&Aperçu"));
-    m_cmdSavePdf->setText(t("Save as P&DF", "Enregistrer en &PDF"));
-    m_cmdPrinterSetup->setText(t("Printer &Setup", "&Configuration"));
-    m_cmdClose->setText(t("&Close", "&Fermer"));
+        box(r.id)->setText(reportmodel::reportTitle(r.id, m_ws.session().french));
+    m_chkCombined->setText(t(m_ws.session().french, "Combine vehicles where possible", "Combiner les véhicules, si applicable"));
+    m_chkBlankForm->setText(report == ReportMode::EmployeeDetail ? t(m_ws.session().french, "Print election forms", "Imprimer les formulaires choisis")
+                                        : t(m_ws.session().french, "Print a single blank form", "Imprimer un formulaire blanc"));
+    m_lblPrinter->setText(t(m_ws.session().french, "Printer:", "Imprimante :"));
+    m_txtCurrentPrinter->setText(currentPrinterDescription(m_ws.session()));
+    m_cmdExport->setText(t(m_ws.session().french, "&Export", "&Exporter"));
+    m_cmdPrint->setText(t(m_ws.session().french, "&Print", "&Imprimer"));
+    m_cmdPreview->setText(t(m_ws.session().french, "P&review", "&Aperçu"));
+    m_cmdSavePdf->setText(t(m_ws.session().french, "Save as P&DF", "Enregistrer en &PDF"));
+    m_cmdPrinterSetup->setText(t(m_ws.session().french, "Printer &Setup", "&Configuration"));
+    m_cmdClose->setText(t(m_ws.session().french, "&Close", "&Fermer"));
 
     m_opt[0]->setVisible(!company);
     m_opt[1]->setVisible(!company);
@@ -560,7 +560,7 @@ void ReportWindow::configureForm()
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.ConfigureForm", {}, errorInfoOf(e));
+        errorMsg(m_ws.session(), "PrintReports.ConfigureForm", {}, errorInfoOf(e));
     }
 }
 
@@ -570,7 +570,7 @@ bool ReportWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_comProv && event->type() == QEvent::FocusOut) {
         const QString code = m_comProv->currentText().trimmed().toUpper();
         if (!code.isEmpty() && !isProvCode(code.toStdString())) {
-            ui().beep();
+            m_ws.session().ui().beep();
             QTimer::singleShot(0, m_comProv, [box = m_comProv] {
                 box->setFocus();
                 box->lineEdit()->selectAll();
@@ -609,12 +609,12 @@ void ReportWindow::savePdf()
 void ReportWindow::printerSetup()
 {
     try {
-        if (kilvara::printerSetup(this))
-            m_txtCurrentPrinter->setText(currentPrinterDescription());
+        if (kilvara::printerSetup(m_ws.session(), this))
+            m_txtCurrentPrinter->setText(currentPrinterDescription(m_ws.session()));
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.cmdPrinterSetup_Click", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "PrintReports.cmdPrinterSetup_Click", {}, ErrorInfo{5, e.what()});
     }
 }
 
@@ -624,7 +624,7 @@ std::unique_ptr<reports::Canvas> ReportWindow::canvasFor(RunOutput output, QStri
         if (auto printer = m_outputs.printer())
             return printer;
         // Never a silent failure: without a printer the pages can go to a file.
-        if (!confirm(kilvara::tr("There is no printer on this computer. Save the report as a PDF file instead?",
+        if (!confirm(m_ws.session(), m_ws.session().tr("There is no printer on this computer. Save the report as a PDF file instead?",
                                  "Il n'y a aucune imprimante sur cet ordinateur. Voulez-vous enregistrer le rapport "
                                  "en fichier PDF?"),
                      {}, Question::SaveReportAsPdf))
@@ -655,7 +655,7 @@ void ReportWindow::runReports(RunOutput output)
         return;
     m_printAfterPreview = false;
     reports::RunFlags flags;
-    RunInteraction runUi(ui());
+    RunInteraction runUi(m_ws.session().ui());
     PreviewCanvas previewCanvas;
     try {
         std::unique_ptr<reports::Canvas> paper;
@@ -673,7 +673,7 @@ void ReportWindow::runReports(RunOutput output)
         request.output = output;
         request.fileName = fileName;
 
-        SessionScope scope(runUi, session().french);
+        SessionScope scope(m_ws.session(), runUi, m_ws.session().french);
         m_running = true;
         m_flags = &flags;
         m_requestCancel = [&runUi] { runUi.requestCancel(); };
@@ -684,7 +684,7 @@ void ReportWindow::runReports(RunOutput output)
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.cmdPrint_Click", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "PrintReports.cmdPrint_Click", {}, ErrorInfo{5, e.what()});
     }
     if (m_preview) {
         m_preview->closePreview();
@@ -725,7 +725,7 @@ void ReportWindow::exportData()
     } catch (const ProgramEnded&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.cmdExport_Click", {}, errorInfoOf(e));
+        errorMsg(m_ws.session(), "PrintReports.cmdExport_Click", {}, errorInfoOf(e));
     }
     m_running = false;
     setIdle(true);
@@ -754,7 +754,7 @@ void ReportWindow::closeEvent(QCloseEvent* event)
     try {
         reportform::writeChoices(m_ws.settings(), m_mode, choices());
     } catch (const std::exception& e) {
-        errorMsg("PrintReports.Form_Unload", {}, ErrorInfo{5, e.what()});
+        errorMsg(m_ws.session(), "PrintReports.Form_Unload", {}, ErrorInfo{5, e.what()});
     }
     event->accept();
 }

@@ -24,23 +24,27 @@ QString u(const char* s)
     return QString::fromUtf8(s);
 }
 
-QString platformChooser(QWidget* parent, const QString& folder)
+QString platformChooser(QWidget* parent, const QString& folder, bool french)
 {
-    return QFileDialog::getExistingDirectory(parent, u(kilvara::tr("Select Folder", "Choisir le répertoire")), folder);
+    return QFileDialog::getExistingDirectory(parent, u(trIn(french, "Select Folder", "Choisir le répertoire")), folder);
 }
 } // namespace
 
 RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
     : FileWindow(main, QStringLiteral("RollFwd")),
-      m_chooseFolder(chooseFolder ? std::move(chooseFolder) : platformChooser)
+      m_chooseFolder(chooseFolder ? std::move(chooseFolder)
+                                  : FolderChooser([french = workspace().session().french](QWidget* parent,
+                                                                                            const QString& folder) {
+                                        return platformChooser(parent, folder, french);
+                                    }))
 {
-    setWindowTitle(u(kilvara::tr("Bring Forward Previous Year's Data", "Avancer les données de l'année dernière")));
+    setWindowTitle(u(workspace().session().tr("Bring Forward Previous Year's Data", "Avancer les données de l'année dernière")));
     const std::string last = std::to_string(workspace().taxYear() - 1);
     auto* lblInstructions = new QLabel(this);
     lblInstructions->setObjectName(QStringLiteral("lblInstructions"));
     lblInstructions->setWordWrap(true);
     lblInstructions->setText(QString::fromStdString(
-        session().french ? "Choisissez le répertoire de votre base de données Kilvara Auto de " + last +
+        workspace().session().french ? "Choisissez le répertoire de votre base de données Kilvara Auto de " + last +
                                " et cliquez Procéder."
                          : "Select the location of your " + last + " Kilvara Auto database and click Proceed."));
 
@@ -51,7 +55,7 @@ RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
     m_dirList = new QLineEdit(fraFolder);
     m_dirList->setObjectName(QStringLiteral("dirList"));
     m_dirList->setReadOnly(true);
-    auto* cmdBrowse = new QPushButton(u(kilvara::tr("&Browse...", "P&arcourir...")), fraFolder);
+    auto* cmdBrowse = new QPushButton(u(workspace().session().tr("&Browse...", "P&arcourir...")), fraFolder);
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     cmdBrowse->setAutoDefault(false);
     auto* folderRow = new QHBoxLayout(fraFolder);
@@ -63,10 +67,10 @@ RollFwdWindow::RollFwdWindow(MainWindow& main, FolderChooser chooseFolder)
     m_filList->setEnabled(false);
     m_filList->setFocusPolicy(Qt::NoFocus);
 
-    auto* cmdRollFwd = new QPushButton(u(kilvara::tr("&Proceed", "Procéder")), this);
+    auto* cmdRollFwd = new QPushButton(u(workspace().session().tr("&Proceed", "Procéder")), this);
     cmdRollFwd->setObjectName(QStringLiteral("cmdRollFwd"));
     cmdRollFwd->setDefault(true);
-    auto* cmdCancel = new QPushButton(u(kilvara::tr("&Cancel", "Annuler")), this);
+    auto* cmdCancel = new QPushButton(u(workspace().session().tr("&Cancel", "Annuler")), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setAutoDefault(false);
 

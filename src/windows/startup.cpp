@@ -22,7 +22,7 @@ namespace {
 // gives no result; the user's choice to end the program, and a question a
 // test did not script, pass through.
 template <typename Stage>
-std::optional<bool> runStage(Stage&& stage)
+std::optional<bool> runStage(const Session& session, Stage&& stage)
 {
     try {
         return stage();
@@ -31,7 +31,7 @@ std::optional<bool> runStage(Stage&& stage)
     } catch (const UnscriptedQuestion&) {
         throw;
     } catch (const std::exception& e) {
-        errorMsg("KlvW.Main", {}, ErrorInfo{5, e.what()});
+        errorMsg(session, "KlvW.Main", {}, ErrorInfo{5, e.what()});
         return std::nullopt;
     }
 }
@@ -66,13 +66,13 @@ bool StartUp::settleLanguage()
     }
     // Written at every start, asked or not.
     m_ws.settings().set(setting::Language, value);
-    session().french = value.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
+    m_ws.session().french = value.compare(QLatin1String("F"), Qt::CaseInsensitive) == 0;
     return true;
 }
 
 bool StartUp::run()
 {
-    const std::optional<bool> shown = runStage([&] {
+    const std::optional<bool> shown = runStage(m_ws.session(), [&] {
         if (!settleLanguage())
             return false;
 
@@ -81,14 +81,14 @@ bool StartUp::run()
             onMainWindow(m_window.get());
         if (extendMainWindow)
             extendMainWindow(*m_window);
-        fixLanguageMain(m_window.get());
-        fixLanguageToolBar(m_window->mainToolBar());
+        fixLanguageMain(m_ws.session(), m_window.get());
+        fixLanguageToolBar(m_ws.session(), m_window->mainToolBar());
 
         if (!m_instance->acquire()) {
             if (onMainWindow)
                 onMainWindow(nullptr); // the window is never shown: the message stands alone
             m_window.reset();
-            m_ui.tell(tr("Kilvara Auto is already running", "Kilvara Auto marche déjà."), kProgramTitle,
+            m_ui.tell(m_ws.session().tr("Kilvara Auto is already running", "Kilvara Auto marche déjà."), kProgramTitle,
                       Icon::Warning);
             return false;
         }
@@ -109,13 +109,13 @@ bool StartUp::run()
 // start-up there; the window stays.
 bool StartUp::finishStart()
 {
-    return runStage([&] {
+    return runStage(m_ws.session(), [&] {
         if (const auto refused = m_ws.installProvinceTables()) {
             m_ui.tell(refused->toStdString(), m_ui.programTitle(), Icon::Stop);
             return false;
         }
         if (const auto badKey = m_ws.loadRates()) {
-            errorMsg("KlvW.Main", "[Factors] " + badKey->toStdString(), ErrorInfo{13, "Type mismatch"});
+            errorMsg(m_ws.session(), "KlvW.Main", "[Factors] " + badKey->toStdString(), ErrorInfo{13, "Type mismatch"});
             return false;
         }
 
@@ -126,8 +126,8 @@ bool StartUp::finishStart()
         m_window->setCompanyCaption(m_ws.currentCompanyName(), m_ws.hasCurrentCompany());
         m_window->showCurrentEmployee(m_ws.currentEmployeeName(), m_ws.currentEmployeeCount());
 
-        fixLanguageCaptions(m_window->leftPanel(), m_ws.currentEmployeeName());
-        m_ws.fillMissingLanguageCodes(session().french);
+        fixLanguageCaptions(m_ws.session(), m_window->leftPanel(), m_ws.currentEmployeeName());
+        m_ws.fillMissingLanguageCodes(m_ws.session().french);
         return true;
     }).value_or(false);
 }

@@ -4,6 +4,7 @@
 // the end of the run when another user holds the file, the failures, and
 // the structure check's words.
 
+#include "core/session.h"
 #include "store/store.h"
 
 namespace kilvara {
@@ -18,19 +19,19 @@ class StructureTalk {
 public:
     // "Please check <table> for duplicate records": rows were kept under
     // new numbers.
-    static void rowsRenumbered(const QString& table);
+    static void rowsRenumbered(const Session& session, const QString& table);
     // A failing step of the check: the answer of the error message (Retry,
     // Ignore or stop).
-    static int structureFailed(const ErrorInfo& error);
+    static int structureFailed(const Session& session, const ErrorInfo& error);
     // Another release of the program holds the file: told, and the program
     // ends, as nobody can work on tables of two layouts.
-    [[noreturn]] static void heldByOtherUser(int runYear);
+    [[noreturn]] static void heldByOtherUser(const Session& session, int runYear);
 };
 
 class OpenTalk : public store::OpenListener {
 public:
-    // The talk of a run of `runYear`.
-    explicit OpenTalk(int runYear) : m_year(runYear) {}
+    // The talk of a run of `runYear`, through the run's session.
+    OpenTalk(const Session& session, int runYear) : m_session(session), m_year(runYear) {}
 
     bool bringPlanningForward() override;
     void nothingToBringForward(const QString& source) override;
@@ -45,11 +46,12 @@ public:
     // year's does (`latest`, at `location`): nothing is made, and the user
     // hears which years need starting first, one at a time.
     void yearsSkipped(int latest, const QString& location);
-    void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
-    int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
-    void heldByOtherUser() override { StructureTalk::heldByOtherUser(m_year); }
+    void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(m_session, table); }
+    int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(m_session, error); }
+    void heldByOtherUser() override { StructureTalk::heldByOtherUser(m_session, m_year); }
 
 private:
+    const Session& m_session;
     int m_year;
 };
 

@@ -104,6 +104,11 @@ void editRow(store::Recordset& rs, const R& record)
 
 } // namespace
 
+const Session& RecordService::session() const
+{
+    return m_ws.session();
+}
+
 Year RecordService::year(Year::Slot slot) const
 {
     return m_ws.year(slot);

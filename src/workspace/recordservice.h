@@ -16,6 +16,7 @@
 // (3197, "The data has been changed by another user...") and the record
 // reads as the other user left it: nothing the other user wrote is lost.
 
+#include "core/session.h"
 #include "engine/records.h"
 
 #include <QString>
@@ -58,6 +59,9 @@ struct NamedRecord {
 class RecordService {
 public:
     explicit RecordService(Workspace& workspace) : m_ws(workspace) {}
+
+    // The run's session, for the rules' questions and messages.
+    const Session& session() const;
 
     // The current or the planning year of the run.
     Year year(Year::Slot slot) const;

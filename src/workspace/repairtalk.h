@@ -17,8 +17,8 @@ class RepairTalk : public store::RepairListener {
 public:
     // `stepBegun` receives each step's line as it begins ("Low-level
     // repair", ...), in the working language.
-    RepairTalk(int runYear, std::function<void(const std::string&)> stepBegun = {})
-        : m_year(runYear), m_stepBegun(std::move(stepBegun))
+    RepairTalk(const Session& session, int runYear, std::function<void(const std::string&)> stepBegun = {})
+        : m_session(session), m_year(runYear), m_stepBegun(std::move(stepBegun))
     {
     }
 
@@ -28,11 +28,12 @@ public:
     bool stopWanted() override;
     int failed(store::RepairFailure where, const ErrorInfo& error) override;
     void completed(const store::RepairCounts& counts) override;
-    void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(table); }
-    int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(error); }
-    void heldByOtherUser() override { StructureTalk::heldByOtherUser(m_year); }
+    void rowsRenumbered(const QString& table) override { StructureTalk::rowsRenumbered(m_session, table); }
+    int structureFailed(const ErrorInfo& error) override { return StructureTalk::structureFailed(m_session, error); }
+    void heldByOtherUser() override { StructureTalk::heldByOtherUser(m_session, m_year); }
 
 private:
+    const Session& m_session;
     int m_year;
     std::function<void(const std::string&)> m_stepBegun;
     bool m_scanShown = false;

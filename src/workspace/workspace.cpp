@@ -25,14 +25,24 @@ namespace kilvara {
 
 Workspace::Workspace(SettingsStore& settings, QString dataFolder, QString server)
     : m_settings(settings), m_dataFolder(std::move(dataFolder)), m_server(std::move(server)), m_tables(YearTables::blank(settings.year())),
-      m_rates(m_tables), m_ownTalk(std::make_unique<OpenTalk>(settings.year())),
+      m_rates(m_tables), m_ownTalk(std::make_unique<OpenTalk>(m_session, settings.year())),
       m_ownStore(std::make_unique<store::Store>(settings, settings.year())), m_openTalk(*m_ownTalk),
       m_store(*m_ownStore)
 {
+    // Numbers in files and messages follow the user's locale, as in the
+    // windows (dates already do): 1 250,50 in French Canada.
+    m_session.numbers = numberFormatOf(QLocale());
+    m_session.developerErrors = [store = &m_settings] {
+        return store->get(setting::DeveloperErrorMsg).trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0;
+    };
+    m_settings.setSession(&m_session);
     m_store.setListener(m_openTalk);
 }
 
-Workspace::~Workspace() = default;
+Workspace::~Workspace()
+{
+    m_settings.setSession(nullptr);
+}
 
 bool Workspace::isOpen() const
 {
@@ -64,7 +74,7 @@ std::optional<QString> Workspace::installProvinceTables()
     copyMissingProvinceFiles(m_dataFolder);
     provSetup();
     try {
-        m_tables = readYearTables(QDir(m_dataFolder).absolutePath(), taxYear());
+        m_tables = readYearTables(QDir(m_dataFolder).absolutePath(), taxYear(), m_session.french);
     } catch (const YearTableRefused& refused) {
         return QString::fromStdString(refused.what());
     }
@@ -75,7 +85,7 @@ std::optional<QString> Workspace::installProvinceTables()
 std::optional<QString> Workspace::loadRates()
 {
     m_rates = PerKmRates(m_tables);
-    return loadPerKmRates(m_rates, m_settings);
+    return loadPerKmRates(m_rates, m_settings, m_session.numbers);
 }
 
 bool Workspace::openDatabase()
@@ -266,7 +276,7 @@ std::vector<CompanyNames> Workspace::companyTree()
 
 bool Workspace::repairDatabase(const std::function<void(const std::string&)>& stepBegun)
 {
-    RepairTalk talk(taxYear(), stepBegun);
+    RepairTalk talk(m_session, taxYear(), stepBegun);
     return store::repairDatabase(m_store, place(), talk);
 }
 

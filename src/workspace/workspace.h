@@ -11,6 +11,7 @@
 
 #include "companytree.h"
 
+#include "core/session.h"
 #include "engine/opcost.h"
 
 #include <QString>
@@ -41,7 +42,7 @@ QString databaseFileName(int year);
 QString refusalOfDatabaseUri(const QString& uri);
 // "Bring Planning Information Forward?": whether last year's planning
 // figures become this year's current ones when last year is brought forward.
-bool askBringPlanningForward(int runYear);
+bool askBringPlanningForward(const Session& session, int runYear);
 
 class Workspace {
 public:
@@ -52,6 +53,12 @@ public:
     Workspace(const Workspace&) = delete;
     Workspace& operator=(const Workspace&) = delete;
 
+    // The run's session: its working language, number format and
+    // interaction. Whoever starts the run installs the interaction; the
+    // number format is the locale's, and the developer switch is read from
+    // the run's settings.
+    Session& session() { return m_session; }
+    const Session& session() const { return m_session; }
     SettingsStore& settings() const { return m_settings; }
     const QString& dataFolder() const { return m_dataFolder; }
     PerKmRates& rates() { return m_rates; }
@@ -154,6 +161,7 @@ public:
     void saveCurrentCompany();
 
 private:
+    Session m_session;
     SettingsStore& m_settings;
     QString m_dataFolder;
     QString m_server;

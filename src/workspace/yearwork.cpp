@@ -26,12 +26,12 @@ const std::string kCrLf2 = "\r\n\r\n";
 
 } // namespace
 
-bool askBringPlanningForward(int runYear)
+bool askBringPlanningForward(const Session& session, int runYear)
 {
     const std::string last = std::to_string(runYear - 1);
     const std::string cur = std::to_string(runYear);
-    if (session().french)
-        return confirm("Les renseignements permanents (compagnies, employés et véhicules) écrits dans Kilvara Auto " +
+    if (session.french)
+        return confirm(session, "Les renseignements permanents (compagnies, employés et véhicules) écrits dans Kilvara Auto " +
                            last + " ont été avancés dans la base de données de Kilvara Auto " + cur + "." + kCrLf2 +
                            "Si vous écriviez l'information de planification pour l'année " + cur +
                            " (kilomètres, remboursements, périodes de paie, etc...) dans Kilvara Auto " + last +
@@ -40,7 +40,7 @@ bool askBringPlanningForward(int runYear)
                            "Choisissez Oui pour avancer cette information, ou Non pour remettre à zéro les valeurs." +
                            kCrLf2,
                        "", Question::BringPlanningForward);
-    return confirm("The permanent information (companies, employees and vehicles) entered in the " + last +
+    return confirm(session, "The permanent information (companies, employees and vehicles) entered in the " + last +
                        " Kilvara Auto program has been brought forward into the " + cur +
                        " Kilvara Auto database." + kCrLf2 + "If you entered planning information for the year " +
                        cur + " (kilometers, reimbursements, pay periods to date, etc.) in the " + last +
@@ -68,7 +68,7 @@ bool Workspace::bringForwardFrom(const QString& folder)
     const std::string last = std::to_string(taxYear() - 1);
     const QString source = store::yearDatabasePath(place(folder), taxYear() - 1);
     if (store::isServerLocation(source) ? !store::Connection::exists(source) : !QFileInfo(source).isFile()) {
-        ui().tell(session().french
+        m_session.ui().tell(m_session.french
                       ? "Le répertoire choisi ne contient pas une base de données Kilvara Auto de " + last + "."
                       : "The selected folder does not contain a " + last + " Kilvara Auto database file.",
                   "", Icon::Warning);
@@ -76,17 +76,17 @@ bool Workspace::bringForwardFrom(const QString& folder)
     }
     const std::string cur = std::to_string(taxYear());
     const bool go =
-        session().french
-            ? confirmNo("CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
+        m_session.french
+            ? confirmNo(m_session, "CECI DÉTRUIRA TOUTES LES DONNÉES QUE VOUS AVEZ SAISIES DANS LA BASE DE DONNÉES DE " + cur +
                             ". ÊTES-VOUS SÛR VOUS VOULEZ-VOUS FAIRE CECI?",
                         "AVERTISSEMENT!!", Question::ReplaceThisYearsDatabase)
-            : confirmNo("Selected folder: " + QDir::toNativeSeparators(folder).toStdString() + kCrLf2 +
+            : confirmNo(m_session, "Selected folder: " + QDir::toNativeSeparators(folder).toStdString() + kCrLf2 +
                             "BRINGING FORWARD " + last +
                             " KILVARA AUTO DATA WILL DESTROY ANY DATA YOU HAVE ENTERED IN THE " + cur +
                             " DATABASE. ARE YOU SURE YOU WANT TO DO THIS?",
                         "WARNING!!", Question::ReplaceThisYearsDatabase);
     if (!go) {
-        ui().tell(tr("Procedure cancelled", "Procédé décommandé"), "", Icon::Information);
+        m_session.ui().tell(m_session.tr("Procedure cancelled", "Procédé décommandé"), "", Icon::Information);
         return false;
     }
     const QString target =
@@ -94,7 +94,7 @@ bool Workspace::bringForwardFrom(const QString& folder)
     m_store.close();
     const bool done = store::bringFileForward(source, target, m_openTalk, taxYear());
     if (done)
-        ui().tell(session().french ? "Les données de " + last + " ont été avancées." : last + " data has been brought forward.",
+        m_session.ui().tell(m_session.french ? "Les données de " + last + " ont été avancées." : last + " data has been brought forward.",
                   "", Icon::Information);
     store::Place reopen = place();
     if (!store::isServerLocation(target))
@@ -110,11 +110,11 @@ int Workspace::copyToPlanning()
     const std::string cur = std::to_string(taxYear());
     const std::string plan = std::to_string(taxYear() + 1);
     const bool go =
-        session().french
-            ? confirm("Avancer les kilomètres totaux et les kilomètres personnels pour l'année courante (" + cur +
+        m_session.french
+            ? confirm(m_session, "Avancer les kilomètres totaux et les kilomètres personnels pour l'année courante (" + cur +
                           ") à l'année prochaine (" + plan + ")?",
                       "", Question::CopyToPlanning)
-            : confirm("This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +
+            : confirm(m_session, "This will copy the vehicle data for the current year (" + cur + ") to the planning year (" +
                           plan + ") for all vehicles that are available at the end of " + cur +
                           " (i.e. the Date Returned box is blank). The total kilometres, personal kilometres and, "
                           "optionally, the reimbursements,  will be copied. Do you want to continue?" +
@@ -126,17 +126,17 @@ int Workspace::copyToPlanning()
     try {
         bool reimbursements = false;
         if (store::vehiclesWithReimbursementsToCopy(m_store.db(), taxYear()) > 0)
-            reimbursements = confirm(tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
-                                     tr("Copy Reimbursements?", "Avancer les remboursements?"),
+            reimbursements = confirm(m_session, m_session.tr("Do you want to copy the reimbursements also?", "Avancer les remboursements aussi?"),
+                                     m_session.tr("Copy Reimbursements?", "Avancer les remboursements?"),
                                      Question::CopyReimbursements);
-        if (!confirm(tr("OK to proceed?", "Continuer?"), "", Question::ProceedWithCopy))
+        if (!confirm(m_session, m_session.tr("OK to proceed?", "Continuer?"), "", Question::ProceedWithCopy))
             return -1;
         copied = store::copyToPlanning(m_store.db(), reimbursements, taxYear());
     } catch (const store::EngineError& e) {
-        errorMsg("MainScrn.mnuFileCurrentToPlanning_Click", {}, e.info());
+        errorMsg(m_session, "MainScrn.mnuFileCurrentToPlanning_Click", {}, e.info());
         return -1;
     }
-    ui().tell(tr("Done", "Complet"), "", Icon::None);
+    m_session.ui().tell(m_session.tr("Done", "Complet"), "", Icon::None);
     // The open vehicle cursor reads the copied figures.
     if (m_store.vehicleRs().isOpen())
         m_store.vehicleRs().requery();
