@@ -47,7 +47,7 @@ TEST(Date, RefusedForms)
 
 TEST(Date, DayMonthYearFormat)
 {
-    EXPECT_EQ(formatDateDMY(*Date::fromYmd(2011, 7, 1)), "01-Jul-2011");
-    EXPECT_EQ(formatDateDMY(kNoDate), "");
-    EXPECT_EQ(parseDate(formatDateDMY(*Date::fromYmd(2012, 12, 31)))->toIso(), "2012-12-31");
+    EXPECT_EQ(formatDateDMY(*Date::fromYmd(2011, 7, 1), false), "01-Jul-2011");
+    EXPECT_EQ(formatDateDMY(kNoDate, false), "");
+    EXPECT_EQ(parseDate(formatDateDMY(*Date::fromYmd(2012, 12, 31), false))->toIso(), "2012-12-31");
 }

@@ -10,9 +10,10 @@ using namespace kilvara;
 TEST(ErrorMsg, UserFormShowsOnlyTheClosingLineWithoutAnError)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
+    Session session;
+    SessionScope scope(session, ui);
     ui.ok();
-    EXPECT_EQ(errorMsg("KlvW.OpenDatabase"), kErrorStop);
+    EXPECT_EQ(errorMsg(session, "KlvW.OpenDatabase"), kErrorStop);
     ASSERT_EQ(ui.transcript().size(), 1u);
     EXPECT_EQ(ui.transcript()[0].text, "\r\n\r\nSelect OK to continue, Cancel to exit Kilvara Auto (2011).");
     EXPECT_EQ(ui.transcript()[0].title, "KlvW.OpenDatabase");
@@ -22,9 +23,10 @@ TEST(ErrorMsg, UserFormShowsOnlyTheClosingLineWithoutAnError)
 TEST(ErrorMsg, UserFormWithErrorAndExtraInFrench)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui, true);
+    Session session;
+    SessionScope scope(session, ui, true);
     ui.ok();
-    errorMsg("Functions.FormatCur", "Extra", {3045, "Locked"});
+    errorMsg(session, "Functions.FormatCur", "Extra", {3045, "Locked"});
     EXPECT_EQ(ui.texts()[0], "Locked (3045)\r\n\r\nExtra\r\n\r\n"
                              "Choisissez OK pour continuer, Annuler pour sortir Kilvara Auto (2011).");
 }
@@ -32,22 +34,24 @@ TEST(ErrorMsg, UserFormWithErrorAndExtraInFrench)
 TEST(ErrorMsg, CancelEndsTheProgram)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
+    Session session;
+    SessionScope scope(session, ui);
     ui.cancel();
-    EXPECT_THROW(errorMsg("X.Y"), ProgramEnded);
+    EXPECT_THROW(errorMsg(session, "X.Y"), ProgramEnded);
 }
 
 TEST(ErrorMsg, DeveloperFormReturnsRetryIgnoreAndAsksOnAbort)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
-    session().developerErrors = [] { return true; };
+    Session session;
+    SessionScope scope(session, ui);
+    session.developerErrors = [] { return true; };
     ui.abortRetryIgnore(Reply::Retry).abortRetryIgnore(Reply::Ignore).abortRetryIgnore(Reply::Abort).yes();
     ui.abortRetryIgnore(Reply::Abort).no();
-    EXPECT_EQ(errorMsg("X.Y", "", {5, "Bad"}), kErrorRetry);
-    EXPECT_EQ(errorMsg("X.Y"), kErrorIgnore);
-    EXPECT_EQ(errorMsg("X.Y"), kErrorStop);
-    EXPECT_THROW(errorMsg("X.Y"), ProgramEnded);
+    EXPECT_EQ(errorMsg(session, "X.Y", "", {5, "Bad"}), kErrorRetry);
+    EXPECT_EQ(errorMsg(session, "X.Y"), kErrorIgnore);
+    EXPECT_EQ(errorMsg(session, "X.Y"), kErrorStop);
+    EXPECT_THROW(errorMsg(session, "X.Y"), ProgramEnded);
     EXPECT_EQ(ui.texts()[0], "Bad (5)\r\n\r\nAbort - Continue or End\r\nRetry - Resume\r\nIgnore - Resume next\r\n");
     EXPECT_EQ(ui.texts()[3], "Yes = Continue in local error handler\r\nNo = End");
 }
@@ -55,28 +59,30 @@ TEST(ErrorMsg, DeveloperFormReturnsRetryIgnoreAndAsksOnAbort)
 TEST(Interaction, ScriptedAnswererFailsLoudly)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
-    EXPECT_THROW(confirm("Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion);
+    Session session;
+    SessionScope scope(session, ui);
+    EXPECT_THROW(confirm(session, "Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion);
     ui.text("E");
-    EXPECT_THROW(confirm("Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion); // wrong kind queued
+    EXPECT_THROW(confirm(session, "Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion); // wrong kind queued
     EXPECT_EQ(ui.askText("Language", "", ""), std::optional<std::string>("E"));
     ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    EXPECT_EQ(errorMsg("A.B"), kErrorStop);
+    EXPECT_EQ(errorMsg(session, "A.B"), kErrorStop);
 }
 
 TEST(Interaction, ConfirmDefaultsAndCancelPrint)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
+    Session session;
+    SessionScope scope(session, ui);
     ui.yes().no();
-    EXPECT_TRUE(confirm("Go?", {}, Question::ProceedWithCopy));
-    EXPECT_FALSE(confirmNo("Delete?", {}, Question::DeleteVehicle));
-    EXPECT_FALSE(askCancelPrint(false));
+    EXPECT_TRUE(confirm(session, "Go?", {}, Question::ProceedWithCopy));
+    EXPECT_FALSE(confirmNo(session, "Delete?", {}, Question::DeleteVehicle));
+    EXPECT_FALSE(askCancelPrint(session, false));
     ui.requestCancelAfter(0);
-    EXPECT_TRUE(askCancelPrint(true)); // the preview cancels at once
+    EXPECT_TRUE(askCancelPrint(session, true)); // the preview cancels at once
     ui.requestCancelAfter(0);
     ui.no();
-    EXPECT_FALSE(askCancelPrint(false));
+    EXPECT_FALSE(askCancelPrint(session, false));
     EXPECT_EQ(ui.texts().back(), "Click Yes to cancel printing");
     EXPECT_FALSE(ui.cancelRequested()); // the request was cleared
 }
@@ -84,7 +90,8 @@ TEST(Interaction, ConfirmDefaultsAndCancelPrint)
 TEST(InputChecks, IsValidKey)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
+    Session session;
+    SessionScope scope(session, ui);
     struct Case { int key; const char* flags; bool ok; } cases[] = {
         {8, "NZ+", true}, {9, "", true}, {13, "", true},
         {'-', "NZ+", false}, {'.', "NZ+", false}, {'-', "N", true}, {'.', "N", true}, {',', "n", true},
@@ -93,19 +100,20 @@ TEST(InputChecks, IsValidKey)
         {'?', "F", false}, {'-', "NK", true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isValidKey(c.key, c.flags), c.ok) << char(c.key) << " " << c.flags;
+        EXPECT_EQ(isValidKey(session, c.key, c.flags), c.ok) << char(c.key) << " " << c.flags;
     ScriptedInteraction fresh;
-    SessionScope again(fresh);
-    EXPECT_FALSE(isValidKey('-', "NZ+"));
+    SessionScope again(session, fresh);
+    EXPECT_FALSE(isValidKey(session, '-', "NZ+"));
     EXPECT_EQ(fresh.beeps(), 4);
 }
 
 TEST(InputChecks, IsValidCurWarnsOutsideTheRange)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
-    EXPECT_TRUE(isValidCur(Value(std::string("999999999.99"))));
-    EXPECT_FALSE(isValidCur(Value(1e9)));
+    Session session;
+    SessionScope scope(session, ui);
+    EXPECT_TRUE(isValidCur(session, Value(std::string("999999999.99"))));
+    EXPECT_FALSE(isValidCur(session, Value(1e9)));
     EXPECT_EQ(ui.transcript().back().text, "Value must be in the range -999,999,999.99 to 999,999,999.99");
     EXPECT_EQ(ui.transcript().back().title, "Invalid Entry");
     EXPECT_EQ(ui.beeps(), 4);

@@ -34,9 +34,10 @@ inline QString dataFile(const char* name)
 struct ExchangeFixture {
     test::TempWorkspace ws;
     ScriptedInteraction user;
-    SessionScope scope{user};
     int runYear; // the settings' year, before the workspace takes it
     Workspace workspace{settings(), ws.dataDir()};
+    Session& session = workspace.session();
+    SessionScope scope{session, user};
     store::Store& store = workspace.store();
 
     explicit ExchangeFixture(Company c = defaultCompany(), int year = 2011) : runYear(yearOfRun(year))
@@ -130,7 +131,7 @@ struct ExchangeFixture {
     std::optional<ImportPlan> check(DataType type, KeyChoice key, const QString& path,
                                     MissingAction action = MissingAction::Add)
     {
-        return checkImportFile(store.db(), company(), {type, key, action, path}, workspace.taxYear());
+        return checkImportFile(session, store.db(), company(), {type, key, action, path}, workspace.taxYear());
     }
 
     // Checks and applies a file; fails the test when the check refuses it.
@@ -141,7 +142,7 @@ struct ExchangeFixture {
         EXPECT_TRUE(plan.has_value()) << lastText();
         if (!plan)
             return {};
-        return importFile(store, *plan, calc, workspace.tables());
+        return importFile(session, store, *plan, calc, workspace.tables());
     }
 
     std::string lastText() const

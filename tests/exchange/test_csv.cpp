@@ -206,5 +206,5 @@ TEST(Csv, TextAFormulaWouldStartWithStartsWithAnApostrophe)
         {"a=b", "a=b"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(spreadsheetText(QString::fromUtf8(c.in)).toStdString(), c.out) << c.in;
+        EXPECT_EQ(spreadsheetText(QString::fromUtf8(c.in), kilvara::NumberFormat::english()).toStdString(), c.out) << c.in;
 }

@@ -23,7 +23,7 @@ Exported exportTables(ExchangeFixture& f, std::vector<ReportId> tables, ReportCh
 {
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     QFile::remove(path);
-    const ExportResult r = runExport(f.store.db(), f.company(), {choices, tables, path}, test::shippedTables(), test::shippedRates());
+    const ExportResult r = runExport(f.session, f.store.db(), f.company(), {choices, tables, path}, test::shippedTables(), test::shippedRates());
     Exported out;
     out.completed = r.completed;
     QFile file(path);
@@ -187,7 +187,7 @@ TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
     v.ActualCostCur = Money::fromInt(1000);
     v.DateReturned = *Date::fromYmd(2012, 2, 29);
     f.addVehicle(v);
-    const NumberFormat numbers = session().numbers;
+    const NumberFormat numbers = f.session.numbers;
     const QLocale locale;
     struct Case {
         NumberFormat numbers;
@@ -205,7 +205,7 @@ TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
           "-1" + nbsp + "234", "999", "0", "(2)", "1" + nbsp + "000"}},
     };
     for (const Case& c : cases) {
-        session().numbers = c.numbers;
+        f.session.numbers = c.numbers;
         QLocale::setDefault(c.locale);
         const Exported out = exportTables(f, {ReportId::EmployeeVehicleList, ReportId::VehicleList});
         ASSERT_EQ(out.lines.size(), 10u);
@@ -213,7 +213,7 @@ TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
         EXPECT_EQ(out.lines[3][6], QStringLiteral("26")); // pay periods
         EXPECT_EQ(out.lines[8].mid(6), c.cells);  // the vehicle list
     }
-    session().numbers = numbers;
+    f.session.numbers = numbers;
     QLocale::setDefault(locale);
 }
 

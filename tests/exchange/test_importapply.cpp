@@ -124,7 +124,7 @@ TEST(ImportApply, ASalespersonOfACompanyThatIsNotADealershipIsImportedAsNotOne)
                                  "dealership or leasing business: those employees are imported as not a salesperson "
                                  "(line(s) 2, 4).";
         EXPECT_EQ(confirmationText(*plan).find(note) != std::string::npos, !dealer) << confirmationText(*plan);
-        const ImportCounts counts = importFile(f.store, *plan, {}, f.workspace.tables());
+        const ImportCounts counts = importFile(f.session, f.store, *plan, {}, f.workspace.tables());
         const std::vector<int> named = dealer ? std::vector<int>() : std::vector<int>({2, 4});
         EXPECT_EQ(counts.notSalespersonLines, named) << dealer;
         const auto texts = f.user.texts();
@@ -357,9 +357,9 @@ TEST(ImportApply, AFileChangedAfterItsCheckWritesNothingAndSaysSo)
             QFile::remove(path);
         else
             write(c.now);
-        session().french = c.french;
-        const ImportCounts counts = importFile(f.store, *plan, {}, f.workspace.tables());
-        session().french = false;
+        f.session.french = c.french;
+        const ImportCounts counts = importFile(f.session, f.store, *plan, {}, f.workspace.tables());
+        f.session.french = false;
         EXPECT_FALSE(counts.reachedEnd) << c.what;
         EXPECT_EQ(counts.imported, 0) << c.what;
         const auto v = f.vehicles();
@@ -387,7 +387,7 @@ TEST(ImportApply, EndingTheProgramFromAnErrorKeepsTheLinesApplied)
     const auto plan = f.check(DataType::Vehicles, KeyChoice::SerialNumber, path);
     ASSERT_TRUE(plan);
     f.user.cancel(); // "Cancel to exit"
-    EXPECT_THROW(importFile(f.store, *plan, {}, f.workspace.tables()), ProgramEnded);
+    EXPECT_THROW(importFile(f.session, f.store, *plan, {}, f.workspace.tables()), ProgramEnded);
     std::vector<std::string> serials;
     for (const Vehicle& v : f.vehicles())
         serials.push_back(v.SerialNumber);

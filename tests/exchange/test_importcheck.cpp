@@ -159,7 +159,7 @@ TEST(ImportCheck, PayPeriodsToDateMayNotExceedThePayPeriodsTheEmployeeIsLeftWith
         Company c = ExchangeFixture::defaultCompany();
         c.PayPeriodsToDateCur = 4;
         ExchangeFixture f(c);
-        session().french = k.french;
+        f.session.french = k.french;
         Employee e;
         e.FileNumber = "E1";
         e.PayPeriods = 26;
@@ -173,7 +173,7 @@ TEST(ImportCheck, PayPeriodsToDateMayNotExceedThePayPeriodsTheEmployeeIsLeftWith
             EXPECT_EQ(f.user.transcript().back().text, k.refusal);
             EXPECT_EQ(f.user.transcript().back().title, "Import Stopped");
         }
-        session().french = false;
+        f.session.french = false;
     }
 }
 
@@ -249,7 +249,7 @@ TEST(ImportCheck, ConfirmationCountsMatchesWhateverTheQuotesInTheKey)
                                        " 2 input lines will update a matching employee record, based on Employee Name.\r\n"
                                        "\r\nOK to proceed with import?");
     f.user.no();
-    EXPECT_FALSE(confirmImport(*plan));
+    EXPECT_FALSE(confirmImport(f.session, *plan));
     EXPECT_EQ(f.user.transcript().back().title, "Proceed with Import?");
 }
 

@@ -31,9 +31,10 @@ protected:
     GuiApp app;
     TempWorkspace tmp;
     ScriptedInteraction ui;
-    SessionScope scope{ui};
     int year;
     Workspace ws{settings(), tmp.dataDir()};
+    Session& session = ws.session();
+    SessionScope scope{session, ui};
     std::unique_ptr<MainWindow> main;
     Records* records = nullptr;
 

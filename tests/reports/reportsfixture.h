@@ -69,12 +69,13 @@ inline Row row(qint32 employeeNumber, const char* name, const char* prov, int co
 
 struct Drawing {
     ScriptedInteraction user;
-    SessionScope scope{user};
+    Session session;
+    SessionScope scope{session, user};
     RecordingCanvas canvas;
     Company comp;
     YearTables tables;
     PerKmRates rates;
-    ReportContext ctx{canvas, comp, rates, tables, QDateTime(QDate(2011, 7, 5), QTime(14, 3))};
+    ReportContext ctx{session, canvas, comp, rates, tables, QDateTime(QDate(2011, 7, 5), QTime(14, 3))};
 
     // Pages of a run of `runYear`.
     explicit Drawing(Company c = company(), int runYear = 2011)

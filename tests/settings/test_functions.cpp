@@ -45,27 +45,24 @@ TEST(Functions, MediumDateAndNoDate)
     EXPECT_EQ(formatDate(d, QLocale(QLocale::English, QLocale::UnitedKingdom)), QStringLiteral("1 Jul 2011"));
     EXPECT_EQ(formatDate(QVariant(QString()), enCA), QString());
     EXPECT_EQ(formatDate(kNoDate, enCA), QString());
-    EXPECT_EQ(formatDateDMY(d), QStringLiteral("01-Jul-2011"));
+    EXPECT_EQ(formatDateDMY(d, false), QStringLiteral("01-Jul-2011"));
     // What the program writes, it reads back.
     EXPECT_EQ(cDateX(QVariant(formatDate(d, frCA))).toIso(), "2011-07-01");
     EXPECT_EQ(cDateX(QVariant(formatDate(d, enCA))).toIso(), "2011-07-01");
 }
 
-// Without a locale, dates follow the working language: French months for a
-// French user whatever the machine's own language.
-TEST(Functions, DatesOfTheWorkingLanguage)
+// Dates in a language: French months for a French user whatever the
+// machine's own language.
+TEST(Functions, DatesOfALanguage)
 {
-    ScriptedInteraction answers;
-    SessionScope scope(answers, true);
     const Date d = *Date::fromYmd(2011, 7, 1);
-    EXPECT_EQ(formatDate(d), QStringLiteral("1 juil. 2011"));
-    EXPECT_EQ(formatDateDMY(QVariant(QDate(2011, 12, 1))), QString::fromUtf8("01-déc.-2011"));
-    EXPECT_EQ(cDateX(QVariant(formatDateDMY(QVariant(QDate(2011, 2, 28))))).toIso(), "2011-02-28");
-    session().french = false;
-    EXPECT_EQ(formatDateDMY(QVariant(QDate(2011, 12, 1))), QStringLiteral("01-Dec-2011"));
-    EXPECT_EQ(formatDate(d), formatDate(d, QLocale().language() == QLocale::French
-                                               ? QLocale(QLocale::English, QLocale::Canada)
-                                               : QLocale()));
+    EXPECT_EQ(formatDate(d, languageLocale(true)), QStringLiteral("1 juil. 2011"));
+    EXPECT_EQ(formatDateDMY(QVariant(QDate(2011, 12, 1)), true), QString::fromUtf8("01-déc.-2011"));
+    EXPECT_EQ(cDateX(QVariant(formatDateDMY(QVariant(QDate(2011, 2, 28)), true))).toIso(), "2011-02-28");
+    EXPECT_EQ(formatDateDMY(QVariant(QDate(2011, 12, 1)), false), QStringLiteral("01-Dec-2011"));
+    EXPECT_EQ(formatDate(d, languageLocale(false)), formatDate(d, QLocale().language() == QLocale::French
+                                                                     ? QLocale(QLocale::English, QLocale::Canada)
+                                                                     : QLocale()));
 }
 
 TEST(Functions, VersionTexts)

@@ -1,4 +1,5 @@
 #include "settings/provincefiles.h"
+#include "records/entry.h"
 
 #include "engine/provinces.h"
 #include "engine/taxyear.h"
@@ -43,7 +44,8 @@ protected:
     std::string path(const char* name) const { return (m_dir / name).string(); }
 
     ScriptedInteraction m_ui;
-    SessionScope m_scope{m_ui};
+    Session m_session;
+    SessionScope m_scope{m_session, m_ui};
     fs::path m_dir;
     YearTables m_tables = YearTables::blank(2011);
 };
@@ -116,12 +118,13 @@ TEST(ProvinceList, TwelveCodesInOrder)
 TEST(ProvinceList, IsProvAcceptsAnyCaseAndWarnsOtherwise)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
+    Session session;
+    SessionScope scope(session, ui);
     for (const char* good : {"ON", "on", "On", "NT"})
-        EXPECT_TRUE(isProv(good)) << good;
+        EXPECT_TRUE(isProv(session, good)) << good;
     EXPECT_TRUE(ui.transcript().empty());
     for (const char* bad : {"ONT", "O", "", "NU"})
-        EXPECT_FALSE(isProv(bad)) << bad;
+        EXPECT_FALSE(isProv(session, bad)) << bad;
     ASSERT_EQ(ui.transcript().size(), 4u);
     EXPECT_EQ(ui.transcript()[0].text, "Please enter a valid province code.");
     EXPECT_EQ(ui.transcript()[0].title, "Province code invalid");
@@ -158,20 +161,20 @@ TEST_F(ProvinceFiles, RatesFlagsAndTexts)
     EXPECT_FALSE(isHSTProv(m_tables, "QC"));
     EXPECT_TRUE(isTaxOnTax(m_tables, "QC"));
     EXPECT_FALSE(isTaxOnTax(m_tables, "ON"));
-    EXPECT_EQ(gstStr(m_tables, "ON"), "13%");
-    EXPECT_EQ(pstStr(m_tables, "QC"), "9.975%");
-    EXPECT_EQ(pstStr(m_tables, "MB"), "7%");
-    EXPECT_EQ(gstStr(m_tables, "NT"), "0%");
-    EXPECT_EQ(pstStr(m_tables, "NT"), "%");
+    EXPECT_EQ(gstStr(m_tables, "ON", {}, m_session.numbers.decimal), "13%");
+    EXPECT_EQ(pstStr(m_tables, "QC", {}, m_session.numbers.decimal), "9.975%");
+    EXPECT_EQ(pstStr(m_tables, "MB", {}, m_session.numbers.decimal), "7%");
+    EXPECT_EQ(gstStr(m_tables, "NT", {}, m_session.numbers.decimal), "0%");
+    EXPECT_EQ(pstStr(m_tables, "NT", {}, m_session.numbers.decimal), "%");
 }
 
 TEST_F(ProvinceFiles, DecimalCommaLocaleStillReadsAPointInTheFile)
 {
     write(kProvFileCur, wholeTable(kRates));
-    session().numbers = NumberFormat::french();
+    m_session.numbers = NumberFormat::french();
     load();
     EXPECT_FLOAT_EQ(pstRate(m_tables, test::cur(), "QC"), 0.09975f);
-    EXPECT_EQ(pstStr(m_tables, "QC"), "9,975%");
+    EXPECT_EQ(pstStr(m_tables, "QC", {}, m_session.numbers.decimal), "9,975%");
 }
 
 TEST_F(ProvinceFiles, PlanningYearFallsBackToTheCurrentFile)

@@ -54,7 +54,12 @@ TEST(Settings, BadNumbersAndBooleansAreReportedWithTheirKeyAndReadAsDefaults)
 {
     test::TempWorkspace ws;
     ScriptedInteraction user;
-    SessionScope scope(user);
+    Session session;
+    SessionScope scope(session, user);
+    settings().setSession(&session);
+    struct Forget {
+        ~Forget() { settings().setSession(nullptr); }
+    } forget;
     user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     struct Case {
         const SettingKey& key;

@@ -41,7 +41,8 @@ protected:
 
     int m_year = 2011;
     ScriptedInteraction m_ui;
-    SessionScope m_scope{m_ui};
+    Session m_session;
+    SessionScope m_scope{m_session, m_ui};
 };
 
 // A standby fraction as the table writes it, in single precision.
@@ -148,8 +149,8 @@ TEST_F(ShippedYear, SalesTaxBeforeAndAfterAChangeWithinTheYear)
     runIn(2013);
     EXPECT_TRUE(isHSTProv(tables(), "BC", d(2013, 3, 31)));
     EXPECT_FALSE(isHSTProv(tables(), "BC", d(2013, 4, 1)));
-    EXPECT_EQ(pstStr(tables(), "BC", d(2013, 4, 1)), "7%");
-    EXPECT_EQ(gstStr(tables(), "BC"), "12%");
+    EXPECT_EQ(pstStr(tables(), "BC", d(2013, 4, 1), '.'), "7%");
+    EXPECT_EQ(gstStr(tables(), "BC", {}, '.'), "12%");
 }
 
 TEST_F(ShippedYear, PlanningYearWithoutATableUsesTheLastPublishedRates)

@@ -52,11 +52,19 @@ public:
 
 namespace kilvara::store::testing {
 
+// The session of the store tests: the interaction each fixture installs,
+// which the talks below word their messages through.
+inline Session& storeSession()
+{
+    static Session s;
+    return s;
+}
+
 struct StoreFixture {
     test::TempWorkspace ws;
     ScriptedInteraction user;
-    SessionScope scope{user};
-    OpenTalk talk{settings().year()}; // what the database's work tells the user, as the program words it
+    SessionScope scope{storeSession(), user};
+    OpenTalk talk{storeSession(), settings().year()}; // what the database's work tells the user, as the program words it
     StoreFixture() { Connection::setBusyTimeoutMs(200); }
     QString path(const char* name) const { return QDir(ws.dataDir()).filePath(QString::fromLatin1(name)); }
 
@@ -74,7 +82,7 @@ struct StoreFixture {
 // The repair's conversation with the user, as the program holds it.
 inline RepairTalk& talk()
 {
-    static RepairTalk t(settings().year());
+    static RepairTalk t(storeSession(), settings().year());
     return t;
 }
 

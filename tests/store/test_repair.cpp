@@ -36,7 +36,7 @@ TEST(Repair, ReplacesNullNumbersAndFlagsAndLeavesTextAndDatesNull)
     leftover.close();
 
     std::vector<std::string> steps;
-    RepairTalk stepsTold(settings().year(), [&](const std::string& line) { steps.push_back(line); });
+    RepairTalk stepsTold(store::testing::storeSession(), settings().year(), [&](const std::string& line) { steps.push_back(line); });
     ASSERT_TRUE(repairDatabase(s, runPlace(), stepsTold));
     EXPECT_EQ(steps, (std::vector<std::string>{"Low-level repair", "Compacting database",
                                                "Checking database structures", "Fixing null values"}));
@@ -121,7 +121,7 @@ TEST(Repair, AFileThatIsNotADatabaseEndsTheRepairWithItsMessage)
     junk.close();
     f.user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     std::vector<std::string> steps;
-    RepairTalk stepsTold(settings().year(), [&](const std::string& line) { steps.push_back(line); });
+    RepairTalk stepsTold(store::testing::storeSession(), settings().year(), [&](const std::string& line) { steps.push_back(line); });
     EXPECT_FALSE(doRepairs(f.path("Klv2011.mdb"), stepsTold));
     EXPECT_EQ(steps, std::vector<std::string>{"Low-level repair"});
     ASSERT_FALSE(f.user.transcript().empty());
@@ -206,7 +206,7 @@ TEST(Repair, IgnoreOnALeftoverCompactedFileGoesOnWithTheCompaction)
         { RunStore s; ASSERT_TRUE(s.openDatabase()); }
         // A leftover that cannot be deleted: a folder of that name, not empty.
         ASSERT_TRUE(QDir(f.path("")).mkpath("_TEMP.MDB/inside"));
-        session().developerErrors = [] { return true; };
+        store::testing::storeSession().developerErrors = [] { return true; };
         f.user.abortRetryIgnore(c.answer);
         if (c.answer == Reply::Ignore)
             f.user.abortRetryIgnore(Reply::Abort); // the compaction's own failure

@@ -185,7 +185,7 @@ TEST(Structure, IgnoreAfterAFailingStepGoesOnWithTheNextStep)
         c.execute("INSERT INTO sqlite_master (type, name, tbl_name, rootpage, sql) VALUES "
                   "('table', 'TEMP', 'TEMP', 0, 'CREATE VIRTUAL TABLE TEMP USING nosuchmodule(x)')");
     }
-    session().developerErrors = [] { return true; };
+    store::testing::storeSession().developerErrors = [] { return true; };
     struct Case {
         Reply answer;
         TableCheck result;

@@ -267,7 +267,7 @@ TEST(RollForward, YearAfterYearOnEachFirstStart)
         settings().startYear(step.year); // as a start of the year does: last year's settings, its server
         f.user.yes();
         RunStore s;
-        OpenTalk talk(step.year);
+        OpenTalk talk(store::testing::storeSession(), step.year);
         s.setListener(talk);
         ASSERT_TRUE(s.openDatabase()) << step.year;
         const std::string last = std::to_string(step.year - 1), cur = std::to_string(step.year);
