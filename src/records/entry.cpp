@@ -55,11 +55,6 @@ void upperOnEdit(QLineEdit* box)
 
 } // namespace
 
-NumberFormat entryNumbers()
-{
-    return session().french ? NumberFormat::french() : session().numbers;
-}
-
 namespace {
 std::optional<NumberFormat>& numbersTypedBefore()
 {
@@ -69,7 +64,7 @@ std::optional<NumberFormat>& numbersTypedBefore()
 
 NumberFormat readingNumbers()
 {
-    return numbersTypedBefore().value_or(entryNumbers());
+    return numbersTypedBefore().value_or(typedNumbers());
 }
 } // namespace
 
@@ -103,17 +98,17 @@ std::int32_t readLong(const QString& text)
 
 QString showCur0(Money m)
 {
-    return QString::fromStdString(formatCur0(Value(m), entryNumbers()));
+    return QString::fromStdString(formatCur0(Value(m), typedNumbers()));
 }
 
 QString showCur(Money m)
 {
-    return QString::fromStdString(formatCur(Value(m), entryNumbers()));
+    return QString::fromStdString(formatCur(Value(m), typedNumbers()));
 }
 
 QString showLong(std::int32_t n)
 {
-    return QString::fromStdString(formatLong(Value(static_cast<std::int64_t>(n)), entryNumbers()));
+    return QString::fromStdString(formatLong(Value(static_cast<std::int64_t>(n)), typedNumbers()));
 }
 
 void setKeyFlags(QLineEdit* box, const char* flags)

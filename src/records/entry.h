@@ -2,9 +2,10 @@
 // Typing into the record windows: the key filters of the number boxes, the
 // boxes that turn letters to upper case, and reading and showing amounts.
 //
-// Amounts follow the working language: in French a decimal comma and a
-// decimal point are both read, and figures are grouped with spaces, whatever
-// the machine's locale; in English the machine's separators apply.
+// Amounts follow the working language (typedNumbers): in French a decimal
+// comma and a decimal point are both read, and figures are grouped with
+// spaces, whatever the machine's locale; in English the machine's separators
+// apply.
 
 #include "core/convert.h"
 #include "settings/qtconvert.h"
@@ -18,9 +19,6 @@ class QLineEdit;
 class QComboBox;
 
 namespace kilvara {
-
-// The separators amounts are typed and shown with.
-NumberFormat entryNumbers();
 
 // While it lives, amounts are read with the separators they were typed with
 // in the other working language and shown with the present one's: the
