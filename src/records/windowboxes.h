@@ -19,6 +19,8 @@ using K = BoxKind;
 inline constexpr Qt::Alignment kLeft{};
 inline constexpr Qt::Alignment kRight = Qt::AlignRight;
 inline constexpr Qt::Alignment kCentre = Qt::AlignCenter;
+// As wide as the benefit figures beside the box.
+inline constexpr BoxWidth kFigure{"(000,000,000)", 1};
 } // namespace boxes
 
 // The company window's boxes, on one grid: the caption in column 0 (2 for
@@ -41,5 +43,26 @@ inline constexpr BoxRow<Company, CompanyField> kCompanyBoxes[] = {
     // clang-format on
 };
 static_assert(std::size(kCompanyBoxes) == kCompanyFieldCount && inFieldOrder(kCompanyBoxes));
+
+// The employee window's boxes: the file number, department and name on the
+// top grid (0), the pay periods and the amounts included to date on the grid
+// of the panel "Taxable Benefit Per Pay Period" (1), in its columns federal
+// and Quebec of the current year, then of the planning year.
+inline constexpr BoxRow<Employee, EmployeeField> kEmployeeBoxes[] = {
+    // clang-format off
+    // field, {stored as, {caption, French}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}, member
+    {EmployeeField::FileNumber, {"FileNumber", {"Employee file number", "Numéro de dossier"}, boxes::K::Text, 15, nullptr, false, boxes::kLeft, {"0", 17}, {0, 0, 1}}, &Employee::FileNumber},
+    {EmployeeField::Name, {"Name", {"Employee name", "Nom de l'employé(e)"}, boxes::K::Text, 30, nullptr, false, boxes::kLeft, {"0", 32, true}, {0, 1, 1, 3}}, &Employee::Name},
+    {EmployeeField::PayPeriods, {"PayPeriods", {"Pay periods per year", "Périodes de paie par année"}, boxes::K::Whole, 2, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 0, 1}}, &Employee::PayPeriods},
+    {EmployeeField::Department, {"Department", {"Department", "Département"}, boxes::K::Text, 6, nullptr, true, boxes::kLeft, {"0", 9}, {0, 0, 3}}, &Employee::Department},
+    {EmployeeField::PayPeriodsToDateCur, {"PayPeriodsToDateCur", {"Pay periods to date", "Périodes de paie à date"}, boxes::K::Grouped, 2, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 2, 1}}, &Employee::PayPeriodsToDateCur},
+    {EmployeeField::TBIncludedCur, {"TBIncludedCur", {"Amount included to date", "Montant inclus à ce jour"}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 1}}, &Employee::TBIncludedCur},
+    {EmployeeField::TBIncludedQCur, {"TBIncludedQCur", {}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 2}}, &Employee::TBIncludedQCur},
+    {EmployeeField::TBIncludedPlan, {"TBIncludedPlan", {}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 3}}, &Employee::TBIncludedPlan},
+    {EmployeeField::TBIncludedQPlan, {"TBIncludedQPlan", {}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 4}}, &Employee::TBIncludedQPlan},
+    {EmployeeField::PayPeriodsToDatePlan, {"PayPeriodsToDatePlan", {}, boxes::K::Grouped, 2, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 2, 3}}, &Employee::PayPeriodsToDatePlan},
+    // clang-format on
+};
+static_assert(std::size(kEmployeeBoxes) == kEmployeeFieldCount && inFieldOrder(kEmployeeBoxes));
 
 } // namespace kilvara
