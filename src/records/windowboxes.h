@@ -21,6 +21,8 @@ inline constexpr Qt::Alignment kRight = Qt::AlignRight;
 inline constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 // As wide as the benefit figures beside the box.
 inline constexpr BoxWidth kFigure{"(000,000,000)", 1};
+// The vehicle window's figures.
+inline constexpr BoxWidth kFigures{"0", 14};
 } // namespace boxes
 
 // The company window's boxes, on one grid: the caption in column 0 (2 for
@@ -64,5 +66,44 @@ inline constexpr BoxRow<Employee, EmployeeField> kEmployeeBoxes[] = {
     // clang-format on
 };
 static_assert(std::size(kEmployeeBoxes) == kEmployeeFieldCount && inFieldOrder(kEmployeeBoxes));
+
+// The vehicle window's boxes: the description and serial number on the top
+// grid (0); the cost, taxes and rates on the grid of the panel "Vehicle Cost"
+// (1), current year in column 1, planning year in 2, rates in 3; the dates,
+// days, kilometres and reimbursements on the grid of the panel "Usage and
+// Reimbursements" (2), the same columns. The cost and GST captions follow
+// the lease, the salesperson and the province: the window writes them. The
+// planning year's cost shows the cost (a salesperson's: the company's
+// average cost) and stores nothing.
+inline constexpr BoxRow<Vehicle, VehicleField> kVehicleBoxes[] = {
+    // clang-format off
+    // field, {stored as, {caption, French}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}, member
+    {VehicleField::Description, {"Description", {"Description", "Description"}, boxes::K::Text, 40, nullptr, false, boxes::kLeft, {"0", 36, true}, {0, 0, 1}}, &Vehicle::Description},
+    {VehicleField::SerialNumber, {"SerialNumber", {"Serial # or Unit #", "Serial # or Unit #"}, boxes::K::Text, 20, nullptr, false, boxes::kLeft, {}, {0, 1, 1}}, &Vehicle::SerialNumber},
+    {VehicleField::DateAvailable, {"DateAvailable", {"Date available", "Date disponible"}, boxes::K::Date, 20, nullptr, false, boxes::kLeft, {"0", 14}, {2, 0, 1}}, &Vehicle::DateAvailable},
+    {VehicleField::DateReturned, {"DateReturned", {"Date returned", "Date retournée"}, boxes::K::Date, 20, nullptr, false, boxes::kLeft, {"0", 14}, {2, 1, 1}}, &Vehicle::DateReturned},
+    {VehicleField::Cost, {"Cost", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 2, 1}}, &Vehicle::Cost},
+    {VehicleField::PST, {"PST", {"PST", "TVP"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 4, 1}}, &Vehicle::PST},
+    {VehicleField::GST, {"GST", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 3, 1}}, &Vehicle::GST},
+    {VehicleField::DaysAvailableCur, {"DaysAvailableCur", {"Number of days available", "Nombre de jours de disponibilité"}, boxes::K::Whole, 3, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 3, 1}}, &Vehicle::DaysAvailableCur},
+    {VehicleField::TotalKmCur, {"TotalKmCur", {"Total kilometres driven", "Kilomètres parcourus total"}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 4, 1}}, &Vehicle::TotalKmCur},
+    {VehicleField::PersonalKmCur, {"PersonalKmCur", {"Personal kilometres driven", "Kilomètres parcourus personnel"}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 5, 1}}, &Vehicle::PersonalKmCur},
+    {VehicleField::SBCReimbCur, {"SBCReimbCur", {"Reimbursements re. standby charge", "Remboursements - droit d'usage"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 6, 1}}, &Vehicle::SBCReimbCur},
+    {VehicleField::OpCostReimbCur, {"OpCostReimbCur", {"Reimbursements re. operating cost", "Remboursements - frais de fonctionnement"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 7, 1}}, &Vehicle::OpCostReimbCur},
+    {VehicleField::ActualCostCur, {"ActualCostCur", {"Actual operating cost", "Les coûts réels de fonctionnement"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 8, 1}}, &Vehicle::ActualCostCur},
+    {VehicleField::DaysAvailablePlan, {"DaysAvailablePlan", {}, boxes::K::Whole, 3, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 3, 2}}, &Vehicle::DaysAvailablePlan},
+    {VehicleField::TotalKmPlan, {"TotalKmPlan", {}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 4, 2}}, &Vehicle::TotalKmPlan},
+    {VehicleField::PersonalKmPlan, {"PersonalKmPlan", {}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 5, 2}}, &Vehicle::PersonalKmPlan},
+    {VehicleField::SBCReimbPlan, {"SBCReimbPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 6, 2}}, &Vehicle::SBCReimbPlan},
+    {VehicleField::OpCostReimbPlan, {"OpCostReimbPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 7, 2}}, &Vehicle::OpCostReimbPlan},
+    {VehicleField::ActualCostPlan, {"ActualCostPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 8, 2}}, &Vehicle::ActualCostPlan},
+    {VehicleField::GSTRate, {"GSTRate", {}, boxes::K::Percent, 10, "N+", false, boxes::kRight, {"0", 8}, {1, 3, 3}}, &Vehicle::GSTRate},
+    {VehicleField::PSTPlan, {"PSTPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 4, 2}}, &Vehicle::PSTPlan},
+    {VehicleField::GSTPlan, {"GSTPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 3, 2}}, &Vehicle::GSTPlan},
+    {VehicleField::CostPlan, {nullptr, {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 2, 2}}, {}},
+    {VehicleField::PSTRate, {"PSTRate", {}, boxes::K::Percent, 10, "N+", false, boxes::kRight, {"0", 8}, {1, 4, 3}}, &Vehicle::PSTRate},
+    // clang-format on
+};
+static_assert(std::size(kVehicleBoxes) == kVehicleFieldCount && inFieldOrder(kVehicleBoxes));
 
 } // namespace kilvara
