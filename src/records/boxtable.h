@@ -65,7 +65,6 @@ struct BoxPlace {
 
 // Everything about a box but its record member.
 struct BoxSpec {
-    const char* stored;   // the stored field, for its null (nullptr: the box stores nothing)
     Caption caption;
     BoxKind kind;
     int maxLength;
@@ -85,8 +84,9 @@ using BoxMember = std::variant<std::monostate, std::string Record::*, std::int16
 template <class Record, class Field>
 struct BoxRow {
     Field field;
-    BoxSpec box;
+    const char* stored; // the field's stored name, for its null (nullptr: the box stores nothing)
     BoxMember<Record> member;
+    BoxSpec box;
 };
 
 // The caption in the working language, the year put in (the run's year for
@@ -148,12 +148,12 @@ void loadBoxes(const BoxRow<Record, Field> (&table)[N], const Record& record, co
                IsNull isNull)
 {
     for (std::size_t i = 0; i < N && i < boxes.size(); ++i) {
-        const BoxSpec& spec = table[i].box;
+        const auto& row = table[i];
         std::visit(
             [&](auto member) {
                 if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
-                    const bool null = spec.stored && isNull(spec.stored);
-                    detail::setBoxText(boxes[i], null ? QString() : shownValue(spec.kind, record.*member));
+                    const bool null = row.stored && isNull(row.stored);
+                    detail::setBoxText(boxes[i], null ? QString() : shownValue(row.box.kind, record.*member));
                 }
             },
             table[i].member);

@@ -45,7 +45,7 @@ QLabel* figure(QWidget* parent, const QString& name)
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1String(boxes::kFigure.sample)));
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1String(boxrows::kFigure.sample)));
     return l;
 }
 

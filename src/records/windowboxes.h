@@ -14,7 +14,10 @@
 
 namespace kilvara {
 
-namespace boxes {
+// A box's field, the name it is stored under and its member in the record.
+#define KILVARA_BOX(Record, field) Record##Field::field, #field, &Record::field
+
+namespace boxrows {
 using K = BoxKind;
 inline constexpr Qt::Alignment kLeft{};
 inline constexpr Qt::Alignment kRight = Qt::AlignRight;
@@ -23,25 +26,24 @@ inline constexpr Qt::Alignment kCentre = Qt::AlignCenter;
 inline constexpr BoxWidth kFigure{"(000,000,000)", 1};
 // The vehicle window's figures.
 inline constexpr BoxWidth kFigures{"0", 14};
-} // namespace boxes
 
 // The company window's boxes, on one grid: the caption in column 0 (2 for
 // the postal code and the average costs), the box beside it.
 inline constexpr BoxRow<Company, CompanyField> kCompanyBoxes[] = {
     // clang-format off
-    // field, {stored as, {caption, French[, year]}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}, member
-    {CompanyField::FileNumber, {"FileNumber", {"File number", "Numéro de dossier"}, boxes::K::Text, 15, nullptr, false, boxes::kLeft, {"0", 16}, {0, 0, 1}}, &Company::FileNumber},
-    {CompanyField::Name1, {"Name1", {"Name", "Nom"}, boxes::K::Text, 40, nullptr, false, boxes::kLeft, {"n", 40, true}, {0, 1, 1, 3}}, &Company::Name1},
-    {CompanyField::Name2, {"Name2", {}, boxes::K::Text, 40, nullptr, false, boxes::kLeft, {"n", 40, true}, {0, 2, 1, 3}}, &Company::Name2},
-    {CompanyField::Address1, {"Address1", {"Address", "Adresse"}, boxes::K::Text, 30, nullptr, false, boxes::kLeft, {"n", 40, true}, {0, 3, 1, 3}}, &Company::Address1},
-    {CompanyField::Address2, {"Address2", {}, boxes::K::Text, 30, nullptr, false, boxes::kLeft, {"n", 40, true}, {0, 4, 1, 3}}, &Company::Address2},
-    {CompanyField::City, {"City", {"City", "Ville"}, boxes::K::Text, 30, nullptr, false, boxes::kLeft, {"n", 40, true}, {0, 5, 1, 3}}, &Company::City},
-    {CompanyField::Postal, {"Postal", {"Postal code", "Code postal"}, boxes::K::Text, 10, nullptr, true, boxes::kLeft, {"W", 8}, {0, 6, 3}}, &Company::Postal},
-    {CompanyField::PayPeriods, {"PayPeriods", {"Pay periods per year", "Périodes de paie par année"}, boxes::K::Whole, 2, "NZ+", false, boxes::kCentre, {"0", 16}, {0, 8, 1}}, &Company::PayPeriods},
-    {CompanyField::AveCostCurr, {"AveCostCurr", {"Average cost (%1)", "Coût moyen (%1)", CaptionYear::Cur}, boxes::K::Dollars, 12, "N", false, boxes::kRight, {"0", 14}, {0, 9, 3}}, &Company::AveCostCurr},
-    {CompanyField::AveCostPlan, {"AveCostPlan", {"Average cost (%1)", "Coût moyen (%1)", CaptionYear::Plan}, boxes::K::Dollars, 12, "N", false, boxes::kRight, {"0", 14}, {0, 10, 3}}, &Company::AveCostPlan},
-    {CompanyField::PayPeriodsToDateCur, {"PayPeriodsToDateCur", {"Pay periods to date (%1)", "Périodes de paie à date (%1)", CaptionYear::Cur}, boxes::K::Whole, 2, nullptr, false, boxes::kCentre, {"0", 16}, {0, 9, 1}}, &Company::PayPeriodsToDateCur},
-    {CompanyField::PayPeriodsToDatePlan, {"PayPeriodsToDatePlan", {"Pay periods to date (%1)", "Périodes de paie à date (%1)", CaptionYear::Plan}, boxes::K::Whole, 2, nullptr, false, boxes::kCentre, {"0", 16}, {0, 10, 1}}, &Company::PayPeriodsToDatePlan},
+    // field, its stored name and record member; {{caption, French[, year]}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}
+    {KILVARA_BOX(Company, FileNumber), {{"File number", "Numéro de dossier"}, K::Text, 15, nullptr, false, kLeft, {"0", 16}, {0, 0, 1}}},
+    {KILVARA_BOX(Company, Name1), {{"Name", "Nom"}, K::Text, 40, nullptr, false, kLeft, {"n", 40, true}, {0, 1, 1, 3}}},
+    {KILVARA_BOX(Company, Name2), {{}, K::Text, 40, nullptr, false, kLeft, {"n", 40, true}, {0, 2, 1, 3}}},
+    {KILVARA_BOX(Company, Address1), {{"Address", "Adresse"}, K::Text, 30, nullptr, false, kLeft, {"n", 40, true}, {0, 3, 1, 3}}},
+    {KILVARA_BOX(Company, Address2), {{}, K::Text, 30, nullptr, false, kLeft, {"n", 40, true}, {0, 4, 1, 3}}},
+    {KILVARA_BOX(Company, City), {{"City", "Ville"}, K::Text, 30, nullptr, false, kLeft, {"n", 40, true}, {0, 5, 1, 3}}},
+    {KILVARA_BOX(Company, Postal), {{"Postal code", "Code postal"}, K::Text, 10, nullptr, true, kLeft, {"W", 8}, {0, 6, 3}}},
+    {KILVARA_BOX(Company, PayPeriods), {{"Pay periods per year", "Périodes de paie par année"}, K::Whole, 2, "NZ+", false, kCentre, {"0", 16}, {0, 8, 1}}},
+    {KILVARA_BOX(Company, AveCostCurr), {{"Average cost (%1)", "Coût moyen (%1)", CaptionYear::Cur}, K::Dollars, 12, "N", false, kRight, {"0", 14}, {0, 9, 3}}},
+    {KILVARA_BOX(Company, AveCostPlan), {{"Average cost (%1)", "Coût moyen (%1)", CaptionYear::Plan}, K::Dollars, 12, "N", false, kRight, {"0", 14}, {0, 10, 3}}},
+    {KILVARA_BOX(Company, PayPeriodsToDateCur), {{"Pay periods to date (%1)", "Périodes de paie à date (%1)", CaptionYear::Cur}, K::Whole, 2, nullptr, false, kCentre, {"0", 16}, {0, 9, 1}}},
+    {KILVARA_BOX(Company, PayPeriodsToDatePlan), {{"Pay periods to date (%1)", "Périodes de paie à date (%1)", CaptionYear::Plan}, K::Whole, 2, nullptr, false, kCentre, {"0", 16}, {0, 10, 1}}},
     // clang-format on
 };
 static_assert(std::size(kCompanyBoxes) == kCompanyFieldCount && inFieldOrder(kCompanyBoxes));
@@ -52,17 +54,17 @@ static_assert(std::size(kCompanyBoxes) == kCompanyFieldCount && inFieldOrder(kCo
 // and Quebec of the current year, then of the planning year.
 inline constexpr BoxRow<Employee, EmployeeField> kEmployeeBoxes[] = {
     // clang-format off
-    // field, {stored as, {caption, French}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}, member
-    {EmployeeField::FileNumber, {"FileNumber", {"Employee file number", "Numéro de dossier"}, boxes::K::Text, 15, nullptr, false, boxes::kLeft, {"0", 17}, {0, 0, 1}}, &Employee::FileNumber},
-    {EmployeeField::Name, {"Name", {"Employee name", "Nom de l'employé(e)"}, boxes::K::Text, 30, nullptr, false, boxes::kLeft, {"0", 32, true}, {0, 1, 1, 3}}, &Employee::Name},
-    {EmployeeField::PayPeriods, {"PayPeriods", {"Pay periods per year", "Périodes de paie par année"}, boxes::K::Whole, 2, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 0, 1}}, &Employee::PayPeriods},
-    {EmployeeField::Department, {"Department", {"Department", "Département"}, boxes::K::Text, 6, nullptr, true, boxes::kLeft, {"0", 9}, {0, 0, 3}}, &Employee::Department},
-    {EmployeeField::PayPeriodsToDateCur, {"PayPeriodsToDateCur", {"Pay periods to date", "Périodes de paie à date"}, boxes::K::Grouped, 2, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 2, 1}}, &Employee::PayPeriodsToDateCur},
-    {EmployeeField::TBIncludedCur, {"TBIncludedCur", {"Amount included to date", "Montant inclus à ce jour"}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 1}}, &Employee::TBIncludedCur},
-    {EmployeeField::TBIncludedQCur, {"TBIncludedQCur", {}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 2}}, &Employee::TBIncludedQCur},
-    {EmployeeField::TBIncludedPlan, {"TBIncludedPlan", {}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 3}}, &Employee::TBIncludedPlan},
-    {EmployeeField::TBIncludedQPlan, {"TBIncludedQPlan", {}, boxes::K::Dollars, 9, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 6, 4}}, &Employee::TBIncludedQPlan},
-    {EmployeeField::PayPeriodsToDatePlan, {"PayPeriodsToDatePlan", {}, boxes::K::Grouped, 2, "NZ+", false, boxes::kRight, boxes::kFigure, {1, 2, 3}}, &Employee::PayPeriodsToDatePlan},
+    // field, its stored name and record member; {{caption, French}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}
+    {KILVARA_BOX(Employee, FileNumber), {{"Employee file number", "Numéro de dossier"}, K::Text, 15, nullptr, false, kLeft, {"0", 17}, {0, 0, 1}}},
+    {KILVARA_BOX(Employee, Name), {{"Employee name", "Nom de l'employé(e)"}, K::Text, 30, nullptr, false, kLeft, {"0", 32, true}, {0, 1, 1, 3}}},
+    {KILVARA_BOX(Employee, PayPeriods), {{"Pay periods per year", "Périodes de paie par année"}, K::Whole, 2, "NZ+", false, kRight, kFigure, {1, 0, 1}}},
+    {KILVARA_BOX(Employee, Department), {{"Department", "Département"}, K::Text, 6, nullptr, true, kLeft, {"0", 9}, {0, 0, 3}}},
+    {KILVARA_BOX(Employee, PayPeriodsToDateCur), {{"Pay periods to date", "Périodes de paie à date"}, K::Grouped, 2, "NZ+", false, kRight, kFigure, {1, 2, 1}}},
+    {KILVARA_BOX(Employee, TBIncludedCur), {{"Amount included to date", "Montant inclus à ce jour"}, K::Dollars, 9, "NZ+", false, kRight, kFigure, {1, 6, 1}}},
+    {KILVARA_BOX(Employee, TBIncludedQCur), {{}, K::Dollars, 9, "NZ+", false, kRight, kFigure, {1, 6, 2}}},
+    {KILVARA_BOX(Employee, TBIncludedPlan), {{}, K::Dollars, 9, "NZ+", false, kRight, kFigure, {1, 6, 3}}},
+    {KILVARA_BOX(Employee, TBIncludedQPlan), {{}, K::Dollars, 9, "NZ+", false, kRight, kFigure, {1, 6, 4}}},
+    {KILVARA_BOX(Employee, PayPeriodsToDatePlan), {{}, K::Grouped, 2, "NZ+", false, kRight, kFigure, {1, 2, 3}}},
     // clang-format on
 };
 static_assert(std::size(kEmployeeBoxes) == kEmployeeFieldCount && inFieldOrder(kEmployeeBoxes));
@@ -77,33 +79,41 @@ static_assert(std::size(kEmployeeBoxes) == kEmployeeFieldCount && inFieldOrder(k
 // average cost) and stores nothing.
 inline constexpr BoxRow<Vehicle, VehicleField> kVehicleBoxes[] = {
     // clang-format off
-    // field, {stored as, {caption, French}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}, member
-    {VehicleField::Description, {"Description", {"Description", "Description"}, boxes::K::Text, 40, nullptr, false, boxes::kLeft, {"0", 36, true}, {0, 0, 1}}, &Vehicle::Description},
-    {VehicleField::SerialNumber, {"SerialNumber", {"Serial # or Unit #", "Serial # or Unit #"}, boxes::K::Text, 20, nullptr, false, boxes::kLeft, {}, {0, 1, 1}}, &Vehicle::SerialNumber},
-    {VehicleField::DateAvailable, {"DateAvailable", {"Date available", "Date disponible"}, boxes::K::Date, 20, nullptr, false, boxes::kLeft, {"0", 14}, {2, 0, 1}}, &Vehicle::DateAvailable},
-    {VehicleField::DateReturned, {"DateReturned", {"Date returned", "Date retournée"}, boxes::K::Date, 20, nullptr, false, boxes::kLeft, {"0", 14}, {2, 1, 1}}, &Vehicle::DateReturned},
-    {VehicleField::Cost, {"Cost", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 2, 1}}, &Vehicle::Cost},
-    {VehicleField::PST, {"PST", {"PST", "TVP"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 4, 1}}, &Vehicle::PST},
-    {VehicleField::GST, {"GST", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 3, 1}}, &Vehicle::GST},
-    {VehicleField::DaysAvailableCur, {"DaysAvailableCur", {"Number of days available", "Nombre de jours de disponibilité"}, boxes::K::Whole, 3, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 3, 1}}, &Vehicle::DaysAvailableCur},
-    {VehicleField::TotalKmCur, {"TotalKmCur", {"Total kilometres driven", "Kilomètres parcourus total"}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 4, 1}}, &Vehicle::TotalKmCur},
-    {VehicleField::PersonalKmCur, {"PersonalKmCur", {"Personal kilometres driven", "Kilomètres parcourus personnel"}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 5, 1}}, &Vehicle::PersonalKmCur},
-    {VehicleField::SBCReimbCur, {"SBCReimbCur", {"Reimbursements re. standby charge", "Remboursements - droit d'usage"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 6, 1}}, &Vehicle::SBCReimbCur},
-    {VehicleField::OpCostReimbCur, {"OpCostReimbCur", {"Reimbursements re. operating cost", "Remboursements - frais de fonctionnement"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 7, 1}}, &Vehicle::OpCostReimbCur},
-    {VehicleField::ActualCostCur, {"ActualCostCur", {"Actual operating cost", "Les coûts réels de fonctionnement"}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 8, 1}}, &Vehicle::ActualCostCur},
-    {VehicleField::DaysAvailablePlan, {"DaysAvailablePlan", {}, boxes::K::Whole, 3, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 3, 2}}, &Vehicle::DaysAvailablePlan},
-    {VehicleField::TotalKmPlan, {"TotalKmPlan", {}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 4, 2}}, &Vehicle::TotalKmPlan},
-    {VehicleField::PersonalKmPlan, {"PersonalKmPlan", {}, boxes::K::Grouped, 9, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 5, 2}}, &Vehicle::PersonalKmPlan},
-    {VehicleField::SBCReimbPlan, {"SBCReimbPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 6, 2}}, &Vehicle::SBCReimbPlan},
-    {VehicleField::OpCostReimbPlan, {"OpCostReimbPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 7, 2}}, &Vehicle::OpCostReimbPlan},
-    {VehicleField::ActualCostPlan, {"ActualCostPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {2, 8, 2}}, &Vehicle::ActualCostPlan},
-    {VehicleField::GSTRate, {"GSTRate", {}, boxes::K::Percent, 10, "N+", false, boxes::kRight, {"0", 8}, {1, 3, 3}}, &Vehicle::GSTRate},
-    {VehicleField::PSTPlan, {"PSTPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 4, 2}}, &Vehicle::PSTPlan},
-    {VehicleField::GSTPlan, {"GSTPlan", {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 3, 2}}, &Vehicle::GSTPlan},
-    {VehicleField::CostPlan, {nullptr, {}, boxes::K::Dollars, 10, "NZ+", false, boxes::kRight, boxes::kFigures, {1, 2, 2}}, {}},
-    {VehicleField::PSTRate, {"PSTRate", {}, boxes::K::Percent, 10, "N+", false, boxes::kRight, {"0", 8}, {1, 4, 3}}, &Vehicle::PSTRate},
+    // field, its stored name and record member; {{caption, French}, kind, length, keys, upper case, alignment, width, {grid, row, column[, span]}}
+    {KILVARA_BOX(Vehicle, Description), {{"Description", "Description"}, K::Text, 40, nullptr, false, kLeft, {"0", 36, true}, {0, 0, 1}}},
+    {KILVARA_BOX(Vehicle, SerialNumber), {{"Serial # or Unit #", "Serial # or Unit #"}, K::Text, 20, nullptr, false, kLeft, {}, {0, 1, 1}}},
+    {KILVARA_BOX(Vehicle, DateAvailable), {{"Date available", "Date disponible"}, K::Date, 20, nullptr, false, kLeft, {"0", 14}, {2, 0, 1}}},
+    {KILVARA_BOX(Vehicle, DateReturned), {{"Date returned", "Date retournée"}, K::Date, 20, nullptr, false, kLeft, {"0", 14}, {2, 1, 1}}},
+    {KILVARA_BOX(Vehicle, Cost), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {1, 2, 1}}},
+    {KILVARA_BOX(Vehicle, PST), {{"PST", "TVP"}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {1, 4, 1}}},
+    {KILVARA_BOX(Vehicle, GST), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {1, 3, 1}}},
+    {KILVARA_BOX(Vehicle, DaysAvailableCur), {{"Number of days available", "Nombre de jours de disponibilité"}, K::Whole, 3, "NZ+", false, kRight, kFigures, {2, 3, 1}}},
+    {KILVARA_BOX(Vehicle, TotalKmCur), {{"Total kilometres driven", "Kilomètres parcourus total"}, K::Grouped, 9, "NZ+", false, kRight, kFigures, {2, 4, 1}}},
+    {KILVARA_BOX(Vehicle, PersonalKmCur), {{"Personal kilometres driven", "Kilomètres parcourus personnel"}, K::Grouped, 9, "NZ+", false, kRight, kFigures, {2, 5, 1}}},
+    {KILVARA_BOX(Vehicle, SBCReimbCur), {{"Reimbursements re. standby charge", "Remboursements - droit d'usage"}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {2, 6, 1}}},
+    {KILVARA_BOX(Vehicle, OpCostReimbCur), {{"Reimbursements re. operating cost", "Remboursements - frais de fonctionnement"}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {2, 7, 1}}},
+    {KILVARA_BOX(Vehicle, ActualCostCur), {{"Actual operating cost", "Les coûts réels de fonctionnement"}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {2, 8, 1}}},
+    {KILVARA_BOX(Vehicle, DaysAvailablePlan), {{}, K::Whole, 3, "NZ+", false, kRight, kFigures, {2, 3, 2}}},
+    {KILVARA_BOX(Vehicle, TotalKmPlan), {{}, K::Grouped, 9, "NZ+", false, kRight, kFigures, {2, 4, 2}}},
+    {KILVARA_BOX(Vehicle, PersonalKmPlan), {{}, K::Grouped, 9, "NZ+", false, kRight, kFigures, {2, 5, 2}}},
+    {KILVARA_BOX(Vehicle, SBCReimbPlan), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {2, 6, 2}}},
+    {KILVARA_BOX(Vehicle, OpCostReimbPlan), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {2, 7, 2}}},
+    {KILVARA_BOX(Vehicle, ActualCostPlan), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {2, 8, 2}}},
+    {KILVARA_BOX(Vehicle, GSTRate), {{}, K::Percent, 10, "N+", false, kRight, {"0", 8}, {1, 3, 3}}},
+    {KILVARA_BOX(Vehicle, PSTPlan), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {1, 4, 2}}},
+    {KILVARA_BOX(Vehicle, GSTPlan), {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {1, 3, 2}}},
+    {VehicleField::CostPlan, nullptr, {}, {{}, K::Dollars, 10, "NZ+", false, kRight, kFigures, {1, 2, 2}}},
+    {KILVARA_BOX(Vehicle, PSTRate), {{}, K::Percent, 10, "N+", false, kRight, {"0", 8}, {1, 4, 3}}},
     // clang-format on
 };
 static_assert(std::size(kVehicleBoxes) == kVehicleFieldCount && inFieldOrder(kVehicleBoxes));
+
+} // namespace boxrows
+
+#undef KILVARA_BOX
+
+using boxrows::kCompanyBoxes;
+using boxrows::kEmployeeBoxes;
+using boxrows::kVehicleBoxes;
 
 } // namespace kilvara

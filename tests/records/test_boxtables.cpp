@@ -52,7 +52,7 @@ std::string changedMembers(const BoxRow<Record, Field> (&table)[N], const Record
             [&](auto member) {
                 if constexpr (!std::is_same_v<decltype(member), std::monostate>)
                     if (!(before.*member == after.*member))
-                        changed << QLatin1String(row.box.stored);
+                        changed << QLatin1String(row.stored);
             },
             row.member);
     }
