@@ -41,14 +41,6 @@ QString showCur0(Money m);                   // whole dollars, negatives in pare
 QString showCur(Money m);                    // cents
 QString showLong(std::int32_t n);            // grouped whole number, negatives in parentheses
 
-// A stored field as its box shows it: empty when the file holds no value
-// (`stored` tells which fields it holds none for).
-template <class Stored>
-QString shownField(const Stored& stored, const char* field, const Value& value)
-{
-    return stored.isNull(field) ? QString() : toQString(cStrX(value));
-}
-
 // Refuses keys the flags do not allow (see isValidKey), with the error sound.
 void setKeyFlags(QLineEdit* box, const char* flags);
 // Turns each letter typed into the box to upper case.
