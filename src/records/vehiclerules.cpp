@@ -38,10 +38,10 @@ std::optional<EntryProblem> daysProblem(Year y, int typed, Date available, Date 
     return p;
 }
 
-std::optional<EntryProblem> kmProblem(const QString& total, const QString& personal, VehicleField totalBox, VehicleField personalBox)
+std::optional<EntryProblem> kmProblem(const VehicleEntries& e, VehicleField totalBox, VehicleField personalBox)
 {
-    const std::int32_t t = readLong(total);
-    if (readLong(personal) <= t)
+    const std::int32_t t = readLong(e[totalBox]);
+    if (readLong(e[personalBox]) <= t)
         return std::nullopt;
     return EntryProblem{t == 0 ? totalBox : personalBox,
                         tr("Personal kilometres may not be more than total kilometres.",
@@ -53,15 +53,15 @@ std::optional<EntryProblem> kmProblem(const QString& total, const QString& perso
 std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e, int runYear)
 {
     using F = VehicleField;
-    const auto available = dateOf(e.dateAvailable);
+    const auto available = dateOf(e[F::DateAvailable]);
     if (!available)
         return EntryProblem{F::DateAvailable,
                             tr("Enter a valid date available. For example, enter "
                                "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
                                "Écrivez la date disponible dans un format valide."),
                             tr("Invalid Date", "La date est inadmissible"), std::nullopt};
-    const bool noReturn = e.dateReturned.trimmed().isEmpty();
-    const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e.dateReturned);
+    const bool noReturn = e[F::DateReturned].trimmed().isEmpty();
+    const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e[F::DateReturned]);
     if (!returned)
         return EntryProblem{F::DateReturned,
                             tr("Enter a valid date returned. For example, enter "
@@ -73,13 +73,13 @@ std::optional<EntryProblem> checkVehicleEntries(const VehicleEntries& e, int run
                             tr("Date returned may not be earlier than date available.",
                                "La date de retour peut ne pas être antérieure à la date disponible."),
                             tr("Date Out of Range", ""), std::nullopt};
-    if (auto p = daysProblem(Year::cur(runYear), readShort(e.daysCur), *available, *returned, F::DaysAvailableCur))
+    if (auto p = daysProblem(Year::cur(runYear), readShort(e[F::DaysAvailableCur]), *available, *returned, F::DaysAvailableCur))
         return p;
-    if (auto p = daysProblem(Year::plan(runYear), readShort(e.daysPlan), *available, *returned, F::DaysAvailablePlan))
+    if (auto p = daysProblem(Year::plan(runYear), readShort(e[F::DaysAvailablePlan]), *available, *returned, F::DaysAvailablePlan))
         return p;
-    if (auto p = kmProblem(e.totalKmCur, e.personalKmCur, F::TotalKmCur, F::PersonalKmCur))
+    if (auto p = kmProblem(e, F::TotalKmCur, F::PersonalKmCur))
         return p;
-    return kmProblem(e.totalKmPlan, e.personalKmPlan, F::TotalKmPlan, F::PersonalKmPlan);
+    return kmProblem(e, F::TotalKmPlan, F::PersonalKmPlan);
 }
 
 bool kmInRange(std::int32_t km)

@@ -383,14 +383,8 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
 bool VehicleWindow::editsOK()
 {
     VehicleEntries e;
-    e.dateAvailable = box(F::DateAvailable)->text();
-    e.dateReturned = box(F::DateReturned)->text();
-    e.daysCur = box(F::DaysAvailableCur)->text();
-    e.daysPlan = box(F::DaysAvailablePlan)->text();
-    e.totalKmCur = box(F::TotalKmCur)->text();
-    e.personalKmCur = box(F::PersonalKmCur)->text();
-    e.totalKmPlan = box(F::TotalKmPlan)->text();
-    e.personalKmPlan = box(F::PersonalKmPlan)->text();
+    for (std::size_t i = 0; i < kVehicleFieldCount; ++i)
+        e.typed[i] = boxAt(i)->text();
     const auto problem = checkVehicleEntries(e, workspace().taxYear());
     if (!problem)
         return true;
