@@ -5,8 +5,6 @@
 #include "fields.h"
 #include "recordwindow.h"
 
-#include <array>
-
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -21,7 +19,6 @@ public:
 
     bool loadFields() override;
     void configureForm() override;
-    void formatData() override;
     bool editsOK() override;
     void updateRecord() override;
     void newRecord() override;
@@ -30,7 +27,7 @@ public:
     // costs are rewritten in whole dollars, a wrong province is refused.
     void leaveBox(QWidget* box);
 
-    QLineEdit* box(CompanyField field) const { return m_txt[boxIndex(field)]; }
+    QLineEdit* box(CompanyField field) const { return boxAt(boxIndex(field)); }
     QComboBox* province() const { return m_prov; }
     QComboBox* language() const { return m_language; }
     QCheckBox* dealership() const { return m_dealership; }
@@ -44,11 +41,9 @@ protected:
 private:
     void enableAverageCosts();
 
-    std::array<QLineEdit*, kCompanyFieldCount> m_txt{};
     QComboBox* m_prov;
     QComboBox* m_language;
     QCheckBox* m_dealership;
-    std::array<QLabel*, 4> m_yearLabels{}; // pay periods 2011, 2012, average cost 2011, 2012
 };
 
 } // namespace kilvara

@@ -4,6 +4,7 @@
 #include "employeerules.h"
 #include "entry.h"
 #include "records.h"
+#include "windowboxes.h"
 
 #include "core/session.h"
 #include "core/taxyear.h"
@@ -38,22 +39,13 @@ namespace kilvara {
 namespace {
 using F = EmployeeField;
 
-// The amounts included to date: federal and Quebec of the current year, then
-// of the planning year.
-constexpr F kAmounts[] = {F::TBIncludedCur, F::TBIncludedQCur, F::TBIncludedPlan, F::TBIncludedQPlan};
-
-bool isAmountBox(F f)
-{
-    return std::find(std::begin(kAmounts), std::end(kAmounts), f) != std::end(kAmounts);
-}
-
 QLabel* figure(QWidget* parent, const QString& name)
 {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setFrameShape(QFrame::StyledPanel);
-    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QStringLiteral("(000,000,000)")));
+    l->setMinimumWidth(l->fontMetrics().horizontalAdvance(QLatin1String(boxrows::kFigure.sample)));
     return l;
 }
 
@@ -71,29 +63,39 @@ EmployeeWindow::EmployeeWindow(Records& records, QWidget* parent)
     setWindowTitle(QStringLiteral("Employee Information[*]"));
     buildToolBar({"New", "Save", "Print", "", "Companies", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
-    buildForm();
+    makeBoxes(boxSpecs(kEmployeeBoxes));
+    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i) {
+        // The panels follow the figures as they are typed.
+        if (kindAt(i) != BoxKind::Text)
+            connect(boxAt(i), &QLineEdit::textEdited, this, [this] { guarded("txt_Change", [this] { showTB(0); }); });
+    }
+    QGridLayout* top = buildTop();
+    QGroupBox* tbFrame = buildBenefitPanel();
+    auto* ppFrame = new QGroupBox(QStringLiteral("Taxable Benefit Per Pay Period"), body());
+    ppFrame->setObjectName(QStringLiteral("fraPerPay"));
+    auto* pg = new QGridLayout(ppFrame);
+    placeBoxes({top, pg});
+    buildPerPayPanel(pg);
+    buildVehicleList();
+
+    auto* v = new QVBoxLayout(body());
+    v->setContentsMargins(12, 8, 12, 12);
+    v->addLayout(top);
+    v->addWidget(tbFrame);
+    v->addWidget(ppFrame);
+    v->addWidget(m_vehiclesHeading);
+    v->addWidget(m_vehicles, 1);
+
+    setTabChain({box(F::FileNumber), box(F::Department), box(F::Name), m_prov, m_salesperson, m_language, m_optional,
+                 m_combined, box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+                 box(F::TBIncludedCur), box(F::TBIncludedQCur), box(F::TBIncludedPlan), box(F::TBIncludedQPlan),
+                 m_vehicles, m_refresh});
     finishSetup();
 }
 
-void EmployeeWindow::buildForm()
+QGridLayout* EmployeeWindow::buildTop()
 {
     QWidget* b = body();
-    const int maxLength[kEmployeeFieldCount] = {15, 30, 2, 6, 2, 9, 9, 9, 9, 2};
-    for (std::size_t i = 0; i < kEmployeeFieldCount; ++i) {
-        auto* t = new QLineEdit(b);
-        t->setObjectName(QStringLiteral("txt%1").arg(i));
-        t->setMaxLength(maxLength[i]);
-        m_txt[i] = t;
-        watch(t);
-        const F f = static_cast<F>(i);
-        if (f == F::PayPeriods || f == F::PayPeriodsToDateCur || f == F::PayPeriodsToDatePlan || isAmountBox(f)) {
-            setKeyFlags(session(), t, "NZ+");
-            t->setAlignment(Qt::AlignRight);
-            // The panels follow the figures as they are typed.
-            connect(t, &QLineEdit::textEdited, this, [this] { guarded("txt_Change", [this] { showTB(0); }); });
-        }
-    }
-    setUpperCase(box(F::Department));
     m_prov = new QComboBox(b);
     m_prov->setObjectName(QStringLiteral("comProv"));
     m_prov->setEditable(true);
@@ -129,15 +131,10 @@ void EmployeeWindow::buildForm()
         l->setBuddy(buddy);
         return l;
     };
+    // The file number, department and name are placed from the table.
     auto* top = new QGridLayout;
     top->setHorizontalSpacing(10);
-    top->addWidget(label(QStringLiteral("Employee file number"), box(F::FileNumber)), 0, 0);
-    top->addWidget(box(F::FileNumber), 0, 1);
-    top->addWidget(label(QStringLiteral("Department"), box(F::Department)), 0, 2);
-    top->addWidget(box(F::Department), 0, 3);
     top->addWidget(m_refresh, 0, 5, Qt::AlignRight);
-    top->addWidget(label(QStringLiteral("Employee name"), box(F::Name)), 1, 0);
-    top->addWidget(box(F::Name), 1, 1, 1, 3);
     top->addWidget(label(QStringLiteral("Province of employment"), m_prov), 2, 0);
     top->addWidget(m_prov, 2, 1);
     top->addWidget(m_salesperson, 2, 2, 1, 2);
@@ -146,13 +143,13 @@ void EmployeeWindow::buildForm()
     top->addWidget(m_optional, 4, 0, 1, 2);
     top->addWidget(m_combined, 4, 2, 1, 3);
     top->setColumnStretch(4, 1);
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    box(F::FileNumber)->setFixedWidth(digit * 17);
-    box(F::Department)->setFixedWidth(digit * 9);
-    box(F::Name)->setMinimumWidth(digit * 32);
+    return top;
+}
 
-    // The "Taxable Benefit" panel.
-    auto* tbFrame = new QGroupBox(QStringLiteral("Taxable Benefit"), b);
+// The "Taxable Benefit" panel.
+QGroupBox* EmployeeWindow::buildBenefitPanel()
+{
+    auto* tbFrame = new QGroupBox(QStringLiteral("Taxable Benefit"), body());
     tbFrame->setObjectName(QStringLiteral("fraTB"));
     auto* tg = new QGridLayout(tbFrame);
     for (int i = 0; i < 8; ++i)
@@ -181,20 +178,18 @@ void EmployeeWindow::buildForm()
         tg->addWidget(planRates, 4, 0, 1, 6);
     }
     tg->setColumnStretch(5, 1);
+    return tbFrame;
+}
 
-    // The "Taxable Benefit Per Pay Period" panel.
-    auto* ppFrame = new QGroupBox(QStringLiteral("Taxable Benefit Per Pay Period"), b);
-    ppFrame->setObjectName(QStringLiteral("fraPerPay"));
-    auto* pg = new QGridLayout(ppFrame);
-    pg->addWidget(label(QStringLiteral("Pay periods per year"), box(F::PayPeriods)), 0, 0);
-    pg->addWidget(box(F::PayPeriods), 0, 1);
+// The "Taxable Benefit Per Pay Period" panel around its boxes: the year
+// headings and the rows of figures.
+void EmployeeWindow::buildPerPayPanel(QGridLayout* pg)
+{
+    QWidget* ppFrame = pg->parentWidget();
     m_perPayYears[0] = heading(ppFrame, QString::number(workspace().taxYear()));
     m_perPayYears[1] = heading(ppFrame, QString::number(workspace().taxYear() + 1));
     pg->addWidget(m_perPayYears[0], 1, 1);
     pg->addWidget(m_perPayYears[1], 1, 3);
-    pg->addWidget(label(QStringLiteral("Pay periods to date"), box(F::PayPeriodsToDateCur)), 2, 0);
-    pg->addWidget(box(F::PayPeriodsToDateCur), 2, 1);
-    pg->addWidget(box(F::PayPeriodsToDatePlan), 2, 3);
     m_amountYears[0] = heading(ppFrame, QString::number(workspace().taxYear()));
     m_amountYears[1] = heading(ppFrame, QString::number(workspace().taxYear() + 1));
     pg->addWidget(m_amountYears[0], 3, 1, 1, 2);
@@ -208,27 +203,24 @@ void EmployeeWindow::buildForm()
     const char* totals[4] = {"lblTBTotalCur", "lblTBTotalQCur", "lblTBTotalPlan", "lblTBTotalQPlan"};
     const char* perPay[4] = {"lblTBPerPdCur", "lblTBPerPdQCur", "lblTBPerPdPlan", "lblTBPerPdQPlan"};
     pg->addWidget(new QLabel(QStringLiteral("Amount for the year (all vehicles)"), ppFrame), 5, 0);
-    pg->addWidget(label(QStringLiteral("Amount included to date"), box(F::TBIncludedCur)), 6, 0);
     pg->addWidget(new QLabel(QStringLiteral("Amount per remaining pay period"), ppFrame), 7, 0);
     for (int i = 0; i < 4; ++i) {
         m_total[static_cast<std::size_t>(i)] = figure(ppFrame, QLatin1String(totals[i]));
         m_perPay[static_cast<std::size_t>(i)] = figure(ppFrame, QLatin1String(perPay[i]));
         pg->addWidget(m_total[static_cast<std::size_t>(i)], 5, 1 + i);
-        pg->addWidget(box(kAmounts[i]), 6, 1 + i);
         pg->addWidget(m_perPay[static_cast<std::size_t>(i)], 7, 1 + i);
     }
     pg->setColumnStretch(5, 1);
-    for (F f : {F::PayPeriods, F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
-        box(f)->setFixedWidth(m_total[0]->minimumWidth());
-    for (F f : kAmounts)
-        box(f)->setFixedWidth(m_total[0]->minimumWidth());
+}
 
-    // The vehicle list.
+// The vehicle list.
+void EmployeeWindow::buildVehicleList()
+{
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    m_vehiclesHeading = new QLabel(b);
+    m_vehiclesHeading = new QLabel(body());
     m_vehiclesHeading->setObjectName(QStringLiteral("lblVehicles"));
     m_vehiclesHeading->setFont(fixed);
-    m_vehicles = new QListWidget(b);
+    m_vehicles = new QListWidget(body());
     m_vehicles->setObjectName(QStringLiteral("lstVehicles"));
     m_vehicles->setFont(fixed);
     m_vehicles->setToolTip(u8(session().tr("Click to select vehicle", "Cliquez pour choisir un véhicule")));
@@ -242,20 +234,6 @@ void EmployeeWindow::buildForm()
             records().vehicleEdit();
         });
     });
-
-    auto* v = new QVBoxLayout(b);
-    v->setContentsMargins(12, 8, 12, 12);
-    v->addLayout(top);
-    v->addWidget(tbFrame);
-    v->addWidget(ppFrame);
-    v->addWidget(m_vehiclesHeading);
-    v->addWidget(m_vehicles, 1);
-
-    QWidget* order[] = {box(F::FileNumber), box(F::Department), box(F::Name), m_prov, m_salesperson, m_language, m_optional, m_combined,
-                        box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan), box(F::TBIncludedCur), box(F::TBIncludedQCur), box(F::TBIncludedPlan), box(F::TBIncludedQPlan),
-                        m_vehicles, m_refresh};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
 }
 
 RecordKind EmployeeWindow::recordKind() const
@@ -277,21 +255,11 @@ bool EmployeeWindow::loadFields()
         return false;
     m_loading = true;
     const Employee& e = stored->record;
-    const auto whole = [](std::int64_t n) { return Value(n); };
-    box(F::FileNumber)->setText(toQString(e.FileNumber));
-    box(F::Name)->setText(toQString(e.Name));
-    box(F::PayPeriods)->setText(shownField(*stored, "PayPeriods", whole(e.PayPeriods)));
-    box(F::Department)->setText(toQString(e.Department));
+    loadBoxes(session(), kEmployeeBoxes, e, boxes(), [&](const char* field) { return stored->isNull(field); });
     m_prov->setCurrentText(toQString(e.Prov));
     m_salesperson->setChecked(e.Salesperson);
     m_optional->setChecked(e.UseOptionalCalc);
     m_combined->setChecked(e.MultipleVehicle);
-    box(F::PayPeriodsToDateCur)->setText(shownField(*stored, "PayPeriodsToDateCur", whole(e.PayPeriodsToDateCur)));
-    box(F::PayPeriodsToDatePlan)->setText(shownField(*stored, "PayPeriodsToDatePlan", whole(e.PayPeriodsToDatePlan)));
-    box(F::TBIncludedCur)->setText(shownField(*stored, "TBIncludedCur", e.TBIncludedCur));
-    box(F::TBIncludedQCur)->setText(shownField(*stored, "TBIncludedQCur", e.TBIncludedQCur));
-    box(F::TBIncludedPlan)->setText(shownField(*stored, "TBIncludedPlan", e.TBIncludedPlan));
-    box(F::TBIncludedQPlan)->setText(shownField(*stored, "TBIncludedQPlan", e.TBIncludedQPlan));
     const auto item = languageItemOf(e.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     if (box(F::Name)->text().trimmed().isEmpty())
@@ -326,17 +294,11 @@ void EmployeeWindow::configure(int calcMode)
 Employee EmployeeWindow::typedEmployee() const
 {
     Employee e = service().employee().value_or(Employee{});
+    saveBoxes(session(), kEmployeeBoxes, e, boxes());
     e.Prov = m_prov->currentText().toStdString();
     e.Salesperson = m_salesperson->isChecked();
     e.UseOptionalCalc = m_optional->isChecked();
     e.MultipleVehicle = m_combined->isChecked();
-    e.PayPeriods = readShort(session(), box(F::PayPeriods)->text());
-    e.PayPeriodsToDateCur = readShort(session(), box(F::PayPeriodsToDateCur)->text());
-    e.PayPeriodsToDatePlan = readShort(session(), box(F::PayPeriodsToDatePlan)->text());
-    e.TBIncludedCur = readAmount(session(), box(F::TBIncludedCur)->text());
-    e.TBIncludedQCur = readAmount(session(), box(F::TBIncludedQCur)->text());
-    e.TBIncludedPlan = readAmount(session(), box(F::TBIncludedPlan)->text());
-    e.TBIncludedQPlan = readAmount(session(), box(F::TBIncludedQPlan)->text());
     return e;
 }
 
@@ -396,18 +358,6 @@ void EmployeeWindow::showTB(int calcMode)
     }
 }
 
-void EmployeeWindow::formatData()
-{
-    const bool changed = isChanged();
-    m_formatting = true;
-    for (F f : {F::PayPeriodsToDateCur, F::PayPeriodsToDatePlan})
-        box(f)->setText(showLong(session(), readLong(session(), box(f)->text())));
-    for (F f : kAmounts)
-        box(f)->setText(showCur0(session(), readAmount(session(), box(f)->text())));
-    m_formatting = false;
-    setChanged(changed);
-}
-
 bool EmployeeWindow::editsOK()
 {
     if (!isProv(session(), m_prov->currentText().toStdString())) {
@@ -436,9 +386,6 @@ void EmployeeWindow::updateRecord()
     // was (and counts for nothing while the company is not a dealership).
     if (!company || !company->Dealership)
         e.Salesperson = stored.Salesperson;
-    e.FileNumber = box(F::FileNumber)->text().toStdString();
-    e.Name = box(F::Name)->text().toStdString();
-    e.Department = box(F::Department)->text().toStdString();
     e.Language = languageCodeOf(m_language->currentText()).toStdString();
     service().saveEmployee(e);
     setChanged(false);
@@ -542,20 +489,17 @@ void EmployeeWindow::leaveBox(QWidget* w)
     guarded("txt_LostFocus", [&] {
         if (w == box(F::Name)) {
             records().mainWindow().employeeLabel()->setText(box(F::Name)->text());
-        } else if (w == box(F::PayPeriods) || w == box(F::PayPeriodsToDateCur) || w == box(F::PayPeriodsToDatePlan)) {
-            configure(0);
         } else if (w == m_prov || w == m_prov->lineEdit()) {
             if (!isProv(session(), m_prov->currentText().toStdString()))
                 m_prov->setFocus();
-        } else {
-            for (F f : kAmounts) {
-                if (w != box(f))
-                    continue;
-                const QString shown = showCur0(session(), readAmount(session(), box(f)->text()));
-                if (shown != box(f)->text())
-                    box(f)->setText(shown);
-                configure(0);
+        } else if (const auto i = boxIndexOf(w); i && kindAt(*i) != BoxKind::Text) {
+            // The pay periods, and the amounts included to date, rewritten.
+            if (kindAt(*i) == BoxKind::Dollars) {
+                const auto shown = formattedText(session(), BoxKind::Dollars, boxAt(*i)->text());
+                if (shown && *shown != boxAt(*i)->text())
+                    boxAt(*i)->setText(*shown);
             }
+            configure(0);
         }
     });
 }

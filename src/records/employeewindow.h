@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -32,7 +33,6 @@ public:
     void retranslate(const NumberFormat& typedWith) override;
     // calcMode 1 redraws the selected vehicle's figures only.
     void configure(int calcMode);
-    void formatData() override;
     bool editsOK() override;
     void updateRecord() override;
     void newRecord() override;
@@ -47,7 +47,7 @@ public:
     void chooseVehicle(int row);
     void leaveBox(QWidget* box);
 
-    QLineEdit* box(EmployeeField field) const { return m_txt[boxIndex(field)]; }
+    QLineEdit* box(EmployeeField field) const { return boxAt(boxIndex(field)); }
     QComboBox* province() const { return m_prov; }
     QComboBox* language() const { return m_language; }
     QCheckBox* salesperson() const { return m_salesperson; }
@@ -69,11 +69,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildForm();
+    QGridLayout* buildTop();
+    QGroupBox* buildBenefitPanel();
+    void buildPerPayPanel(QGridLayout* panel);
+    void buildVehicleList();
     void showTB(int calcMode);
     Employee typedEmployee() const;
 
-    std::array<QLineEdit*, kEmployeeFieldCount> m_txt{};
     QComboBox* m_prov = nullptr;
     QComboBox* m_language = nullptr;
     QCheckBox* m_salesperson = nullptr;

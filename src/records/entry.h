@@ -2,9 +2,10 @@
 // Typing into the record windows: the key filters of the number boxes, the
 // boxes that turn letters to upper case, and reading and showing amounts.
 //
-// Amounts follow the working language: in French a decimal comma and a
-// decimal point are both read, and figures are grouped with spaces, whatever
-// the machine's locale; in English the machine's separators apply.
+// Amounts follow the working language (typedNumbers): in French a decimal
+// comma and a decimal point are both read, and figures are grouped with
+// spaces, whatever the machine's locale; in English the machine's separators
+// apply.
 
 #include "core/convert.h"
 #include "core/session.h"
@@ -42,14 +43,6 @@ std::int32_t readLong(const Session& session, const QString& text);  // kilometr
 QString showCur0(const Session& session, Money m);                   // whole dollars, negatives in parentheses
 QString showCur(const Session& session, Money m);                    // cents
 QString showLong(const Session& session, std::int32_t n);            // grouped whole number, negatives in parentheses
-
-// A stored field as its box shows it: empty when the file holds no value
-// (`stored` tells which fields it holds none for).
-template <class Stored>
-QString shownField(const Stored& stored, const char* field, const Value& value)
-{
-    return stored.isNull(field) ? QString() : toQString(cStrX(value));
-}
 
 // True for one of the twelve province codes (any case); an unknown code
 // warns the user ("Please enter a valid province code.") and gives false.

@@ -1,6 +1,7 @@
 #pragma once
 // The boxes of the record windows, by the record field each one shows (the
-// rules name a box the same way). A window's boxes are in this order.
+// rules name a box the same way). A window's boxes are in this order, the
+// order of its table in windowboxes.h.
 
 #include <cstddef>
 
@@ -21,6 +22,7 @@ enum class CompanyField {
     PayPeriodsToDatePlan,
 };
 inline constexpr std::size_t kCompanyFieldCount = 12;
+
 
 enum class EmployeeField {
     FileNumber,

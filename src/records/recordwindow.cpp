@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include "boxtable.h"
 #include "companyrules.h"
 #include "entry.h"
 
@@ -219,6 +220,7 @@ void RecordWindow::retranslate(const NumberFormat& typedWith)
             const ReadAsTypedIn typed(session(), typedWith);
             formatData();
         }
+        captionBoxes();
         const QStringList items = languageItems(session());
         for (QComboBox* box : findChildren<QComboBox*>(QStringLiteral("comLanguage"))) {
             const QSignalBlocker quiet(box);
@@ -423,6 +425,85 @@ void RecordWindow::watch(QCheckBox* box, std::function<void()> then)
         if (then)
             guarded("chk_Click", then);
     });
+}
+
+void RecordWindow::makeBoxes(std::vector<const BoxSpec*> specs)
+{
+    m_specs = std::move(specs);
+    for (std::size_t i = 0; i < m_specs.size(); ++i) {
+        const BoxSpec& spec = *m_specs[i];
+        auto* t = new QLineEdit(m_body);
+        t->setObjectName(QStringLiteral("txt%1").arg(i));
+        t->setMaxLength(spec.maxLength);
+        if (spec.keys)
+            setKeyFlags(session(), t, spec.keys);
+        if (spec.upper)
+            setUpperCase(t);
+        if (spec.align)
+            t->setAlignment(spec.align);
+        if (spec.width.sample) {
+            const int width = fontMetrics().horizontalAdvance(QString::fromUtf8(spec.width.sample)) * spec.width.count;
+            if (spec.width.atLeast)
+                t->setMinimumWidth(width);
+            else
+                t->setFixedWidth(width);
+        }
+        m_boxes.push_back(t);
+        watch(t);
+    }
+    m_captions.assign(m_specs.size(), nullptr);
+}
+
+void RecordWindow::placeBoxes(std::initializer_list<QGridLayout*> grids)
+{
+    for (std::size_t i = 0; i < m_specs.size(); ++i) {
+        const BoxPlace& at = m_specs[i]->place;
+        QGridLayout* grid = std::data(grids)[at.grid];
+        if (m_specs[i]->caption.en) {
+            m_captions[i] = new QLabel(m_body);
+            m_captions[i]->setBuddy(m_boxes[i]);
+            grid->addWidget(m_captions[i], at.row, at.column - 1);
+        }
+        grid->addWidget(m_boxes[i], at.row, at.column, 1, at.span);
+    }
+    captionBoxes();
+}
+
+void RecordWindow::captionBoxes()
+{
+    for (std::size_t i = 0; i < m_specs.size(); ++i)
+        if (m_captions[i])
+            m_captions[i]->setText(captionText(session(), m_specs[i]->caption, workspace().taxYear()));
+}
+
+void RecordWindow::formatData()
+{
+    const bool changed = isChanged();
+    m_formatting = true;
+    for (std::size_t i = 0; i < m_specs.size(); ++i)
+        if (const auto shown = formattedText(session(), m_specs[i]->kind, m_boxes[i]->text()))
+            m_boxes[i]->setText(*shown);
+    m_formatting = false;
+    setChanged(changed);
+}
+
+BoxKind RecordWindow::kindAt(std::size_t i) const
+{
+    return m_specs.at(i)->kind;
+}
+
+std::optional<std::size_t> RecordWindow::boxIndexOf(const QObject* w) const
+{
+    for (std::size_t i = 0; i < m_boxes.size(); ++i)
+        if (m_boxes[i] == w)
+            return i;
+    return std::nullopt;
+}
+
+void RecordWindow::setTabChain(std::initializer_list<QWidget*> widgets)
+{
+    for (auto it = widgets.begin(); it != widgets.end() && std::next(it) != widgets.end(); ++it)
+        setTabOrder(*it, *std::next(it));
 }
 
 void RecordWindow::finishSetup()

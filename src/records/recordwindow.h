@@ -18,17 +18,23 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QLabel;
 class QLineEdit;
 class QToolBar;
 class QVBoxLayout;
 
 namespace kilvara {
 
+struct BoxSpec;
+enum class BoxKind;
 class RecordService;
 class Records;
 class Workspace;
@@ -63,8 +69,8 @@ public:
     virtual bool loadFields() = 0;
     // Applies the rules that depend on the data, and the captions.
     virtual void configureForm() = 0;
-    // Rewrites the fields in their display formats; keeps the changed mark.
-    virtual void formatData() = 0;
+    // Rewrites the boxes in their display formats; keeps the changed mark.
+    virtual void formatData();
     virtual bool editsOK() = 0;
     // Writes the fields to the current row.
     virtual void updateRecord() = 0;
@@ -88,6 +94,15 @@ public:
     // key is reported.
     void runButton(const QString& key);
     QToolBar* toolBar() const { return m_toolBar; }
+
+    // The boxes of the window's table, by their place in it (a field's
+    // boxIndex), and the caption beside each (nullptr for none).
+    const std::vector<QLineEdit*>& boxes() const { return m_boxes; }
+    QLineEdit* boxAt(std::size_t i) const { return m_boxes.at(i); }
+    QLabel* captionAt(std::size_t i) const { return m_captions.at(i); }
+    BoxKind kindAt(std::size_t i) const;
+    // The place of a box in the table; none for another widget.
+    std::optional<std::size_t> boxIndexOf(const QObject* w) const;
 
 protected:
     Workspace& workspace() const;
@@ -118,6 +133,17 @@ protected:
     void buildToolBar(std::initializer_list<const char*> keys);
     // The form below the toolbar.
     QWidget* body() const { return m_body; }
+    // Makes the boxes of the window's table, in its order ("txt0", "txt1",
+    // ...), each with its length, key filter, case, alignment and width, and
+    // watched for typing.
+    void makeBoxes(std::vector<const BoxSpec*> specs);
+    // Puts each box, and its caption in the column before it, into the
+    // window's grids (a box's place names its grid by its place in the list).
+    void placeBoxes(std::initializer_list<QGridLayout*> grids);
+    // The boxes' captions in the working language.
+    void captionBoxes();
+    // The focus goes through the widgets in this order with Tab.
+    void setTabChain(std::initializer_list<QWidget*> widgets);
     // Typing in these marks the record changed (not while loading or formatting).
     void watch(QLineEdit* box);
     void watch(QComboBox* box);
@@ -144,6 +170,9 @@ private:
     QStringList m_buttons; // the keys of the toolbar's buttons
     QToolBar* m_toolBar;
     QWidget* m_body;
+    std::vector<const BoxSpec*> m_specs;
+    std::vector<QLineEdit*> m_boxes;
+    std::vector<QLabel*> m_captions;
 };
 
 // UTF-8 program text as a QString.

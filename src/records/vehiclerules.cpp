@@ -38,10 +38,10 @@ std::optional<EntryProblem> daysProblem(const Session& session, Year y, int type
     return p;
 }
 
-std::optional<EntryProblem> kmProblem(const Session& session, const QString& total, const QString& personal, VehicleField totalBox, VehicleField personalBox)
+std::optional<EntryProblem> kmProblem(const Session& session, const VehicleEntries& e, VehicleField totalBox, VehicleField personalBox)
 {
-    const std::int32_t t = readLong(session, total);
-    if (readLong(session, personal) <= t)
+    const std::int32_t t = readLong(session, e[totalBox]);
+    if (readLong(session, e[personalBox]) <= t)
         return std::nullopt;
     return EntryProblem{t == 0 ? totalBox : personalBox,
                         session.tr("Personal kilometres may not be more than total kilometres.",
@@ -53,15 +53,15 @@ std::optional<EntryProblem> kmProblem(const Session& session, const QString& tot
 std::optional<EntryProblem> checkVehicleEntries(const Session& session, const VehicleEntries& e, int runYear)
 {
     using F = VehicleField;
-    const auto available = dateOf(e.dateAvailable);
+    const auto available = dateOf(e[F::DateAvailable]);
     if (!available)
         return EntryProblem{F::DateAvailable,
                             session.tr("Enter a valid date available. For example, enter "
                                "May 31, 1999 as 5-31-99, 5/31/99, 31-may-99 or 31/may/99.",
                                "Écrivez la date disponible dans un format valide."),
                             session.tr("Invalid Date", "La date est inadmissible"), std::nullopt};
-    const bool noReturn = e.dateReturned.trimmed().isEmpty();
-    const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e.dateReturned);
+    const bool noReturn = e[F::DateReturned].trimmed().isEmpty();
+    const auto returned = noReturn ? std::optional(Date::noDate()) : dateOf(e[F::DateReturned]);
     if (!returned)
         return EntryProblem{F::DateReturned,
                             session.tr("Enter a valid date returned. For example, enter "
@@ -73,13 +73,13 @@ std::optional<EntryProblem> checkVehicleEntries(const Session& session, const Ve
                             session.tr("Date returned may not be earlier than date available.",
                                "La date de retour peut ne pas être antérieure à la date disponible."),
                             session.tr("Date Out of Range", ""), std::nullopt};
-    if (auto p = daysProblem(session, Year::cur(runYear), readShort(session, e.daysCur), *available, *returned, F::DaysAvailableCur))
+    if (auto p = daysProblem(session, Year::cur(runYear), readShort(session, e[F::DaysAvailableCur]), *available, *returned, F::DaysAvailableCur))
         return p;
-    if (auto p = daysProblem(session, Year::plan(runYear), readShort(session, e.daysPlan), *available, *returned, F::DaysAvailablePlan))
+    if (auto p = daysProblem(session, Year::plan(runYear), readShort(session, e[F::DaysAvailablePlan]), *available, *returned, F::DaysAvailablePlan))
         return p;
-    if (auto p = kmProblem(session, e.totalKmCur, e.personalKmCur, F::TotalKmCur, F::PersonalKmCur))
+    if (auto p = kmProblem(session, e, F::TotalKmCur, F::PersonalKmCur))
         return p;
-    return kmProblem(session, e.totalKmPlan, e.personalKmPlan, F::TotalKmPlan, F::PersonalKmPlan);
+    return kmProblem(session, e, F::TotalKmPlan, F::PersonalKmPlan);
 }
 
 bool kmInRange(std::int32_t km)

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,11 +21,10 @@ namespace kilvara {
 // "(Unnamed vehicle)", or "(Nouveau véhicule)" in French.
 QString unnamedVehicle(const Session& session);
 
-// The boxes the check before a save reads, as typed.
+// The window's boxes as typed, by field: what the check before a save reads.
 struct VehicleEntries {
-    QString dateAvailable, dateReturned;
-    QString daysCur, daysPlan;
-    QString totalKmCur, personalKmCur, totalKmPlan, personalKmPlan;
+    std::array<QString, kVehicleFieldCount> typed;
+    const QString& operator[](VehicleField f) const { return typed[boxIndex(f)]; }
 };
 
 // The first entry that stops a save: the box to go back to, the message and

@@ -3,6 +3,7 @@
 #include "employeewindow.h"
 #include "entry.h"
 #include "records.h"
+#include "windowboxes.h"
 #include "vehiclerules.h"
 
 #include "core/division.h"
@@ -34,31 +35,10 @@ namespace kilvara {
 namespace {
 using F = VehicleField;
 
-bool isMoneyBox(F f)
-{
-    switch (f) {
-    case F::Cost: case F::PST: case F::GST:
-    case F::SBCReimbCur: case F::OpCostReimbCur: case F::ActualCostCur:
-    case F::SBCReimbPlan: case F::OpCostReimbPlan: case F::ActualCostPlan:
-    case F::PSTPlan: case F::GSTPlan: case F::CostPlan:
-        return true;
-    default:
-        return false;
-    }
-}
-bool isKmBox(F f)
-{
-    return f == F::TotalKmCur || f == F::PersonalKmCur || f == F::TotalKmPlan || f == F::PersonalKmPlan;
-}
-bool isRateBox(F f)
-{
-    return f == F::GSTRate || f == F::PSTRate;
-}
-
 // A rate stored as a fraction (0.05), shown in percent (5.00).
 QString ratePercent(const Session& session, Money fraction)
 {
-    return showCur(session, Money::fromUnits(fraction.units() * 100));
+    return shownValue(session, BoxKind::Percent, fraction);
 }
 float typedRate(const Session& session, const QString& text)
 {
@@ -66,9 +46,9 @@ float typedRate(const Session& session, const QString& text)
 }
 
 // An amount as its box holds it before it is formatted.
-QString plain(Money m)
+QString plain(const Session& session, Money m)
 {
-    return QString::fromStdString(m.toPlainString());
+    return shownValue(session, BoxKind::Dollars, m);
 }
 } // namespace
 
@@ -78,30 +58,10 @@ VehicleWindow::VehicleWindow(Records& records, QWidget* parent)
     setCaption(records.workspace().currentEmployeeName());
     buildToolBar({"New", "Save", "Print", "", "Companies", "Employees", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
-    buildForm();
-    finishSetup();
-}
-
-void VehicleWindow::buildForm()
-{
-    QWidget* b = body();
-    const int maxLength[kVehicleFieldCount] = {40, 20, 20, 20, 10, 10, 10, 3, 9, 9, 10, 10,
-                                               10, 3, 9, 9, 10, 10, 10, 10, 10, 10, 10, 10};
-    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    makeBoxes(boxSpecs(kVehicleBoxes));
     for (std::size_t i = 0; i < kVehicleFieldCount; ++i) {
         const F f = static_cast<F>(i);
-        auto* t = new QLineEdit(b);
-        t->setObjectName(QStringLiteral("txt%1").arg(i));
-        t->setMaxLength(maxLength[i]);
-        m_txt[i] = t;
-        watch(t);
-        // The amounts, day counts, kilometres and rates (every box from the cost on).
-        if (i >= boxIndex(F::Cost)) {
-            setKeyFlags(session(), t, isRateBox(f) ? "N+" : "NZ+");
-            t->setAlignment(Qt::AlignRight);
-            t->setFixedWidth(digit * 14);
-        }
-        connect(t, &QLineEdit::textChanged, this, [this, f] {
+        connect(boxAt(i), &QLineEdit::textChanged, this, [this, f] {
             if (m_loading || m_formatting)
                 return;
             if (f == F::DateAvailable || f == F::DateReturned)
@@ -111,25 +71,41 @@ void VehicleWindow::buildForm()
         });
     }
     box(F::CostPlan)->setEnabled(false);
-    box(F::DateAvailable)->setFixedWidth(digit * 14);
-    box(F::DateReturned)->setFixedWidth(digit * 14);
-    box(F::Description)->setMinimumWidth(digit * 36);
 
-    auto label = [](const QString& text, QWidget* buddy, QWidget* parent) {
-        auto* l = new QLabel(text, parent);
-        l->setBuddy(buddy);
-        return l;
-    };
     auto* top = new QGridLayout;
-    top->addWidget(label(QStringLiteral("Description"), box(F::Description), b), 0, 0);
-    top->addWidget(box(F::Description), 0, 1);
-    m_lblSerial = label(QStringLiteral("Serial # or Unit #"), box(F::SerialNumber), b);
-    top->addWidget(m_lblSerial, 1, 0);
-    top->addWidget(box(F::SerialNumber), 1, 1);
     top->setColumnStretch(2, 1);
+    QGroupBox* cost = buildCostPanel();
+    auto* usage = new QGroupBox(QStringLiteral("Usage and Reimbursements"), body());
+    usage->setObjectName(QStringLiteral("Frame1"));
+    auto* ug = new QGridLayout(usage);
+    placeBoxes({top, qobject_cast<QGridLayout*>(cost->layout()), ug});
+    m_yearHeads[2] = new QLabel(QString::number(workspace().taxYear()), usage);
+    m_yearHeads[3] = new QLabel(QString::number(workspace().taxYear() + 1), usage);
+    ug->addWidget(m_yearHeads[2], 2, 1, Qt::AlignCenter);
+    ug->addWidget(m_yearHeads[3], 2, 2, Qt::AlignCenter);
+    ug->setColumnStretch(3, 1);
 
-    // "Vehicle Cost": cost, taxes and rates of both years.
-    auto* cost = new QGroupBox(QStringLiteral("Vehicle Cost"), b);
+    auto* v = new QVBoxLayout(body());
+    v->setContentsMargins(12, 8, 12, 12);
+    v->addLayout(top);
+    v->addWidget(cost);
+    v->addWidget(usage);
+    v->addStretch(1);
+
+    setTabChain({box(F::Description), box(F::SerialNumber), m_leased, m_costType[0], m_costType[1], box(F::Cost),
+                 m_calcTax, box(F::GST), box(F::GSTPlan), box(F::GSTRate), box(F::PST), box(F::PSTPlan),
+                 box(F::PSTRate), box(F::DateAvailable), box(F::DateReturned), box(F::DaysAvailableCur),
+                 box(F::DaysAvailablePlan), box(F::TotalKmCur), box(F::TotalKmPlan), box(F::PersonalKmCur),
+                 box(F::PersonalKmPlan), box(F::SBCReimbCur), box(F::SBCReimbPlan), box(F::OpCostReimbCur),
+                 box(F::OpCostReimbPlan), box(F::ActualCostCur), box(F::ActualCostPlan)});
+    finishSetup();
+}
+
+// "Vehicle Cost" around its boxes: the lease and its kind, Calculate Tax, the
+// year headings, the cost and GST captions and the percent signs.
+QGroupBox* VehicleWindow::buildCostPanel()
+{
+    auto* cost = new QGroupBox(QStringLiteral("Vehicle Cost"), body());
     cost->setObjectName(QStringLiteral("Frame2"));
     m_leased = new QCheckBox(QStringLiteral("Vehicle is leased"), cost);
     m_leased->setObjectName(QStringLiteral("chkLeased"));
@@ -155,11 +131,12 @@ void VehicleWindow::buildForm()
     connect(m_calcTax, &QPushButton::clicked, this, [this] { guarded("cmdCalcTax_Click", [this] { calculateTax(); }); });
     m_yearHeads[0] = new QLabel(cost);
     m_yearHeads[1] = new QLabel(cost);
-    m_lblCost = label(QString(), box(F::Cost), cost);
+    m_lblCost = new QLabel(cost);
+    m_lblCost->setBuddy(box(F::Cost));
     m_lblCost->setObjectName(QStringLiteral("lblCost"));
-    m_lblGst = label(QString(), box(F::GST), cost);
+    m_lblGst = new QLabel(cost);
+    m_lblGst->setBuddy(box(F::GST));
     m_lblGst->setObjectName(QStringLiteral("lblGSTHST"));
-    m_lblPst = label(QStringLiteral("PST"), box(F::PST), cost);
     for (auto*& p : m_percent)
         p = new QLabel(QStringLiteral("%"), cost);
     auto* cg = new QGridLayout(cost);
@@ -169,73 +146,12 @@ void VehicleWindow::buildForm()
     cg->addWidget(m_yearHeads[0], 1, 1, Qt::AlignCenter);
     cg->addWidget(m_yearHeads[1], 1, 2, Qt::AlignCenter);
     cg->addWidget(m_lblCost, 2, 0);
-    cg->addWidget(box(F::Cost), 2, 1);
-    cg->addWidget(box(F::CostPlan), 2, 2);
     cg->addWidget(m_calcTax, 2, 3, 1, 3, Qt::AlignLeft);
     cg->addWidget(m_lblGst, 3, 0);
-    cg->addWidget(box(F::GST), 3, 1);
-    cg->addWidget(box(F::GSTPlan), 3, 2);
-    cg->addWidget(box(F::GSTRate), 3, 3);
     cg->addWidget(m_percent[0], 3, 4);
-    cg->addWidget(m_lblPst, 4, 0);
-    cg->addWidget(box(F::PST), 4, 1);
-    cg->addWidget(box(F::PSTPlan), 4, 2);
-    cg->addWidget(box(F::PSTRate), 4, 3);
     cg->addWidget(m_percent[1], 4, 4);
     cg->setColumnStretch(5, 1);
-    for (F f : {F::GSTRate, F::PSTRate})
-        box(f)->setFixedWidth(digit * 8);
-
-    // "Usage and Reimbursements".
-    auto* usage = new QGroupBox(QStringLiteral("Usage and Reimbursements"), b);
-    usage->setObjectName(QStringLiteral("Frame1"));
-    auto* ug = new QGridLayout(usage);
-    ug->addWidget(label(QStringLiteral("Date available"), box(F::DateAvailable), usage), 0, 0);
-    ug->addWidget(box(F::DateAvailable), 0, 1);
-    ug->addWidget(label(QStringLiteral("Date returned"), box(F::DateReturned), usage), 1, 0);
-    ug->addWidget(box(F::DateReturned), 1, 1);
-    m_yearHeads[2] = new QLabel(QString::number(workspace().taxYear()), usage);
-    m_yearHeads[3] = new QLabel(QString::number(workspace().taxYear() + 1), usage);
-    ug->addWidget(m_yearHeads[2], 2, 1, Qt::AlignCenter);
-    ug->addWidget(m_yearHeads[3], 2, 2, Qt::AlignCenter);
-    struct Row {
-        const char* caption;
-        F cur;
-        F plan;
-    };
-    const Row rows[] = {
-        {"Number of days available", F::DaysAvailableCur, F::DaysAvailablePlan},
-        {"Total kilometres driven", F::TotalKmCur, F::TotalKmPlan},
-        {"Personal kilometres driven", F::PersonalKmCur, F::PersonalKmPlan},
-        {"Reimbursements re. standby charge", F::SBCReimbCur, F::SBCReimbPlan},
-        {"Reimbursements re. operating cost", F::OpCostReimbCur, F::OpCostReimbPlan},
-        {"Actual operating cost", F::ActualCostCur, F::ActualCostPlan},
-    };
-    int r = 3;
-    for (const Row& row : rows) {
-        QLabel* l = label(QLatin1String(row.caption), box(row.cur), usage);
-        if (row.cur == F::ActualCostCur)
-            m_lblActual = l;
-        ug->addWidget(l, r, 0);
-        ug->addWidget(box(row.cur), r, 1);
-        ug->addWidget(box(row.plan), r, 2);
-        ++r;
-    }
-    ug->setColumnStretch(3, 1);
-
-    auto* v = new QVBoxLayout(b);
-    v->setContentsMargins(12, 8, 12, 12);
-    v->addLayout(top);
-    v->addWidget(cost);
-    v->addWidget(usage);
-    v->addStretch(1);
-
-    QWidget* order[] = {box(F::Description), box(F::SerialNumber), m_leased, m_costType[0], m_costType[1], box(F::Cost), m_calcTax,
-                        box(F::GST), box(F::GSTPlan), box(F::GSTRate), box(F::PST), box(F::PSTPlan), box(F::PSTRate),
-                        box(F::DateAvailable), box(F::DateReturned), box(F::DaysAvailableCur), box(F::DaysAvailablePlan), box(F::TotalKmCur), box(F::TotalKmPlan), box(F::PersonalKmCur), box(F::PersonalKmPlan),
-                        box(F::SBCReimbCur), box(F::SBCReimbPlan), box(F::OpCostReimbCur), box(F::OpCostReimbPlan), box(F::ActualCostCur), box(F::ActualCostPlan)};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
+    return cost;
 }
 
 void VehicleWindow::setCaption(const QString& employeeName)
@@ -277,14 +193,10 @@ bool VehicleWindow::loadFields()
     m_loading = true;
     const Vehicle& v = *current;
     const std::string prov = province();
-    box(F::Description)->setText(toQString(v.Description));
-    box(F::SerialNumber)->setText(toQString(v.SerialNumber));
-    box(F::DateAvailable)->setText(toQString(formatDateDMY(v.DateAvailable, session().french)));
-    box(F::DateReturned)->setText(toQString(formatDateDMY(v.DateReturned, session().french)));
+    loadBoxes(session(), kVehicleBoxes, v, boxes(), neverNull);
     m_leased->setChecked(v.Leased);
-    box(F::Cost)->setText(plain(v.Cost));
     const auto company = service().company();
-    box(F::CostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
+    box(F::CostPlan)->setText(salesperson() && company ? plain(session(), company->AveCostPlan) : plain(session(), v.Cost));
     {
         const QSignalBlocker q0(m_costType[0]);
         const QSignalBlocker q1(m_costType[1]);
@@ -294,28 +206,13 @@ bool VehicleWindow::loadFields()
         m_costType[1]->setChecked(v.Leased && v.CostType == "P");
         group->setExclusive(true);
     }
-    box(F::PST)->setText(plain(v.PST));
-    box(F::GST)->setText(plain(v.GST));
-    box(F::PSTPlan)->setText(plain(v.PSTPlan));
-    box(F::GSTPlan)->setText(plain(v.GSTPlan));
-    box(F::GSTRate)->setText(v.GSTRate.isZero() ? ratePercent(session(), Money::fromDouble(gstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
-                                              : ratePercent(session(), v.GSTRate));
-    box(F::PSTRate)->setText(v.PSTRate.isZero() ? ratePercent(session(), Money::fromDouble(pstRate(workspace().tables(), workspace().year(Year::Cur), prov, v.DateAvailable)))
-                                              : ratePercent(session(), v.PSTRate));
+    // A purchased vehicle without rates of its own shows those of its date available.
+    const Year cur = workspace().year(Year::Cur);
+    if (v.GSTRate.isZero())
+        box(F::GSTRate)->setText(ratePercent(session(), Money::fromDouble(gstRate(workspace().tables(), cur, prov, v.DateAvailable))));
+    if (v.PSTRate.isZero())
+        box(F::PSTRate)->setText(ratePercent(session(), Money::fromDouble(pstRate(workspace().tables(), cur, prov, v.DateAvailable))));
     m_ratesDay = v.DateAvailable.serial();
-    const auto number = [](std::int64_t n) { return QString::number(n); };
-    box(F::DaysAvailableCur)->setText(number(v.DaysAvailableCur));
-    box(F::TotalKmCur)->setText(number(v.TotalKmCur));
-    box(F::PersonalKmCur)->setText(number(v.PersonalKmCur));
-    box(F::SBCReimbCur)->setText(plain(v.SBCReimbCur));
-    box(F::OpCostReimbCur)->setText(plain(v.OpCostReimbCur));
-    box(F::ActualCostCur)->setText(plain(v.ActualCostCur));
-    box(F::DaysAvailablePlan)->setText(number(v.DaysAvailablePlan));
-    box(F::TotalKmPlan)->setText(number(v.TotalKmPlan));
-    box(F::PersonalKmPlan)->setText(number(v.PersonalKmPlan));
-    box(F::SBCReimbPlan)->setText(plain(v.SBCReimbPlan));
-    box(F::OpCostReimbPlan)->setText(plain(v.OpCostReimbPlan));
-    box(F::ActualCostPlan)->setText(plain(v.ActualCostPlan));
     if (v.Description.empty())
         box(F::Description)->setText(unnamedVehicle(session()));
     m_loading = false;
@@ -334,8 +231,8 @@ void VehicleWindow::takeStoredCosts()
         const auto company = service().company();
             const bool changed = isChanged();
         m_formatting = true;
-        box(F::Cost)->setText(plain(v.Cost));
-        box(F::CostPlan)->setText(salesperson() && company ? plain(company->AveCostPlan) : plain(v.Cost));
+        box(F::Cost)->setText(plain(session(), v.Cost));
+        box(F::CostPlan)->setText(salesperson() && company ? plain(session(), company->AveCostPlan) : plain(session(), v.Cost));
         m_formatting = false;
         setChanged(changed);
         configureForm();
@@ -363,7 +260,8 @@ void VehicleWindow::configureForm()
         for (QLabel* p : m_percent)
             p->setVisible(!leased);
         for (QWidget* w : std::initializer_list<QWidget*>{m_leased, m_calcTax, box(F::SerialNumber), box(F::Cost), box(F::PST),
-                                                          box(F::GST), m_lblSerial, m_lblCost, m_lblGst, m_lblPst})
+                                                          box(F::GST), captionAt(boxIndex(F::SerialNumber)), m_lblCost,
+                                                          m_lblGst, captionAt(boxIndex(F::PST))})
             w->setEnabled(!sales);
         box(F::CostPlan)->setEnabled(false);
         box(F::GSTPlan)->setEnabled(!leased && !sales);
@@ -391,31 +289,9 @@ void VehicleWindow::configureForm()
         }
         if (saving)
             setChanged(wasChanged);
-        m_lblActual->setEnabled(box(F::ActualCostCur)->isEnabled() || box(F::ActualCostPlan)->isEnabled());
+        captionAt(boxIndex(F::ActualCostCur))->setEnabled(box(F::ActualCostCur)->isEnabled() || box(F::ActualCostPlan)->isEnabled());
         fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
     });
-}
-
-void VehicleWindow::formatData()
-{
-    const bool changed = isChanged();
-    m_formatting = true;
-    for (std::size_t i = 0; i < kVehicleFieldCount; ++i) {
-        const F f = static_cast<F>(i);
-        QLineEdit* b = box(f);
-        if (isMoneyBox(f))
-            b->setText(showCur0(session(), readAmount(session(), b->text())));
-        else if (isKmBox(f))
-            b->setText(showLong(session(), readLong(session(), b->text())));
-        else if (isRateBox(f))
-            b->setText(showCur(session(), readAmount(session(), b->text())));
-    }
-    for (F f : {F::DateAvailable, F::DateReturned}) {
-        if (const auto d = parseDate(box(f)->text().trimmed().toStdString()))
-            box(f)->setText(toQString(formatDateDMY(*d, session().french)));
-    }
-    m_formatting = false;
-    setChanged(changed);
 }
 
 // A purchased vehicle pays the rates in force on its date available: a rate
@@ -456,19 +332,20 @@ void VehicleWindow::calculateTax()
 
 bool VehicleWindow::leaveBox(QLineEdit* b)
 {
-    const auto at = std::find(m_txt.begin(), m_txt.end(), b);
-    if (at == m_txt.end())
+    const auto at = boxIndexOf(b);
+    if (!at)
         return true;
-    const F i = static_cast<F>(at - m_txt.begin());
+    const F i = static_cast<F>(*at);
+    const BoxKind kind = kindAt(*at);
     bool accepted = true;
     guarded("txt_LostFocus", [&] {
         // Range checks: the box keeps the focus while its text is refused.
-        if (isMoneyBox(i) || isRateBox(i)) {
+        if (kind == BoxKind::Dollars || kind == BoxKind::Percent) {
             if (!isValidCur(session(), Value(readAmount(session(), b->text())))) {
                 accepted = false;
                 return;
             }
-        } else if (isKmBox(i) && !kmInRange(readLong(session(), b->text()))) {
+        } else if (kind == BoxKind::Grouped && !kmInRange(readLong(session(), b->text()))) {
             errorSound(session());
             session().ui().tell(session().tr("Kilometres must be from 0 to 999,999", "Les kilomètres doivent être de 0 à 999.999"),
                       session().tr("Invalid Entry", ""), Icon::Warning);
@@ -477,9 +354,11 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
         }
         const bool changed = isChanged();
         m_formatting = true;
+        if (const auto shown = formattedText(session(), kind, b->text()))
+            b->setText(*shown);
+        if (i == F::Cost)
+            box(F::CostPlan)->setText(b->text());
         if (i == F::DateAvailable || i == F::DateReturned) {
-            if (const auto d = parseDate(b->text().trimmed().toStdString()))
-                b->setText(toQString(formatDateDMY(*d, session().french)));
             const auto available = parseDate(box(F::DateAvailable)->text().trimmed().toStdString());
             const bool noReturn = box(F::DateReturned)->text().trimmed().isEmpty();
             const auto returned = noReturn ? std::optional(Date::noDate())
@@ -491,14 +370,6 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
             }
             if (i == F::DateAvailable && available)
                 followRatesOfDate(*available);
-        } else if (isMoneyBox(i)) {
-            b->setText(showCur0(session(), readAmount(session(), b->text())));
-            if (i == F::Cost)
-                box(F::CostPlan)->setText(b->text());
-        } else if (isKmBox(i)) {
-            b->setText(showLong(session(), readLong(session(), b->text())));
-        } else if (isRateBox(i)) {
-            b->setText(showCur(session(), readAmount(session(), b->text())));
         }
         m_formatting = false;
         setChanged(changed);
@@ -512,14 +383,8 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
 bool VehicleWindow::editsOK()
 {
     VehicleEntries e;
-    e.dateAvailable = box(F::DateAvailable)->text();
-    e.dateReturned = box(F::DateReturned)->text();
-    e.daysCur = box(F::DaysAvailableCur)->text();
-    e.daysPlan = box(F::DaysAvailablePlan)->text();
-    e.totalKmCur = box(F::TotalKmCur)->text();
-    e.personalKmCur = box(F::PersonalKmCur)->text();
-    e.totalKmPlan = box(F::TotalKmPlan)->text();
-    e.personalKmPlan = box(F::PersonalKmPlan)->text();
+    for (std::size_t i = 0; i < kVehicleFieldCount; ++i)
+        e.typed[i] = boxAt(i)->text();
     const auto problem = checkVehicleEntries(session(), e, workspace().taxYear());
     if (!problem)
         return true;
@@ -538,32 +403,9 @@ void VehicleWindow::updateRecord()
     if (!current)
         return;
     Vehicle v = *current;
-    const auto date = [](const QString& text) { return parseDate(text.trimmed().toStdString()).value_or(Date::noDate()); };
-    v.Description = box(F::Description)->text().toStdString();
-    v.SerialNumber = box(F::SerialNumber)->text().toStdString();
-    v.DateAvailable = date(box(F::DateAvailable)->text());
-    v.DateReturned = date(box(F::DateReturned)->text());
+    saveBoxes(session(), kVehicleBoxes, v, boxes());
     v.Leased = m_leased->isChecked();
-    v.Cost = readAmount(session(), box(F::Cost)->text());
     v.CostType = !v.Leased ? "C" : m_costType[1]->isChecked() ? "P" : "M";
-    v.PST = readAmount(session(), box(F::PST)->text());
-    v.GST = readAmount(session(), box(F::GST)->text());
-    v.DaysAvailableCur = readShort(session(), box(F::DaysAvailableCur)->text());
-    v.TotalKmCur = readLong(session(), box(F::TotalKmCur)->text());
-    v.PersonalKmCur = readLong(session(), box(F::PersonalKmCur)->text());
-    v.SBCReimbCur = readAmount(session(), box(F::SBCReimbCur)->text());
-    v.OpCostReimbCur = readAmount(session(), box(F::OpCostReimbCur)->text());
-    v.ActualCostCur = readAmount(session(), box(F::ActualCostCur)->text());
-    v.DaysAvailablePlan = readShort(session(), box(F::DaysAvailablePlan)->text());
-    v.TotalKmPlan = readLong(session(), box(F::TotalKmPlan)->text());
-    v.PersonalKmPlan = readLong(session(), box(F::PersonalKmPlan)->text());
-    v.SBCReimbPlan = readAmount(session(), box(F::SBCReimbPlan)->text());
-    v.OpCostReimbPlan = readAmount(session(), box(F::OpCostReimbPlan)->text());
-    v.ActualCostPlan = readAmount(session(), box(F::ActualCostPlan)->text());
-    v.GSTRate = divideRounded(readAmount(session(), box(F::GSTRate)->text()), 100, 4);
-    v.PSTRate = divideRounded(readAmount(session(), box(F::PSTRate)->text()), 100, 4);
-    v.PSTPlan = readAmount(session(), box(F::PSTPlan)->text());
-    v.GSTPlan = readAmount(session(), box(F::GSTPlan)->text());
     // The employee's current vehicle is the one saved last.
     service().saveVehicle(v);
     setChanged(false);

@@ -25,7 +25,6 @@ public:
 
     bool loadFields() override;
     void configureForm() override;
-    void formatData() override;
     bool editsOK() override;
     void updateRecord() override;
     void newRecord() override;
@@ -44,7 +43,7 @@ public:
     // "Vehicle Information - " and the employee's name.
     void setCaption(const QString& employeeName);
 
-    QLineEdit* box(VehicleField field) const { return m_txt[boxIndex(field)]; }
+    QLineEdit* box(VehicleField field) const { return boxAt(boxIndex(field)); }
     QCheckBox* leased() const { return m_leased; }
     QRadioButton* costType(int i) const { return m_costType[static_cast<std::size_t>(i)]; }
     QPushButton* calcTaxButton() const { return m_calcTax; }
@@ -60,20 +59,16 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void buildForm();
+    QGroupBox* buildCostPanel();
     bool salesperson() const;
     std::string province() const;
     void followRatesOfDate(Date available);
 
-    std::array<QLineEdit*, kVehicleFieldCount> m_txt{};
     QCheckBox* m_leased = nullptr;
     std::array<QRadioButton*, 2> m_costType{};
     QPushButton* m_calcTax = nullptr;
     QLabel* m_lblCost = nullptr;
     QLabel* m_lblGst = nullptr;
-    QLabel* m_lblPst = nullptr;
-    QLabel* m_lblSerial = nullptr;
-    QLabel* m_lblActual = nullptr;
     std::array<QLabel*, 2> m_percent{};
     std::array<QLabel*, 4> m_yearHeads{}; // lblCurrentYear, lblPlanningYear, lblCurrYYYY, lblPlanYYYY
     bool m_needDateCalc = false;

@@ -3,6 +3,7 @@
 #include "aboutbox.h"
 #include "settings/captions.h"
 #include "settings/perkmrates.h"
+#include "settings/qtconvert.h"
 #include "settings/settings.h"
 #include "core/dialogue.h"
 #include "core/errors.h"
@@ -599,7 +600,7 @@ void MainWindow::switchLanguage()
 {
     try {
         // What is typed in the open windows was typed with these separators.
-        const NumberFormat typedWith = m_ws.session().french ? NumberFormat::french() : m_ws.session().numbers;
+        const NumberFormat typedWith = m_ws.session().typedNumbers();
         m_ws.session().french = !m_ws.session().french;
         m_ws.settings().set(setting::Language, m_ws.session().french ? QStringLiteral("F") : QStringLiteral("E"));
         if (m_ws.session().french) {
