@@ -270,13 +270,13 @@ bool exportQst(const ReportModel& model, const LineSink& out)
 
 // The CSV table of each report of the registry that is exported.
 const std::pair<ReportId, CsvRenderer> kCsvRenderers[] = {
-    {ReportId::Summary, {exportTBSummaryReport, "ExportTBSummaryReport"}},
-    {ReportId::EmployeeVehicleList, {exportEmployeeVehicleList, "ExportEmployeeVehicleList"}},
-    {ReportId::PayPeriod, {exportPayPeriodReport, "ExportPayPeriodReport"}},
-    {ReportId::Gst, {exportGst, "ExportTaxReport"}},
-    {ReportId::Qst, {exportQst, "ExportTaxReport"}},
-    {ReportId::EmployeeList, {exportEmplOnlyList, "ExportEmplOnlyList"}},
-    {ReportId::VehicleList, {exportVehicleList, "ExportVehicleList"}},
+    {reportId("summary"), {exportTBSummaryReport, "ExportTBSummaryReport"}},
+    {reportId("list"), {exportEmployeeVehicleList, "ExportEmployeeVehicleList"}},
+    {reportId("payperiod"), {exportPayPeriodReport, "ExportPayPeriodReport"}},
+    {reportId("gst"), {exportGst, "ExportTaxReport"}},
+    {reportId("qst"), {exportQst, "ExportTaxReport"}},
+    {reportId("employees"), {exportEmplOnlyList, "ExportEmplOnlyList"}},
+    {reportId("vehicles"), {exportVehicleList, "ExportVehicleList"}},
 };
 
 } // namespace

@@ -3,6 +3,7 @@
 // Quebec.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "settings/qtconvert.h"
 

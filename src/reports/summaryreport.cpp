@@ -2,6 +2,7 @@
 // benefit (and Quebec benefit), and the company totals.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "settings/qtconvert.h"
 

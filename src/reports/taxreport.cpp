@@ -3,6 +3,7 @@
 // totals the employer remits.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "engine/taxyear.h"
 

@@ -76,8 +76,8 @@ Choices readChoices(const SettingsStore& s, Mode mode)
             c.quebec = QuebecPages::FederalOnly;
     } else {
         for (const ReportEntry& r : kReports)
-            if (r.remembered)
-                c.reports[r.id] = checkBox(s, *r.remembered) && boxShown(mode, r);
+            if (const auto key = reportmodel::rememberedSetting(r))
+                c.reports[r.id] = checkBox(s, *key) && boxShown(mode, r);
     }
     c.combined = checkBox(s, setting::Combined);
     c.yearCur = checkBox(s, setting::ReportYearCurr);
@@ -98,8 +98,8 @@ void writeChoices(SettingsStore& s, Mode mode, const Choices& c)
         writeOptions(s, kQuebecKeys, c.quebec);
     if (mode.report == ReportMode::CompanySummaries) {
         for (const ReportEntry& r : kReports)
-            if (r.remembered)
-                setCheckBox(s, *r.remembered, c.reports[r.id] && boxShown(mode, r));
+            if (const auto key = reportmodel::rememberedSetting(r))
+                setCheckBox(s, *key, c.reports[r.id] && boxShown(mode, r));
     }
     setCheckBox(s, setting::Combined, c.combined);
     setCheckBox(s, setting::ReportYearCurr, c.yearCur);

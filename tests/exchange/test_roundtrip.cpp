@@ -25,7 +25,7 @@ std::vector<QStringList> records(const QString& path)
 std::vector<QStringList> vehicleList(ExchangeFixture& f, const QString& path)
 {
     QFile::remove(path);
-    ExportRequest request{{}, {ReportId::VehicleList}, path};
+    ExportRequest request{{}, {reportId("vehicles")}, path};
     EXPECT_TRUE(runExport(f.store.db(), f.company(), request, test::shippedTables(), test::shippedRates()).completed);
     return records(path);
 }
