@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <exception>
 
 namespace kilvara {
@@ -42,6 +43,9 @@ namespace kilvara {
 namespace {
 
 using reportform::Choices;
+using reportform::OptionFrame;
+using reportform::OptionRow;
+using reportform::ReportOption;
 using reports::QuebecPages;
 using reports::RunOutput;
 using reportmodel::ReportEntry;
@@ -116,18 +120,6 @@ private:
     bool m_cancel = false;
 };
 
-// Option buttons of one frame: the one on, or none.
-void setOption(QRadioButton* const* buttons, int count, int on)
-{
-    QButtonGroup* group = buttons[0]->group();
-    if (group)
-        group->setExclusive(false);
-    for (int i = 0; i < count; ++i)
-        buttons[i]->setChecked(i == on);
-    if (group)
-        group->setExclusive(true);
-}
-
 QGroupBox* frame(const char* name, QWidget* parent)
 {
     auto* box = new QGroupBox(parent);
@@ -147,13 +139,6 @@ void capitals(QLineEdit* edit)
         }
     });
 }
-
-// The sort options in the order of the window, with their sort keys.
-constexpr int kSortOpts[] = {2, 3, 4, 5, 13};
-constexpr SortOrder kSortOrders[] = {SortOrder::Name, SortOrder::FileNumber, SortOrder::ProvName, SortOrder::DeptName,
-                                     SortOrder::Cost};
-// The Quebec options: "Both reports", "Federal only", "Quebec only".
-constexpr QuebecPages kQuebecPages[] = {QuebecPages::Both, QuebecPages::FederalOnly, QuebecPages::QuebecOnly};
 
 } // namespace
 
@@ -265,29 +250,35 @@ void ReportWindow::build()
     columns->addLayout(left, 1);
     columns->addLayout(right, 1);
 
-    for (int i = 0; i < 14; ++i) {
+    // The option buttons from their table, the buttons of a frame in one
+    // group.
+    std::map<OptionFrame, QButtonGroup*> groups;
+    for (std::size_t i = 0; i < reportform::kReportOptionCount; ++i) {
+        const OptionRow& row = reportform::optionRow(static_cast<ReportOption>(i));
         m_opt[i] = new QRadioButton(this);
         m_opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
         connect(m_opt[i], &QRadioButton::clicked, this, &ReportWindow::configureForm);
+        QButtonGroup*& group = groups[row.frame];
+        if (!group)
+            group = new QButtonGroup(this);
+        group->addButton(m_opt[i]);
     }
-    const auto group = [this](std::initializer_list<int> members) {
-        auto* g = new QButtonGroup(this);
-        for (int i : members)
-            g->addButton(m_opt[i]);
+    // A frame's buttons one under the other; tab follows them.
+    QList<QWidget*> order;
+    const auto optionFrame = [this, &order](const char* name, OptionFrame f) {
+        QGroupBox* box = frame(name, this);
+        for (QRadioButton* b : buttons(f)) {
+            box->layout()->addWidget(b);
+            order << b;
+        }
+        return box;
     };
-    group({0, 1});
-    group({2, 3, 4, 5, 13});
-    group({6, 7});
-    group({8, 9});
-    group({10, 11, 12});
 
-    m_fraEmployees = frame("fraEmployees", this);
+    m_fraEmployees = optionFrame("fraEmployees", OptionFrame::Employees);
     m_lblCompanyName = new QLabel(m_fraEmployees);
     m_lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
     m_lblCompanyName->setWordWrap(true);
-    for (QWidget* w : {static_cast<QWidget*>(m_opt[0]), static_cast<QWidget*>(m_opt[1]),
-                       static_cast<QWidget*>(m_lblCompanyName)})
-        m_fraEmployees->layout()->addWidget(w);
+    m_fraEmployees->layout()->addWidget(m_lblCompanyName);
     left->addWidget(m_fraEmployees);
 
     m_fraYear = frame("fraYear", this);
@@ -295,6 +286,7 @@ void ReportWindow::build()
         m_chkYear[i] = new QCheckBox(m_fraYear);
         m_chkYear[i]->setObjectName(QStringLiteral("chkYear%1").arg(i));
         m_fraYear->layout()->addWidget(m_chkYear[i]);
+        order << m_chkYear[i];
         connect(m_chkYear[i], &QCheckBox::clicked, this, [this, i](bool checked) {
             if (checked)
                 m_chkYear[1 - i]->setChecked(false);
@@ -303,9 +295,7 @@ void ReportWindow::build()
     }
     left->addWidget(m_fraYear);
 
-    m_fraQue = frame("fraQue", this);
-    for (int i : {10, 11, 12})
-        m_fraQue->layout()->addWidget(m_opt[i]);
+    m_fraQue = optionFrame("fraQue", OptionFrame::Quebec);
     left->addWidget(m_fraQue);
 
     m_fraReports = frame("fraReports", this);
@@ -316,13 +306,12 @@ void ReportWindow::build()
         box = new QCheckBox(m_fraReports);
         box->setObjectName(QStringLiteral("chkReports%1").arg(reportmodel::indexOf(r.id)));
         m_fraReports->layout()->addWidget(box);
+        order << box;
     }
     left->addWidget(m_fraReports);
     left->addStretch(1);
 
-    m_fraSort = frame("fraSort", this);
-    for (int i : kSortOpts)
-        m_fraSort->layout()->addWidget(m_opt[i]);
+    m_fraSort = optionFrame("fraSort", OptionFrame::Sort);
     right->addWidget(m_fraSort);
 
     m_comProv = new QComboBox(this);
@@ -342,19 +331,21 @@ void ReportWindow::build()
     m_txtDept->setMaximumWidth(m_txtDept->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
     capitals(m_txtDept);
     // "All ..." above, and the option that picks one beside its box.
-    const auto filterFrame = [this, right](const char* name, int all, QWidget* box) {
-        QGroupBox* f = frame(name, this);
-        f->layout()->addWidget(m_opt[all]);
+    const auto filterFrame = [this, right, &order](const char* name, OptionFrame f, QWidget* box) {
+        QGroupBox* g = frame(name, this);
+        const std::vector<QRadioButton*> pair = buttons(f);
+        g->layout()->addWidget(pair[0]);
         auto* row = new QHBoxLayout;
-        row->addWidget(m_opt[all + 1]);
+        row->addWidget(pair[1]);
         row->addWidget(box);
         row->addStretch(1);
-        static_cast<QVBoxLayout*>(f->layout())->addLayout(row);
-        right->addWidget(f);
-        return f;
+        static_cast<QVBoxLayout*>(g->layout())->addLayout(row);
+        right->addWidget(g);
+        order << pair[0] << pair[1] << box;
+        return g;
     };
-    m_fraProv = filterFrame("fraProv", 6, m_comProv);
-    m_fraDept = filterFrame("fraDept", 8, m_txtDept);
+    m_fraProv = filterFrame("fraProv", OptionFrame::Provinces, m_comProv);
+    m_fraDept = filterFrame("fraDept", OptionFrame::Departments, m_txtDept);
     right->addStretch(1);
 
     m_chkCombined = new QCheckBox(this);
@@ -401,14 +392,8 @@ void ReportWindow::build()
     });
 
     // Tab goes down the left column, then down the right one, then below.
-    QList<QWidget*> order = {m_opt[0], m_opt[1], m_chkYear[0], m_chkYear[1], m_opt[10], m_opt[11], m_opt[12]};
-    for (const ReportEntry& r : companyReports())
-        order << m_chkReports[reportmodel::indexOf(r.id)];
-    for (int i : kSortOpts)
-        order << m_opt[i];
-    order << m_opt[6] << m_opt[7] << m_comProv << m_opt[8] << m_opt[9] << m_txtDept << m_chkCombined
-          << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf << m_cmdPrinterSetup
-          << m_cmdClose;
+    order << m_chkCombined << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf
+          << m_cmdPrinterSetup << m_cmdClose;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -427,27 +412,13 @@ void ReportWindow::applyCaptions()
     const bool company = report == ReportMode::CompanySummaries;
     const bool isExport = m_mode.isExport;
     m_fraEmployees->setTitle(company ? t("Selected Company", "Compagnie sélectionnée") : t("Employees", "Employés"));
-    m_opt[1]->setText(t("Entire company", "Tous les employés"));
     m_fraYear->setTitle(t("Taxation Year", "Année fiscale"));
     m_chkYear[0]->setText(t("Current year (", "L'année courante (") + QString::number(m_ws.taxYear()) + QLatin1Char(')'));
     m_chkYear[1]->setText(t("Planning year (", "L'année prochaine (") + QString::number(m_ws.taxYear() + 1) + QLatin1Char(')'));
     m_fraSort->setTitle(t("Sort Employees By", "Trier les employés par :"));
-    const std::pair<int, QString> options[] = {
-        {2, t("Name", "Nom")},
-        {3, t("File number", "Numéro de dossier")},
-        {4, t("Province + name", "Province + nom")},
-        {5, t("Department + name", "Département + nom")},
-        {13, t("Purchase / lease cost", "Coût du véhicule / location")},
-        {6, t("All provinces", "Toutes les provinces")},
-        {7, t("Select:", "Choisir :")},
-        {8, t("All departments", "Tous")},
-        {9, t("Enter:", "Enrg. :")},
-        {10, t("Both reports", "Les deux rapports")},
-        {11, t("Federal only", "Fédéral seulement")},
-        {12, t("Quebec only", "Québec seulement")},
-    };
-    for (const auto& [i, text] : options)
-        m_opt[i]->setText(text);
+    for (const OptionRow& row : reportform::kReportOptions)
+        if (row.captionEn)
+            option(row.id)->setText(t(row.captionEn, row.captionFr));
     m_fraProv->setTitle(t("Provinces", "Provinces"));
     m_fraDept->setTitle(t("Departments", "Départements"));
     m_fraQue->setTitle(t("Quebec Employees", "Employés du Québec"));
@@ -467,8 +438,8 @@ void ReportWindow::applyCaptions()
     m_cmdPrinterSetup->setText(t("Printer &Setup", "&Configuration"));
     m_cmdClose->setText(t("&Close", "&Fermer"));
 
-    m_opt[0]->setVisible(!company);
-    m_opt[1]->setVisible(!company);
+    for (QRadioButton* b : buttons(OptionFrame::Employees))
+        b->setVisible(!company);
     m_lblCompanyName->setVisible(company);
     m_fraQue->setVisible(report == ReportMode::EmployeeDetail);
     m_fraReports->setVisible(company);
@@ -481,24 +452,36 @@ void ReportWindow::applyCaptions()
         w->setVisible(!isExport);
 }
 
+std::vector<QRadioButton*> ReportWindow::buttons(OptionFrame frame) const
+{
+    std::vector<QRadioButton*> list;
+    for (const OptionRow* row : reportform::optionsOf(frame))
+        list.push_back(option(row->id));
+    return list;
+}
+
+void ReportWindow::checkOne(OptionFrame frame, const std::function<bool(const OptionRow&)>& on)
+{
+    const std::vector<const OptionRow*> rows = reportform::optionsOf(frame);
+    QButtonGroup* group = option(rows.front()->id)->group();
+    if (group)
+        group->setExclusive(false);
+    for (const OptionRow* row : rows)
+        option(row->id)->setChecked(on(*row));
+    if (group)
+        group->setExclusive(true);
+}
+
 void ReportWindow::showChoices(const Choices& c)
 {
-    setOption(&m_opt[0], 2, c.entireCompany ? 1 : 0);
-    int quebec = -1;
-    for (int i = 0; i < 3; ++i)
-        if (c.quebec == kQuebecPages[i])
-            quebec = i;
-    setOption(&m_opt[10], 3, quebec);
-    QRadioButton* sorts[5];
-    int sort = -1;
-    for (int i = 0; i < 5; ++i) {
-        sorts[i] = m_opt[kSortOpts[i]];
-        if (c.sort == kSortOrders[i])
-            sort = i;
-    }
-    setOption(sorts, 5, sort);
-    setOption(&m_opt[6], 2, c.provAll ? 0 : 1);
-    setOption(&m_opt[8], 2, c.deptAll ? 0 : 1);
+    checkOne(OptionFrame::Employees,
+             [&](const OptionRow& r) { return (r.id == ReportOption::EntireCompany) == c.entireCompany; });
+    checkOne(OptionFrame::Quebec, [&](const OptionRow& r) { return c.quebec == r.quebec; });
+    checkOne(OptionFrame::Sort, [&](const OptionRow& r) { return c.sort == r.sort; });
+    checkOne(OptionFrame::Provinces,
+             [&](const OptionRow& r) { return (r.id == ReportOption::AllProvinces) == c.provAll; });
+    checkOne(OptionFrame::Departments,
+             [&](const OptionRow& r) { return (r.id == ReportOption::AllDepartments) == c.deptAll; });
     for (const ReportEntry& r : companyReports())
         box(r.id)->setChecked(c.reports[r.id]);
     m_chkCombined->setChecked(c.combined);
@@ -512,17 +495,17 @@ void ReportWindow::showChoices(const Choices& c)
 Choices ReportWindow::choices() const
 {
     Choices c;
-    c.entireCompany = m_opt[1]->isChecked();
+    c.entireCompany = option(ReportOption::EntireCompany)->isChecked();
     c.quebec.reset();
-    for (int i = 0; i < 3; ++i)
-        if (m_opt[10 + i]->isChecked())
-            c.quebec = kQuebecPages[i];
+    for (const OptionRow* row : reportform::optionsOf(OptionFrame::Quebec))
+        if (option(row->id)->isChecked())
+            c.quebec = row->quebec;
     c.sort.reset();
-    for (int i = 0; i < 5; ++i)
-        if (m_opt[kSortOpts[i]]->isChecked())
-            c.sort = kSortOrders[i];
-    c.provAll = !m_opt[7]->isChecked();
-    c.deptAll = !m_opt[9]->isChecked();
+    for (const OptionRow* row : reportform::optionsOf(OptionFrame::Sort))
+        if (option(row->id)->isChecked())
+            c.sort = row->sort;
+    c.provAll = !option(ReportOption::SelectProvince)->isChecked();
+    c.deptAll = !option(ReportOption::EnterDepartment)->isChecked();
     for (const ReportEntry& r : companyReports())
         c.reports[r.id] = box(r.id)->isChecked();
     c.combined = m_chkCombined->isChecked();
@@ -544,7 +527,7 @@ void ReportWindow::configureForm()
             context.currentEmployeeInQuebec = employee->Prov == "QC";
         context.quebecEmployees =
             m_ws.quebecEmployeeCount(m_ws.currentCompanyNumber());
-        m_opt[0]->setText(m_ws.currentEmployeeName());
+        option(ReportOption::Employee)->setText(m_ws.currentEmployeeName());
         m_lblCompanyName->setText(m_ws.currentCompanyName());
         Choices c = choices();
         const reportform::Enabling e = reportform::configure(m_mode, c, context);

@@ -8,6 +8,7 @@
 // The rules are in reportform.h; this file is the window and its runs.
 
 #include "reportmode.h"
+#include "reportoptions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -113,7 +115,13 @@ private:
     QPointer<PreviewWindow> m_preview;
 
     QGroupBox* m_fraEmployees = nullptr;
-    QRadioButton* m_opt[14] = {};
+    // The option buttons, by their names in reportoptions.h.
+    QRadioButton* m_opt[reportform::kReportOptionCount] = {};
+    QRadioButton* option(reportform::ReportOption o) const { return m_opt[reportform::indexOf(o)]; }
+    // A frame's buttons in the window's order.
+    std::vector<QRadioButton*> buttons(reportform::OptionFrame frame) const;
+    // Checks the buttons of a frame for which `on` holds, and no other.
+    void checkOne(reportform::OptionFrame frame, const std::function<bool(const reportform::OptionRow&)>& on);
     QLabel* m_lblCompanyName = nullptr;
     QGroupBox* m_fraYear = nullptr;
     QCheckBox* m_chkYear[2] = {};
