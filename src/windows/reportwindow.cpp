@@ -242,14 +242,41 @@ PreviewWindow* ReportWindow::preview() const
     return m_preview;
 }
 
-void ReportWindow::build()
-{
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+// A button of the window's bottom row.
+struct ReportWindow::PushButton {
+    const char* name;
+    const char* captionEn;
+    const char* captionFr;
+    QPushButton* ReportWindow::*button;
+    void (ReportWindow::*click)();
+    bool printing; // a printer's button: hidden in the export window
+};
 
+std::span<const ReportWindow::PushButton> ReportWindow::pushButtons()
+{
+    static const PushButton buttons[] = {
+        {"cmdExport", "&Export", "&Exporter", &ReportWindow::m_cmdExport, &ReportWindow::exportData, false},
+        {"cmdPrint", "&Print", "&Imprimer", &ReportWindow::m_cmdPrint, &ReportWindow::print, true},
+        {"cmdPreview", "P&review", "&Aperçu", &ReportWindow::m_cmdPreview, &ReportWindow::previewReports, true},
+        {"cmdSavePdf", "Save as P&DF", "Enregistrer en &PDF", &ReportWindow::m_cmdSavePdf, &ReportWindow::savePdf,
+         true},
+        {"cmdPrinterSetup", "Printer &Setup", "&Configuration", &ReportWindow::m_cmdPrinterSetup,
+         &ReportWindow::printerSetup, true},
+        {"cmdClose", "&Close", "&Fermer", &ReportWindow::m_cmdClose, &ReportWindow::closeWindow, false},
+    };
+    return buttons;
+}
+
+void ReportWindow::closeWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void ReportWindow::makeOptions()
+{
     // The option buttons from their table, the buttons of a frame in one
     // group.
     std::map<OptionFrame, QButtonGroup*> groups;
@@ -263,6 +290,38 @@ void ReportWindow::build()
             group = new QButtonGroup(this);
         group->addButton(m_opt[i]);
     }
+}
+
+// The province box and the department box beside their options.
+void ReportWindow::makeFilterBoxes()
+{
+    m_comProv = new QComboBox(this);
+    m_comProv->setObjectName(QStringLiteral("comProv"));
+    m_comProv->setEditable(true);
+    m_comProv->setInsertPolicy(QComboBox::NoInsert);
+    for (const std::string& code : provinceCodes())
+        m_comProv->addItem(QString::fromStdString(code));
+    m_comProv->lineEdit()->setMaxLength(2);
+    m_comProv->setMinimumContentsLength(3);
+    m_comProv->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    capitals(m_comProv->lineEdit());
+    m_comProv->installEventFilter(this);
+    m_txtDept = new QLineEdit(this);
+    m_txtDept->setObjectName(QStringLiteral("txt0"));
+    m_txtDept->setMaxLength(6);
+    m_txtDept->setMaximumWidth(m_txtDept->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
+    capitals(m_txtDept);
+}
+
+void ReportWindow::build()
+{
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    makeOptions();
     // A frame's buttons one under the other; tab follows them.
     QList<QWidget*> order;
     const auto optionFrame = [this, &order](const char* name, OptionFrame f) {
@@ -314,22 +373,7 @@ void ReportWindow::build()
     m_fraSort = optionFrame("fraSort", OptionFrame::Sort);
     right->addWidget(m_fraSort);
 
-    m_comProv = new QComboBox(this);
-    m_comProv->setObjectName(QStringLiteral("comProv"));
-    m_comProv->setEditable(true);
-    m_comProv->setInsertPolicy(QComboBox::NoInsert);
-    for (const std::string& code : provinceCodes())
-        m_comProv->addItem(QString::fromStdString(code));
-    m_comProv->lineEdit()->setMaxLength(2);
-    m_comProv->setMinimumContentsLength(3);
-    m_comProv->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    capitals(m_comProv->lineEdit());
-    m_comProv->installEventFilter(this);
-    m_txtDept = new QLineEdit(this);
-    m_txtDept->setObjectName(QStringLiteral("txt0"));
-    m_txtDept->setMaxLength(6);
-    m_txtDept->setMaximumWidth(m_txtDept->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
-    capitals(m_txtDept);
+    makeFilterBoxes();
     // "All ..." above, and the option that picks one beside its box.
     const auto filterFrame = [this, right, &order](const char* name, OptionFrame f, QWidget* box) {
         QGroupBox* g = frame(name, this);
@@ -364,32 +408,16 @@ void ReportWindow::build()
     printerRow->addWidget(m_lblPrinter);
     printerRow->addWidget(m_txtCurrentPrinter, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const auto button = [this, buttons](const char* name) {
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    for (const PushButton& row : pushButtons()) {
         auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
+        b->setObjectName(QLatin1String(row.name));
         b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_cmdExport = button("cmdExport");
-    m_cmdPrint = button("cmdPrint");
-    m_cmdPreview = button("cmdPreview");
-    m_cmdSavePdf = button("cmdSavePdf");
-    m_cmdPrinterSetup = button("cmdPrinterSetup");
-    m_cmdClose = button("cmdClose");
-    connect(m_cmdExport, &QPushButton::clicked, this, &ReportWindow::exportData);
-    connect(m_cmdPrint, &QPushButton::clicked, this, &ReportWindow::print);
-    connect(m_cmdPreview, &QPushButton::clicked, this, &ReportWindow::previewReports);
-    connect(m_cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::savePdf);
-    connect(m_cmdPrinterSetup, &QPushButton::clicked, this, &ReportWindow::printerSetup);
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+        buttonRow->addWidget(b);
+        connect(b, &QPushButton::clicked, this, row.click);
+        this->*row.button = b;
+    }
 
     // Tab goes down the left column, then down the right one, then below.
     order << m_chkCombined << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf
@@ -402,7 +430,7 @@ void ReportWindow::build()
     layout->addWidget(m_chkCombined);
     layout->addWidget(m_chkBlankForm);
     layout->addLayout(printerRow);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow);
     layout->addStretch(1);
 }
 
@@ -431,12 +459,8 @@ void ReportWindow::applyCaptions()
                                         : t("Print a single blank form", "Imprimer un formulaire blanc"));
     m_lblPrinter->setText(t("Printer:", "Imprimante :"));
     m_txtCurrentPrinter->setText(currentPrinterDescription());
-    m_cmdExport->setText(t("&Export", "&Exporter"));
-    m_cmdPrint->setText(t("&Print", "&Imprimer"));
-    m_cmdPreview->setText(t("P&review", "&Aperçu"));
-    m_cmdSavePdf->setText(t("Save as P&DF", "Enregistrer en &PDF"));
-    m_cmdPrinterSetup->setText(t("Printer &Setup", "&Configuration"));
-    m_cmdClose->setText(t("&Close", "&Fermer"));
+    for (const PushButton& row : pushButtons())
+        (this->*row.button)->setText(t(row.captionEn, row.captionFr));
 
     for (QRadioButton* b : buttons(OptionFrame::Employees))
         b->setVisible(!company);
@@ -447,9 +471,11 @@ void ReportWindow::applyCaptions()
     m_cmdExport->setVisible(company);
     for (const ReportEntry& r : companyReports())
         box(r.id)->setVisible(reportform::boxShown(m_mode, r));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_lblPrinter, m_txtCurrentPrinter, m_cmdPrint, m_cmdPreview,
-                                                      m_cmdSavePdf, m_cmdPrinterSetup})
-        w->setVisible(!isExport);
+    m_lblPrinter->setVisible(!isExport);
+    m_txtCurrentPrinter->setVisible(!isExport);
+    for (const PushButton& row : pushButtons())
+        if (row.printing)
+            (this->*row.button)->setVisible(!isExport);
 }
 
 std::vector<QRadioButton*> ReportWindow::buttons(OptionFrame frame) const

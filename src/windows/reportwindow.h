@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QButtonGroup;
@@ -93,6 +94,12 @@ protected:
 private:
     ReportWindow(MainWindow& main, reportform::Mode mode);
     void build();
+    void makeOptions();
+    void makeFilterBoxes();
+    struct PushButton;
+    // The buttons of the bottom row, left to right.
+    static std::span<const PushButton> pushButtons();
+    void closeWindow();
     void applyCaptions();
     void showChoices(const reportform::Choices& c);
     void runReports(reports::RunOutput output);
