@@ -2,8 +2,10 @@
 
 #include "settings/settings.h"
 #include "windows/exportfile.h"
+#include "windows/reportoptions.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -257,6 +259,43 @@ TEST_F(ReportWindowTest, ModesShowTheirChoices)
         EXPECT_EQ(child<QCheckBox>(w, "chkReports4")->isVisibleTo(w), c.reports && !c.employeeLists) << c.title;
         w->parentWidget()->close();
         settle();
+    }
+}
+
+TEST_F(ReportWindowTest, EachOptionIsBuiltFromItsRowAndRememberedUnderItsSetting)
+{
+    addEmployee("Adams, Ann", "ON");
+    addEmployee("Roy, Luc", "QC");
+    using reportform::OptionRow;
+    using reportform::ReportOption;
+    // The keys the users' settings files hold, by button: the second of two
+    // buttons clears the first's.
+    const std::pair<const char*, const char*> stored[] = {
+        {nullptr, nullptr},           {"ReportEmpAll", "True"},    {"ReportSortName", "True"},
+        {"ReportSortFile", "True"},   {"ReportSortProv", "True"},  {"ReportSortDept", "True"},
+        {"ReportProvAll", "True"},    {"ReportProvAll", "False"},  {"ReportDeptAll", "True"},
+        {"ReportDeptAll", "False"},   {"ReportQueBoth", "True"},   {"ReportQueFedOnly", "True"},
+        {"ReportQueQueOnly", "True"}, {"ReportSortCost", "True"},
+    };
+    for (const OptionRow& row : reportform::kReportOptions) {
+        if (row.id == ReportOption::Employee)
+            continue;
+        const QString name = QStringLiteral("opt%1").arg(reportform::indexOf(row.id));
+        SCOPED_TRACE(name.toStdString());
+        ReportWindow* w = open(ReportMode::EmployeeDetail);
+        ASSERT_NE(w, nullptr);
+        auto* button = child<QRadioButton>(w, name.toLatin1().constData());
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.captionEn));
+        // A frame's buttons exclude one another, and no other.
+        const std::vector<const OptionRow*> frame = reportform::optionsOf(row.frame);
+        EXPECT_EQ(button->group()->buttons().size(), static_cast<qsizetype>(frame.size()));
+        QTest::mouseClick(child<QRadioButton>(w, "opt1"), Qt::LeftButton); // the whole company: every frame open
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(button->isChecked());
+        child<QPushButton>(w, "cmdClose")->click();
+        settle();
+        const auto& [key, value] = stored[reportform::indexOf(row.id)];
+        EXPECT_EQ(ws.settings().get(SettingKey{SettingsApp::Title, "Settings", key, nullptr}), QLatin1String(value));
     }
 }
 
