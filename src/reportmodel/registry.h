@@ -6,8 +6,8 @@
 // printed pages in reports/ (pagerenderers.h) and its CSV table in exchange/
 // (exporttables.h). Those two are siblings that never link each other, and
 // this layer may not name either, so each keeps a table of its own keyed by
-// the report (reportId); the rows here say which of the two a report has (`printed`,
-// `exported`), and a test holds the three tables to one another.
+// the report (reportId); the rows here say which of the two a report has
+// (`printed`, `exported`), and a test holds the three tables to one another.
 //
 // A new report: a row here, its page renderer and/or its CSV renderer in
 // those two tables, keyed by its command name. Its identity, box, the
