@@ -87,7 +87,7 @@ QStringList reportWords()
         if (!r.printed)
             continue;
         words << QLatin1String(r.commandName);
-        if (r.id == reportmodel::ReportId::Detail)
+        if (r.id == reportmodel::reportId("detail"))
             words << QLatin1String(kElection);
     }
     return words;
@@ -117,7 +117,7 @@ ParsedRequest readRequest(const StoreArgs& a)
     for (const QString& word : a.value("--report").split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString w = word.trimmed().toLower();
         const bool election = w == QLatin1String(kElection);
-        const ReportEntry* found = election ? &reportmodel::reportEntry(reportmodel::ReportId::Detail)
+        const ReportEntry* found = election ? &reportmodel::reportEntry(reportmodel::reportId("detail"))
                                             : reportmodel::reportNamed(w);
         if (!found || !found->printed)
             throw BadValue{QStringLiteral("--report: \"%1\" is not %2").arg(word, orList(reportWords()))};
@@ -213,7 +213,7 @@ public:
                 continue;
             QString& lines = r.mode == reportmodel::ReportMode::CompanySummaries ? company : perVehicle;
             lines += reportmodel::reportHelpLine(r, false);
-            if (r.id == reportmodel::ReportId::Detail)
+            if (r.id == reportmodel::reportId("detail"))
                 lines += QStringLiteral("  election   detailed computation followed by the election form where the optional\n"
                                         "             method gives the lower benefit\n");
         }

@@ -6,11 +6,11 @@
 #include "core/dialogue.h"
 #include "core/errors.h"
 #include "reportmodel/runmessages.h"
+#include "reportmodel/runrows.h"
 #include "store/engines/engineerror.h"
 #include "store/store.h"
 
-#include <algorithm>
-#include <map>
+#include <optional>
 
 namespace kilvara::exchange {
 
@@ -20,39 +20,10 @@ ExportResult runExport(const Session& session, store::Connection& db, const Comp
                        const ExportRequest& request, const YearTables& tables, const PerKmRates& rates)
 {
     ExportResult result;
-    const ReportChoices& choices = request.choices;
-    if (!choices.yearCur && !choices.yearPlan) {
-        tellNoYear(session);
+    std::optional<RunRows> rows =
+        RunRows::open(session, db, company, request.choices, tables, rates, RowsKept::Walked, &request.tables);
+    if (!rows)
         return result;
-    }
-    std::vector<Year> years;
-    if (choices.yearCur)
-        years.push_back(tables.year(Year::Cur));
-    if (choices.yearPlan)
-        years.push_back(tables.year(Year::Plan));
-
-    // What each year's selection holds; its rows are read when a table
-    // walks them, so that nothing of the fleet is held.
-    YearSelections selections;
-    try {
-        selections = openSelections(db, company, choices, years);
-    } catch (const store::EngineError& e) {
-        errorMsg(session, "PrintReports.SelectRecords", {}, e.info());
-        return result;
-    }
-    const SelectionSource& first = selections[years.front()];
-    if (noRows(selections)) {
-        tellNoMatch(session);
-        return result;
-    }
-    if (choices.sort == SortOrder::Cost)
-        tellCostSort(session);
-    if (choices.combine && first.unCombinableCount > 0)
-        tellUnCombinable(session, first.unCombinableCount, first.rowsUpToTwo);
-    if (request.tables.empty()) {
-        tellNoReport(session);
-        return result;
-    }
 
     // The file is written whole: a failure leaves no cut file behind.
     csv::FileWriter out(request.path, request.replace);
@@ -61,33 +32,17 @@ ExportResult runExport(const Session& session, store::Connection& db, const Comp
         errorMsg(session, context, {}, ErrorInfo{fileError.number, fileError.description.toStdString()});
     };
     std::string context; // the procedure of the table being written
-    YearSelections quebec; // the Quebec-only tables' own selections
-    for (const ReportEntry& entry : kReports) {
-        const ReportId table = entry.id;
-        if (!entry.exported ||
-            std::find(request.tables.begin(), request.tables.end(), table) == request.tables.end())
-            continue;
-        const bool quebecOnly = entry.quebecOnly;
-        if (quebecOnly) {
-            try {
-                quebec = openSelections(db, company, choices, years, true);
-            } catch (const store::EngineError& e) {
-                errorMsg(session, "PrintReports.SelectRecords", {}, e.info());
-                return result;
-            }
-            if (!request.skipEmptyTables && noRows(quebec)) {
-                tellNoMatch(session);
-                return result;
-            }
-        }
+    for (const ReportEntry* entry : chosenReports(request.tables, &ReportEntry::exported)) {
+        const ReportId table = entry->id;
+        if (!rows->prepare(*entry, request.skipEmptyTables))
+            return result;
         context = std::string("PrintReports.") + exportProcedureName(table);
         if (!out.isOpen() && !out.open(&fileError)) {
             reportFile(context);
             return result;
         }
-        for (Year y : years) {
-            ReportModel model(company, y, tables, rates, (quebecOnly ? quebec : selections)[y].rows);
-            model.setNumbers(session.numbers);
+        for (Year y : rows->years()) {
+            const ReportModel model = rows->model(*entry, y);
             if (request.skipEmptyTables && model.empty()) {
                 result.emptyTables.emplace_back(table, y);
                 continue;

@@ -21,6 +21,7 @@ class Connection;
 namespace kilvara::exchange {
 
 using reportmodel::ReportId;
+using reportmodel::reportId;
 
 struct ExportRequest {
     reportmodel::ReportChoices choices;

@@ -56,6 +56,19 @@ bool opening(const LineSink& out, const ReportModel& model, const Texts& t, cons
            out({t("Company:  ", "Compagnie : ") + toQString(c.Name1)});
 }
 
+// The company totals line: the label, an empty cell under each of the
+// table's `textCells` other text columns, then the amounts (an empty cell
+// where a column has none).
+QStringList totalsLine(const Texts& t, int textCells, const TotalsRow& row, const Figures& f)
+{
+    QStringList line{t(TotalsRow::labelEn, TotalsRow::labelFr)};
+    for (int i = 0; i < textCells; ++i)
+        line << QString();
+    for (const std::optional<Money>& m : row.amounts)
+        line << (m ? f.dollars(*m) : QString());
+    return line;
+}
+
 bool closing(const LineSink& out)
 {
     return out({QString()});
@@ -88,10 +101,7 @@ bool exportTBSummaryReport(const ReportModel& model, const LineSink& out)
                         f.dollars(b.federal), queText});
         },
         &stopped);
-    return !stopped &&
-           out({t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), f.dollars(table.totalFederal),
-                anyQuebec ? f.dollars(table.totalQuebec) : QString()}) &&
-           closing(out);
+    return !stopped && out(totalsLine(t, 3, table.totals(), f)) && closing(out);
 }
 
 bool exportEmployeeVehicleList(const ReportModel& model, const LineSink& out)
@@ -161,15 +171,7 @@ bool exportPayPeriodReport(const ReportModel& model, const LineSink& out)
             return out(line);
         },
         &stopped);
-    if (stopped)
-        return false;
-    QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString(), QString(), QString()};
-    amounts(totals, table.totalFederal);
-    if (anyQuebec)
-        amounts(totals, table.totalQuebec);
-    else
-        totals << QString() << QString() << QString();
-    return out(totals) && closing(out);
+    return !stopped && out(totalsLine(t, 5, table.totals(), f)) && closing(out);
 }
 
 bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
@@ -206,11 +208,7 @@ bool exportTaxReport(const ReportModel& model, bool bGst, const LineSink& out)
             return out(line);
         },
         &stopped);
-    if (stopped)
-        return false;
-    QStringList totals{t("COMPANY TOTALS:", "TOTAUX :"), QString(), QString(), QString()};
-    amounts(totals, table.standby, table.opCost, table.tax);
-    return out(totals) && closing(out);
+    return !stopped && out(totalsLine(t, 3, table.totals(), f)) && closing(out);
 }
 
 bool exportEmplOnlyList(const ReportModel& model, const LineSink& out)
@@ -272,13 +270,13 @@ bool exportQst(const ReportModel& model, const LineSink& out)
 
 // The CSV table of each report of the registry that is exported.
 const std::pair<ReportId, CsvRenderer> kCsvRenderers[] = {
-    {ReportId::Summary, {exportTBSummaryReport, "ExportTBSummaryReport"}},
-    {ReportId::EmployeeVehicleList, {exportEmployeeVehicleList, "ExportEmployeeVehicleList"}},
-    {ReportId::PayPeriod, {exportPayPeriodReport, "ExportPayPeriodReport"}},
-    {ReportId::Gst, {exportGst, "ExportTaxReport"}},
-    {ReportId::Qst, {exportQst, "ExportTaxReport"}},
-    {ReportId::EmployeeList, {exportEmplOnlyList, "ExportEmplOnlyList"}},
-    {ReportId::VehicleList, {exportVehicleList, "ExportVehicleList"}},
+    {reportId("summary"), {exportTBSummaryReport, "ExportTBSummaryReport"}},
+    {reportId("list"), {exportEmployeeVehicleList, "ExportEmployeeVehicleList"}},
+    {reportId("payperiod"), {exportPayPeriodReport, "ExportPayPeriodReport"}},
+    {reportId("gst"), {exportGst, "ExportTaxReport"}},
+    {reportId("qst"), {exportQst, "ExportTaxReport"}},
+    {reportId("employees"), {exportEmplOnlyList, "ExportEmplOnlyList"}},
+    {reportId("vehicles"), {exportVehicleList, "ExportVehicleList"}},
 };
 
 } // namespace

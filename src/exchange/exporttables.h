@@ -32,6 +32,7 @@ bool exportEmplOnlyList(const reportmodel::ReportModel& model, const LineSink& o
 bool exportVehicleList(const reportmodel::ReportModel& model, const LineSink& out);
 
 using reportmodel::ReportId;
+using reportmodel::reportId;
 
 // The CSV renderer of a report: the function that writes its table and the
 // name its errors are reported under ("PrintReports." + procedure).

@@ -29,7 +29,7 @@ ReportId rowReportOf(ReportMode mode)
     for (const ReportEntry& r : kReports)
         if (r.mode == mode && mode != ReportMode::CompanySummaries)
             return r.id;
-    return ReportId::Detail;
+    return reportId("detail");
 }
 
 QString reportHelpLine(const ReportEntry& r, bool exported)
@@ -51,23 +51,21 @@ const char* exportedTableNames()
     return names.constData();
 }
 
+std::optional<SettingKey> rememberedSetting(const ReportEntry& r)
+{
+    if (!r.rememberedKey)
+        return std::nullopt;
+    return SettingKey{SettingsApp::Title, "Settings", r.rememberedKey, "0"};
+}
+
 QString reportWindowTitle(ReportMode mode, bool isExport, bool french)
 {
     if (isExport)
         return french ? QStringLiteral("Exporter les données") : QStringLiteral("Export Kilvara Auto Data");
-    if (french)
-        return QStringLiteral("Imprimer les rapports");
-    switch (mode) {
-    case ReportMode::CompanySummaries:
-        return QStringLiteral("Print Company Summary Reports");
-    case ReportMode::EmployeeDetail:
-        return QStringLiteral("Print Employee Detail Report");
-    case ReportMode::DataEntryForm:
-        return QStringLiteral("Print Data Entry Form");
-    case ReportMode::MileageLog:
-        return QStringLiteral("Print Mileage Log");
-    }
-    return {};
+    if (mode == ReportMode::CompanySummaries)
+        return french ? QStringLiteral("Imprimer les rapports") : QStringLiteral("Print Company Summary Reports");
+    const ReportEntry& r = reportEntry(rowReportOf(mode));
+    return QString::fromUtf8(french ? r.windowTitleFr : r.windowTitleEn);
 }
 
 } // namespace kilvara::reportmodel

@@ -6,12 +6,13 @@
 // printed pages in reports/ (pagerenderers.h) and its CSV table in exchange/
 // (exporttables.h). Those two are siblings that never link each other, and
 // this layer may not name either, so each keeps a table of its own keyed by
-// ReportId; the rows here say which of the two a report has (`printed`,
-// `exported`), and a test holds the three tables to one another.
+// the report (reportId); the rows here say which of the two a report has
+// (`printed`, `exported`), and a test holds the three tables to one another.
 //
 // A new report: a row here, its page renderer and/or its CSV renderer in
-// those two tables. Its box, command-line name, order in a run and in an
-// export file all follow from the row.
+// those two tables, keyed by its command name. Its identity, box, the
+// setting that remembers the box, its window's caption, command-line name,
+// order in a run and in an export file all follow from the row.
 
 #include "settings/settings.h"
 
@@ -19,7 +20,8 @@
 
 #include <array>
 #include <cstddef>
-#include <span>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace kilvara::reportmodel {
@@ -33,41 +35,30 @@ enum class ReportMode {
     MileageLog,           // mileage log per vehicle and year
 };
 
-// Every report, in the order a run draws them and an export file holds them.
-enum class ReportId {
-    Summary,
-    EmployeeVehicleList,
-    PayPeriod,
-    Gst,
-    Qst,
-    EmployeeList,
-    VehicleList,
-    Detail,
-    DataEntryForm,
-    MileageLog,
+// A report's identity: its row in kReports, the order a run draws the
+// reports and an export file holds them. Code that names a report does so
+// by its command name, `reportId("qst")`, checked when the program is
+// compiled; a new report needs no name of its own beside its row.
+class ReportId {
+public:
+    constexpr ReportId() = default;
+    constexpr explicit ReportId(std::size_t index) : m_index(index) {}
+    constexpr std::size_t index() const { return m_index; }
+    constexpr bool operator==(const ReportId&) const = default;
+
+private:
+    std::size_t m_index = 0;
 };
-inline constexpr std::size_t kReportCount = 10;
 
 constexpr std::size_t indexOf(ReportId id)
 {
-    return static_cast<std::size_t>(id);
-}
-
-// The renderer a layer's table keyed by report gives a report; nullptr
-// when the report has none there.
-template <class Renderer, std::size_t N>
-const Renderer* rendererOf(const std::pair<ReportId, Renderer> (&table)[N], ReportId id)
-{
-    for (const auto& [report, renderer] : table)
-        if (report == id)
-            return &renderer;
-    return nullptr;
+    return id.index();
 }
 
 struct ReportEntry {
-    ReportId id;
     ReportMode mode;
-    // The name the `report` and `export` commands take.
+    // The name the `report` and `export` commands take, and the name the
+    // program's own code and the renderers' tables know the report by.
     const char* commandName;
     // The caption of its box in the report window (company summaries), or
     // the menu entry that opens its window (one-page documents).
@@ -81,55 +72,90 @@ struct ReportEntry {
     // Lists the Quebec employees whatever the province choice, and cannot
     // be chosen for a company without any.
     bool quebecOnly;
-    // The setting that remembers its box; null when the box is not
-    // remembered.
-    const SettingKey* remembered;
+    // The key of the setting ("Settings" section of the year's settings)
+    // that remembers its box; null when the box is not remembered.
+    const char* rememberedKey;
+    // The caption of the report window that prints it alone (a one-page
+    // document); null for a report of the company summaries' window.
+    const char* windowTitleEn;
+    const char* windowTitleFr;
     // What the commands' help says it is, then what its pages are or what
     // its exported table holds beside that ("" when nothing more).
     const char* help;
     const char* printedHelp;
     const char* exportedHelp;
+    // Set by the registry: the row's place.
+    ReportId id{};
 };
 
-// clang-format off
-inline constexpr ReportEntry kReports[] = {
-    {ReportId::Summary, ReportMode::CompanySummaries, "summary",
-     "Taxable Benefits Summary", "Sommaire avantage", true, true, true, false, &setting::Report0,
-     "taxable benefits summary", "", ", one line per employee"},
-    {ReportId::EmployeeVehicleList, ReportMode::CompanySummaries, "list",
-     "Employee/Vehicle List", "Employés et véhicules", true, true, true, false, &setting::Report1,
-     "employee and vehicle list", " (landscape)", ", one line per vehicle"},
-    {ReportId::PayPeriod, ReportMode::CompanySummaries, "payperiod",
-     "Taxable Benefits per Pay Period", "Avantages par période de paie", true, true, true, false, &setting::Report2,
-     "taxable benefits per pay period", "", ""},
-    {ReportId::Gst, ReportMode::CompanySummaries, "gst",
-     "Remittable G.S.T.", "Remise T.P.S.", true, true, false, false, &setting::Report3,
-     "remittable GST/HST", "", ""},
-    {ReportId::Qst, ReportMode::CompanySummaries, "qst",
-     "Remittable Q.S.T.", "Remise T.V.Q.", true, true, false, true, &setting::Report4,
-     "remittable QST (Quebec employees)", "", ""},
-    {ReportId::EmployeeList, ReportMode::CompanySummaries, "employees",
-     "Employee List", "Employés", false, true, true, false, nullptr, "employee list", "", ""},
-    {ReportId::VehicleList, ReportMode::CompanySummaries, "vehicles",
-     "Vehicle List", "Véhicules", false, true, true, false, nullptr, "vehicle list", "", ""},
-    {ReportId::Detail, ReportMode::EmployeeDetail, "detail",
-     "Employee Detailed Computation", "Détails de calcul par employé(e)", true, false, false, false, nullptr,
-     "detailed computation (federal, and Quebec for Quebec employees)", "", ""},
-    {ReportId::DataEntryForm, ReportMode::DataEntryForm, "dataentry",
-     "Data Entry Form", "Formulaire de saisie", true, false, false, false, nullptr, "data entry form", "", ""},
-    {ReportId::MileageLog, ReportMode::MileageLog, "mileage",
-     "Mileage Log", "Registre du kilométrage", true, false, false, false, nullptr, "mileage log", "", ""},
-};
-// clang-format on
-static_assert(std::size(kReports) == kReportCount);
-constexpr bool rowsInIdOrder()
+// The rows, each given its identity by its place.
+template <std::size_t N>
+consteval std::array<ReportEntry, N> numbered(const ReportEntry (&rows)[N])
 {
-    for (std::size_t i = 0; i < kReportCount; ++i)
-        if (indexOf(kReports[i].id) != i)
-            return false;
-    return true;
+    std::array<ReportEntry, N> numbered{};
+    for (std::size_t i = 0; i < N; ++i) {
+        numbered[i] = rows[i];
+        numbered[i].id = ReportId(i);
+    }
+    return numbered;
 }
-static_assert(rowsInIdOrder(), "the rows stand in the order of ReportId");
+
+// Every report, in the order a run draws them and an export file holds them.
+// clang-format off
+inline constexpr auto kReports = numbered({
+    {ReportMode::CompanySummaries, "summary",
+     "Taxable Benefits Summary", "Sommaire avantage", true, true, true, false, "Report0", nullptr, nullptr,
+     "taxable benefits summary", "", ", one line per employee"},
+    {ReportMode::CompanySummaries, "list",
+     "Employee/Vehicle List", "Employés et véhicules", true, true, true, false, "Report1", nullptr, nullptr,
+     "employee and vehicle list", " (landscape)", ", one line per vehicle"},
+    {ReportMode::CompanySummaries, "payperiod",
+     "Taxable Benefits per Pay Period", "Avantages par période de paie", true, true, true, false, "Report2",
+     nullptr, nullptr, "taxable benefits per pay period", "", ""},
+    {ReportMode::CompanySummaries, "gst",
+     "Remittable G.S.T.", "Remise T.P.S.", true, true, false, false, "Report3", nullptr, nullptr,
+     "remittable GST/HST", "", ""},
+    {ReportMode::CompanySummaries, "qst",
+     "Remittable Q.S.T.", "Remise T.V.Q.", true, true, false, true, "Report4", nullptr, nullptr,
+     "remittable QST (Quebec employees)", "", ""},
+    {ReportMode::CompanySummaries, "employees",
+     "Employee List", "Employés", false, true, true, false, nullptr, nullptr, nullptr, "employee list", "", ""},
+    {ReportMode::CompanySummaries, "vehicles",
+     "Vehicle List", "Véhicules", false, true, true, false, nullptr, nullptr, nullptr, "vehicle list", "", ""},
+    {ReportMode::EmployeeDetail, "detail",
+     "Employee Detailed Computation", "Détails de calcul par employé(e)", true, false, false, false, nullptr,
+     "Print Employee Detail Report", "Imprimer les rapports",
+     "detailed computation (federal, and Quebec for Quebec employees)", "", ""},
+    {ReportMode::DataEntryForm, "dataentry",
+     "Data Entry Form", "Formulaire de saisie", true, false, false, false, nullptr,
+     "Print Data Entry Form", "Imprimer les rapports", "data entry form", "", ""},
+    {ReportMode::MileageLog, "mileage",
+     "Mileage Log", "Registre du kilométrage", true, false, false, false, nullptr,
+     "Print Mileage Log", "Imprimer les rapports", "mileage log", "", ""},
+});
+// clang-format on
+inline constexpr std::size_t kReportCount = kReports.size();
+
+// The report a command name names, for code that names one; a name no row
+// has does not compile.
+consteval ReportId reportId(std::string_view commandName)
+{
+    for (const ReportEntry& r : kReports)
+        if (std::string_view(r.commandName) == commandName)
+            return r.id;
+    throw "no report has this command name";
+}
+
+// The renderer a layer's table keyed by report gives a report; nullptr
+// when the report has none there.
+template <class Renderer, std::size_t N>
+constexpr const Renderer* rendererOf(const std::pair<ReportId, Renderer> (&table)[N], ReportId id)
+{
+    for (const auto& [report, renderer] : table)
+        if (report == id)
+            return &renderer;
+    return nullptr;
+}
 
 // The row of a report.
 const ReportEntry& reportEntry(ReportId id);
@@ -147,7 +173,12 @@ QString reportHelpLine(const ReportEntry& r, bool exported);
 // The command names of the reports with a CSV table, joined by commas.
 const char* exportedTableNames();
 
-// The report window's caption in a mode (the export window when `isExport`).
+// The setting that remembers a report's box; none when it is not remembered.
+std::optional<SettingKey> rememberedSetting(const ReportEntry& r);
+
+// The report window's caption in a mode (the export window when `isExport`):
+// the company summaries' and the export window's own, or the caption of the
+// row whose window the mode opens.
 QString reportWindowTitle(ReportMode mode, bool isExport, bool french);
 
 // A choice of reports: one flag per report.

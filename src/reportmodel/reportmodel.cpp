@@ -34,7 +34,32 @@ PayPeriodAmounts spread(Money total, Money included, int payPeriods, int toDate)
     return {total, included, perPayAmount(total, included, payPeriods, toDate)};
 }
 
+// The three amounts of a pay-period total, none when `shown` is false.
+void addAmounts(TotalsRow& row, const PayPeriodAmounts& a, bool shown)
+{
+    for (Money m : {a.total, a.included, a.perPay})
+        row.amounts.push_back(shown ? std::optional<Money>(m) : std::nullopt);
+}
+
 } // namespace
+
+TotalsRow BenefitTable::totals() const
+{
+    return {{totalFederal, anyQuebec ? std::optional<Money>(totalQuebec) : std::nullopt}};
+}
+
+TotalsRow PayPeriodTable::totals() const
+{
+    TotalsRow row;
+    addAmounts(row, totalFederal, true);
+    addAmounts(row, totalQuebec, anyQuebec);
+    return row;
+}
+
+TotalsRow TaxTable::totals() const
+{
+    return {{standby, opCost, tax.standbyTax, tax.opCostTax, tax.total}};
+}
 
 ReportModel::ReportModel(const Company& company, Year year, const YearTables& tables, const PerKmRates& rates,
                          std::vector<JoinedRow> rows)

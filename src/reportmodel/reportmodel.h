@@ -28,6 +28,16 @@ struct EmployeeRows {
     std::size_t last = 0;
 };
 
+// The company totals line of a table: its label, then one amount for each
+// amount column of the table in order; a column that has no total in this
+// table (the Quebec columns when nobody works in Quebec) has none and is
+// left empty. Paper and file draw the same line.
+struct TotalsRow {
+    static constexpr const char* labelEn = "COMPANY TOTALS:";
+    static constexpr const char* labelFr = "TOTAUX :";
+    std::vector<std::optional<Money>> amounts;
+};
+
 // One employee's taxable benefits (the summary's line).
 struct BenefitLine {
     const Employee* employee = nullptr;
@@ -40,6 +50,8 @@ struct BenefitTable {
     Money totalFederal;
     Money totalQuebec;
     bool anyQuebec = false; // the Quebec column is shown
+    // Federal, Quebec.
+    TotalsRow totals() const;
 };
 
 // One employee's benefit spread over the remaining pay periods.
@@ -62,6 +74,8 @@ struct PayPeriodTable {
     PayPeriodAmounts totalFederal;
     PayPeriodAmounts totalQuebec;
     bool anyQuebec = false;
+    // Total, to date and per pay, federal then Quebec.
+    TotalsRow totals() const;
 };
 
 // The GST/HST or QST included in one employee's benefits.
@@ -82,6 +96,8 @@ struct TaxTable {
     Money standby;
     Money opCost;
     RemitAmounts tax;
+    // Standby charge, operating cost, the tax in each, the total tax.
+    TotalsRow totals() const;
 };
 
 // The consecutive rows of one employee while a table walks them.

@@ -3,6 +3,7 @@
 // and vehicle is printed; usage and reimbursements are always blank lines.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "engine/benefit.h"
 #include "core/session.h"

@@ -2,6 +2,7 @@
 // jurisdiction was worked out, on one page.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "core/session.h"
 #include "engine/benefit.h"

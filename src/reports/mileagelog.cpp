@@ -2,6 +2,7 @@
 // lines for the trips filling the page.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "settings/qtconvert.h"
 

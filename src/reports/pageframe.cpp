@@ -77,6 +77,21 @@ QString dollars(const Canvas& c, std::int64_t n)
     return reportFigures(c).dollars(n);
 }
 
+void printTotals(Canvas& c, double y, const Texts& t, double labelX, bool boldLabel, std::span<const double> columns,
+                 const reportmodel::TotalsRow& row, const QString& sample)
+{
+    c.setBold(boldLabel);
+    c.printText(labelX, y, t(reportmodel::TotalsRow::labelEn, reportmodel::TotalsRow::labelFr));
+    c.setBold(false);
+    for (std::size_t i = 0; i < columns.size() && i < row.amounts.size(); ++i) {
+        if (!row.amounts[i])
+            continue;
+        c.underLine(columns[i], y - c.lineHt(1.5), sample);
+        c.printTextR(columns[i], y, dollars(c, *row.amounts[i]));
+        c.underLineDbl(columns[i], y, sample);
+    }
+}
+
 QString wholeNumber(const Canvas& c, std::int64_t n)
 {
     return reportFigures(c).count(n);

@@ -12,6 +12,7 @@
 #include "core/interaction.h"
 
 #include <exception>
+#include <span>
 #include <string_view>
 
 namespace kilvara::reports {
@@ -45,6 +46,13 @@ QString dollars(const Canvas& c, Money m);
 QString dollars(const Canvas& c, std::int64_t n);
 // A count with thousands separators.
 QString wholeNumber(const Canvas& c, std::int64_t n);
+
+// The company totals line at `y`: its label at `labelX` (bold when
+// `boldLabel`), then each amount right-aligned at its column between a
+// rule above and a double rule below, both as wide as `sample`; a column
+// without an amount stays empty.
+void printTotals(Canvas& c, double y, const Texts& t, double labelX, bool boldLabel, std::span<const double> columns,
+                 const reportmodel::TotalsRow& row, const QString& sample);
 
 // The cancel request of the status box stands (the report stops at the end
 // of its current page).

@@ -25,14 +25,14 @@ ReportEnd printMileageLogPage(ReportContext& ctx, const Row& row, bool, Year y)
 }
 
 const std::pair<ReportId, PageRenderer> kPageRenderers[] = {
-    {ReportId::Summary, {printTBSummaryReport, nullptr}},
-    {ReportId::EmployeeVehicleList, {printEmployeeVehicleList, nullptr}},
-    {ReportId::PayPeriod, {printPayPeriodReport, nullptr}},
-    {ReportId::Gst, {printGstReport, nullptr}},
-    {ReportId::Qst, {printQstReport, nullptr}},
-    {ReportId::Detail, {nullptr, printDetailReport}},
-    {ReportId::DataEntryForm, {nullptr, printDEFormPage}},
-    {ReportId::MileageLog, {nullptr, printMileageLogPage}},
+    {reportId("summary"), {printTBSummaryReport, nullptr}},
+    {reportId("list"), {printEmployeeVehicleList, nullptr}},
+    {reportId("payperiod"), {printPayPeriodReport, nullptr}},
+    {reportId("gst"), {printGstReport, nullptr}},
+    {reportId("qst"), {printQstReport, nullptr}},
+    {reportId("detail"), {nullptr, printDetailReport}},
+    {reportId("dataentry"), {nullptr, printDEFormPage}},
+    {reportId("mileage"), {nullptr, printMileageLogPage}},
 };
 
 } // namespace

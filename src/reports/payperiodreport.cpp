@@ -3,6 +3,7 @@
 // Quebec.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "settings/qtconvert.h"
 
@@ -114,20 +115,8 @@ ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportMode
         });
         if (cancelled || !page.breakBelow(9.8, header))
             return ReportEnd::CancelRequested;
-        c.setBold(true);
-        c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
-        c.setBold(false);
-        auto totals = [&](const double (&columns)[3], const reportmodel::PayPeriodAmounts& a) {
-            const QString sample = QStringLiteral("999,999");
-            for (double x : columns)
-                c.underLine(x, page.y - c.lineHt(1.5), sample);
-            amounts(c, page.y, columns, a);
-            for (double x : columns)
-                c.underLineDbl(x, page.y, sample);
-        };
-        totals(kFederal, table.totalFederal);
-        if (quebec)
-            totals(kQuebec, table.totalQuebec);
+        const double columns[] = {kFederal[0], kFederal[1], kFederal[2], kQuebec[0], kQuebec[1], kQuebec[2]};
+        printTotals(c, page.y, t, kFile, true, columns, table.totals(), QStringLiteral("999,999"));
         return page.endPage() ? ReportEnd::Completed : ReportEnd::CancelRequested;
     });
 }

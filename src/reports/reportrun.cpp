@@ -6,6 +6,7 @@
 #include "core/dialogue.h"
 #include "core/session.h"
 #include "reportmodel/runmessages.h"
+#include "reportmodel/runrows.h"
 #include "engine/days.h"
 #include "store/engines/engineerror.h"
 #include "store/store.h"
@@ -14,7 +15,6 @@
 #include <algorithm>
 #include <map>
 #include <optional>
-#include <type_traits>
 
 namespace kilvara::reports {
 
@@ -22,41 +22,8 @@ namespace {
 
 using reportmodel::ReportEntry;
 using reportmodel::ReportMode;
+using reportmodel::RunRows;
 using reportmodel::Selection;
-using reportmodel::SelectionSource;
-
-// The company reports walk their rows from the database's cursor; the
-// one-page documents hold theirs.
-template <class Chosen>
-std::optional<Chosen> select(Workspace& ws, const Company& company, const reportmodel::ReportChoices& choices, Year y)
-{
-    try {
-        if constexpr (std::is_same_v<Chosen, Selection>)
-            return reportmodel::selectRecords(ws.store().db(), company, choices, y);
-        else
-            return reportmodel::openSelection(ws.store().db(), company, choices, y);
-    } catch (const store::EngineError& e) {
-        errorMsg(ws.session(), "PrintReports.SelectRecords", {}, e.info());
-        return std::nullopt;
-    }
-}
-
-bool isEmpty(const Selection& s)
-{
-    return s.rows.empty();
-}
-bool isEmpty(const SelectionSource& s)
-{
-    return s.rows.empty;
-}
-std::size_t rowsUpToTwo(const Selection& s)
-{
-    return std::min<std::size_t>(s.rows.size(), 2);
-}
-std::size_t rowsUpToTwo(const SelectionSource& s)
-{
-    return s.rowsUpToTwo;
-}
 
 // One vehicle of a one-page run (or an employee's combined row) with its
 // row of each year drawn: each year's pages come from that year's own
@@ -154,11 +121,7 @@ private:
     bool draw(ReportEnd end);
     bool perRow(const std::map<Year, Selection>& selections);
     bool onePageDocuments(const Row& row, Year y);
-    bool companyReports(const std::map<Year, SelectionSource>& selections, const std::vector<Year>& years);
-    // Selects the rows of each year, tells what the user must know first and
-    // draws; nullopt when the run ends before drawing.
-    template <class Chosen>
-    std::optional<bool> selectAndDraw(const std::vector<Year>& years);
+    bool companyReports(RunRows& rows);
     void finish();
 
     const ReportRequest& m_request;
@@ -240,69 +203,17 @@ bool Run::perRow(const std::map<Year, Selection>& selections)
     return !m_result.failed;
 }
 
-bool Run::companyReports(const std::map<Year, SelectionSource>& selections, const std::vector<Year>& years)
+bool Run::companyReports(RunRows& rows)
 {
-    const auto wanted = [&](reportmodel::ReportId r) {
-        return std::find(m_request.reports.begin(), m_request.reports.end(), r) != m_request.reports.end();
-    };
-    for (const ReportEntry& report : reportmodel::kReports) {
-        if (report.mode != ReportMode::CompanySummaries || !report.printed || !wanted(report.id))
-            continue;
-        reportmodel::YearSelections quebec;
-        if (report.quebecOnly) {
-            // The QST report lists the Quebec employees whatever the province choice.
-            try {
-                quebec = reportmodel::openSelections(m_ws.store().db(), m_company, choices(), years, true);
-            } catch (const store::EngineError& e) {
-                errorMsg(m_ws.session(), "PrintReports.SelectRecords", {}, e.info());
-                return false;
-            }
-            if (reportmodel::noRows(quebec)) {
-                reportmodel::tellNoMatch(m_ws.session());
-                return false;
-            }
-        }
-        const auto draws = pageRenderer(report.id)->company;
-        for (Year y : years) {
-            const reportmodel::ReportModel model(m_company, y, m_ws.tables(), m_ws.rates(),
-                                                 (report.quebecOnly ? quebec : selections).at(y).rows);
-            if (!draw(draws(m_ctx, model)))
+    for (const ReportEntry* report : reportmodel::chosenReports(m_request.reports, &ReportEntry::printed)) {
+        if (!rows.prepare(*report))
+            return false;
+        const auto draws = pageRenderer(report->id)->company;
+        for (Year y : rows.years())
+            if (!draw(draws(m_ctx, rows.model(*report, y))))
                 return !m_result.failed;
-        }
     }
     return true;
-}
-
-template <class Chosen>
-std::optional<bool> Run::selectAndDraw(const std::vector<Year>& years)
-{
-    std::map<Year, Chosen> selections;
-    for (Year y : years) {
-        auto s = select<Chosen>(m_ws, m_company, choices(), y);
-        if (!s)
-            return std::nullopt;
-        selections[y] = std::move(*s);
-    }
-    if (std::all_of(selections.begin(), selections.end(), [](const auto& s) { return isEmpty(s.second); })) {
-        reportmodel::tellNoMatch(m_ws.session());
-        return std::nullopt;
-    }
-    if (choices().sort == reportmodel::SortOrder::Cost)
-        reportmodel::tellCostSort(m_ws.session());
-    m_ws.session().ui().clearCancelRequest();
-    m_flags.printCancelled = false;
-    const Chosen& first = selections.at(years.front());
-    if (choices().combine && first.unCombinableCount > 0)
-        reportmodel::tellUnCombinable(m_ws.session(), first.unCombinableCount, rowsUpToTwo(first));
-
-    if constexpr (std::is_same_v<Chosen, Selection>) {
-        return perRow(selections);
-    } else {
-        if (!m_request.reports.empty())
-            return companyReports(selections, years);
-        reportmodel::tellNoReport(m_ws.session());
-        return false;
-    }
 }
 
 void Run::finish()
@@ -338,23 +249,17 @@ void Run::finish()
 
 RunResult Run::run()
 {
-    if (!choices().yearCur && !choices().yearPlan) {
-        reportmodel::tellNoYear(m_ws.session());
+    const bool company = choices().mode == ReportMode::CompanySummaries;
+    std::optional<RunRows> rows = RunRows::open(
+        m_ws.session(), m_ws.store().db(), m_company, choices(), m_ws.tables(), m_ws.rates(),
+        company ? reportmodel::RowsKept::Walked : reportmodel::RowsKept::Held, company ? &m_request.reports : nullptr,
+        [this] {
+            m_ws.session().ui().clearCancelRequest();
+            m_flags.printCancelled = false;
+        });
+    if (!rows)
         return m_result;
-    }
-    // Each year is drawn from its own selection: its rows are the vehicles
-    // with days in that year, combined by that year's figures.
-    std::vector<Year> years;
-    if (choices().yearCur)
-        years.push_back(m_ws.year(Year::Cur));
-    if (choices().yearPlan)
-        years.push_back(m_ws.year(Year::Plan));
-    const std::optional<bool> drawn =
-        choices().mode == ReportMode::CompanySummaries ? selectAndDraw<SelectionSource>(years)
-                                                        : selectAndDraw<Selection>(years);
-    if (!drawn)
-        return m_result;
-    const bool go = *drawn;
+    const bool go = company ? companyReports(*rows) : perRow(rows->held());
     if (go || (m_flags.printCancelled && !m_result.failed))
         finish();
     else if (m_result.documents > 0 && !m_result.failed)

@@ -1,5 +1,5 @@
 #pragma once
-// The eight reports. Each draws on a canvas from the rows of a run's
+// What the reports share. Each report draws on a canvas from the rows of a run's
 // selection and the figures of the benefit engine; none computes a tax
 // figure itself. A report ends with the page end of its last page and
 // leaves the document open for the next report of the run.
@@ -46,27 +46,13 @@ enum class ReportEnd {
     Failed,
 };
 
-// The one-page documents of one row. bFed: the federal page, else the
-// provincial (Quebec) one.
-ReportEnd printDetailReport(ReportContext& ctx, const Row& row, bool bFed, Year y);
-ReportEnd printDEForm(ReportContext& ctx, const Row& row, Year y);
-ReportEnd printMileageLog(ReportContext& ctx, const Row& row, Year y);
+// The election form that follows a detail page of one row. bFed: the
+// federal page, else the provincial (Quebec) one. (The reports themselves
+// are listed with their renderers, pagerenderers.h.)
 ReportEnd printElectionForm(ReportContext& ctx, const Row& row, bool bFed, Year y);
 
 // A text of underscores at least `width` inches wide in the canvas's
 // current font: the blank line of a form.
 QString inPutLine(const Canvas& canvas, double width);
-
-} // namespace kilvara::reports
-
-namespace kilvara::reports {
-
-// The company reports of one year, drawn from the report model of the
-// run's selection (for the QST report, the Quebec employees' selection).
-// bGst: the GST/HST report, else the QST one.
-ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportModel& model);
-ReportEnd printEmployeeVehicleList(ReportContext& ctx, const reportmodel::ReportModel& model);
-ReportEnd printPayPeriodReport(ReportContext& ctx, const reportmodel::ReportModel& model);
-ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& model, bool bGst);
 
 } // namespace kilvara::reports

@@ -2,6 +2,7 @@
 // benefit (and Quebec benefit), and the company totals.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "settings/qtconvert.h"
 
@@ -64,15 +65,8 @@ ReportEnd printTBSummaryReport(ReportContext& ctx, const reportmodel::ReportMode
         });
         if (cancelled || !page.breakBelow(9.8, header))
             return ReportEnd::CancelRequested;
-        c.printText(kFile, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
-        auto total = [&](double x, Money m) {
-            c.underLine(x, page.y - c.lineHt(1.5), QStringLiteral("99,999"));
-            c.printTextR(x, page.y, dollars(c, m));
-            c.underLineDbl(x, page.y, QStringLiteral("99,999"));
-        };
-        total(kFederal, table.totalFederal);
-        if (quebec)
-            total(kQuebec, table.totalQuebec);
+        const double columns[] = {kFederal, kQuebec};
+        printTotals(c, page.y, t, kFile, false, columns, table.totals(), QStringLiteral("99,999"));
         return page.endPage() ? ReportEnd::Completed : ReportEnd::CancelRequested;
     });
 }

@@ -3,6 +3,7 @@
 // totals the employer remits.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "engine/taxyear.h"
 
@@ -97,15 +98,7 @@ ReportEnd printTaxReport(ReportContext& ctx, const reportmodel::ReportModel& mod
         });
         if (cancelled || !page.breakBelow(9.8, header))
             return ReportEnd::CancelRequested;
-        c.setBold(true);
-        c.printText(kDept, page.y, t("COMPANY TOTALS:", "TOTAUX :"));
-        c.setBold(false);
-        const QString sample = QStringLiteral("999,999");
-        for (double x : kColumns)
-            c.underLine(x, page.y - c.lineHt(1.5), sample);
-        amounts(c, page.y, table.standby, table.opCost, table.tax);
-        for (double x : kColumns)
-            c.underLineDbl(x, page.y, sample);
+        printTotals(c, page.y, t, kDept, true, kColumns, table.totals(), QStringLiteral("999,999"));
         return page.endPage() ? ReportEnd::Completed : ReportEnd::CancelRequested;
     });
 }

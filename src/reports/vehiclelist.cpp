@@ -3,6 +3,7 @@
 // landscape pages, with totals and the counts of employees and vehicles.
 
 #include "pageframe.h"
+#include "pagerenderers.h"
 
 #include "engine/benefit.h"
 #include "settings/qtconvert.h"

@@ -52,11 +52,9 @@ inline constexpr SettingKey KmRateNextYear{SettingsApp::Title, "Factors", "KmRat
 inline constexpr SettingKey KmRateNextYearSman{SettingsApp::Title, "Factors", "KmRateNextYearSman", nullptr};
 inline constexpr SettingKey ImportDir{SettingsApp::Title, "Settings", "ImportDir", ""};
 inline constexpr SettingKey ExportDir{SettingsApp::Title, "Settings", "ExportDir", ""};
-inline constexpr SettingKey Report0{SettingsApp::Title, "Settings", "Report0", "0"};
-inline constexpr SettingKey Report1{SettingsApp::Title, "Settings", "Report1", "0"};
-inline constexpr SettingKey Report2{SettingsApp::Title, "Settings", "Report2", "0"};
-inline constexpr SettingKey Report3{SettingsApp::Title, "Settings", "Report3", "0"};
-inline constexpr SettingKey Report4{SettingsApp::Title, "Settings", "Report4", "0"};
+// The report window's box of each company report ("Report0" to "Report4",
+// default "0") is remembered under the key its row in the registry of
+// reports names (reportmodel/registry.h).
 inline constexpr SettingKey Combined{SettingsApp::Title, "Settings", "Combined", "0"};
 inline constexpr SettingKey ReportYearCurr{SettingsApp::Title, "Settings", "ReportYearCurr", "1"};
 inline constexpr SettingKey ReportYearPlan{SettingsApp::Title, "Settings", "ReportYearPlan", "0"};

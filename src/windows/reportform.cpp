@@ -1,5 +1,7 @@
 #include "reportform.h"
 
+#include "reportoptions.h"
+
 #include "settings/settings.h"
 
 #include <utility>
@@ -13,38 +15,51 @@ using reportmodel::kReports;
 using reportmodel::ReportEntry;
 using reportmodel::SortOrder;
 
-const std::pair<const SettingKey*, QuebecPages> kQuebecKeys[] = {
-    {&setting::ReportQueBoth, QuebecPages::Both},
-    {&setting::ReportQueQueOnly, QuebecPages::QuebecOnly},
-    {&setting::ReportQueFedOnly, QuebecPages::FederalOnly},
-};
+// The Quebec buttons in the order their settings are read and written:
+// of stored settings that name two of them, the later one has always won.
+std::vector<const OptionRow*> quebecOptions()
+{
+    return {&optionRow(ReportOption::QuebecBoth), &optionRow(ReportOption::QuebecOnly),
+            &optionRow(ReportOption::QuebecFederal)};
+}
 
-const std::pair<const SettingKey*, SortOrder> kSortKeys[] = {
-    {&setting::ReportSortName, SortOrder::Name},     {&setting::ReportSortFile, SortOrder::FileNumber},
-    {&setting::ReportSortProv, SortOrder::ProvName}, {&setting::ReportSortDept, SortOrder::DeptName},
-    {&setting::ReportSortCost, SortOrder::Cost},
-};
+// The setting of a button that has one.
+const SettingKey& keyOf(ReportOption o)
+{
+    return *optionRow(o).remembered;
+}
+
+QuebecPages quebecOf(const OptionRow& r)
+{
+    return r.quebec;
+}
+
+SortOrder sortOf(const OptionRow& r)
+{
+    return r.sort;
+}
 
 // Option buttons of one frame set from their settings in turn: one that is
 // set turns the others off, one that is cleared goes off itself.
-template <typename T, std::size_t N>
-std::optional<T> readOptions(const SettingsStore& s, const std::pair<const SettingKey*, T> (&keys)[N],
-                             std::optional<T> current)
+template <typename T>
+std::optional<T> readOptions(const SettingsStore& s, const std::vector<const OptionRow*>& options,
+                             T (*value)(const OptionRow&), std::optional<T> current)
 {
-    for (const auto& [key, value] : keys) {
-        if (s.getBool(*key))
-            current = value;
-        else if (current == value)
+    for (const OptionRow* r : options) {
+        if (s.getBool(*r->remembered))
+            current = value(*r);
+        else if (current == value(*r))
             current.reset();
     }
     return current;
 }
 
-template <typename T, std::size_t N>
-void writeOptions(SettingsStore& s, const std::pair<const SettingKey*, T> (&keys)[N], std::optional<T> current)
+template <typename T>
+void writeOptions(SettingsStore& s, const std::vector<const OptionRow*>& options, T (*value)(const OptionRow&),
+                  std::optional<T> current)
 {
-    for (const auto& [key, value] : keys)
-        s.setBool(*key, current == value);
+    for (const OptionRow* r : options)
+        s.setBool(*r->remembered, current == value(*r));
 }
 
 bool checkBox(const SettingsStore& s, const SettingKey& key)
@@ -70,21 +85,21 @@ Choices readChoices(const SettingsStore& s, Mode mode)
 {
     Choices c;
     if (mode.report != ReportMode::CompanySummaries) {
-        c.entireCompany = s.getBool(setting::ReportEmpAll);
-        c.quebec = readOptions(s, kQuebecKeys, c.quebec);
+        c.entireCompany = s.getBool(keyOf(ReportOption::EntireCompany));
+        c.quebec = readOptions(s, quebecOptions(), quebecOf, c.quebec);
         if (mode.report != ReportMode::EmployeeDetail)
             c.quebec = QuebecPages::FederalOnly;
     } else {
         for (const ReportEntry& r : kReports)
-            if (r.remembered)
-                c.reports[r.id] = checkBox(s, *r.remembered) && boxShown(mode, r);
+            if (const auto key = reportmodel::rememberedSetting(r))
+                c.reports[r.id] = checkBox(s, *key) && boxShown(mode, r);
     }
     c.combined = checkBox(s, setting::Combined);
     c.yearCur = checkBox(s, setting::ReportYearCurr);
     c.yearPlan = checkBox(s, setting::ReportYearPlan);
-    c.sort = readOptions(s, kSortKeys, c.sort);
-    c.provAll = s.getBool(setting::ReportProvAll);
-    c.deptAll = s.getBool(setting::ReportDeptAll);
+    c.sort = readOptions(s, optionsOf(OptionFrame::Sort), sortOf, c.sort);
+    c.provAll = s.getBool(keyOf(ReportOption::AllProvinces));
+    c.deptAll = s.getBool(keyOf(ReportOption::AllDepartments));
     c.province = s.get(setting::ReportProvSelected);
     c.department = s.get(setting::ReportDeptEntered);
     return c;
@@ -93,21 +108,21 @@ Choices readChoices(const SettingsStore& s, Mode mode)
 void writeChoices(SettingsStore& s, Mode mode, const Choices& c)
 {
     if (mode.report != ReportMode::CompanySummaries)
-        s.setBool(setting::ReportEmpAll, c.entireCompany);
+        s.setBool(keyOf(ReportOption::EntireCompany), c.entireCompany);
     if (mode.report == ReportMode::EmployeeDetail)
-        writeOptions(s, kQuebecKeys, c.quebec);
+        writeOptions(s, quebecOptions(), quebecOf, c.quebec);
     if (mode.report == ReportMode::CompanySummaries) {
         for (const ReportEntry& r : kReports)
-            if (r.remembered)
-                setCheckBox(s, *r.remembered, c.reports[r.id] && boxShown(mode, r));
+            if (const auto key = reportmodel::rememberedSetting(r))
+                setCheckBox(s, *key, c.reports[r.id] && boxShown(mode, r));
     }
     setCheckBox(s, setting::Combined, c.combined);
     setCheckBox(s, setting::ReportYearCurr, c.yearCur);
     setCheckBox(s, setting::ReportYearPlan, c.yearPlan);
-    writeOptions(s, kSortKeys, c.sort);
-    s.setBool(setting::ReportProvAll, c.provAll);
+    writeOptions(s, optionsOf(OptionFrame::Sort), sortOf, c.sort);
+    s.setBool(keyOf(ReportOption::AllProvinces), c.provAll);
     s.set(setting::ReportProvSelected, c.province);
-    s.setBool(setting::ReportDeptAll, c.deptAll);
+    s.setBool(keyOf(ReportOption::AllDepartments), c.deptAll);
     s.set(setting::ReportDeptEntered, c.department);
 }
 

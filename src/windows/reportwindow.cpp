@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <map>
 #include <exception>
 
 namespace kilvara {
@@ -42,6 +43,9 @@ namespace kilvara {
 namespace {
 
 using reportform::Choices;
+using reportform::OptionFrame;
+using reportform::OptionRow;
+using reportform::ReportOption;
 using reports::QuebecPages;
 using reports::RunOutput;
 using reportmodel::ReportEntry;
@@ -116,18 +120,6 @@ private:
     bool m_cancel = false;
 };
 
-// Option buttons of one frame: the one on, or none.
-void setOption(QRadioButton* const* buttons, int count, int on)
-{
-    QButtonGroup* group = buttons[0]->group();
-    if (group)
-        group->setExclusive(false);
-    for (int i = 0; i < count; ++i)
-        buttons[i]->setChecked(i == on);
-    if (group)
-        group->setExclusive(true);
-}
-
 QGroupBox* frame(const char* name, QWidget* parent)
 {
     auto* box = new QGroupBox(parent);
@@ -147,13 +139,6 @@ void capitals(QLineEdit* edit)
         }
     });
 }
-
-// The sort options in the order of the window, with their sort keys.
-constexpr int kSortOpts[] = {2, 3, 4, 5, 13};
-constexpr SortOrder kSortOrders[] = {SortOrder::Name, SortOrder::FileNumber, SortOrder::ProvName, SortOrder::DeptName,
-                                     SortOrder::Cost};
-// The Quebec options: "Both reports", "Federal only", "Quebec only".
-constexpr QuebecPages kQuebecPages[] = {QuebecPages::Both, QuebecPages::FederalOnly, QuebecPages::QuebecOnly};
 
 } // namespace
 
@@ -257,74 +242,59 @@ PreviewWindow* ReportWindow::preview() const
     return m_preview;
 }
 
-void ReportWindow::build()
-{
-    auto* columns = new QHBoxLayout;
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left, 1);
-    columns->addLayout(right, 1);
+// A button of the window's bottom row.
+struct ReportWindow::PushButton {
+    const char* name;
+    const char* captionEn;
+    const char* captionFr;
+    QPushButton* ReportWindow::*button;
+    void (ReportWindow::*click)();
+    bool printing; // a printer's button: hidden in the export window
+};
 
-    for (int i = 0; i < 14; ++i) {
+std::span<const ReportWindow::PushButton> ReportWindow::pushButtons()
+{
+    static const PushButton buttons[] = {
+        {"cmdExport", "&Export", "&Exporter", &ReportWindow::m_cmdExport, &ReportWindow::exportData, false},
+        {"cmdPrint", "&Print", "&Imprimer", &ReportWindow::m_cmdPrint, &ReportWindow::print, true},
+        {"cmdPreview", "P&review", "&Aperçu", &ReportWindow::m_cmdPreview, &ReportWindow::previewReports, true},
+        {"cmdSavePdf", "Save as P&DF", "Enregistrer en &PDF", &ReportWindow::m_cmdSavePdf, &ReportWindow::savePdf,
+         true},
+        {"cmdPrinterSetup", "Printer &Setup", "&Configuration", &ReportWindow::m_cmdPrinterSetup,
+         &ReportWindow::printerSetup, true},
+        {"cmdClose", "&Close", "&Fermer", &ReportWindow::m_cmdClose, &ReportWindow::closeWindow, false},
+    };
+    return buttons;
+}
+
+void ReportWindow::closeWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->close();
+    else
+        close();
+}
+
+void ReportWindow::makeOptions()
+{
+    // The option buttons from their table, the buttons of a frame in one
+    // group.
+    std::map<OptionFrame, QButtonGroup*> groups;
+    for (std::size_t i = 0; i < reportform::kReportOptionCount; ++i) {
+        const OptionRow& row = reportform::optionRow(static_cast<ReportOption>(i));
         m_opt[i] = new QRadioButton(this);
         m_opt[i]->setObjectName(QStringLiteral("opt%1").arg(i));
         connect(m_opt[i], &QRadioButton::clicked, this, &ReportWindow::configureForm);
+        QButtonGroup*& group = groups[row.frame];
+        if (!group)
+            group = new QButtonGroup(this);
+        group->addButton(m_opt[i]);
     }
-    const auto group = [this](std::initializer_list<int> members) {
-        auto* g = new QButtonGroup(this);
-        for (int i : members)
-            g->addButton(m_opt[i]);
-    };
-    group({0, 1});
-    group({2, 3, 4, 5, 13});
-    group({6, 7});
-    group({8, 9});
-    group({10, 11, 12});
+}
 
-    m_fraEmployees = frame("fraEmployees", this);
-    m_lblCompanyName = new QLabel(m_fraEmployees);
-    m_lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
-    m_lblCompanyName->setWordWrap(true);
-    for (QWidget* w : {static_cast<QWidget*>(m_opt[0]), static_cast<QWidget*>(m_opt[1]),
-                       static_cast<QWidget*>(m_lblCompanyName)})
-        m_fraEmployees->layout()->addWidget(w);
-    left->addWidget(m_fraEmployees);
-
-    m_fraYear = frame("fraYear", this);
-    for (int i = 0; i < 2; ++i) {
-        m_chkYear[i] = new QCheckBox(m_fraYear);
-        m_chkYear[i]->setObjectName(QStringLiteral("chkYear%1").arg(i));
-        m_fraYear->layout()->addWidget(m_chkYear[i]);
-        connect(m_chkYear[i], &QCheckBox::clicked, this, [this, i](bool checked) {
-            if (checked)
-                m_chkYear[1 - i]->setChecked(false);
-            configureForm();
-        });
-    }
-    left->addWidget(m_fraYear);
-
-    m_fraQue = frame("fraQue", this);
-    for (int i : {10, 11, 12})
-        m_fraQue->layout()->addWidget(m_opt[i]);
-    left->addWidget(m_fraQue);
-
-    m_fraReports = frame("fraReports", this);
-    // A box for each company report, in the order of the registry; each mode
-    // shows its own (applyCaptions).
-    for (const ReportEntry& r : companyReports()) {
-        QCheckBox*& box = m_chkReports[reportmodel::indexOf(r.id)];
-        box = new QCheckBox(m_fraReports);
-        box->setObjectName(QStringLiteral("chkReports%1").arg(reportmodel::indexOf(r.id)));
-        m_fraReports->layout()->addWidget(box);
-    }
-    left->addWidget(m_fraReports);
-    left->addStretch(1);
-
-    m_fraSort = frame("fraSort", this);
-    for (int i : kSortOpts)
-        m_fraSort->layout()->addWidget(m_opt[i]);
-    right->addWidget(m_fraSort);
-
+// The province box and the department box beside their options.
+void ReportWindow::makeFilterBoxes()
+{
     m_comProv = new QComboBox(this);
     m_comProv->setObjectName(QStringLiteral("comProv"));
     m_comProv->setEditable(true);
@@ -341,20 +311,85 @@ void ReportWindow::build()
     m_txtDept->setMaxLength(6);
     m_txtDept->setMaximumWidth(m_txtDept->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWWW")) + 12);
     capitals(m_txtDept);
+}
+
+void ReportWindow::build()
+{
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left, 1);
+    columns->addLayout(right, 1);
+
+    makeOptions();
+    // A frame's buttons one under the other; tab follows them.
+    QList<QWidget*> order;
+    const auto optionFrame = [this, &order](const char* name, OptionFrame f) {
+        QGroupBox* box = frame(name, this);
+        for (QRadioButton* b : buttons(f)) {
+            box->layout()->addWidget(b);
+            order << b;
+        }
+        return box;
+    };
+
+    m_fraEmployees = optionFrame("fraEmployees", OptionFrame::Employees);
+    m_lblCompanyName = new QLabel(m_fraEmployees);
+    m_lblCompanyName->setObjectName(QStringLiteral("lblCompanyName"));
+    m_lblCompanyName->setWordWrap(true);
+    m_fraEmployees->layout()->addWidget(m_lblCompanyName);
+    left->addWidget(m_fraEmployees);
+
+    m_fraYear = frame("fraYear", this);
+    for (int i = 0; i < 2; ++i) {
+        m_chkYear[i] = new QCheckBox(m_fraYear);
+        m_chkYear[i]->setObjectName(QStringLiteral("chkYear%1").arg(i));
+        m_fraYear->layout()->addWidget(m_chkYear[i]);
+        order << m_chkYear[i];
+        connect(m_chkYear[i], &QCheckBox::clicked, this, [this, i](bool checked) {
+            if (checked)
+                m_chkYear[1 - i]->setChecked(false);
+            configureForm();
+        });
+    }
+    left->addWidget(m_fraYear);
+
+    m_fraQue = optionFrame("fraQue", OptionFrame::Quebec);
+    left->addWidget(m_fraQue);
+
+    m_fraReports = frame("fraReports", this);
+    // A box for each company report, in the order of the registry; each mode
+    // shows its own (applyCaptions).
+    for (const ReportEntry& r : companyReports()) {
+        QCheckBox*& box = m_chkReports[reportmodel::indexOf(r.id)];
+        box = new QCheckBox(m_fraReports);
+        box->setObjectName(QStringLiteral("chkReports%1").arg(reportmodel::indexOf(r.id)));
+        m_fraReports->layout()->addWidget(box);
+        order << box;
+    }
+    left->addWidget(m_fraReports);
+    left->addStretch(1);
+
+    m_fraSort = optionFrame("fraSort", OptionFrame::Sort);
+    right->addWidget(m_fraSort);
+
+    makeFilterBoxes();
     // "All ..." above, and the option that picks one beside its box.
-    const auto filterFrame = [this, right](const char* name, int all, QWidget* box) {
-        QGroupBox* f = frame(name, this);
-        f->layout()->addWidget(m_opt[all]);
+    const auto filterFrame = [this, right, &order](const char* name, OptionFrame f, QWidget* box) {
+        QGroupBox* g = frame(name, this);
+        const std::vector<QRadioButton*> pair = buttons(f);
+        g->layout()->addWidget(pair[0]);
         auto* row = new QHBoxLayout;
-        row->addWidget(m_opt[all + 1]);
+        row->addWidget(pair[1]);
         row->addWidget(box);
         row->addStretch(1);
-        static_cast<QVBoxLayout*>(f->layout())->addLayout(row);
-        right->addWidget(f);
-        return f;
+        static_cast<QVBoxLayout*>(g->layout())->addLayout(row);
+        right->addWidget(g);
+        order << pair[0] << pair[1] << box;
+        return g;
     };
-    m_fraProv = filterFrame("fraProv", 6, m_comProv);
-    m_fraDept = filterFrame("fraDept", 8, m_txtDept);
+    m_fraProv = filterFrame("fraProv", OptionFrame::Provinces, m_comProv);
+    m_fraDept = filterFrame("fraDept", OptionFrame::Departments, m_txtDept);
     right->addStretch(1);
 
     m_chkCombined = new QCheckBox(this);
@@ -373,42 +408,20 @@ void ReportWindow::build()
     printerRow->addWidget(m_lblPrinter);
     printerRow->addWidget(m_txtCurrentPrinter, 1);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    const auto button = [this, buttons](const char* name) {
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    for (const PushButton& row : pushButtons()) {
         auto* b = new QPushButton(this);
-        b->setObjectName(QLatin1String(name));
+        b->setObjectName(QLatin1String(row.name));
         b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    m_cmdExport = button("cmdExport");
-    m_cmdPrint = button("cmdPrint");
-    m_cmdPreview = button("cmdPreview");
-    m_cmdSavePdf = button("cmdSavePdf");
-    m_cmdPrinterSetup = button("cmdPrinterSetup");
-    m_cmdClose = button("cmdClose");
-    connect(m_cmdExport, &QPushButton::clicked, this, &ReportWindow::exportData);
-    connect(m_cmdPrint, &QPushButton::clicked, this, &ReportWindow::print);
-    connect(m_cmdPreview, &QPushButton::clicked, this, &ReportWindow::previewReports);
-    connect(m_cmdSavePdf, &QPushButton::clicked, this, &ReportWindow::savePdf);
-    connect(m_cmdPrinterSetup, &QPushButton::clicked, this, &ReportWindow::printerSetup);
-    connect(m_cmdClose, &QPushButton::clicked, this, [this] {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-            sub->close();
-        else
-            close();
-    });
+        buttonRow->addWidget(b);
+        connect(b, &QPushButton::clicked, this, row.click);
+        this->*row.button = b;
+    }
 
     // Tab goes down the left column, then down the right one, then below.
-    QList<QWidget*> order = {m_opt[0], m_opt[1], m_chkYear[0], m_chkYear[1], m_opt[10], m_opt[11], m_opt[12]};
-    for (const ReportEntry& r : companyReports())
-        order << m_chkReports[reportmodel::indexOf(r.id)];
-    for (int i : kSortOpts)
-        order << m_opt[i];
-    order << m_opt[6] << m_opt[7] << m_comProv << m_opt[8] << m_opt[9] << m_txtDept << m_chkCombined
-          << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf << m_cmdPrinterSetup
-          << m_cmdClose;
+    order << m_chkCombined << m_chkBlankForm << m_cmdExport << m_cmdPrint << m_cmdPreview << m_cmdSavePdf
+          << m_cmdPrinterSetup << m_cmdClose;
     for (qsizetype i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
 
@@ -417,7 +430,7 @@ void ReportWindow::build()
     layout->addWidget(m_chkCombined);
     layout->addWidget(m_chkBlankForm);
     layout->addLayout(printerRow);
-    layout->addLayout(buttons);
+    layout->addLayout(buttonRow);
     layout->addStretch(1);
 }
 
@@ -427,27 +440,13 @@ void ReportWindow::applyCaptions()
     const bool company = report == ReportMode::CompanySummaries;
     const bool isExport = m_mode.isExport;
     m_fraEmployees->setTitle(company ? t(m_ws.session().french, "Selected Company", "Compagnie sélectionnée") : t(m_ws.session().french, "Employees", "Employés"));
-    m_opt[1]->setText(t(m_ws.session().french, "Entire company", "Tous les employés"));
     m_fraYear->setTitle(t(m_ws.session().french, "Taxation Year", "Année fiscale"));
     m_chkYear[0]->setText(t(m_ws.session().french, "Current year (", "L'année courante (") + QString::number(m_ws.taxYear()) + QLatin1Char(')'));
     m_chkYear[1]->setText(t(m_ws.session().french, "Planning year (", "L'année prochaine (") + QString::number(m_ws.taxYear() + 1) + QLatin1Char(')'));
     m_fraSort->setTitle(t(m_ws.session().french, "Sort Employees By", "Trier les employés par :"));
-    const std::pair<int, QString> options[] = {
-        {2, t(m_ws.session().french, "Name", "Nom")},
-        {3, t(m_ws.session().french, "File number", "Numéro de dossier")},
-        {4, t(m_ws.session().french, "Province + name", "Province + nom")},
-        {5, t(m_ws.session().french, "Department + name", "Département + nom")},
-        {13, t(m_ws.session().french, "Purchase / lease cost", "Coût du véhicule / location")},
-        {6, t(m_ws.session().french, "All provinces", "Toutes les provinces")},
-        {7, t(m_ws.session().french, "Select:", "Choisir :")},
-        {8, t(m_ws.session().french, "All departments", "Tous")},
-        {9, t(m_ws.session().french, "Enter:", "Enrg. :")},
-        {10, t(m_ws.session().french, "Both reports", "Les deux rapports")},
-        {11, t(m_ws.session().french, "Federal only", "Fédéral seulement")},
-        {12, t(m_ws.session().french, "Quebec only", "Québec seulement")},
-    };
-    for (const auto& [i, text] : options)
-        m_opt[i]->setText(text);
+    for (const OptionRow& row : reportform::kReportOptions)
+        if (row.captionEn)
+            option(row.id)->setText(t(m_ws.session().french, row.captionEn, row.captionFr));
     m_fraProv->setTitle(t(m_ws.session().french, "Provinces", "Provinces"));
     m_fraDept->setTitle(t(m_ws.session().french, "Departments", "Départements"));
     m_fraQue->setTitle(t(m_ws.session().french, "Quebec Employees", "Employés du Québec"));
@@ -460,15 +459,11 @@ void ReportWindow::applyCaptions()
                                         : t(m_ws.session().french, "Print a single blank form", "Imprimer un formulaire blanc"));
     m_lblPrinter->setText(t(m_ws.session().french, "Printer:", "Imprimante :"));
     m_txtCurrentPrinter->setText(currentPrinterDescription(m_ws.session()));
-    m_cmdExport->setText(t(m_ws.session().french, "&Export", "&Exporter"));
-    m_cmdPrint->setText(t(m_ws.session().french, "&Print", "&Imprimer"));
-    m_cmdPreview->setText(t(m_ws.session().french, "P&review", "&Aperçu"));
-    m_cmdSavePdf->setText(t(m_ws.session().french, "Save as P&DF", "Enregistrer en &PDF"));
-    m_cmdPrinterSetup->setText(t(m_ws.session().french, "Printer &Setup", "&Configuration"));
-    m_cmdClose->setText(t(m_ws.session().french, "&Close", "&Fermer"));
+    for (const PushButton& row : pushButtons())
+        (this->*row.button)->setText(t(m_ws.session().french, row.captionEn, row.captionFr));
 
-    m_opt[0]->setVisible(!company);
-    m_opt[1]->setVisible(!company);
+    for (QRadioButton* b : buttons(OptionFrame::Employees))
+        b->setVisible(!company);
     m_lblCompanyName->setVisible(company);
     m_fraQue->setVisible(report == ReportMode::EmployeeDetail);
     m_fraReports->setVisible(company);
@@ -476,29 +471,43 @@ void ReportWindow::applyCaptions()
     m_cmdExport->setVisible(company);
     for (const ReportEntry& r : companyReports())
         box(r.id)->setVisible(reportform::boxShown(m_mode, r));
-    for (QWidget* w : std::initializer_list<QWidget*>{m_lblPrinter, m_txtCurrentPrinter, m_cmdPrint, m_cmdPreview,
-                                                      m_cmdSavePdf, m_cmdPrinterSetup})
-        w->setVisible(!isExport);
+    m_lblPrinter->setVisible(!isExport);
+    m_txtCurrentPrinter->setVisible(!isExport);
+    for (const PushButton& row : pushButtons())
+        if (row.printing)
+            (this->*row.button)->setVisible(!isExport);
+}
+
+std::vector<QRadioButton*> ReportWindow::buttons(OptionFrame frame) const
+{
+    std::vector<QRadioButton*> list;
+    for (const OptionRow* row : reportform::optionsOf(frame))
+        list.push_back(option(row->id));
+    return list;
+}
+
+void ReportWindow::checkOne(OptionFrame frame, const std::function<bool(const OptionRow&)>& on)
+{
+    const std::vector<const OptionRow*> rows = reportform::optionsOf(frame);
+    QButtonGroup* group = option(rows.front()->id)->group();
+    if (group)
+        group->setExclusive(false);
+    for (const OptionRow* row : rows)
+        option(row->id)->setChecked(on(*row));
+    if (group)
+        group->setExclusive(true);
 }
 
 void ReportWindow::showChoices(const Choices& c)
 {
-    setOption(&m_opt[0], 2, c.entireCompany ? 1 : 0);
-    int quebec = -1;
-    for (int i = 0; i < 3; ++i)
-        if (c.quebec == kQuebecPages[i])
-            quebec = i;
-    setOption(&m_opt[10], 3, quebec);
-    QRadioButton* sorts[5];
-    int sort = -1;
-    for (int i = 0; i < 5; ++i) {
-        sorts[i] = m_opt[kSortOpts[i]];
-        if (c.sort == kSortOrders[i])
-            sort = i;
-    }
-    setOption(sorts, 5, sort);
-    setOption(&m_opt[6], 2, c.provAll ? 0 : 1);
-    setOption(&m_opt[8], 2, c.deptAll ? 0 : 1);
+    checkOne(OptionFrame::Employees,
+             [&](const OptionRow& r) { return (r.id == ReportOption::EntireCompany) == c.entireCompany; });
+    checkOne(OptionFrame::Quebec, [&](const OptionRow& r) { return c.quebec == r.quebec; });
+    checkOne(OptionFrame::Sort, [&](const OptionRow& r) { return c.sort == r.sort; });
+    checkOne(OptionFrame::Provinces,
+             [&](const OptionRow& r) { return (r.id == ReportOption::AllProvinces) == c.provAll; });
+    checkOne(OptionFrame::Departments,
+             [&](const OptionRow& r) { return (r.id == ReportOption::AllDepartments) == c.deptAll; });
     for (const ReportEntry& r : companyReports())
         box(r.id)->setChecked(c.reports[r.id]);
     m_chkCombined->setChecked(c.combined);
@@ -512,17 +521,17 @@ void ReportWindow::showChoices(const Choices& c)
 Choices ReportWindow::choices() const
 {
     Choices c;
-    c.entireCompany = m_opt[1]->isChecked();
+    c.entireCompany = option(ReportOption::EntireCompany)->isChecked();
     c.quebec.reset();
-    for (int i = 0; i < 3; ++i)
-        if (m_opt[10 + i]->isChecked())
-            c.quebec = kQuebecPages[i];
+    for (const OptionRow* row : reportform::optionsOf(OptionFrame::Quebec))
+        if (option(row->id)->isChecked())
+            c.quebec = row->quebec;
     c.sort.reset();
-    for (int i = 0; i < 5; ++i)
-        if (m_opt[kSortOpts[i]]->isChecked())
-            c.sort = kSortOrders[i];
-    c.provAll = !m_opt[7]->isChecked();
-    c.deptAll = !m_opt[9]->isChecked();
+    for (const OptionRow* row : reportform::optionsOf(OptionFrame::Sort))
+        if (option(row->id)->isChecked())
+            c.sort = row->sort;
+    c.provAll = !option(ReportOption::SelectProvince)->isChecked();
+    c.deptAll = !option(ReportOption::EnterDepartment)->isChecked();
     for (const ReportEntry& r : companyReports())
         c.reports[r.id] = box(r.id)->isChecked();
     c.combined = m_chkCombined->isChecked();
@@ -544,7 +553,7 @@ void ReportWindow::configureForm()
             context.currentEmployeeInQuebec = employee->Prov == "QC";
         context.quebecEmployees =
             m_ws.quebecEmployeeCount(m_ws.currentCompanyNumber());
-        m_opt[0]->setText(m_ws.currentEmployeeName());
+        option(ReportOption::Employee)->setText(m_ws.currentEmployeeName());
         m_lblCompanyName->setText(m_ws.currentCompanyName());
         Choices c = choices();
         const reportform::Enabling e = reportform::configure(m_mode, c, context);

@@ -8,6 +8,7 @@
 // The rules are in reportform.h; this file is the window and its runs.
 
 #include "reportmode.h"
+#include "reportoptions.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -91,6 +94,12 @@ protected:
 private:
     ReportWindow(MainWindow& main, reportform::Mode mode);
     void build();
+    void makeOptions();
+    void makeFilterBoxes();
+    struct PushButton;
+    // The buttons of the bottom row, left to right.
+    static std::span<const PushButton> pushButtons();
+    void closeWindow();
     void applyCaptions();
     void showChoices(const reportform::Choices& c);
     void runReports(reports::RunOutput output);
@@ -113,7 +122,13 @@ private:
     QPointer<PreviewWindow> m_preview;
 
     QGroupBox* m_fraEmployees = nullptr;
-    QRadioButton* m_opt[14] = {};
+    // The option buttons, by their names in reportoptions.h.
+    QRadioButton* m_opt[reportform::kReportOptionCount] = {};
+    QRadioButton* option(reportform::ReportOption o) const { return m_opt[reportform::indexOf(o)]; }
+    // A frame's buttons in the window's order.
+    std::vector<QRadioButton*> buttons(reportform::OptionFrame frame) const;
+    // Checks the buttons of a frame for which `on` holds, and no other.
+    void checkOne(reportform::OptionFrame frame, const std::function<bool(const reportform::OptionRow&)>& on);
     QLabel* m_lblCompanyName = nullptr;
     QGroupBox* m_fraYear = nullptr;
     QCheckBox* m_chkYear[2] = {};

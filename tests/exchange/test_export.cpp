@@ -67,7 +67,7 @@ TEST(Export, SummaryWithoutQuebecEmployeesLeavesTheQuebecColumnEmpty)
     Vehicle v = car("A", 30000, 20000, 15000);
     v.EmployeeNumber = employee(f, "Ann", "ON");
     f.addVehicle(v);
-    const Exported out = exportTables(f, {ReportId::Summary});
+    const Exported out = exportTables(f, {reportId("summary")});
     ASSERT_TRUE(out.completed);
     ASSERT_EQ(out.lines.size(), 6u);
     EXPECT_EQ(out.lines[0], QStringList{QStringLiteral("Automobile Taxable Benefits Summary (2011)")});
@@ -92,7 +92,7 @@ TEST(Export, GstTableByProvinceAndRowsWithoutADayLeftOut)
     later.DaysAvailableCur = 0; // available from 2012 only
     later.EmployeeNumber = employee(f, "Bob", "ON");
     f.addVehicle(later);
-    const Exported out = exportTables(f, {ReportId::Gst});
+    const Exported out = exportTables(f, {reportId("gst")});
     ASSERT_TRUE(out.completed);
     ASSERT_EQ(out.lines.size(), 7u);
     // HST 12/112 and 9 % in Ontario; GST 4/104 and 3 % in Quebec.
@@ -111,7 +111,7 @@ TEST(Export, QuebecColumnsAndTheQuebecOnlySelection)
     f.addVehicle(v);
     ReportChoices onlyOntario;
     onlyOntario.province = QStringLiteral("on");
-    const Exported out = exportTables(f, {ReportId::Summary, ReportId::Qst}, onlyOntario);
+    const Exported out = exportTables(f, {reportId("summary"), reportId("qst")}, onlyOntario);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.lines[2][5], QString()); // no Quebec employee in this selection
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
@@ -128,7 +128,7 @@ TEST(Export, OtherEmployeesShowZeroQuebecBenefit)
     f.addVehicle(v);
     v.EmployeeNumber = employee(f, "Luc", "qc");
     f.addVehicle(v);
-    const Exported out = exportTables(f, {ReportId::Summary, ReportId::Qst});
+    const Exported out = exportTables(f, {reportId("summary"), reportId("qst")});
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.lines[2][5], QStringLiteral("Quebec Benefit"));
     EXPECT_EQ(out.lines[3][5], QStringLiteral("0"));
@@ -147,7 +147,7 @@ TEST(Export, BothYearsOfTwoTablesInOrder)
     f.addVehicle(v);
     ReportChoices both;
     both.yearPlan = true;
-    const Exported out = exportTables(f, {ReportId::VehicleList, ReportId::Summary}, both);
+    const Exported out = exportTables(f, {reportId("vehicles"), reportId("summary")}, both);
     QStringList titles;
     for (const QStringList& line : out.lines)
         if (line.size() == 1 && line[0].contains(QLatin1String(" (201")))
@@ -164,7 +164,7 @@ TEST(Export, FrenchCompanyFromAnEnglishInterface)
     Vehicle v = car("A", 30000, 20000, 15000);
     v.EmployeeNumber = employee(f, "Élise", "QC");
     f.addVehicle(v);
-    const Exported out = exportTables(f, {ReportId::EmployeeVehicleList});
+    const Exported out = exportTables(f, {reportId("list")});
     EXPECT_EQ(out.lines[0][0], QStringLiteral("Employés et Véhicules (2011)"));
     EXPECT_EQ(out.lines[1][0], QStringLiteral("Compagnie : Kilvara Test Ltd"));
     EXPECT_EQ(out.lines[2][0], QStringLiteral("Nom de l'employé(e)"));
@@ -207,7 +207,7 @@ TEST(Export, ListAmountsCountsAndDatesInEachNumberFormat)
     for (const Case& c : cases) {
         f.session.numbers = c.numbers;
         QLocale::setDefault(c.locale);
-        const Exported out = exportTables(f, {ReportId::EmployeeVehicleList, ReportId::VehicleList});
+        const Exported out = exportTables(f, {reportId("list"), reportId("vehicles")});
         ASSERT_EQ(out.lines.size(), 10u);
         EXPECT_EQ(out.lines[3].mid(12), c.cells); // the employee and vehicle list
         EXPECT_EQ(out.lines[3][6], QStringLiteral("26")); // pay periods
@@ -234,7 +234,7 @@ TEST(Export, SalespersonAtAverageCostAndNoPeriodLeft)
     ReportChoices plan;
     plan.yearCur = false;
     plan.yearPlan = true;
-    const Exported out = exportTables(f, {ReportId::PayPeriod, ReportId::VehicleList}, plan);
+    const Exported out = exportTables(f, {reportId("payperiod"), reportId("vehicles")}, plan);
     ASSERT_TRUE(out.completed);
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Sam \"Deals\"")); // read back whole
     EXPECT_TRUE(out.bytes.contains("\"Sam \"\"Deals\"\"\""));
@@ -255,7 +255,7 @@ TEST(Export, DepartmentWithAnApostropheAndTheRunMessages)
     f.addVehicle(v);
     ReportChoices dept;
     dept.department = QStringLiteral(" r'd ");
-    Exported out = exportTables(f, {ReportId::EmployeeList}, dept);
+    Exported out = exportTables(f, {reportId("employees")}, dept);
     ASSERT_EQ(out.lines.size(), 5u);
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Ann"));
     EXPECT_EQ(f.lastText(), "Export of data is complete.");
@@ -264,18 +264,18 @@ TEST(Export, DepartmentWithAnApostropheAndTheRunMessages)
     v.EmployeeNumber = employee(f, "Cleo", "QC", "dév");
     f.addVehicle(v);
     dept.department = QStringLiteral("DÉV");
-    out = exportTables(f, {ReportId::EmployeeList}, dept);
+    out = exportTables(f, {reportId("employees")}, dept);
     ASSERT_EQ(out.lines.size(), 5u);
     EXPECT_EQ(out.lines[3][0], QStringLiteral("Cleo"));
 
     dept.department = QStringLiteral("NONE");
-    out = exportTables(f, {ReportId::EmployeeList}, dept);
+    out = exportTables(f, {reportId("employees")}, dept);
     EXPECT_FALSE(out.completed);
     EXPECT_EQ(f.lastText(), "No employees with vehicles match the criteria you have selected.");
 
     ReportChoices noYear;
     noYear.yearCur = false;
-    out = exportTables(f, {ReportId::EmployeeList}, noYear);
+    out = exportTables(f, {reportId("employees")}, noYear);
     EXPECT_EQ(f.lastText(), "Select either current year or planning year.");
 }
 
@@ -298,7 +298,7 @@ TEST(Export, PurchasedAndLeasedVehiclesAreNotCombined)
     f.addVehicle(v);
     ReportChoices combine;
     combine.combine = true;
-    const Exported out = exportTables(f, {ReportId::VehicleList}, combine);
+    const Exported out = exportTables(f, {reportId("vehicles")}, combine);
     ASSERT_TRUE(out.completed);
     ASSERT_EQ(out.lines.size(), 7u); // Ann's two vehicles, Bob's combined row
     EXPECT_EQ(out.lines[5][2], QStringLiteral("COMBINED VEHICLES"));

@@ -25,8 +25,8 @@ std::vector<QStringList> records(const QString& path)
 std::vector<QStringList> vehicleList(ExchangeFixture& f, const QString& path)
 {
     QFile::remove(path);
-    ExportRequest request{{}, {ReportId::VehicleList}, path};
-    EXPECT_TRUE(runExport(f.session, f.store.db(), f.company(), request, test::shippedTables(), test::shippedRates()).completed);
+    ExportRequest request{{}, {reportId("vehicles")}, path};
+    EXPECT_TRUE(runExport(f.store.db(), f.company(), request, test::shippedTables(), test::shippedRates()).completed);
     return records(path);
 }
 

@@ -5,6 +5,7 @@
 #include "reports/recordingcanvas.h"
 #include "support/testsupport.h"
 #include "reports/pageframe.h"
+#include "reports/pagerenderers.h"
 #include "reports/reports.h"
 
 #include "core/session.h"

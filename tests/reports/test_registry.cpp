@@ -10,6 +10,8 @@
 #include "reportmodel/registry.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 #include <set>
 
 namespace kilvara::reports::testing {
@@ -71,6 +73,53 @@ TEST(ReportRegistry, EveryReportHasTheRenderersTitlesAndNameItsRowPromises)
         EXPECT_EQ(r.mode, mode);
         EXPECT_TRUE(r.printed);
     }
+}
+
+TEST(ReportRegistry, TheRowsNameTheRememberedBoxesAndTheWindowsCaptions)
+{
+    // The boxes keep the keys the users' settings files already hold.
+    std::vector<QString> keys;
+    for (const ReportEntry& r : reportmodel::kReports) {
+        const std::optional<SettingKey> key = reportmodel::rememberedSetting(r);
+        ASSERT_EQ(key.has_value(), r.rememberedKey != nullptr);
+        if (!key)
+            continue;
+        EXPECT_EQ(key->app, SettingsApp::Title);
+        EXPECT_STREQ(key->section, "Settings");
+        EXPECT_STREQ(key->defaultValue, "0");
+        keys.push_back(QString::fromLatin1(key->key));
+    }
+    EXPECT_EQ(keys, (std::vector<QString>{"Report0", "Report1", "Report2", "Report3", "Report4"}));
+
+    // A mode's window is captioned by the row it prints; the company
+    // summaries and the export have captions of their own.
+    const struct {
+        ReportMode mode;
+        bool isExport;
+        const char* en;
+        const char* fr;
+    } captions[] = {
+        {ReportMode::CompanySummaries, false, "Print Company Summary Reports", "Imprimer les rapports"},
+        {ReportMode::CompanySummaries, true, "Export Kilvara Auto Data", "Exporter les données"},
+        {ReportMode::EmployeeDetail, false, "Print Employee Detail Report", "Imprimer les rapports"},
+        {ReportMode::DataEntryForm, false, "Print Data Entry Form", "Imprimer les rapports"},
+        {ReportMode::MileageLog, false, "Print Mileage Log", "Imprimer les rapports"},
+    };
+    for (const auto& c : captions) {
+        EXPECT_EQ(reportmodel::reportWindowTitle(c.mode, c.isExport, false), QString::fromUtf8(c.en));
+        EXPECT_EQ(reportmodel::reportWindowTitle(c.mode, c.isExport, true), QString::fromUtf8(c.fr));
+    }
+    for (const ReportEntry& r : reportmodel::kReports)
+        if (r.mode != ReportMode::CompanySummaries)
+            EXPECT_EQ(reportmodel::reportWindowTitle(r.mode, false, false), QString::fromUtf8(r.windowTitleEn));
+}
+
+TEST(ReportRegistry, AReportIsKnownByItsCommandNameAndItsPlace)
+{
+    static_assert(reportmodel::reportId("summary").index() == 0);
+    static_assert(reportmodel::reportId("mileage").index() == reportmodel::kReportCount - 1);
+    for (std::size_t i = 0; i < reportmodel::kReportCount; ++i)
+        EXPECT_EQ(reportmodel::kReports[i].id.index(), i);
 }
 
 } // namespace

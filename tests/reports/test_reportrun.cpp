@@ -116,18 +116,18 @@ std::vector<Case> cases()
     const auto noAnswers = [](ScriptedInteraction&) {};
     std::vector<Case> c;
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
+        ReportRequest r = companyReports({reportmodel::reportId("summary")});
         r.choices.yearCur = r.choices.yearPlan = false;
         c.push_back({"NoYearDrawsNothing", 2, none, r, noAnswers, false,
                      {"tell: Select either current year or planning year."}, 0, 0, 0, false, false});
     }
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
+        ReportRequest r = companyReports({reportmodel::reportId("summary")});
         r.choices.province = QStringLiteral("BC");
         c.push_back({"NoRowDrawsNothing", 2, none, r, noAnswers, false, {kNoMatch}, 0, 0, 0, false, false});
     }
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
+        ReportRequest r = companyReports({reportmodel::reportId("summary")});
         r.choices.sort = SortOrder::Cost;
         c.push_back({"CostSortIsToldFirst", 2, none, r, noAnswers, false,
                      {"tell: The report will be sorted by vehicle cost. Employees with multiple vehicles during the "
@@ -136,7 +136,7 @@ std::vector<Case> cases()
                      1, 1, 1, true, false});
     }
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary});
+        ReportRequest r = companyReports({reportmodel::reportId("summary")});
         r.choices.combine = true;
         const auto mixed = [](RunFixture& f) {
             const qint32 e = f.employee("Mixed Fleet");
@@ -202,18 +202,18 @@ std::vector<Case> cases()
     // A company report stops at the end of the page on which Cancel was
     // clicked, and no further report starts.
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary, reportmodel::ReportId::PayPeriod});
+        ReportRequest r = companyReports({reportmodel::reportId("summary"), reportmodel::reportId("payperiod")});
         c.push_back({"CancelInACompanyReportStopsAtItsPageEnd", 2, none, r,
                      [](ScriptedInteraction& u) { u.requestCancelAfter(0); }, false, {kSaved}, 1, 1, 1, true, true});
     }
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary, reportmodel::ReportId::PayPeriod});
+        ReportRequest r = companyReports({reportmodel::reportId("summary"), reportmodel::reportId("payperiod")});
         r.choices.yearPlan = true;
         c.push_back({"WindowClosedDuringACompanyReportStartsNoOther", 2, none, r, noAnswers, true, {kSaved}, 1, 1, 1,
                      true, true});
     }
     {
-        ReportRequest r = companyReports({reportmodel::ReportId::Summary, reportmodel::ReportId::Qst});
+        ReportRequest r = companyReports({reportmodel::reportId("summary"), reportmodel::reportId("qst")});
         c.push_back({"NoQuebecEmployeeForTheQstReportStopsAfterTheOthers", 2, none, r, noAnswers, false, {kNoMatch}, 1,
                      1, 1, false, false});
     }
@@ -225,7 +225,7 @@ std::vector<Case> cases()
                 f.addVehicle(f.car(f.employee(name), 25000));
         };
         c.push_back({"NamesNoFontDrawsAreToldWithTheFontsToInstall", 0, names,
-                     companyReports({reportmodel::ReportId::Summary}), noAnswers, false,
+                     companyReports({reportmodel::reportId("summary")}), noAnswers, false,
                      {"tell: These texts have characters that no installed font can draw; they show as empty boxes (a "
                       "PDF file still holds them as they are, to search and copy):\nRoy, \uE000\nF-Roy, \uE000\nInstall "
                       "fonts that have them, such as the packages fonts-noto-core and fonts-noto-cjk.",
@@ -287,7 +287,7 @@ TEST(ReportRun, AFileRefusedWhenItsDocumentEndsIsNotToldSaved)
     RunFixture f;
     f.employees(1);
     RefusedAtEndCanvas canvas;
-    const RunResult result = runReports(f.workspace, companyReports({reportmodel::ReportId::Summary}), canvas);
+    const RunResult result = runReports(f.workspace, companyReports({reportmodel::reportId("summary")}), canvas);
     EXPECT_EQ(f.shown(), std::vector<std::string>{"tell: The report could not be saved in out.pdf"});
     EXPECT_TRUE(result.failed);
     EXPECT_FALSE(result.finished);
@@ -312,7 +312,7 @@ TEST(ReportRun, CompanyReportsComeInTheirOrderEachYearAndTheQstReportReselectsQu
     RunFixture f;
     f.addVehicle(f.car(f.employee("Ontario Person", "ON"), 30000));
     f.addVehicle(f.car(f.employee("Quebec Person", "QC"), 30000));
-    ReportRequest r = companyReports({reportmodel::ReportId::Qst, reportmodel::ReportId::Summary, reportmodel::ReportId::Gst});
+    ReportRequest r = companyReports({reportmodel::reportId("qst"), reportmodel::reportId("summary"), reportmodel::reportId("gst")});
     r.choices.yearPlan = true;
     r.choices.province = QStringLiteral("ON");
     RecordingCanvas canvas;

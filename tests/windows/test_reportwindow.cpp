@@ -2,8 +2,10 @@
 
 #include "settings/settings.h"
 #include "windows/exportfile.h"
+#include "windows/reportoptions.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -20,6 +22,7 @@ using namespace kilvara::test;
 using reportform::Choices;
 using reportform::Mode;
 using reportmodel::ReportId;
+using reportmodel::reportId;
 using reportmodel::ReportMode;
 using reports::QuebecPages;
 
@@ -79,13 +82,13 @@ TEST(ReportFormRules, EnablingRules)
     }
     // Mode 1: the QST report needs someone in Quebec.
     Choices c;
-    c.reports[ReportId::Qst] = true;
+    c.reports[reportId("qst")] = true;
     c.provAll = false;
     EXPECT_TRUE(reportform::configure({ReportMode::CompanySummaries}, c, {false, 1}).qstReport);
-    EXPECT_TRUE(c.reports[ReportId::Qst]);
+    EXPECT_TRUE(c.reports[reportId("qst")]);
     const reportform::Enabling e = reportform::configure({ReportMode::CompanySummaries}, c, {false, 0});
     EXPECT_FALSE(e.qstReport);
-    EXPECT_FALSE(c.reports[ReportId::Qst]);
+    EXPECT_FALSE(c.reports[reportId("qst")]);
     EXPECT_TRUE(e.provinceBox);
     EXPECT_FALSE(e.departmentBox);
 }
@@ -108,9 +111,9 @@ TEST(ReportFormRules, RequestFollowsTheChoices)
     c.province = QStringLiteral("QC");
     c.deptAll = false;
     c.department = QStringLiteral(" SALES ");
-    c.reports[ReportId::Summary] = c.reports[ReportId::Qst] = true;
+    c.reports[reportId("summary")] = c.reports[reportId("qst")] = true;
     const reports::ReportRequest company = reportform::reportRequest({ReportMode::CompanySummaries}, c, 7);
-    EXPECT_EQ(company.reports, (std::vector{reportmodel::ReportId::Summary, reportmodel::ReportId::Qst}));
+    EXPECT_EQ(company.reports, (std::vector{reportmodel::reportId("summary"), reportmodel::reportId("qst")}));
     EXPECT_EQ(company.choices.sort, reportmodel::SortOrder::Name);
     EXPECT_EQ(company.choices.province, QStringLiteral("QC"));
     EXPECT_EQ(company.choices.department, QStringLiteral("SALES"));
@@ -118,10 +121,10 @@ TEST(ReportFormRules, RequestFollowsTheChoices)
     const reports::ReportRequest single = reportform::reportRequest({ReportMode::EmployeeDetail}, c, 7);
     EXPECT_EQ(single.choices.singleEmployee, 7);
     EXPECT_TRUE(single.reports.empty());
-    c.reports[ReportId::VehicleList] = true;
+    c.reports[reportId("vehicles")] = true;
     EXPECT_EQ(reportform::exportRequest(c, QStringLiteral("x.csv")).tables,
-              (std::vector{reportmodel::ReportId::Summary, reportmodel::ReportId::Qst,
-                           reportmodel::ReportId::VehicleList}));
+              (std::vector{reportmodel::reportId("summary"), reportmodel::reportId("qst"),
+                           reportmodel::reportId("vehicles")}));
 }
 
 class ReportChoicesTest : public ::testing::Test {
@@ -165,14 +168,16 @@ TEST_F(ReportChoicesTest, DefaultsAndTheSettingsOfEachMode)
     EXPECT_EQ(s.get(setting::ReportQueQueOnly), QStringLiteral("True"));
 
     // The export window hides and clears the remittable boxes.
-    s.set(setting::Report3, QStringLiteral("1"));
-    s.set(setting::Report4, QStringLiteral("1"));
-    EXPECT_TRUE(reportform::readChoices(s, {ReportMode::CompanySummaries}).reports[ReportId::Qst]);
+    const SettingKey report3{SettingsApp::Title, "Settings", "Report3", "0"};
+    const SettingKey report4{SettingsApp::Title, "Settings", "Report4", "0"};
+    s.set(report3, QStringLiteral("1"));
+    s.set(report4, QStringLiteral("1"));
+    EXPECT_TRUE(reportform::readChoices(s, {ReportMode::CompanySummaries}).reports[reportId("qst")]);
     Choices e = reportform::readChoices(s, {ReportMode::CompanySummaries, true});
-    EXPECT_FALSE(e.reports[ReportId::Gst] || e.reports[ReportId::Qst]);
+    EXPECT_FALSE(e.reports[reportId("gst")] || e.reports[reportId("qst")]);
     reportform::writeChoices(s, {ReportMode::CompanySummaries, true}, e);
-    EXPECT_EQ(s.get(setting::Report3), QStringLiteral("0"));
-    EXPECT_EQ(s.get(setting::Report4), QStringLiteral("0"));
+    EXPECT_EQ(s.get(report3), QStringLiteral("0"));
+    EXPECT_EQ(s.get(report4), QStringLiteral("0"));
 }
 
 TEST_F(ReportChoicesTest, ExportFileNameRemembersTheFolderAndAsksBeforeOverwriting)
@@ -254,6 +259,43 @@ TEST_F(ReportWindowTest, ModesShowTheirChoices)
         EXPECT_EQ(child<QCheckBox>(w, "chkReports4")->isVisibleTo(w), c.reports && !c.employeeLists) << c.title;
         w->parentWidget()->close();
         settle();
+    }
+}
+
+TEST_F(ReportWindowTest, EachOptionIsBuiltFromItsRowAndRememberedUnderItsSetting)
+{
+    addEmployee("Adams, Ann", "ON");
+    addEmployee("Roy, Luc", "QC");
+    using reportform::OptionRow;
+    using reportform::ReportOption;
+    // The keys the users' settings files hold, by button: the second of two
+    // buttons clears the first's.
+    const std::pair<const char*, const char*> stored[] = {
+        {nullptr, nullptr},           {"ReportEmpAll", "True"},    {"ReportSortName", "True"},
+        {"ReportSortFile", "True"},   {"ReportSortProv", "True"},  {"ReportSortDept", "True"},
+        {"ReportProvAll", "True"},    {"ReportProvAll", "False"},  {"ReportDeptAll", "True"},
+        {"ReportDeptAll", "False"},   {"ReportQueBoth", "True"},   {"ReportQueFedOnly", "True"},
+        {"ReportQueQueOnly", "True"}, {"ReportSortCost", "True"},
+    };
+    for (const OptionRow& row : reportform::kReportOptions) {
+        if (row.id == ReportOption::Employee)
+            continue;
+        const QString name = QStringLiteral("opt%1").arg(reportform::indexOf(row.id));
+        SCOPED_TRACE(name.toStdString());
+        ReportWindow* w = open(ReportMode::EmployeeDetail);
+        ASSERT_NE(w, nullptr);
+        auto* button = child<QRadioButton>(w, name.toLatin1().constData());
+        EXPECT_EQ(button->text(), QString::fromUtf8(row.captionEn));
+        // A frame's buttons exclude one another, and no other.
+        const std::vector<const OptionRow*> frame = reportform::optionsOf(row.frame);
+        EXPECT_EQ(button->group()->buttons().size(), static_cast<qsizetype>(frame.size()));
+        QTest::mouseClick(child<QRadioButton>(w, "opt1"), Qt::LeftButton); // the whole company: every frame open
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_TRUE(button->isChecked());
+        child<QPushButton>(w, "cmdClose")->click();
+        settle();
+        const auto& [key, value] = stored[reportform::indexOf(row.id)];
+        EXPECT_EQ(ws.settings().get(SettingKey{SettingsApp::Title, "Settings", key, nullptr}), QLatin1String(value));
     }
 }
 
