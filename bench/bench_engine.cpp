@@ -70,7 +70,8 @@ BENCHMARK(BM_CalcTBVarsMillionRows)->Unit(benchmark::kMillisecond);
 void BM_ProvinceLookupStorm(benchmark::State& state)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui);
+    Session session;
+    SessionScope scope(session, ui);
     const YearTables tables = readYearTables(QStringLiteral(KILVARA_SOURCE_DIR "/data"), kDefaultTaxYear);
     const auto& codes = provinceCodes();
     std::size_t i = 0;
@@ -80,7 +81,7 @@ void BM_ProvinceLookupStorm(benchmark::State& state)
         benchmark::DoNotOptimize(provinceSalesTaxes(tables, Money::fromInt(30000), false, p, Year::cur(kDefaultTaxYear)));
         benchmark::DoNotOptimize(provinceSalesTaxes(tables, Money::fromInt(30000), true, p, Year::plan(kDefaultTaxYear)));
         benchmark::DoNotOptimize(isHSTProv(tables, p));
-        benchmark::DoNotOptimize(gstStr(tables, p));
+        benchmark::DoNotOptimize(gstStr(tables, p, {}, '.'));
         queries += 6; // the rates of two years, the flag, the text
     }
     state.counters["queries_per_second"] = benchmark::Counter(static_cast<double>(queries), benchmark::Counter::kIsRate);

@@ -76,7 +76,7 @@ void BM_ExportTable(benchmark::State& state, bool onServer)
     int lines = 0;
     for (auto _ : state) {
         QFile::remove(path);
-        const ExportResult r = runExport(f.workspace->store().db(), *f.workspace->store().currentCompany(), {both, {table}, path}, f.workspace->tables(), f.workspace->rates());
+        const ExportResult r = runExport(f.workspace->session(), f.workspace->store().db(), *f.workspace->store().currentCompany(), {both, {table}, path}, f.workspace->tables(), f.workspace->rates());
         if (!r.completed)
             state.SkipWithError("the export did not complete");
         lines = r.linesWritten;

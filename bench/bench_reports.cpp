@@ -27,8 +27,8 @@ using reportmodel::ReportId;
 using Clock = std::chrono::steady_clock;
 
 // The company reports, each printed and exported.
-constexpr ReportId kCompanyReports[] = {ReportId::Summary, ReportId::EmployeeVehicleList, ReportId::PayPeriod,
-                                        ReportId::Gst, ReportId::Qst};
+constexpr ReportId kCompanyReports[] = {reportmodel::reportId("summary"), reportmodel::reportId("list"), reportmodel::reportId("payperiod"),
+                                        reportmodel::reportId("gst"), reportmodel::reportId("qst")};
 
 Fleet& importedFleet()
 {
@@ -74,7 +74,7 @@ void BM_CompanyReport(benchmark::State& state)
         Clock::time_point start = Clock::now();
         double cpuStart = cpuSeconds();
         const exchange::ExportResult exported =
-            exchange::runExport(f.workspace->store().db(), *f.workspace->store().currentCompany(),
+            exchange::runExport(f.workspace->session(), f.workspace->store().db(), *f.workspace->store().currentCompany(),
                                 {both, {report}, csv}, f.workspace->tables(), f.workspace->rates());
         csvSeconds = seconds(start);
         csvCpu = cpuSeconds() - cpuStart;

@@ -26,7 +26,8 @@ struct BigFile {
     Place place{dir.path(), {}};
     BigFile()
     {
-        SessionScope scope(user);
+        Session session;
+        SessionScope scope(session, user);
         Store s(settings, kDefaultTaxYear);
         s.openDatabase(place);
         Connection& db = s.db();
@@ -57,7 +58,8 @@ BigFile& bigFile()
 void BM_OpenDatabase(benchmark::State& state)
 {
     BigFile& f = bigFile();
-    SessionScope scope(f.user);
+    Session session;
+    SessionScope scope(session, f.user);
     for (auto _ : state) {
         Store s(f.settings, kDefaultTaxYear);
         benchmark::DoNotOptimize(s.openDatabase(f.place));
@@ -69,7 +71,8 @@ BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond);
 void BM_WalkAllVehicles(benchmark::State& state)
 {
     BigFile& f = bigFile();
-    SessionScope scope(f.user);
+    Session session;
+    SessionScope scope(session, f.user);
     Store s(f.settings, kDefaultTaxYear);
     s.openDatabase(f.place);
     for (auto _ : state) {

@@ -38,7 +38,6 @@ struct Fleet {
     QTemporaryDir temporary;
     QString path;
     ScriptedInteraction user;
-    std::unique_ptr<SessionScope> scope;
     std::unique_ptr<SettingsStore> settings;
     std::unique_ptr<Workspace> workspace;
     QString employeesFile;
@@ -56,7 +55,6 @@ struct Fleet {
         QDir().mkpath(path);
         settings = std::make_unique<SettingsStore>(path + "/settings");
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-        scope = std::make_unique<SessionScope>(user);
         QString server;
         if (onServer) {
             server = qEnvironmentVariable("KILVARA_BENCH_PG");
@@ -66,6 +64,7 @@ struct Fleet {
             }
         }
         workspace = std::make_unique<Workspace>(*settings, path, server);
+        workspace->session().interaction = &user;
         workspace->installProvinceTables();
         workspace->openDatabase();
         store::Store& store = workspace->store();
@@ -113,13 +112,13 @@ struct Fleet {
     // refuses it.
     std::optional<exchange::ImportCounts> import(exchange::DataType type, exchange::KeyChoice key, const QString& file)
     {
-        const auto plan = exchange::checkImportFile(workspace->store().db(), *workspace->store().currentCompany(),
+        const auto plan = exchange::checkImportFile(workspace->session(), workspace->store().db(), *workspace->store().currentCompany(),
                                                     {type, key, exchange::MissingAction::Add, file}, workspace->taxYear());
         if (!plan)
             return std::nullopt;
         exchange::CalcChoices calc;
         calc.daysCur = calc.daysPlan = calc.taxes = type == exchange::DataType::Vehicles;
-        return exchange::importFile(workspace->store(), *plan, calc, workspace->tables());
+        return exchange::importFile(workspace->session(), workspace->store(), *plan, calc, workspace->tables());
     }
 
     // Both files imported, for the benchmarks that start from a full company.

@@ -203,10 +203,10 @@ int open(const char* dir)
 {
     SettingsStore settingsStore(QString::fromLocal8Bit(dir) + QStringLiteral("/settings"));
     ScriptedInteraction user;
-    SessionScope scope(user);
     const QString folder = QString::fromLocal8Bit(dir);
     const double program = medianMs(15, [&] {
         Workspace ws(settingsStore, folder);
+        ws.session().interaction = &user;
         ws.installProvinceTables();
         if (!ws.openDatabase())
             std::exit(1);
@@ -237,8 +237,8 @@ int recompute(int argc, char** argv)
     SettingsStore settings(dir.path() + "/settings");
     ScriptedInteraction user;
     user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    SessionScope scope(user);
     Workspace ws(settings, dir.path());
+    ws.session().interaction = &user;
     ws.installProvinceTables();
     if (!ws.openDatabase())
         return 1;
@@ -337,10 +337,10 @@ int chooser(int argc, char** argv, const char* dir)
     QApplication app(argc, argv);
     ScriptedInteraction user;
     user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    SessionScope scope(user);
     {
         SettingsStore settings(QString::fromLocal8Bit(dir) + QStringLiteral("/settings"));
         Workspace ws(settings, QString::fromLocal8Bit(dir));
+        ws.session().interaction = &user;
         ws.installProvinceTables();
         if (!ws.openDatabase() || !timeChooser(ws, 1))
             return 1;
@@ -348,6 +348,7 @@ int chooser(int argc, char** argv, const char* dir)
     QTemporaryDir small;
     SettingsStore settings(small.path() + "/settings");
     Workspace ws(settings, small.path());
+    ws.session().interaction = &user;
     ws.installProvinceTables();
     if (!ws.openDatabase())
         return 1;

@@ -31,7 +31,8 @@ class Chooser : public QDialog {
     Q_OBJECT
 public:
     enum class Kind { Company, Employee };
-    Chooser(Kind kind, std::vector<ChooserItem> items, bool french, QWidget* parent = nullptr);
+    // Its words in French when `french`.
+    Chooser(Kind kind, std::vector<ChooserItem> items, bool french = false, QWidget* parent = nullptr);
 
     // The number of the chosen item; nullopt when nothing was chosen.
     std::optional<long> chosen() const { return m_chosen; }

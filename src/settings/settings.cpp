@@ -37,7 +37,7 @@ QString SettingsStore::appName(SettingsApp app) const
 
 bool SettingsStore::french() const
 {
-    return m_session ? m_session->french : isFrenchCode(get(setting::Language).toStdString());
+    return m_session && m_session->french;
 }
 
 void SettingsStore::reportUnreadable(std::string_view context, const SettingKey& k, const QString& text,

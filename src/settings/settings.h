@@ -144,8 +144,8 @@ public:
     // reported through it (errorMsg, Type mismatch, under the reader's
     // context, naming the key, the text and the default the reader goes on
     // with), and the store's messages take its language. Without one, such
-    // a setting reads as the default without a word, and the messages take
-    // the stored language.
+    // a setting reads as the default without a word, and the messages are
+    // in English (the run's start, before its session exists).
     void setSession(const Session* session) { m_session = session; }
     // The language of the store's messages.
     bool french() const;

@@ -21,7 +21,8 @@ protected:
     void TearDown() override { EXPECT_TRUE(m_ui.transcript().empty()); }
 
     ScriptedInteraction m_ui;
-    SessionScope m_scope{m_ui};
+    Session session;
+    SessionScope m_scope{session, m_ui};
 };
 } // namespace
 

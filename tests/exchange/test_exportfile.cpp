@@ -64,7 +64,7 @@ TEST(ExportFile, AFullDiskLeavesTheOlderFileAndNoCompletionMessage)
     ExportResult r;
     {
         const test::FileSizeLimit full(8192);
-        r = runExport(f.store.db(), f.company(), {{}, {reportId("list")}, path}, test::shippedTables(), test::shippedRates());
+        r = runExport(f.session, f.store.db(), f.company(), {{}, {reportId("list")}, path}, test::shippedTables(), test::shippedRates());
     }
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(f.user.transcript().back().title, "PrintReports.ExportEmployeeVehicleList");
@@ -80,7 +80,7 @@ TEST(ExportFile, AFolderThatCannotBeWrittenIsNamedAsTheCause)
     ExchangeFixture f;
     addEmployeeWithCar(f, "Ann", "A");
     const QString path = f.ws.file(QStringLiteral("no/such/folder/out.csv"));
-    const ExportResult r = runExport(f.store.db(), f.company(), {{}, {reportId("summary")}, path}, test::shippedTables(), test::shippedRates());
+    const ExportResult r = runExport(f.session, f.store.db(), f.company(), {{}, {reportId("summary")}, path}, test::shippedTables(), test::shippedRates());
     EXPECT_FALSE(r.completed);
     EXPECT_EQ(f.user.transcript().back().title, "PrintReports.ExportTBSummaryReport");
     EXPECT_NE(f.lastText().find("Path not found: '" + path.toStdString() + "' (76)"), std::string::npos);
@@ -104,7 +104,7 @@ TEST(ExportFile, ExportingNeitherWritesNorLocksTheDatabase)
     combined.combine = true;
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     const ExportResult r =
-        runExport(f.store.db(), f.company(), {combined, {reportId("summary"), reportId("vehicles")}, path},
+        runExport(f.session, f.store.db(), f.company(), {combined, {reportId("summary"), reportId("vehicles")}, path},
                   test::shippedTables(), test::shippedRates());
     EXPECT_TRUE(r.completed) << f.lastText();
     EXPECT_EQ(r.tablesWritten, 2);
@@ -134,7 +134,7 @@ TEST(ExportFile, NamesUpToTheLongestTheFolderTakesAreWritten)
         const QString folder = f.ws.file(QStringLiteral("out%1").arg(&c - cases));
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString path = folder + "/" + c.name;
-        const ExportResult r = runExport(f.store.db(), f.company(),
+        const ExportResult r = runExport(f.session, f.store.db(), f.company(),
                                          {{}, {reportId("summary"), reportId("vehicles")}, path}, test::shippedTables(), test::shippedRates());
         EXPECT_TRUE(r.completed) << c.bytes << ": " << f.lastText();
         EXPECT_EQ(r.tablesWritten, 2) << c.bytes;
@@ -151,7 +151,7 @@ TEST(ExportFile, TextThatASpreadsheetWouldRunStartsWithAnApostropheAndAmountsSta
     addEmployeeWithCar(f, "=cmd|' /C calc'!A0", "@SUM(1)");
     const QString path = f.ws.file(QStringLiteral("out.csv"));
     ASSERT_TRUE(
-        runExport(f.store.db(), f.company(), {{}, {reportId("vehicles")}, path}, test::shippedTables(), test::shippedRates()).completed);
+        runExport(f.session, f.store.db(), f.company(), {{}, {reportId("vehicles")}, path}, test::shippedTables(), test::shippedRates()).completed);
     const auto doc = csv::readFile(path);
     ASSERT_TRUE(doc);
     const QStringList line = doc->records.at(3).values;
@@ -169,7 +169,7 @@ TEST(ExportFile, AnAmountBeyondTheFiguresIsReportedForItsTableAndTheOthersAreWri
     // an amount holds.
     f.store.db().execute(QStringLiteral("UPDATE Vehicle SET Cost = 9000000000000000000, GST = 9000000000000000000"));
     const QString path = f.ws.file(QStringLiteral("out.csv"));
-    const ExportResult r = runExport(f.store.db(), f.company(),
+    const ExportResult r = runExport(f.session, f.store.db(), f.company(),
                                      {{}, {reportId("summary"), reportId("employees")}, path}, test::shippedTables(), test::shippedRates());
     EXPECT_TRUE(r.completed);
     EXPECT_EQ(r.tablesFailed, 1);

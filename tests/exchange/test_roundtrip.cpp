@@ -26,7 +26,7 @@ std::vector<QStringList> vehicleList(ExchangeFixture& f, const QString& path)
 {
     QFile::remove(path);
     ExportRequest request{{}, {reportId("vehicles")}, path};
-    EXPECT_TRUE(runExport(f.store.db(), f.company(), request, test::shippedTables(), test::shippedRates()).completed);
+    EXPECT_TRUE(runExport(f.session, f.store.db(), f.company(), request, test::shippedTables(), test::shippedRates()).completed);
     return records(path);
 }
 

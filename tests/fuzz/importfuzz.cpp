@@ -31,7 +31,7 @@ struct Database {
     Database()
     {
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-        SessionScope scope(user);
+        SessionScope scope(workspace.session(), user);
         workspace.installProvinceTables();
         if (!workspace.openDatabase())
             std::abort();
@@ -93,13 +93,14 @@ int runImportCase(const std::uint8_t* data, std::size_t size)
     for (const Case& c : kCases) {
         ScriptedInteraction user;
         user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-        SessionScope scope(user);
+        Session& session = db.workspace.session();
+        SessionScope scope(session, user);
         const Company company = *db.store.currentCompany();
-        const auto plan = exchange::checkImportFile(db.store.db(), company, {c.type, c.key, c.action, db.file}, db.workspace.taxYear());
+        const auto plan = exchange::checkImportFile(session, db.store.db(), company, {c.type, c.key, c.action, db.file}, db.workspace.taxYear());
         if (!plan)
             continue;
         store::UnitOfWork undo(db.store.db()); // never committed: the next case finds the same database
-        const exchange::ImportCounts counts = exchange::importFile(db.store, *plan, {true, true, true}, db.workspace.tables());
+        const exchange::ImportCounts counts = exchange::importFile(session, db.store, *plan, {true, true, true}, db.workspace.tables());
         if (!counts.reachedEnd) {
             const auto texts = user.texts();
             std::fprintf(stderr, "a checked file failed in the apply: %s\n",

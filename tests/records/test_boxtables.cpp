@@ -60,13 +60,13 @@ std::string changedMembers(const BoxRow<Record, Field> (&table)[N], const Record
 }
 
 template <class Record, class Field, std::size_t N>
-std::string roundTrip(RecordWindow* w, const BoxRow<Record, Field> (&table)[N])
+std::string roundTrip(const Session& session, RecordWindow* w, const BoxRow<Record, Field> (&table)[N])
 {
     const Record sent = sampleRecord(table);
-    loadBoxes(table, sent, w->boxes(), neverNull);
+    loadBoxes(session, table, sent, w->boxes(), neverNull);
     w->formatData();
     Record back{};
-    saveBoxes(table, back, w->boxes());
+    saveBoxes(session, table, back, w->boxes());
     return changedMembers(table, sent, back);
 }
 
@@ -88,9 +88,9 @@ TEST_F(BoxTables, EveryBoxSavesBackTheMemberItShows)
     for (const bool french : {false, true}) {
         if (french)
             trigger("mnuFileLanguage");
-        EXPECT_EQ(roundTrip(records->companyWindow(), kCompanyBoxes), "") << "French " << french;
-        EXPECT_EQ(roundTrip(records->employeeWindow(), kEmployeeBoxes), "") << "French " << french;
-        EXPECT_EQ(roundTrip(records->vehicleWindow(), kVehicleBoxes), "") << "French " << french;
+        EXPECT_EQ(roundTrip(session, records->companyWindow(), kCompanyBoxes), "") << "French " << french;
+        EXPECT_EQ(roundTrip(session, records->employeeWindow(), kEmployeeBoxes), "") << "French " << french;
+        EXPECT_EQ(roundTrip(session, records->vehicleWindow(), kVehicleBoxes), "") << "French " << french;
     }
 }
 

@@ -259,7 +259,7 @@ TEST_F(CompanyWindowTest, DeletingTheOnlyCompanyHidesTheWindow)
 
 TEST_F(CompanyWindowTest, NewCompanyIsUnnamedInTheWorkingLanguageUntilAProvinceIsChosen)
 {
-    session().french = true;
+    session.french = true;
     trigger("mnuCompanyNew");
     CompanyWindow* w = records->companyWindow();
     ASSERT_NE(w, nullptr);
@@ -298,7 +298,7 @@ TEST_F(CompanyWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused)
         {"52", "35", "", false, nullptr},
     };
     for (const Case& k : cases) {
-        session().french = k.french;
+        session.french = k.french;
         const long c = addCompany(QStringLiteral("Acme %1").arg(k.cur));
         CompanyWindow* w = openOn(c);
         w->box(CompanyField::PayPeriods)->setText(QLatin1String(k.perYear));

@@ -242,7 +242,7 @@ TEST_F(EmployeeWindowTest, PayPeriodsToDateAboveThePayPeriodsOfTheYearAreRefused
     addVehicle(c, e, QStringLiteral("Car"), 20000);
     EmployeeWindow* w = openOn(c, e);
     for (const Case& k : cases) {
-        session().french = k.french;
+        session.french = k.french;
         w->box(EmployeeField::PayPeriods)->setText(QLatin1String(k.perYear));
         w->box(EmployeeField::PayPeriodsToDateCur)->setText(QLatin1String(k.cur));
         w->box(EmployeeField::PayPeriodsToDatePlan)->setText(QLatin1String(k.plan));
@@ -566,14 +566,15 @@ TEST_F(EmployeeWindowTest, ChosenRecordDeletedByAnotherUserIsReported)
 
 TEST(EmployeeRules, VehicleListRowAndHeading)
 {
+    const Session session;
     Vehicle v;
     v.Description = "Truck";
     v.DateAvailable = *Date::fromYmd(2011, 7, 1);
-    const QString row = vehicleListRow(v);
+    const QString row = vehicleListRow(session, v);
     // No return date: the row ends after the date available.
     EXPECT_EQ(row, QStringLiteral("Truck").leftJustified(35) + QLatin1Char(' ')
                        + formatDate(v.DateAvailable).leftJustified(11));
-    EXPECT_TRUE(vehicleListHeading().startsWith(QStringLiteral("Vehicles") + QString(28, QLatin1Char(' ')) +
+    EXPECT_TRUE(vehicleListHeading(session).startsWith(QStringLiteral("Vehicles") + QString(28, QLatin1Char(' ')) +
                                                 QStringLiteral("Available")));
 }
 

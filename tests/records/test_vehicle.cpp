@@ -171,7 +171,7 @@ TEST_F(VehicleWindowTest, CalculateTax)
         EXPECT_TRUE(w->isChanged());
         w->save();
         EXPECT_EQ(sqlInt(QStringLiteral("SELECT GST FROM Vehicle WHERE EmployeeNumber = ?"), {qlonglong(employee)}),
-                  readAmount(QLatin1String(k.taxes[0])).units());
+                  readAmount(session, QLatin1String(k.taxes[0])).units());
         EXPECT_EQ(sqlInt(QStringLiteral("SELECT GSTRate FROM Vehicle WHERE EmployeeNumber = ?"),
                          {qlonglong(employee)}),
                   500);
@@ -277,7 +277,7 @@ TEST_F(VehicleWindowTest, NeverDescribedVehicleIsDeletedOnNo)
 // the months in French, and a date so shown reads back when saved.
 TEST_F(VehicleWindowTest, FrenchDatesHaveFrenchMonths)
 {
-    session().french = true;
+    session.french = true;
     VehicleWindow* w = openFor();
     trigger("mnuEmployeeEdit");
     EmployeeWindow* e = records->employeeWindow();
@@ -297,7 +297,7 @@ TEST_F(VehicleWindowTest, FrenchDatesHaveFrenchMonths)
     EXPECT_TRUE(row.contains(QStringLiteral("1 juil. 2011"))) << row.toStdString();
     EXPECT_TRUE(row.contains(QString::fromUtf8("15 févr. 2012"))) << row.toStdString();
     // Whole dates, each under its heading.
-    const QString heading = vehicleListHeading();
+    const QString heading = vehicleListHeading(session);
     EXPECT_EQ(row.indexOf(QStringLiteral("1 juil. 2011")), heading.indexOf(QStringLiteral("Disponible")));
     EXPECT_EQ(row.indexOf(QString::fromUtf8("15 févr. 2012")), heading.indexOf(QString::fromUtf8("Retourné")));
 }
@@ -330,12 +330,13 @@ TEST_F(VehicleWindowTest, SavingRefreshesTheEmployeePanelsAndDeletingTheLastHide
 TEST(VehicleRules, AmountsTypedInFrenchTakeACommaOrAPoint)
 {
     ScriptedInteraction ui;
-    SessionScope scope(ui, true);
-    session().numbers = NumberFormat::english(); // whatever the machine's locale
-    EXPECT_EQ(readAmount(QStringLiteral("1234,50")), Money::fromUnits(12345000));
-    EXPECT_EQ(readAmount(QStringLiteral("1234.50")), Money::fromUnits(12345000));
-    EXPECT_EQ(readAmount(QString::fromUtf8("1 234,5")), Money::fromUnits(12345000));
-    EXPECT_EQ(showCur0(Money::fromInt(1234)), QString::fromUtf8("1\u00a0234"));
+    Session session;
+    SessionScope scope(session, ui, true);
+    session.numbers = NumberFormat::english(); // whatever the machine's locale
+    EXPECT_EQ(readAmount(session, QStringLiteral("1234,50")), Money::fromUnits(12345000));
+    EXPECT_EQ(readAmount(session, QStringLiteral("1234.50")), Money::fromUnits(12345000));
+    EXPECT_EQ(readAmount(session, QString::fromUtf8("1 234,5")), Money::fromUnits(12345000));
+    EXPECT_EQ(showCur0(session, Money::fromInt(1234)), QString::fromUtf8("1\u00a0234"));
 }
 
 } // namespace

@@ -23,10 +23,10 @@ TEST(SummaryReport, QuebecColumnOnlyForQuebecEmployeesAndTotals)
     ASSERT_EQ(printTBSummaryReport(d.ctx, model), ReportEnd::Completed);
     const auto table = model.benefits();
     EXPECT_TRUE(d.canvas.contains(QStringLiteral("Taxable Benefit")));
-    EXPECT_EQ(textsAt(d.canvas, 6.7), (QStringList{"Federal", dollars(table.lines[0].federal),
-                                                   dollars(table.lines[1].federal), dollars(table.totalFederal)}));
-    EXPECT_EQ(textsAt(d.canvas, 7.7), (QStringList{"Taxation Year 2011", "Quebec", dollars(table.lines[1].quebec),
-                                                   dollars(table.totalQuebec), "Page 1"}));
+    EXPECT_EQ(textsAt(d.canvas, 6.7), (QStringList{"Federal", dollars(d.canvas, table.lines[0].federal),
+                                                   dollars(d.canvas, table.lines[1].federal), dollars(d.canvas, table.totalFederal)}));
+    EXPECT_EQ(textsAt(d.canvas, 7.7), (QStringList{"Taxation Year 2011", "Quebec", dollars(d.canvas, table.lines[1].quebec),
+                                                   dollars(d.canvas, table.totalQuebec), "Page 1"}));
     EXPECT_EQ(table.totalQuebec, table.lines[1].federal);
     EXPECT_EQ(d.canvas.pageEnds(), 1);
     EXPECT_TRUE(d.canvas.contains(QStringLiteral("Printed on 05-Jul-11 at 14:03 (Kilvara Auto 2011.1.2)")));

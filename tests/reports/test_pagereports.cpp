@@ -32,10 +32,10 @@ TEST(DetailReport, MonthlyLeaseShowsTwoThirdsStackedTheMonthsAndTheReductionFrac
     EXPECT_EQ(d.canvas.find(QStringLiteral("/ Month")).size(), 3u);
     const ReportVars tb = calcTBVars(r.vehicle, r.employee, d.comp, test::cur(), d.rates);
     ASSERT_NE(tb.TBRednFactor, 1.0f);
-    const auto divisor = d.canvas.first(dollars(tb.TBRednDivisor));
+    const auto divisor = d.canvas.first(dollars(d.canvas, tb.TBRednDivisor));
     EXPECT_NEAR(divisor.anchor, 4.1, 1e-9);
-    EXPECT_TRUE(d.canvas.contains(dollars(tb.TBRednNumerator)));
-    EXPECT_TRUE(d.canvas.contains(dollars(tb.TBSBCGross)));
+    EXPECT_TRUE(d.canvas.contains(dollars(d.canvas, tb.TBRednNumerator)));
+    EXPECT_TRUE(d.canvas.contains(dollars(d.canvas, tb.TBSBCGross)));
     EXPECT_TRUE(d.canvas.contains(QStringLiteral("TOTAL FEDERAL TAXABLE BENEFITS")));
     EXPECT_FALSE(d.canvas.contains(QStringLiteral("Optional")));
     EXPECT_EQ(d.canvas.pageEnds(), 1);

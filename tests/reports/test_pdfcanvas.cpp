@@ -226,14 +226,21 @@ TEST(PdfCanvas, ADocumentThatDoesNotComeToItsEndLeavesTheOlderFile)
 {
     // A report that fails after its first page, and a run stopped by an
     // exception before the document was ended.
-    const std::pair<const char*, void (*)(PdfCanvas&)> stops[] = {
-        {"a failed report",
-         [](PdfCanvas& c) { reportFailed("PrintReports.PrintTBSummaryReport", c, std::runtime_error("damaged")); }},
-        {"no end", [](PdfCanvas&) {}},
-    };
     ScriptedInteraction user; // the failure is told
     user.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
-    SessionScope scope{user};
+    Session session;
+    SessionScope scope{session, user};
+    const Company company;
+    const YearTables tables;
+    const PerKmRates rates;
+    const std::pair<const char*, std::function<void(PdfCanvas&)>> stops[] = {
+        {"a failed report",
+         [&](PdfCanvas& c) {
+             ReportContext ctx{session, c, company, rates, tables};
+             reportFailed("PrintReports.PrintTBSummaryReport", ctx, std::runtime_error("damaged"));
+         }},
+        {"no end", [](PdfCanvas&) {}},
+    };
     for (const auto& [what, stop] : stops) {
         PdfFile f;
         {

@@ -65,7 +65,12 @@ struct StoreFixture {
     ScriptedInteraction user;
     SessionScope scope{storeSession(), user};
     OpenTalk talk{storeSession(), settings().year()}; // what the database's work tells the user, as the program words it
-    StoreFixture() { Connection::setBusyTimeoutMs(200); }
+    StoreFixture()
+    {
+        Connection::setBusyTimeoutMs(200);
+        settings().setSession(&storeSession());
+    }
+    ~StoreFixture() { settings().setSession(nullptr); }
     QString path(const char* name) const { return QDir(ws.dataDir()).filePath(QString::fromLatin1(name)); }
 
     // A file made with raw SQL statements, as another program might write it.

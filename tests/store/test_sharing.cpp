@@ -357,6 +357,8 @@ struct TwoUsers {
     StoreFixture f;
     Workspace a{settings(), f.ws.dataDir()};
     Workspace b{settings(), f.ws.dataDir()};
+    SessionScope scopeA{a.session(), f.user};
+    SessionScope scopeB{b.session(), f.user};
     RecordService recordsA{a};
     RecordService recordsB{b};
     qint32 company = 0, anne = 0;

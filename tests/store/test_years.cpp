@@ -120,6 +120,7 @@ TEST(RollForward, BringForwardFromAFolderReplacesThisYearsFileAfterTheWarning)
     QDir().mkpath(folder);
     ASSERT_TRUE(QFile::rename(f.path("Klv2010.mdb"), folder + "/Klv2010.mdb"));
     Workspace ws(settings(), f.ws.dataDir());
+    SessionScope scope(ws.session(), f.user);
     Store& s = ws.store();
     ASSERT_TRUE(ws.openDatabase()); // a fresh, empty file
     EXPECT_FALSE(ws.bringForwardFrom(f.ws.path()));
@@ -221,6 +222,7 @@ TEST(CopyToPlanning, CopiesVehiclesStillAvailableAtTheEndOfTheYear)
 {
     StoreFixture f;
     Workspace ws(settings(), f.ws.dataDir());
+    SessionScope scope(ws.session(), f.user);
     Store& s = ws.store();
     ASSERT_TRUE(ws.openDatabase());
     s.db().execute("INSERT INTO Vehicle (Description, DateReturned, TotalKmCur, PersonalKmCur, SBCReimbCur, "

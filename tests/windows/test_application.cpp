@@ -28,13 +28,18 @@ TEST(Application, AnErrorEscapingAHandlerIsToldAndTheProgramGoesOn)
     test::guiApp();
     ScriptedInteraction user;
     user.ok();
-    SessionScope scope(user);
+    Session session;
+    SessionScope scope(session, user);
+    auto* application = dynamic_cast<Application*>(QCoreApplication::instance());
+    ASSERT_NE(application, nullptr);
+    application->setSession(&session);
     Failing target;
     QEvent e(QEvent::User);
     EXPECT_FALSE(QCoreApplication::sendEvent(&target, &e));
     ASSERT_EQ(user.transcript().size(), 1u);
     EXPECT_EQ(user.transcript()[0].title, "KlvW.Main");
     EXPECT_NE(user.transcript()[0].text.find("Overflow (6)"), std::string::npos);
+    application->setSession(nullptr);
 }
 
 } // namespace

@@ -103,8 +103,9 @@ protected:
 
 TEST_F(CaptionFix, FrenchTranslatesCaptionedControls)
 {
-    SessionScope scope(ui, true);
-    fixLanguageCaptions(&form, QString());
+    Session session;
+    SessionScope scope(session, ui, true);
+    fixLanguageCaptions(session, &form, QString());
     EXPECT_EQ(form.windowTitle(), QString::fromUtf8("Employés"));
     EXPECT_EQ(label->text(), QString::fromUtf8("Nom de l'employé(e)"));
     EXPECT_EQ(spaced->text(), QStringLiteral("Department "));
@@ -116,11 +117,12 @@ TEST_F(CaptionFix, FrenchTranslatesCaptionedControls)
 
 TEST_F(CaptionFix, EnglishLeavesEverything)
 {
-    SessionScope scope(ui, false);
+    Session session;
+    SessionScope scope(session, ui, false);
     QToolBar bar;
     bar.addAction(QStringLiteral("x"))->setToolTip(QStringLiteral("Save (Ctrl+S)"));
-    fixLanguageCaptions(&form, QString());
-    fixLanguageToolBar(&bar);
+    fixLanguageCaptions(session, &form, QString());
+    fixLanguageToolBar(session, &bar);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Employee Information"));
     EXPECT_EQ(label->text(), QStringLiteral("employee NAME"));
     EXPECT_EQ(bar.actions().front()->toolTip(), QStringLiteral("Save (Ctrl+S)"));
@@ -128,11 +130,12 @@ TEST_F(CaptionFix, EnglishLeavesEverything)
 
 TEST_F(CaptionFix, FrenchToolTips)
 {
-    SessionScope scope(ui, true);
+    Session session;
+    SessionScope scope(session, ui, true);
     QToolBar bar;
     bar.addAction(QStringLiteral("a"))->setToolTip(QStringLiteral("Save (Ctrl+S)"));
     bar.addAction(QStringLiteral("b"))->setToolTip(QStringLiteral("Unknown tip"));
-    fixLanguageToolBar(&bar);
+    fixLanguageToolBar(session, &bar);
     EXPECT_EQ(bar.actions()[0]->toolTip(), QStringLiteral("Enregistrer (Ctrl+S)"));
     EXPECT_EQ(bar.actions()[1]->toolTip(), QStringLiteral("Unknown tip"));
 }

@@ -350,7 +350,7 @@ TEST_F(FileWindowsTest, RepairWithCancelAnsweredNoThenYes)
         db().db().execute(QStringLiteral("INSERT INTO Employee (CompanyNumber, Name, PayPeriods) VALUES (?, 'x', NULL)"),
                           {static_cast<qlonglong>(company)});
     CancellingInteraction cancelling;
-    SessionScope cancelScope(cancelling);
+    SessionScope cancelScope(session, cancelling);
     cancelling.no().yes(); // "Do you want to cancel Database Repair?"
     trigger("mnuFileDatabaseRepair");
     RepairWindow* w = files()->repairWindow();
@@ -374,7 +374,7 @@ TEST_F(FileWindowsTest, RepairWithCancelAnsweredNoThenYes)
 
 TEST_F(FileWindowsTest, WindowsInFrench)
 {
-    session().french = true;
+    session.french = true;
     trigger("mnuFileImport");
     EXPECT_EQ(files()->importWindow()->windowTitle(), QStringLiteral("Importer les données"));
     EXPECT_EQ(button(files()->importWindow(), "cmdStart")->text(), QStringLiteral("&Commencer"));
@@ -386,7 +386,7 @@ TEST_F(FileWindowsTest, WindowsInFrench)
     trigger("mnuFileRollFwd");
     EXPECT_EQ(button(files()->rollFwdWindow(), "cmdRollFwd")->text(), QStringLiteral("Procéder"));
     files()->rollFwdWindow()->close();
-    session().french = false;
+    session.french = false;
 }
 
 // File > costs/km as the user meets it, in both languages, on a machine whose
@@ -397,8 +397,8 @@ TEST_F(FileWindowsTest, PerKmPromptsUseTheLanguagesDecimalsAndFitTheirTitle)
     main->show();
     for (const bool french : {false, true}) {
         MessageBoxInteraction boxes(main.get());
-        SessionScope scope(boxes, french);
-        session().numbers = NumberFormat::english();
+        SessionScope scope(session, boxes, french);
+        session.numbers = NumberFormat::english();
         QStringList proposed, refusals;
         int prompts = 0, narrow = 0;
         QTimer timer;

@@ -37,8 +37,9 @@ protected:
     test::GuiApp app;
     test::TempWorkspace ws;
     ScriptedInteraction ui;
-    SessionScope scope{ui};
     Workspace workspace{settings(), ws.dataDir()};
+    Session& session = workspace.session();
+    SessionScope scope{session, ui};
 
     static QStringList captionsOf(QMenu* menu)
     {
@@ -109,11 +110,11 @@ TEST_F(MainWindowTest, RecordMenusWaitForTheirWindowsAndTheReportItemsWork)
 TEST_F(MainWindowTest, FrenchMenuCaptions)
 {
     MainWindow w(workspace);
-    fixLanguageMain(&w); // English: nothing changes
+    fixLanguageMain(session, &w); // English: nothing changes
     EXPECT_EQ(w.menuItem(QStringLiteral("mnuFileLanguage"))->text(), QString::fromUtf8("&Français"));
-    session().french = true;
-    fixLanguageMain(&w);
-    fixLanguageToolBar(w.mainToolBar());
+    session.french = true;
+    fixLanguageMain(session, &w);
+    fixLanguageToolBar(session, w.mainToolBar());
     const std::pair<const char*, const char*> expected[] = {
         {"mnuFile", "&Fichier"},
         {"mnuFileLanguage", "&English"},
@@ -134,8 +135,8 @@ TEST_F(MainWindowTest, FrenchMenuCaptions)
 TEST_F(MainWindowTest, TreeWithoutCompaniesAndWithAnUnnamedEmployee)
 {
     for (bool french : {false, true}) {
-        session().french = french;
-        LeftPanel panel;
+        session.french = french;
+        LeftPanel panel(session);
         QTreeWidget* tree = panel.tree();
         ASSERT_EQ(tree->topLevelItemCount(), 1);
         EXPECT_EQ(tree->topLevelItem(0)->text(0), french ? QStringLiteral("Compagnies") : QStringLiteral("Companies"));
@@ -160,7 +161,7 @@ TEST_F(MainWindowTest, TreeWithoutCompaniesAndWithAnUnnamedEmployee)
 
 TEST_F(MainWindowTest, AlignSelectsTheEmployeeOrTheCompany)
 {
-    LeftPanel panel;
+    LeftPanel panel(session);
     panel.setTree({{1, QStringLiteral("Acme"), {{3, QStringLiteral("Ann")}, {4, QStringLiteral("Bob")}}},
                    {2, QStringLiteral("Empty Co"), {}}});
     QTreeWidgetItem* root = panel.tree()->topLevelItem(0);
@@ -174,17 +175,17 @@ TEST_F(MainWindowTest, AlignSelectsTheEmployeeOrTheCompany)
 
 TEST_F(MainWindowTest, OpenWindowsLabelIsEmptyInFrench)
 {
-    LeftPanel panel;
-    fixLanguageCaptions(&panel, QString());
+    LeftPanel panel(session);
+    fixLanguageCaptions(session, &panel, QString());
     EXPECT_EQ(panel.openWindowsLabel()->text(), QStringLiteral("Open Windows"));
-    session().french = true;
-    fixLanguageCaptions(&panel, QString());
+    session.french = true;
+    fixLanguageCaptions(session, &panel, QString());
     EXPECT_TRUE(panel.openWindowsLabel()->text().isEmpty());
 }
 
 TEST_F(MainWindowTest, OpenWindowsListRemovesOneEntryIgnoringCase)
 {
-    LeftPanel panel;
+    LeftPanel panel(session);
     panel.setOpenWindows({QStringLiteral("Vehicle Information - Ann"), QStringLiteral("Company Information"),
                           QStringLiteral("company information")});
     panel.removeWindowFromList(QStringLiteral("COMPANY INFORMATION"));
@@ -194,7 +195,7 @@ TEST_F(MainWindowTest, OpenWindowsListRemovesOneEntryIgnoringCase)
 
 TEST_F(MainWindowTest, OpenWindowsListShowsEveryTitleWholeOrCutShortWithItsToolTip)
 {
-    LeftPanel panel;
+    LeftPanel panel(session);
     panel.resize(twipsToPixels(3300), 700);
     const QStringList titles{QString::fromUtf8("Véhicules - Gagnon, Lucienne-Émilie de la Montagne"),
                              QString::fromUtf8("Employés"), QStringLiteral("Company Information"),
@@ -254,7 +255,7 @@ TEST_F(MainWindowTest, SwitchingToFrenchChangesTheMenusAtOnce)
 {
     MainWindow w(workspace);
     w.menuItem(QStringLiteral("mnuFileLanguage"))->trigger();
-    EXPECT_TRUE(session().french);
+    EXPECT_TRUE(session.french);
     EXPECT_EQ(settings().get(setting::Language), QStringLiteral("F"));
     EXPECT_EQ(w.menuItem(QStringLiteral("mnuFileExit"))->text(), QStringLiteral("&Quitter"));
     EXPECT_TRUE(ui.texts().empty());
@@ -262,11 +263,11 @@ TEST_F(MainWindowTest, SwitchingToFrenchChangesTheMenusAtOnce)
 
 TEST_F(MainWindowTest, SwitchingToEnglishTellsAndCloses)
 {
-    session().french = true;
+    session.french = true;
     MainWindow w(workspace);
     w.show();
     w.menuItem(QStringLiteral("mnuFileLanguage"))->trigger();
-    EXPECT_FALSE(session().french);
+    EXPECT_FALSE(session.french);
     EXPECT_EQ(settings().get(setting::Language), QStringLiteral("E"));
     EXPECT_EQ(ui.texts(), std::vector<std::string>{"Kilvara Auto will now exit to switch the language to English."});
     EXPECT_FALSE(w.isVisible());
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, SwitchingToEnglishTellsAndCloses)
 
 TEST_F(MainWindowTest, HelpInFrenchFirstSaysItIsInEnglish)
 {
-    session().french = true;
+    session.french = true;
     MainWindow w(workspace);
     w.setHelpFile(QString());
     w.menuItem(QStringLiteral("mnuHelpContents"))->trigger();
@@ -303,8 +304,8 @@ TEST_F(MainWindowTest, AboutBoxTextsInBothLanguages)
          "2011.1.2    ", "&Infos Système...", "Chemin du programme : "},
     };
     for (const Case& c : cases) {
-        session().french = c.french;
-        AboutBox box(2011);
+        session.french = c.french;
+        AboutBox box(session, 2011);
         EXPECT_EQ(box.windowTitle(), QString::fromUtf8(c.caption));
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblTitle"))->text(), QStringLiteral("Kilvara Auto 2011"));
         EXPECT_EQ(box.findChild<QLabel*>(QStringLiteral("lblDescription"))->text(), QString::fromUtf8(c.description));
@@ -326,7 +327,7 @@ TEST_F(MainWindowTest, EmployeeLabelAndCount)
     // A new employee without a name yet reads as the employee window shows it.
     w.showCurrentEmployee(QString(), 2);
     EXPECT_EQ(w.employeeLabel()->text(), QStringLiteral("(Unnamed employee)"));
-    session().french = true;
+    session.french = true;
     w.showCurrentEmployee(QString(), 2);
     EXPECT_EQ(w.employeeLabel()->text(), QString::fromUtf8("(Nouvel(le) employé(e))"));
     w.showCurrentEmployee(QString(), 0);
@@ -392,9 +393,9 @@ namespace {
 TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInBothLanguages)
 {
     for (const bool french : {false, true}) {
-        session().french = french;
+        session.french = french;
         MainWindow w(workspace);
-        fixLanguageMain(&w);
+        fixLanguageMain(session, &w);
         for (QMenu* menu : w.menuBar()->findChildren<QMenu*>()) {
             QSet<QChar> keys;
             for (QAction* a : menu->actions()) {
@@ -409,7 +410,7 @@ TEST_F(MainWindowTest, EveryMenuItemHasItsOwnAccessKeyInBothLanguages)
             }
         }
     }
-    session().french = false;
+    session.french = false;
 }
 
 } // namespace

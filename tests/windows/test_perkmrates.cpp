@@ -18,7 +18,8 @@ class PerKmRateTest : public ::testing::Test {
 protected:
     test::TempWorkspace ws;
     ScriptedInteraction ui;
-    SessionScope scope{ui};
+    Session session;
+    SessionScope scope{session, ui};
 };
 
 struct Answer {
@@ -43,11 +44,11 @@ TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
     };
     for (const Answer& c : cases) {
         ScriptedInteraction answers;
-        SessionScope local(answers);
+        SessionScope local(session, answers);
         answers.text(c.typed);
         if (c.refusal)
             answers.text("0.5"); // asked again
-        const Money rate = getPerKmRate("2011 standard per km rate ", r("0.24"));
+        const Money rate = getPerKmRate(session, "2011 standard per km rate ", r("0.24"));
         if (c.refusal) {
             EXPECT_EQ(rate, r("0.5")) << c.typed;
             ASSERT_EQ(answers.transcript().size(), 3u) << c.typed;
@@ -64,27 +65,27 @@ TEST_F(PerKmRateTest, AnswersAreCheckedForNumberAndRange)
 TEST_F(PerKmRateTest, EmptyOrCancelledAnswerKeepsTheRate)
 {
     ui.text("").text(std::nullopt);
-    EXPECT_EQ(getPerKmRate("p", r("0.21")), r("0.21"));
-    EXPECT_EQ(getPerKmRate("p", r("0.21")), r("0.21"));
+    EXPECT_EQ(getPerKmRate(session, "p", r("0.21")), r("0.21"));
+    EXPECT_EQ(getPerKmRate(session, "p", r("0.21")), r("0.21"));
 }
 
 TEST_F(PerKmRateTest, FrenchMessagesAndDecimalComma)
 {
-    session().french = true;
-    session().numbers = NumberFormat::french();
+    session.french = true;
+    session.numbers = NumberFormat::french();
     ui.text("2,5").text("0,3");
-    EXPECT_EQ(getPerKmRate("p", r("0.24")), r("0.3"));
+    EXPECT_EQ(getPerKmRate(session, "p", r("0.24")), r("0.3"));
     EXPECT_EQ(ui.transcript()[1].text, "Le montant doit être entre 0,00 et 0,99");
-    EXPECT_EQ(perKmRateText(r("0.24")), QStringLiteral("0,24"));
+    EXPECT_EQ(perKmRateText(r("0.24"), session.numbers), QStringLiteral("0,24"));
 }
 
 TEST_F(PerKmRateTest, FrenchPromptsTitleAndNumericMessage)
 {
-    session().french = true;
-    session().numbers = NumberFormat::french();
+    session.french = true;
+    session.numbers = NumberFormat::french();
     PerKmRates rates = test::shippedRates();
     ui.text("abc").text("").text("").text("").text("");
-    getConstants(rates, settings(), test::shippedTables());
+    getConstants(session, rates, settings(), test::shippedTables());
     std::vector<std::string> shown;
     for (const auto& s : ui.transcript())
         shown.push_back(s.text);
@@ -115,10 +116,10 @@ TEST_F(PerKmRateTest, ResetQuestionInBothLanguages)
     };
     for (const Case& c : cases) {
         ScriptedInteraction answers;
-        SessionScope local(answers, c.french);
+        SessionScope local(session, answers, c.french);
         answers.no();
         PerKmRates rates = test::shippedRates();
-        EXPECT_FALSE(resetConstants(rates, settings(), test::shippedTables()));
+        EXPECT_FALSE(resetConstants(session, rates, settings(), test::shippedTables()));
         ASSERT_EQ(answers.transcript().size(), 1u);
         EXPECT_EQ(answers.transcript()[0].text, c.text);
         EXPECT_EQ(answers.transcript()[0].title, c.title);
@@ -128,11 +129,11 @@ TEST_F(PerKmRateTest, ResetQuestionInBothLanguages)
 
 TEST_F(PerKmRateTest, StoredRateWithADecimalPointReadsInAFrenchLocale)
 {
-    session().numbers = NumberFormat::french();
+    session.numbers = NumberFormat::french();
     settings().set(setting::KmRateThisYear, QStringLiteral("0.3"));
     settings().set(setting::KmRateNextYear, QStringLiteral("0,27"));
     PerKmRates rates = test::shippedRates();
-    EXPECT_FALSE(loadPerKmRates(rates, settings()));
+    EXPECT_FALSE(loadPerKmRates(rates, settings(), session.numbers));
     EXPECT_EQ(rates.thisYear, r("0.3"));
     EXPECT_EQ(rates.nextYear, r("0.27"));
 }
@@ -143,11 +144,11 @@ TEST_F(PerKmRateTest, APromptShowsThePublishedRateBesideOneTheUserSet)
 {
     for (const bool french : {false, true}) {
         ScriptedInteraction answers;
-        SessionScope language(answers, french);
+        SessionScope language(session, answers, french);
         PerKmRates rates = test::shippedRates();
         rates.nextYear = r("0.5");
         answers.text("").text("").text("").text("");
-        getConstants(rates, settings(), test::shippedTables());
+        getConstants(session, rates, settings(), test::shippedTables());
         ASSERT_EQ(answers.transcript().size(), 4u);
         EXPECT_EQ(answers.transcript()[0].text.find("publi"), std::string::npos) << french;
         EXPECT_EQ(answers.transcript()[2].text,
@@ -161,7 +162,7 @@ TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
 {
     PerKmRates rates = test::shippedRates();
     ui.text("").text("0.2").text("").text("0.25");
-    getConstants(rates, settings(), test::shippedTables());
+    getConstants(session, rates, settings(), test::shippedTables());
     std::vector<std::string> prompts;
     for (const auto& shown : ui.transcript())
         prompts.push_back(shown.text);
@@ -170,12 +171,12 @@ TEST_F(PerKmRateTest, SettingTheRatesAsksFourTimesAndSavesAll)
                            "2011 per km rate for employees involved in selling or leasing automobiles",
                            "2012 standard per km rate ",
                            "2012 per km rate for employees involved in selling or leasing automobiles"}));
-    EXPECT_EQ(settings().get(setting::KmRateThisYear), perKmRateText(test::shippedRates().thisYear));
+    EXPECT_EQ(settings().get(setting::KmRateThisYear), perKmRateText(test::shippedRates().thisYear, session.numbers));
     EXPECT_EQ(settings().get(setting::KmRateThisYearSman), QStringLiteral("0.2"));
     EXPECT_EQ(settings().get(setting::KmRateNextYearSman), QStringLiteral("0.25"));
 
     PerKmRates loaded = test::shippedRates();
-    EXPECT_FALSE(loadPerKmRates(loaded, settings()));
+    EXPECT_FALSE(loadPerKmRates(loaded, settings(), session.numbers));
     EXPECT_EQ(loaded.thisYearSman, r("0.2"));
     EXPECT_EQ(loaded.nextYearSman, r("0.25"));
 }
@@ -185,13 +186,13 @@ TEST_F(PerKmRateTest, ResetProposesTheBuiltInRatesAfterYes)
     PerKmRates rates = test::shippedRates();
     rates.thisYear = r("0.5");
     ui.no();
-    EXPECT_FALSE(resetConstants(rates, settings(), test::shippedTables()));
+    EXPECT_FALSE(resetConstants(session, rates, settings(), test::shippedTables()));
     EXPECT_EQ(rates.thisYear, r("0.5"));
     EXPECT_FALSE(settings().contains(setting::KmRateThisYear));
     EXPECT_EQ(ui.transcript()[0].title, "Reset Default Per Km Rates?");
 
     ui.yes().text("").text("").text("").text("");
-    EXPECT_TRUE(resetConstants(rates, settings(), test::shippedTables()));
+    EXPECT_TRUE(resetConstants(session, rates, settings(), test::shippedTables()));
     EXPECT_EQ(rates.thisYear, test::shippedRates().thisYear);
     EXPECT_TRUE(settings().contains(setting::KmRateNextYearSman));
 }
@@ -200,7 +201,7 @@ TEST_F(PerKmRateTest, StoredRateThatIsNotANumberIsNamed)
 {
     settings().set(setting::KmRateNextYear, QStringLiteral("x1"));
     PerKmRates rates = test::shippedRates();
-    EXPECT_EQ(loadPerKmRates(rates, settings()), QStringLiteral("KmRateNextYear"));
+    EXPECT_EQ(loadPerKmRates(rates, settings(), session.numbers), QStringLiteral("KmRateNextYear"));
 }
 
 // The rates are held to four decimals, exactly: a stored text reads as the
@@ -222,10 +223,10 @@ TEST_F(PerKmRateTest, StoredRatesAreHeldExactly)
     for (const Case& c : cases) {
         settings().set(setting::KmRateThisYear, QString::fromLatin1(c.stored));
         PerKmRates rates = test::shippedRates();
-        ASSERT_FALSE(loadPerKmRates(rates, settings())) << c.stored;
+        ASSERT_FALSE(loadPerKmRates(rates, settings(), session.numbers)) << c.stored;
         EXPECT_EQ(rates.thisYear, r(c.held)) << c.stored;
         EXPECT_EQ(opCostPerKm(rates, false, 10000, test::cur()), Money::fromInt(c.perKmFor10000)) << c.stored;
-        savePerKmRates(rates, settings());
+        savePerKmRates(rates, settings(), session.numbers);
         EXPECT_EQ(settings().get(setting::KmRateThisYear), QString::fromLatin1(c.written)) << c.stored;
     }
 }

@@ -183,7 +183,8 @@ TEST_F(ReportChoicesTest, DefaultsAndTheSettingsOfEachMode)
 TEST_F(ReportChoicesTest, ExportFileNameRemembersTheFolderAndAsksBeforeOverwriting)
 {
     ScriptedInteraction ui;
-    SessionScope scope{ui};
+    Session session;
+    SessionScope scope{session, ui};
     const QString existing = tmp.file(QStringLiteral("old.csv"));
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -198,14 +199,14 @@ TEST_F(ReportChoicesTest, ExportFileNameRemembersTheFolderAndAsksBeforeOverwriti
         return a;
     };
     answers = {std::nullopt};
-    EXPECT_TRUE(getExportFileName(s, dialog).isEmpty());
+    EXPECT_TRUE(getExportFileName(session, s, dialog).isEmpty());
     answers = {tmp.file(QStringLiteral("new.csv"))};
-    EXPECT_EQ(getExportFileName(s, dialog), tmp.file(QStringLiteral("new.csv")));
+    EXPECT_EQ(getExportFileName(session, s, dialog), tmp.file(QStringLiteral("new.csv")));
     EXPECT_EQ(s.get(setting::ExportDir), tmp.path());
     // No to the overwrite question shows the dialog again; Yes deletes the file.
     answers = {existing, existing};
     ui.no().yes();
-    EXPECT_EQ(getExportFileName(s, dialog), existing);
+    EXPECT_EQ(getExportFileName(session, s, dialog), existing);
     EXPECT_FALSE(QFile::exists(existing));
     EXPECT_EQ(folders.back(), tmp.path());
     EXPECT_EQ(ui.texts().back(), "The selected file will be overwritten. OK?");
@@ -531,7 +532,7 @@ TEST_F(ReportWindowTest, ExportWritesTheChosenTables)
 
 TEST_F(ReportWindowTest, FrenchCaptionsAndPreviewToolTips)
 {
-    session().french = true;
+    ws.session().french = true;
     addEmployee("Adams, Ann", "ON");
     ReportWindow* w = open(ReportMode::CompanySummaries);
     ASSERT_NE(w, nullptr);

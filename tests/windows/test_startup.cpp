@@ -47,8 +47,9 @@ protected:
     test::GuiApp app;
     test::TempWorkspace ws;
     ScriptedInteraction ui;
-    SessionScope scope{ui};
     Workspace workspace{settings(), ws.dataDir()};
+    Session& session = workspace.session();
+    SessionScope scope{session, ui};
 };
 
 TEST_F(StartUpTest, FirstStartAsksTheLanguageAndAcceptsLowerCaseE)
@@ -59,7 +60,7 @@ TEST_F(StartUpTest, FirstStartAsksTheLanguageAndAcceptsLowerCaseE)
     EXPECT_EQ(inputs(), std::vector<std::string>{kLanguagePrompt});
     EXPECT_EQ(ui.transcript().front().title, "Kilvara Auto (2011)");
     EXPECT_EQ(settings().get(setting::Language), QStringLiteral("E"));
-    EXPECT_FALSE(session().french);
+    EXPECT_FALSE(session.french);
     ASSERT_NE(s->mainWindow(), nullptr);
     EXPECT_TRUE(s->mainWindow()->isVisible());
     EXPECT_TRUE(s->databaseOpened());
@@ -74,7 +75,7 @@ TEST_F(StartUpTest, AnswerOtherThanEOrFIsAskedAgain)
     ASSERT_TRUE(s->run());
     EXPECT_EQ(inputs().size(), 3u);
     EXPECT_EQ(settings().get(setting::Language), QStringLiteral("F"));
-    EXPECT_TRUE(session().french);
+    EXPECT_TRUE(session.french);
 }
 
 TEST_F(StartUpTest, StoredLowerCaseFStartsInFrenchWithoutAQuestion)
@@ -83,7 +84,7 @@ TEST_F(StartUpTest, StoredLowerCaseFStartsInFrenchWithoutAQuestion)
     auto s = startUp();
     ASSERT_TRUE(s->run());
     EXPECT_TRUE(inputs().empty());
-    EXPECT_TRUE(session().french);
+    EXPECT_TRUE(session.french);
     EXPECT_EQ(s->mainWindow()->menuItem(QStringLiteral("mnuFileExit"))->text(), QStringLiteral("&Quitter"));
     EXPECT_EQ(s->mainWindow()->leftPanel()->tree()->topLevelItem(0)->text(0), QStringLiteral("Compagnies"));
     EXPECT_TRUE(s->mainWindow()->leftPanel()->openWindowsLabel()->text().isEmpty());

@@ -23,8 +23,8 @@ namespace {
 struct RecordServiceTest : ::testing::Test {
     test::TempWorkspace folders;
     ScriptedInteraction user;
-    SessionScope scope{user};
     Workspace ws{settings(), folders.dataDir()};
+    SessionScope scope{ws.session(), user};
     RecordService records{ws};
     long acme = 0, al = 0, bob = 0, cy = 0;
 

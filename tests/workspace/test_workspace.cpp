@@ -27,8 +27,9 @@ namespace {
 struct WorkspaceTest : ::testing::Test {
     test::TempWorkspace folders;
     ScriptedInteraction user;
-    SessionScope scope{user};
     Workspace ws{settings(), folders.dataDir()};
+    Session& session = ws.session();
+    SessionScope scope{session, user};
 
     void SetUp() override
     {
@@ -117,12 +118,12 @@ TEST(WorkspaceOpening, AnEmptyFileIsToldInTheWorkingLanguageThenMadeANewDatabase
     for (Case& c : cases) {
         test::TempWorkspace folders;
         ScriptedInteraction user;
-        SessionScope scope{user, c.french};
         const QString path = QDir(folders.dataDir()).filePath(databaseFileName(settings().year()));
         QFile empty(path);
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
         empty.close();
         Workspace ws{settings(), folders.dataDir()};
+        SessionScope scope{ws.session(), user, c.french};
         ASSERT_TRUE(ws.openDatabase());
         EXPECT_EQ(ws.companyCount(), 0);
         c.text.replace(c.text.find("%s"), 2, path.toStdString());
@@ -139,8 +140,6 @@ TEST(WorkspaceOpening, AnEmptyFileIsToldInTheWorkingLanguageThenMadeANewDatabase
 TEST(TwoRuns, EachYearGetsItsOwnFiguresSideBySide)
 {
     test::TempWorkspace folders;
-    ScriptedInteraction user;
-    SessionScope scope{user};
     SettingsStore settings2011(folders.settingsDir());
     settings2011.setYear(2011);
     SettingsStore settings2026(folders.settingsDir());
@@ -148,6 +147,10 @@ TEST(TwoRuns, EachYearGetsItsOwnFiguresSideBySide)
     settings2026.set(setting::KmRateNextYear, QStringLiteral("0.5")); // 2027's rate, changed in 2026
     Workspace run2011(settings2011, folders.dataDir());
     Workspace run2026(settings2026, folders.dataDir());
+    // Each run talks to its own user in its own language.
+    ScriptedInteraction user2011, user2026;
+    SessionScope french(run2011.session(), user2011, true);
+    SessionScope english(run2026.session(), user2026, false);
     for (Workspace* run : {&run2011, &run2026}) {
         ASSERT_FALSE(run->installProvinceTables());
         ASSERT_FALSE(run->loadRates());
@@ -184,7 +187,17 @@ TEST(TwoRuns, EachYearGetsItsOwnFiguresSideBySide)
     }
     EXPECT_EQ(planRatesNotice(run2011.tables(), "E"), "");
     EXPECT_EQ(planRatesNotice(run2026.tables(), "E"), "2027 rates are not yet published: 2026 rates used");
-    EXPECT_TRUE(user.transcript().empty());
+    EXPECT_TRUE(user2011.transcript().empty());
+    EXPECT_TRUE(user2026.transcript().empty());
+
+    // A message of each run goes to its own user, worded in its own language
+    // and naming its own year.
+    EXPECT_FALSE(run2011.bringForwardFrom(folders.path()));
+    EXPECT_FALSE(run2026.bringForwardFrom(folders.path()));
+    ASSERT_EQ(user2011.texts().size(), 1u);
+    ASSERT_EQ(user2026.texts().size(), 1u);
+    EXPECT_EQ(user2011.texts()[0], "Le répertoire choisi ne contient pas une base de données Kilvara Auto de 2010.");
+    EXPECT_EQ(user2026.texts()[0], "The selected folder does not contain a 2025 Kilvara Auto database file.");
 }
 
 } // namespace kilvara
