@@ -80,10 +80,10 @@ bool FlagAnswers::askYesNo(std::string_view prompt, std::string_view title, bool
     return ScriptedInteraction::askYesNo(prompt, title, yesIsDefault, question);
 }
 
-bool FlagAnswers::askOkCancel(std::string_view text, std::string_view title, Icon icon)
+bool FlagAnswers::askOkCancel(std::string_view text, std::string_view title, Icon icon, Question question)
 {
     m_ctx.err << shown(title) << ": " << shown(text) << Qt::endl;
-    return ScriptedInteraction::askOkCancel(text, title, icon);
+    return ScriptedInteraction::askOkCancel(text, title, icon, question);
 }
 
 void FlagAnswers::tell(std::string_view text, std::string_view title, Icon icon)

@@ -46,7 +46,7 @@ public:
     void answer(Question question, std::optional<bool> answer, std::string hint);
     bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
                   Question question = Question::Unnamed) override;
-    bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
+    bool askOkCancel(std::string_view text, std::string_view title, Icon icon, Question question) override;
     void tell(std::string_view text, std::string_view title, Icon icon) override;
     // A terminal has no buttons: the messages come without the words about them.
     bool showsButtons() const override { return false; }

@@ -19,7 +19,7 @@ int errorMsg(const Session& session, std::string_view context, std::string_view 
             text += session.tr("Select OK to continue, Cancel to exit ", "Choisissez OK pour continuer, Annuler pour sortir ");
             text += session.ui().programTitle() + ".";
         }
-        if (!session.ui().askOkCancel(text, context, Icon::Warning))
+        if (!session.ui().askOkCancel(text, context, Icon::Warning, Question::ContinueOrEnd))
             session.end(1);
         return kErrorStop;
     }
@@ -27,7 +27,7 @@ int errorMsg(const Session& session, std::string_view context, std::string_view 
     if (!extra.empty())
         text += std::string(extra) + crlf2;
     text += "Abort - Continue or End\r\nRetry - Resume\r\nIgnore - Resume next\r\n";
-    switch (session.ui().askAbortRetryIgnore(text, context)) {
+    switch (session.ui().askAbortRetryIgnore(text, context, Question::ErrorAction)) {
     case Reply::Retry:
         return kErrorRetry;
     case Reply::Ignore:

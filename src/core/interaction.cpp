@@ -45,21 +45,25 @@ bool ScriptedInteraction::askYesNo(std::string_view prompt, std::string_view tit
     return take(Kind::YesNo, prompt).reply == Reply::Yes;
 }
 
-Reply ScriptedInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon)
+Reply ScriptedInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon,
+                                          Question question)
 {
     record("yesnocancel", prompt, title, icon);
+    m_transcript.back().question = question;
     return take(Kind::YesNoCancel, prompt).reply;
 }
 
-bool ScriptedInteraction::askOkCancel(std::string_view text, std::string_view title, Icon icon)
+bool ScriptedInteraction::askOkCancel(std::string_view text, std::string_view title, Icon icon, Question question)
 {
     record("okcancel", text, title, icon);
+    m_transcript.back().question = question;
     return take(Kind::OkCancel, text).reply == Reply::Ok;
 }
 
-Reply ScriptedInteraction::askAbortRetryIgnore(std::string_view text, std::string_view title)
+Reply ScriptedInteraction::askAbortRetryIgnore(std::string_view text, std::string_view title, Question question)
 {
     record("ari", text, title, Icon::None);
+    m_transcript.back().question = question;
     return take(Kind::AbortRetryIgnore, text).reply;
 }
 
@@ -69,9 +73,10 @@ void ScriptedInteraction::tell(std::string_view text, std::string_view title, Ic
 }
 
 std::optional<std::string> ScriptedInteraction::askText(std::string_view prompt, std::string_view title,
-                                                        std::string_view)
+                                                        std::string_view, Question question)
 {
     record("input", prompt, title, Icon::None);
+    m_transcript.back().question = question;
     return take(Kind::Text, prompt).text;
 }
 

@@ -19,7 +19,8 @@ namespace kilvara {
 enum class Icon { None, Information, Warning, Stop, Question };
 enum class Reply { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
-// The yes/no questions, by name: the command line's flags and the tests
+// The questions, by name (yes/no, yes/no/cancel, OK/cancel, abort/retry/
+// ignore and text prompts alike): the command line's flags and the tests
 // answer them by name, whatever their wording and language.
 enum class Question {
     Unnamed,
@@ -47,6 +48,15 @@ enum class Question {
     DeleteEmployee,           // the current employee (with its vehicles)
     DeleteVehicle,            // the current vehicle
     CopyChangesOfDeletedRecord, // changes that cannot be saved, another user having deleted their record, go to the clipboard
+    // Yes/No/Cancel.
+    SaveChanges,              // a record window with unsaved changes is left
+    // OK/Cancel.
+    ContinueOrEnd,            // an error message: go on, or end the program
+    // Abort/Retry/Ignore.
+    ErrorAction,              // an error message of the developer form
+    // Text prompts.
+    WorkingLanguage,          // the first start's language, E or F
+    PerKmRate,                // one of the per-km rates
 };
 
 struct StatusRequest {
@@ -73,16 +83,16 @@ public:
     virtual bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
                           Question question = Question::Unnamed) = 0;
     // Yes/No/Cancel; returns Yes, No or Cancel.
-    virtual Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) = 0;
+    virtual Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon, Question question) = 0;
     // OK/Cancel; true for OK.
-    virtual bool askOkCancel(std::string_view text, std::string_view title, Icon icon) = 0;
+    virtual bool askOkCancel(std::string_view text, std::string_view title, Icon icon, Question question) = 0;
     // Abort/Retry/Ignore.
-    virtual Reply askAbortRetryIgnore(std::string_view text, std::string_view title) = 0;
+    virtual Reply askAbortRetryIgnore(std::string_view text, std::string_view title, Question question) = 0;
     // A message with an OK button.
     virtual void tell(std::string_view text, std::string_view title, Icon icon) = 0;
     // A one-line input box; nullopt when cancelled.
     virtual std::optional<std::string> askText(std::string_view prompt, std::string_view title,
-                                               std::string_view proposed) = 0;
+                                               std::string_view proposed, Question question) = 0;
 
     // The status box with its gauge and Cancel button. Showing or hiding it
     // clears a pending cancel request.
@@ -151,12 +161,12 @@ public:
 
     bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
                   Question question = Question::Unnamed) override;
-    Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) override;
-    bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
-    Reply askAbortRetryIgnore(std::string_view text, std::string_view title) override;
+    Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon, Question question) override;
+    bool askOkCancel(std::string_view text, std::string_view title, Icon icon, Question question) override;
+    Reply askAbortRetryIgnore(std::string_view text, std::string_view title, Question question) override;
     void tell(std::string_view text, std::string_view title, Icon icon) override;
     std::optional<std::string> askText(std::string_view prompt, std::string_view title,
-                                       std::string_view proposed) override;
+                                       std::string_view proposed, Question question) override;
     void statusShow(const StatusRequest& request) override;
     void statusHide() override;
     void statusGauge(int percent) override { m_gauge = percent; }

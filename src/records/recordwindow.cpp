@@ -188,7 +188,8 @@ SaveAnswer RecordWindow::askSave()
     SaveAnswer result = SaveAnswer::Stay;
     guarded("AskSave", [&] {
         const auto [en, fr] = saveQuestion();
-        const Reply r = session().ui().askYesNoCancel(session().tr(en, fr), session().ui().programTitle(), Icon::None);
+        const Reply r = session().ui().askYesNoCancel(session().tr(en, fr), session().ui().programTitle(), Icon::None,
+                                                      Question::SaveChanges);
         if (r == Reply::Yes) {
             if (save())
                 result = SaveAnswer::Saved;

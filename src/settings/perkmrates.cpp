@@ -92,7 +92,7 @@ Money getPerKmRate(const Session& session, const std::string& prompt, Money curr
         const NumberFormat numbers = session.typedNumbers();
         const std::string proposed = rateText(current, numbers).toStdString();
         for (;;) {
-            const auto answer = session.ui().askText(prompt, promptTitle(session), proposed);
+            const auto answer = session.ui().askText(prompt, promptTitle(session), proposed, Question::PerKmRate);
             if (!answer || answer->empty())
                 return current;
             const std::string typed = typedText(QString::fromStdString(*answer), numbers);

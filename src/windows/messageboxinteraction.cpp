@@ -156,7 +156,7 @@ bool MessageBoxInteraction::askYesNo(std::string_view prompt, std::string_view t
            == QMessageBox::Yes;
 }
 
-Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon)
+Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon, Question)
 {
     switch (run(m_parent, french(), icon, prompt, titleOr(programTitle(), title).toStdString(), QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
                 QMessageBox::Yes)) {
@@ -166,13 +166,13 @@ Reply MessageBoxInteraction::askYesNoCancel(std::string_view prompt, std::string
     }
 }
 
-bool MessageBoxInteraction::askOkCancel(std::string_view body, std::string_view title, Icon icon)
+bool MessageBoxInteraction::askOkCancel(std::string_view body, std::string_view title, Icon icon, Question)
 {
     return run(m_parent, french(), icon, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok)
            == QMessageBox::Ok;
 }
 
-Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::string_view title)
+Reply MessageBoxInteraction::askAbortRetryIgnore(std::string_view body, std::string_view title, Question)
 {
     switch (run(m_parent, french(), Icon::Stop, body, titleOr(programTitle(), title).toStdString(), QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore,
                 QMessageBox::Abort)) {
@@ -188,7 +188,7 @@ void MessageBoxInteraction::tell(std::string_view body, std::string_view title, 
 }
 
 std::optional<std::string> MessageBoxInteraction::askText(std::string_view prompt, std::string_view title,
-                                                          std::string_view proposed)
+                                                          std::string_view proposed, Question)
 {
     QInputDialog dialog(m_parent);
     dialog.setWindowTitle(titleOr(programTitle(), title));

@@ -22,12 +22,12 @@ public:
 
     bool askYesNo(std::string_view prompt, std::string_view title, bool yesIsDefault,
                   Question question = Question::Unnamed) override;
-    Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon) override;
-    bool askOkCancel(std::string_view text, std::string_view title, Icon icon) override;
-    Reply askAbortRetryIgnore(std::string_view text, std::string_view title) override;
+    Reply askYesNoCancel(std::string_view prompt, std::string_view title, Icon icon, Question question) override;
+    bool askOkCancel(std::string_view text, std::string_view title, Icon icon, Question question) override;
+    Reply askAbortRetryIgnore(std::string_view text, std::string_view title, Question question) override;
     void tell(std::string_view text, std::string_view title, Icon icon) override;
     std::optional<std::string> askText(std::string_view prompt, std::string_view title,
-                                       std::string_view proposed) override;
+                                       std::string_view proposed, Question question) override;
     void statusShow(const StatusRequest& request) override;
     void statusHide() override;
     void statusGauge(int percent) override;

@@ -78,19 +78,23 @@ public:
     {
         return m_inner.askYesNo(p, t, yes, q);
     }
-    Reply askYesNoCancel(std::string_view p, std::string_view t, Icon i) override
+    Reply askYesNoCancel(std::string_view p, std::string_view t, Icon i, Question q) override
     {
-        return m_inner.askYesNoCancel(p, t, i);
+        return m_inner.askYesNoCancel(p, t, i, q);
     }
-    bool askOkCancel(std::string_view p, std::string_view t, Icon i) override { return m_inner.askOkCancel(p, t, i); }
-    Reply askAbortRetryIgnore(std::string_view p, std::string_view t) override
+    bool askOkCancel(std::string_view p, std::string_view t, Icon i, Question q) override
     {
-        return m_inner.askAbortRetryIgnore(p, t);
+        return m_inner.askOkCancel(p, t, i, q);
+    }
+    Reply askAbortRetryIgnore(std::string_view p, std::string_view t, Question q) override
+    {
+        return m_inner.askAbortRetryIgnore(p, t, q);
     }
     void tell(std::string_view p, std::string_view t, Icon i) override { m_inner.tell(p, t, i); }
-    std::optional<std::string> askText(std::string_view p, std::string_view t, std::string_view proposed) override
+    std::optional<std::string> askText(std::string_view p, std::string_view t, std::string_view proposed,
+                                       Question q) override
     {
-        return m_inner.askText(p, t, proposed);
+        return m_inner.askText(p, t, proposed, q);
     }
     void statusShow(const StatusRequest& r) override
     {

@@ -59,7 +59,8 @@ bool StartUp::settleLanguage()
 {
     QString value = m_ws.settings().get(setting::Language);
     while (!isLanguageCode(value)) {
-        const auto answer = m_ui.askText("Language / Langue\r\n(E=English, F=Français):", m_ui.programTitle(), "");
+        const auto answer = m_ui.askText("Language / Langue\r\n(E=English, F=Français):", m_ui.programTitle(), "",
+                                        Question::WorkingLanguage);
         if (!answer || answer->empty())
             return false;
         value = QString::fromStdString(*answer).toUpper();

@@ -18,6 +18,7 @@ TEST(ErrorMsg, UserFormShowsOnlyTheClosingLineWithoutAnError)
     EXPECT_EQ(ui.transcript()[0].text, "\r\n\r\nSelect OK to continue, Cancel to exit Kilvara Auto (2011).");
     EXPECT_EQ(ui.transcript()[0].title, "KlvW.OpenDatabase");
     EXPECT_EQ(ui.transcript()[0].icon, Icon::Warning);
+    EXPECT_EQ(ui.transcript()[0].question, Question::ContinueOrEnd);
 }
 
 TEST(ErrorMsg, UserFormWithErrorAndExtraInFrench)
@@ -54,6 +55,8 @@ TEST(ErrorMsg, DeveloperFormReturnsRetryIgnoreAndAsksOnAbort)
     EXPECT_THROW(errorMsg(session, "X.Y"), ProgramEnded);
     EXPECT_EQ(ui.texts()[0], "Bad (5)\r\n\r\nAbort - Continue or End\r\nRetry - Resume\r\nIgnore - Resume next\r\n");
     EXPECT_EQ(ui.texts()[3], "Yes = Continue in local error handler\r\nNo = End");
+    EXPECT_EQ(ui.transcript()[0].question, Question::ErrorAction);
+    EXPECT_EQ(ui.transcript()[3].question, Question::ContinueAfterError);
 }
 
 TEST(Interaction, ScriptedAnswererFailsLoudly)
@@ -64,7 +67,7 @@ TEST(Interaction, ScriptedAnswererFailsLoudly)
     EXPECT_THROW(confirm(session, "Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion);
     ui.text("E");
     EXPECT_THROW(confirm(session, "Delete?", {}, Question::DeleteVehicle), UnscriptedQuestion); // wrong kind queued
-    EXPECT_EQ(ui.askText("Language", "", ""), std::optional<std::string>("E"));
+    EXPECT_EQ(ui.askText("Language", "", "", Question::WorkingLanguage), std::optional<std::string>("E"));
     ui.setStandingAnswer(ScriptedInteraction::Kind::OkCancel, Reply::Ok);
     EXPECT_EQ(errorMsg(session, "A.B"), kErrorStop);
 }

@@ -59,6 +59,8 @@ TEST_F(CompanyWindowTest, SaveQuestionAnswers)
     // No forgets the changes and moves on.
     ui.yesNoCancel(Reply::No);
     w->moveNext();
+    EXPECT_EQ(ui.transcript().back().kind, "yesnocancel");
+    EXPECT_EQ(ui.transcript().back().question, Question::SaveChanges);
     EXPECT_EQ(ws.currentCompanyName(), QStringLiteral("Beta"));
     EXPECT_EQ(sqlText(QStringLiteral("SELECT FileNumber FROM Company WHERE Name1 = 'Acme'")), QString());
 

@@ -39,7 +39,7 @@ protected:
     {
         std::vector<std::string> asked;
         for (const auto& shown : ui.transcript())
-            if (shown.kind == "input")
+            if (shown.kind == "input" && shown.question == Question::WorkingLanguage)
                 asked.push_back(shown.text);
         return asked;
     }
