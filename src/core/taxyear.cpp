@@ -10,9 +10,8 @@ std::string applicationTitle(int runYear)
 
 std::string appVersion()
 {
-    // Version 2011.1.0.2: major, minor and revision.
-    static const std::string version = "2011.1.2";
-    return version;
+    // The project's version (CMakeLists.txt): major, minor and revision.
+    return KILVARA_VERSION;
 }
 
 } // namespace kilvara

@@ -534,26 +534,45 @@ CalcChoices askAboutCalculations(const Session& session, const ImportPlan& plan)
     const CalcChoices asked = calculationQuestions(plan);
     CalcChoices answers;
     if (asked.daysCur)
-        answers.daysCur = confirm(session, "The date available and/or the date returned fields are "
-                                  "being imported, but the days available for the current year is not. "
-                                  "Would you like to have Kilvara Auto calculate the days available?",
-                                  "Calculation Option - Days Available Current Year", Question::CalcDaysCur);
+        answers.daysCur = confirm(session,
+                                  session.tr("The date available and/or the date returned fields are "
+                                             "being imported, but the days available for the current year is not. "
+                                             "Would you like to have Kilvara Auto calculate the days available?",
+                                             "La date disponible ou la date de retour est importée, mais pas les "
+                                             "jours disponibles de l'année courante. Voulez-vous que Kilvara Auto "
+                                             "calcule les jours disponibles?"),
+                                  session.tr("Calculation Option - Days Available Current Year",
+                                             "Option de calcul - Jours disponibles de l'année courante"),
+                                  Question::CalcDaysCur);
     if (asked.daysPlan)
-        answers.daysPlan = confirm(session, "The date available and/or the date returned is "
-                                   "being imported, but the days available for the planning year is not. "
-                                   "Would you like to have Kilvara Auto calculate the days available?",
-                                   "Calculation Option - Days Available Planning Year", Question::CalcDaysPlan);
+        answers.daysPlan = confirm(session,
+                                   session.tr("The date available and/or the date returned is "
+                                              "being imported, but the days available for the planning year is not. "
+                                              "Would you like to have Kilvara Auto calculate the days available?",
+                                              "La date disponible ou la date de retour est importée, mais pas les "
+                                              "jours disponibles de l'année de planification. Voulez-vous que "
+                                              "Kilvara Auto calcule les jours disponibles?"),
+                                   session.tr("Calculation Option - Days Available Planning Year",
+                                              "Option de calcul - Jours disponibles de l'année de planification"),
+                                   Question::CalcDaysPlan);
     if (asked.taxes)
-        answers.taxes = confirm(session, "The vehicle cost is being imported but the taxes are not. "
-                                "Would you like to have Kilvara Auto calculate the taxes?",
-                                "Calculation Option - Taxes", Question::CalcTaxes);
+        answers.taxes = confirm(session,
+                                session.tr("The vehicle cost is being imported but the taxes are not. "
+                                           "Would you like to have Kilvara Auto calculate the taxes?",
+                                           "Le coût du véhicule est importé, mais pas les taxes. Voulez-vous que "
+                                           "Kilvara Auto calcule les taxes?"),
+                                session.tr("Calculation Option - Taxes", "Option de calcul - Taxes"),
+                                Question::CalcTaxes);
     return answers;
 }
 
 bool confirmUpdateCompany(const Session& session, const Company& company)
 {
-    return confirm(session, "This will update the current company: " + company.Name1 + "\r\n\r\nOK to proceed?",
-                   "Update Current Company?", Question::UpdateCurrentCompany);
+    return confirm(session,
+                   session.tr("This will update the current company: ", "Ceci mettra à jour la compagnie courante : ") +
+                       company.Name1 + session.tr("\r\n\r\nOK to proceed?", "\r\n\r\nContinuer?"),
+                   session.tr("Update Current Company?", "Mettre à jour la compagnie courante?"),
+                   Question::UpdateCurrentCompany);
 }
 
 ImportCounts importFile(const Session& session, store::Store& store, const ImportPlan& plan, const CalcChoices& calc,
@@ -561,7 +580,9 @@ ImportCounts importFile(const Session& session, store::Store& store, const Impor
 {
     const auto company = store.currentCompany();
     if (!company) {
-        session.ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
+        session.ui().tell(session.tr("You need a company in this database in order to import data.",
+                                     "Il vous faut une compagnie dans cette base de données pour importer des données."),
+                          "", Icon::Warning);
         return {};
     }
     Importer importer(session, store.db(), *company, plan, calc, tables, progress);
@@ -572,20 +593,30 @@ ImportCounts importFile(const Session& session, store::Store& store, const Impor
 
     // Taxes worked out at the rates of a year standing in for the planning
     // year say so.
-    session.ui().tell("Procedure complete.\r\nRecords imported: " + strNum(counts.imported) + "\r\nRecords added: " +
-                  strNum(counts.added) + (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, session.languageCode()) : std::string()),
-              session.tr("Import Data", "Importer les données"), Icon::Information);
+    session.ui().tell(session.tr("Procedure complete.\r\nRecords imported: ",
+                                 "Le procédé est fini.\r\nEnregistrements importés : ") +
+                          strNum(counts.imported) +
+                          session.tr("\r\nRecords added: ", "\r\nEnregistrements ajoutés : ") + strNum(counts.added) +
+                          (counts.unpublishedRates ? "\r\n" + planRatesNotice(tables, session.languageCode())
+                                                   : std::string()),
+                      session.tr("Import Data", "Importer les données"), Icon::Information);
     if (!counts.notSalespersonLines.empty())
-        session.ui().tell(notSalespersonText(counts.notSalespersonLines), "Not a Salesperson", Icon::Information);
+        session.ui().tell(notSalespersonText(counts.notSalespersonLines),
+                          session.tr("Not a Salesperson", "Pas un vendeur"), Icon::Information);
     if (counts.notLinked > 0)
         session.ui().tell(strNum(counts.notLinked) +
-                      " vehicle(s) could not be added or updated because the associated employee"
-                      " could not be found using the linking field. The linking fields in the input file are as "
-                      "follows:\r\n" +
-                      counts.notLinkedList,
-                  "Unable to Add Vehicles", Icon::Warning);
+                              session.tr(" vehicle(s) could not be added or updated because the associated employee"
+                                         " could not be found using the linking field. The linking fields in the "
+                                         "input file are as follows:\r\n",
+                                         " véhicule(s) n'ont pas pu être ajoutés ou mis à jour : l'employé associé "
+                                         "est introuvable par le champ de liaison. Les champs de liaison du fichier "
+                                         "sont les suivants :\r\n") +
+                              counts.notLinkedList,
+                          session.tr("Unable to Add Vehicles", "Véhicules non ajoutés"), Icon::Warning);
     if (plan.request.type == DataType::Employees && counts.added > 0)
-        session.ui().tell("You must restart Kilvara Auto for the changes to be finalized.", "", Icon::None);
+        session.ui().tell(session.tr("You must restart Kilvara Auto for the changes to be finalized.",
+                                     "Vous devez redémarrer Kilvara Auto pour que les changements soient finalisés."),
+                          "", Icon::None);
     return counts;
 }
 

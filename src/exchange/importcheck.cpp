@@ -514,7 +514,9 @@ std::optional<ImportPlan> checkImportFile(const Session& session, store::Connect
     const QFileInfo file(request.path);
     if (request.path.isEmpty() || !file.isFile()) {
         if (request.path.isEmpty())
-            session.ui().tell("Please select a file to import data from.", "", Icon::Information);
+            session.ui().tell(session.tr("Please select a file to import data from.",
+                                         "Veuillez choisir le fichier d'où importer les données."),
+                              "", Icon::Information);
         else
             session.ui().tell(QStringLiteral("The file '%1' %2.")
                           .arg(request.path, file.exists() ? QStringLiteral("is not a file that can be imported")

@@ -61,14 +61,18 @@ ImportRequest importRequest(const QString& path, int dataType, int key, int acti
 
 std::optional<ImportCounts> startImport(Workspace& ws, const ImportRequest& request, const ImportProgress& progress)
 {
-    // These messages are in English in both languages.
     if (request.path.isEmpty() || !QFileInfo(request.path).isFile()) {
-        ws.session().ui().tell("Please select a file to import data from.", "", Icon::Information);
+        ws.session().ui().tell(ws.session().tr("Please select a file to import data from.",
+                                                  "Veuillez choisir le fichier d'où importer les données."),
+                               "", Icon::Information);
         return std::nullopt;
     }
     const auto company = ws.currentCompany();
     if (!company) {
-        ws.session().ui().tell("You need a company in this database in order to import data.", "", Icon::Warning);
+        ws.session().ui().tell(ws.session().tr("You need a company in this database in order to import data.",
+                                                  "Il vous faut une compagnie dans cette base de données pour "
+                                                  "importer des données."),
+                               "", Icon::Warning);
         return std::nullopt;
     }
     const auto plan = checkImportFile(ws, *company, request);
