@@ -62,6 +62,26 @@ TEST(ImportApply, AddsEmployeesWithCompanyDefaultsAndTellsToRestart)
     EXPECT_EQ(texts.back(), "You must restart Kilvara Auto for the changes to be finalized.");
 }
 
+// The import's questions and closing messages follow the working language.
+TEST(ImportApply, ItsQuestionsAndClosingMessagesAreInTheWorkingLanguage)
+{
+    ExchangeFixture f(dealership());
+    f.session.french = true;
+    const QString path = f.file("v.csv", QStringLiteral("FILENUMBER,NAME\nE1,Roy\n"));
+    const auto plan = f.check(DataType::Employees, KeyChoice::EmployeeFileNumber, path);
+    ASSERT_TRUE(plan);
+    f.user.yes();
+    ASSERT_TRUE(confirmUpdateCompany(f.session, f.company()));
+    EXPECT_EQ(f.user.transcript().back().title, "Mettre à jour la compagnie courante?");
+    EXPECT_EQ(f.user.transcript().back().question, Question::UpdateCurrentCompany);
+    importFile(f.session, f.store, *plan, {}, f.workspace.tables());
+    const auto texts = f.user.texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[texts.size() - 2], "Le procédé est fini.\r\nEnregistrements importés :  1\r\n"
+                                       "Enregistrements ajoutés :  1");
+    EXPECT_EQ(texts.back(), "Vous devez redémarrer Kilvara Auto pour que les changements soient finalisés.");
+}
+
 TEST(ImportApply, YesNoWordsAndSkippedLines)
 {
     ExchangeFixture f(dealership());
