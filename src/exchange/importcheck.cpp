@@ -75,15 +75,26 @@ bool testHeading(const Session& session, const QString& heading, DataType type, 
         }
     }
     if (heading.isEmpty())
-        stop(session, "There is a blank heading in the header line.  You "
-             "must modify the heading in the import file.  (To ignore a column in the "
-             "file, change the heading to the word 'NULL'.)",
-             "Invalid Heading", Icon::Warning);
+        stop(session,
+             session.tr("There is a blank heading in the header line.  You "
+                        "must modify the heading in the import file.  (To ignore a column in the "
+                        "file, change the heading to the word 'NULL'.)",
+                        "Il y a un en-tête vide dans la ligne d'en-têtes. Vous devez modifier l'en-tête dans le "
+                        "fichier d'importation. (Pour ignorer une colonne du fichier, remplacez son en-tête par "
+                        "le mot 'NULL'.)"),
+             session.tr("Invalid Heading", "En-tête invalide"), Icon::Warning);
     else
-        stop(session, "The heading " + heading.toStdString() + " is not valid for a " + importTableWord(type).toStdString() +
-                 " import file . You must modify the heading on line 1 of the file.  (To ignore a "
-                 "column in the file, change the heading to the word 'NULL'.)",
-             "Invalid Heading", Icon::Warning);
+        stop(session,
+             session.french
+                 ? "L'en-tête " + heading.toStdString() + " n'est pas valide pour un fichier d'importation " +
+                       (type == DataType::Employees ? "d'employés" : "de véhicules") +
+                       ". Vous devez modifier l'en-tête à la ligne 1 du fichier. (Pour ignorer une colonne du "
+                       "fichier, remplacez son en-tête par le mot 'NULL'.)"
+                 : "The heading " + heading.toStdString() + " is not valid for a " +
+                       importTableWord(type).toStdString() +
+                       " import file . You must modify the heading on line 1 of the file.  (To ignore a "
+                       "column in the file, change the heading to the word 'NULL'.)",
+             session.tr("Invalid Heading", "En-tête invalide"), Icon::Warning);
     return false;
 }
 
@@ -191,7 +202,12 @@ std::vector<RecordRule> recordRules(const ImportPlan& plan)
 // line is checked first.
 using Refusal = std::function<void(const Session&)>;
 
-Refusal refusal(std::string text, const char* title = "Import Stopped")
+const char* stoppedTitle(bool french)
+{
+    return trIn(french, "Import Stopped", "Importation arrêtée");
+}
+
+Refusal refusal(std::string text, const char* title)
 {
     return [text = std::move(text), title](const Session& session) { stop(session, text, title); };
 }
@@ -199,7 +215,7 @@ Refusal refusal(std::string text, const char* title = "Import Stopped")
 // The record test of vehicle files: whole numbers in the day and km columns,
 // and a cost type that agrees with the leasing.
 Refusal validateRecord(const std::vector<RecordRule>& rules, int line, const csv::LineValues& values,
-                       std::string& buffer, const NumberFormat& numbers)
+                       std::string& buffer, const NumberFormat& numbers, bool french)
 {
     std::optional<QStringView> leased, costType;
     for (std::size_t j = 0; j < rules.size(); ++j) {
@@ -214,11 +230,15 @@ Refusal validateRecord(const std::vector<RecordRule>& rules, int line, const csv
     if (!leased || !costType)
         return {};
     if (isTrueWord(*leased) && *costType != QLatin1String("M") && *costType != QLatin1String("P"))
-        return refusal("Error on line " + strNum(line) +
-                       ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).");
+        return refusal(trIn(french, "Error on line ", "Erreur à la ligne ") + strNum(line) +
+                           trIn(french, ": For leased vehicles, the COSTTYPE must be 'M' (monthly) or 'P' (period).",
+                                " : pour un véhicule loué, COSTTYPE doit être 'M' (mensuel) ou 'P' (période)."),
+                       stoppedTitle(french));
     if (!isTrueWord(*leased) && *costType != QLatin1String("C"))
-        return refusal("Error on line " + strNum(line) +
-                       ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.");
+        return refusal(trIn(french, "Error on line ", "Erreur à la ligne ") + strNum(line) +
+                           trIn(french, ": For purchased vehicles (Leased is 'No'), the COSTTYPE must be 'C'.",
+                                " : pour un véhicule acheté (Leased est 'No'), COSTTYPE doit être 'C'."),
+                       stoppedTitle(french));
     return {};
 }
 
@@ -245,14 +265,17 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
         if (c.role == ImportColumn::Role::Ignored)
             continue;
         const QStringView v = values[j].trimmed();
+        const bool fr = plan.french;
         const auto where = [&] {
-            return "Line " + strNum(line) + ", column " + strNum(j + 1) + " (" + c.heading.toStdString() + ")";
+            return trIn(fr, "Line ", "Ligne ") + strNum(line) + trIn(fr, ", column ", ", colonne ") + strNum(j + 1) +
+                   " (" + c.heading.toStdString() + ")";
         };
         if (c.heading == plan.keyField && c.role == ImportColumn::Role::Field) {
             if (v.isEmpty())
-                return refusal("The key field (" + c.heading.toStdString() + ") is missing on line " + strNum(line) +
-                                   ". It is required and must be unique.",
-                               "Key Field Missing--Import Stopped");
+                return refusal(trIn(fr, "The key field (", "Le champ clé (") + c.heading.toStdString() +
+                                   trIn(fr, ") is missing on line ", ") manque à la ligne ") + strNum(line) +
+                                   trIn(fr, ". It is required and must be unique.", ". Il est requis et doit être unique."),
+                               trIn(fr, "Key Field Missing--Import Stopped", "Champ clé manquant - importation arrêtée"));
             if (keys.contains(v.toString().toUpper()))
                 ++plan.matchCount;
         }
@@ -260,18 +283,27 @@ Refusal checkRecord(ImportPlan& plan, const TextIndex& keys, int line, const csv
             continue;
         const int ftype = c.field->type;
         if (isNumberType(ftype) && !plainDigits(v) && !isNumericText(utf8(v, buffer), plan.numbers))
-            return refusal(where() + " must be numeric.");
+            return refusal(where() + trIn(fr, " must be numeric.", " doit être numérique."), stoppedTitle(fr));
         if (isNumberType(ftype) && !importValue(*c.field, v, plan.numbers))
-            return refusal(where() + " is out of range. Value must be in the range " + rangeText(ftype) + ".");
+            return refusal(where() +
+                               trIn(fr, " is out of range. Value must be in the range ",
+                                    " est hors limites. La valeur doit être entre ") +
+                               rangeText(ftype) + ".",
+                           stoppedTitle(fr));
         if (ftype == store::kText && v.size() > c.field->size)
-            return refusal(where() + " is too long. Maximum length is " + strNum(c.field->size) + " characters.");
+            return refusal(where() + trIn(fr, " is too long. Maximum length is ", " est trop long. La longueur maximale est ") +
+                               strNum(c.field->size) + trIn(fr, " characters.", " caractères."),
+                           stoppedTitle(fr));
         if (ftype == store::kText) {
             if (const auto code = controlCharacter(v))
-                return refusal(where() + " contains a control character (code" + strNum(*code) +
-                               "), which a text field cannot hold.");
+                return refusal(where() + trIn(fr, " contains a control character (code", " contient un caractère de contrôle (code") +
+                                   strNum(*code) +
+                                   trIn(fr, "), which a text field cannot hold.",
+                                        "), qu'un champ de texte ne peut pas contenir."),
+                               stoppedTitle(fr));
         }
         if (ftype == store::kDate && !v.isEmpty() && !dateOf(v, buffer))
-            return refusal(where() + " is not a valid date.");
+            return refusal(where() + trIn(fr, " is not a valid date.", " n'est pas une date valide."), stoppedTitle(fr));
     }
     return {};
 }
@@ -327,7 +359,9 @@ public:
                 n[static_cast<std::size_t>(k)] = static_cast<int>(std::get<std::int64_t>(*value));
         }
         if (const auto overrun = payPeriodsOverrun(n[0], n[1], n[2]))
-            return refusal("Error on line " + strNum(line) + ": " + payPeriodsOverrunMessage(*overrun, m_runYear, m_french));
+            return refusal(trIn(m_french, "Error on line ", "Erreur à la ligne ") + strNum(line) + trIn(m_french, ": ", " : ") +
+                               payPeriodsOverrunMessage(*overrun, m_runYear, m_french),
+                           stoppedTitle(m_french));
         return {};
     }
 
@@ -539,6 +573,7 @@ std::optional<ImportPlan> checkImportFile(const Session& session, store::Connect
     ImportPlan plan;
     plan.request = request;
     plan.numbers = session.numbers;
+    plan.french = session.french;
     plan.fingerprint = *fingerprint;
     plan.records = ImportRecords({request.path, fingerprint->encoding});
     const DataType type = request.type;
@@ -574,18 +609,28 @@ std::optional<ImportPlan> checkImportFile(const Session& session, store::Connect
             linked = true;
     }
     if (!keyFound) {
-        stop(session, "The import file requires a key field--either " +
-                 std::string(type == DataType::Employees ? "'NAME' or 'FILENUMBER'." : "'SERIALNUMBER' or 'DESCRIPTION'.") +
-                 " You can choose which key field to use in the '" + linkCaption(type, session.french).toStdString() + "' selection list.",
-             "Key Field Is Missing - Import Stopped");
+        stop(session,
+             session.tr("The import file requires a key field--either ",
+                        "Le fichier d'importation exige un champ clé : ") +
+                 std::string(type == DataType::Employees
+                                 ? session.tr("'NAME' or 'FILENUMBER'.", "'NAME' ou 'FILENUMBER'.")
+                                 : session.tr("'SERIALNUMBER' or 'DESCRIPTION'.", "'SERIALNUMBER' ou 'DESCRIPTION'.")) +
+                 session.tr(" You can choose which key field to use in the '",
+                            " Vous pouvez choisir le champ clé dans la liste '") +
+                 linkCaption(type, session.french).toStdString() + session.tr("' selection list.", "'."),
+             session.tr("Key Field Is Missing - Import Stopped", "Champ clé manquant - importation arrêtée"));
         return std::nullopt;
     }
     plan.keyField = wanted;
     plan.keyFieldDesc = keyDescription(request.key);
     if (type == DataType::Vehicles && !linked) {
-        stop(session, "The Vehicle import file requires a field to link to the related "
-             "employee record--either 'NAME' or 'FILENUMBER'.",
-             "Employee Linking Field is Missing - Import Stopped");
+        stop(session,
+             session.tr("The Vehicle import file requires a field to link to the related "
+                        "employee record--either 'NAME' or 'FILENUMBER'.",
+                        "Le fichier d'importation de véhicules exige un champ qui le lie à l'employé : "
+                        "'NAME' ou 'FILENUMBER'."),
+             session.tr("Employee Linking Field is Missing - Import Stopped",
+                        "Champ de liaison à l'employé manquant - importation arrêtée"));
         return std::nullopt;
     }
 
@@ -596,14 +641,19 @@ std::optional<ImportPlan> checkImportFile(const Session& session, store::Connect
     // whole file has its shape.
     const qsizetype n = plan.columns.size();
     const auto ragged = [&](int line, const csv::LineValues& values) {
-        const std::string where = "Line " + strNum(line).substr(1);
-        stop(session, "The number of comma-separated values in each"
-             " line must be the same as the number of header values"
-             " in row 1. (The file is 'ragged'.) " +
-                 (values.unclosedQuote() ? where + " has a double quote that is not closed on that line."
-                                         : where + " has " + std::to_string(values.size()) + " values; row 1 has " +
-                                               std::to_string(n) + "."),
-             "Fields per Row Error");
+        const std::string where = session.tr("Line ", "La ligne ") + strNum(line).substr(1);
+        stop(session,
+             session.tr("The number of comma-separated values in each"
+                        " line must be the same as the number of header values"
+                        " in row 1. (The file is 'ragged'.) ",
+                        "Chaque ligne doit avoir autant de valeurs séparées par des virgules que la ligne 1 a "
+                        "d'en-têtes. (Le fichier est irrégulier.) ") +
+                 (values.unclosedQuote()
+                      ? where + session.tr(" has a double quote that is not closed on that line.",
+                                           " a un guillemet qui n'est pas fermé sur cette ligne.")
+                      : where + session.tr(" has ", " a ") + std::to_string(values.size()) +
+                            session.tr(" values; row 1 has ", " valeurs; la ligne 1 en a ") + std::to_string(n) + "."),
+             session.tr("Fields per Row Error", "Erreur du nombre de champs par ligne"));
     };
     if (headingsUnclosed) {
         ragged(headingLine, reader.values());
@@ -625,7 +675,7 @@ std::optional<ImportPlan> checkImportFile(const Session& session, store::Connect
             continue;
         refused = checkRecord(plan, keys, reader.line(), values, buffer);
         if (!refused)
-            refused = validateRecord(rules, reader.line(), values, buffer, plan.numbers);
+            refused = validateRecord(rules, reader.line(), values, buffer, plan.numbers, plan.french);
         if (!refused)
             refused = payPeriods.check(plan, keys, reader.line(), values);
         if (!refused && salespersonsRefused && makesSalesperson(plan, values))

@@ -98,6 +98,8 @@ struct ImportPlan {
     csv::FileFingerprint fingerprint;
     // The separators the file's numbers are read with: the user's locale's.
     NumberFormat numbers;
+    // The language its refusals are worded in: the working language.
+    bool french = false;
 
     int recordCount() const { return static_cast<int>(records.size()); }
     bool hasHeading(const char* heading) const;

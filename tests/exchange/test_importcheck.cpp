@@ -85,6 +85,37 @@ TEST(ImportCheck, RefusesWithTheMessageOfTheFault)
     }
 }
 
+// The refusals in French, for a French user: the file check's texts, a
+// value's and a line's.
+TEST(ImportCheck, RefusalsAreWordedInTheWorkingLanguage)
+{
+    const Refusal french[] = {
+        {"blank heading", DataType::Employees, KeyChoice::EmployeeFileNumber, "FILENUMBER,,NAME\nE1,x,Roy\n",
+         "En-tête invalide",
+         "Il y a un en-tête vide dans la ligne d'en-têtes. Vous devez modifier l'en-tête dans le fichier "
+         "d'importation. (Pour ignorer une colonne du fichier, remplacez son en-tête par le mot 'NULL'.)"},
+        {"empty number", DataType::Employees, KeyChoice::EmployeeFileNumber, "FILENUMBER,PAYPERIODS\nE1,26\nE2,\n",
+         "Importation arrêtée", "Ligne  3, colonne  2 (PAYPERIODS) doit être numérique."},
+        {"purchased with lower-case c", DataType::Vehicles, KeyChoice::SerialNumber,
+         "SERIALNUMBER,NAME,LEASED,COSTTYPE\nS1,Roy,No,c\n", "Importation arrêtée",
+         "Erreur à la ligne  2 : pour un véhicule acheté (Leased est 'No'), COSTTYPE doit être 'C'."},
+        {"one long and one short record", DataType::Employees, KeyChoice::EmployeeFileNumber, "ragged.csv",
+         "Erreur du nombre de champs par ligne",
+         "Chaque ligne doit avoir autant de valeurs séparées par des virgules que la ligne 1 a d'en-têtes. "
+         "(Le fichier est irrégulier.) La ligne 2 a 4 valeurs; la ligne 1 en a 3."},
+    };
+    for (const Refusal& r : french) {
+        ExchangeFixture f;
+        f.session.french = true;
+        const QString text = QString::fromUtf8(r.fileOrText);
+        const QString path = text.endsWith(QLatin1String(".csv")) ? dataFile(r.fileOrText) : f.file("in.csv", text);
+        EXPECT_FALSE(f.check(r.type, r.key, path)) << r.name;
+        ASSERT_FALSE(f.user.transcript().empty()) << r.name;
+        EXPECT_EQ(f.user.transcript().back().title, r.title) << r.name;
+        EXPECT_EQ(f.user.transcript().back().text, r.message) << r.name;
+    }
+}
+
 // Values no field can hold, after fifty good lines: the file is refused
 // whole and the database stays byte for byte as it was.
 struct Unstorable {
@@ -147,8 +178,8 @@ TEST(ImportCheck, PayPeriodsToDateMayNotExceedThePayPeriodsTheEmployeeIsLeftWith
          "Error on line  2: Pay periods to date (2011) cannot be more than the pay periods per year (12)."},
         {"FILENUMBER,PAYPERIODS,PAYPERIODSTODATECUR\nE1,12,12\n", MissingAction::Add, false, nullptr},
         {"FILENUMBER,PAYPERIODSTODATEPLAN\ne1,27\n", MissingAction::Add, true,
-         "Error on line  2: Les périodes de paie à date (2012) ne peuvent pas dépasser les périodes de paie par année "
-         "(26)."},
+         "Erreur à la ligne  2 : Les périodes de paie à date (2012) ne peuvent pas dépasser les périodes de paie par "
+         "année (26)."},
         // A new employee takes the company's 26 pay periods, 4 paid in 2011.
         {"FILENUMBER,PAYPERIODS\nE9,3\n", MissingAction::Add, false,
          "Error on line  2: Pay periods to date (2011) cannot be more than the pay periods per year (3)."},
@@ -171,7 +202,7 @@ TEST(ImportCheck, PayPeriodsToDateMayNotExceedThePayPeriodsTheEmployeeIsLeftWith
         if (k.refusal) {
             ASSERT_FALSE(f.user.transcript().empty()) << k.text;
             EXPECT_EQ(f.user.transcript().back().text, k.refusal);
-            EXPECT_EQ(f.user.transcript().back().title, "Import Stopped");
+            EXPECT_EQ(f.user.transcript().back().title, k.french ? "Importation arrêtée" : "Import Stopped");
         }
         f.session.french = false;
     }
