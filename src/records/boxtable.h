@@ -65,7 +65,7 @@ struct BoxPlace {
 };
 
 // Everything about a box but its record member.
-struct BoxSpec {
+struct BoxTraits {
     Caption caption;
     BoxKind kind;
     int maxLength;
@@ -87,7 +87,7 @@ struct BoxRow {
     Field field;
     const char* stored; // the field's stored name, for its null (nullptr: the box stores nothing)
     BoxMember<Record> member;
-    BoxSpec box;
+    BoxTraits box;
 };
 
 // The caption in the working language, the year put in (the run's year for
@@ -121,14 +121,14 @@ constexpr bool inFieldOrder(const BoxRow<Record, Field> (&table)[N])
     return true;
 }
 
-// The specs of a table, in its order.
+// The traits of a table, in its order.
 template <class Record, class Field, std::size_t N>
-std::vector<const BoxSpec*> boxSpecs(const BoxRow<Record, Field> (&table)[N])
+std::vector<const BoxTraits*> boxTraits(const BoxRow<Record, Field> (&table)[N])
 {
-    std::vector<const BoxSpec*> specs;
+    std::vector<const BoxTraits*> traits;
     for (const auto& row : table)
-        specs.push_back(&row.box);
-    return specs;
+        traits.push_back(&row.box);
+    return traits;
 }
 
 // For a record that is never stored with nulls.

@@ -34,7 +34,7 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     buildToolBar({"New", "Save", "Print", "", "Employees", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
 
-    makeBoxes(boxSpecs(kCompanyBoxes));
+    makeBoxes(boxTraits(kCompanyBoxes));
 
     m_prov = new QComboBox(body());
     m_prov->setObjectName(QStringLiteral("comProv"));
@@ -47,7 +47,7 @@ CompanyWindow::CompanyWindow(Records& records, QWidget* parent)
     watch(m_prov);
     m_language = new QComboBox(body());
     m_language->setObjectName(QStringLiteral("comLanguage"));
-    m_language->addItems(languageItems(session()));
+    m_language->addItems(languageItems(m_session));
     m_language->setCurrentIndex(-1);
     watch(m_language);
     m_dealership = new QCheckBox(QStringLiteral("Auto dealership or leasing business"), body());
@@ -99,7 +99,7 @@ bool CompanyWindow::loadFields()
         return false;
     m_loading = true;
     const Company& c = stored->record;
-    loadBoxes(session(), kCompanyBoxes, c, boxes(), [&](const char* field) { return stored->isNull(field); });
+    loadBoxes(m_session, kCompanyBoxes, c, boxes(), [&](const char* field) { return stored->isNull(field); });
     m_prov->setCurrentText(toQString(c.Prov));
     m_dealership->setChecked(c.Dealership);
     const auto item = languageItemOf(c.Language);
@@ -107,11 +107,11 @@ bool CompanyWindow::loadFields()
     m_loading = false;
     setChanged(false);
     if (!item) {
-        m_language->setCurrentIndex(workingLanguageItem(session()));
+        m_language->setCurrentIndex(workingLanguageItem(m_session));
         setChanged(true);
     }
     if (box(F::Name1)->text().trimmed().isEmpty())
-        box(F::Name1)->setText(unnamedCompany(session())); // marks the record changed
+        box(F::Name1)->setText(unnamedCompany(m_session)); // marks the record changed
     records().mainWindow().setCompanyCaption(box(F::Name1)->text());
     // The company's first employee by name becomes current (not when the
     // company is shown again over discarded changes: it stays the current one).
@@ -134,38 +134,38 @@ void CompanyWindow::enableAverageCosts()
 void CompanyWindow::configureForm()
 {
     enableAverageCosts();
-    fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
+    fixLanguageCaptions(m_session, this, workspace().currentEmployeeName());
 }
 
 bool CompanyWindow::editsOK()
 {
-    if (!isProv(session(), m_prov->currentText().toStdString())) {
+    if (!isProv(m_session, m_prov->currentText().toStdString())) {
         m_prov->setFocus();
         return false;
     }
-    if (!payPeriodsFit(session(), box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+    if (!payPeriodsFit(m_session, box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
                        workspace().taxYear()))
         return false;
     if (m_language->currentIndex() < 0)
-        m_language->setCurrentIndex(workingLanguageItem(session()));
+        m_language->setCurrentIndex(workingLanguageItem(m_session));
     return true;
 }
 
 void CompanyWindow::updateRecord()
 {
     if (box(F::Name1)->text().trimmed().isEmpty())
-        box(F::Name1)->setText(unnamedCompany(session()));
+        box(F::Name1)->setText(unnamedCompany(m_session));
     const auto current = service().storedCompany();
     if (!current)
         return;
     const Company& stored = current->record;
     m_dealership->setChecked(fixEmployeeRecords(service(), stored.Dealership, m_dealership->isChecked()));
     fixVehicleRecords(service(), current->isNull("AveCostCurr") ? std::nullopt : std::optional(stored.AveCostCurr),
-                      readAmount(session(), box(F::AveCostCurr)->text()));
+                      readAmount(m_session, box(F::AveCostCurr)->text()));
     const bool renamed = box(F::Name1)->text().compare(toQString(stored.Name1), Qt::CaseInsensitive) != 0;
 
     Company c = stored;
-    saveBoxes(session(), kCompanyBoxes, c, boxes());
+    saveBoxes(m_session, kCompanyBoxes, c, boxes());
     c.Prov = m_prov->currentText().toStdString();
     c.Dealership = m_dealership->isChecked();
     c.Language = languageCodeOf(m_language->currentText()).toStdString();
@@ -180,7 +180,7 @@ void CompanyWindow::newRecord()
     guarded("NewCompany", [&] {
         if (!records().mayLeave(CompanyLevel))
             return;
-        service().addCompany(session().languageCode());
+        service().addCompany(m_session.languageCode());
         showRecord();
         records().loadTree();
         box(F::FileNumber)->setFocus();
@@ -200,11 +200,11 @@ void CompanyWindow::leaveBox(QWidget* w)
             records().mainWindow().setCompanyCaption(box(F::Name1)->text());
         } else if (const auto i = boxIndexOf(w); i && kindAt(*i) == BoxKind::Dollars) { // the average costs
             QLineEdit* b = boxAt(*i);
-            const auto shown = formattedText(session(), BoxKind::Dollars, b->text());
+            const auto shown = formattedText(m_session, BoxKind::Dollars, b->text());
             if (shown && *shown != b->text())
                 b->setText(*shown); // marks the record changed
         } else if (w == m_prov || w == m_prov->lineEdit()) {
-            if (!isProv(session(), m_prov->currentText().toStdString()))
+            if (!isProv(m_session, m_prov->currentText().toStdString()))
                 m_prov->setFocus();
         }
     });

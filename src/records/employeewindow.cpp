@@ -63,7 +63,7 @@ EmployeeWindow::EmployeeWindow(Records& records, QWidget* parent)
     setWindowTitle(QStringLiteral("Employee Information[*]"));
     buildToolBar({"New", "Save", "Print", "", "Companies", "Vehicles", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
-    makeBoxes(boxSpecs(kEmployeeBoxes));
+    makeBoxes(boxTraits(kEmployeeBoxes));
     for (std::size_t i = 0; i < kEmployeeFieldCount; ++i) {
         // The panels follow the figures as they are typed.
         if (kindAt(i) != BoxKind::Text)
@@ -111,7 +111,7 @@ QGridLayout* EmployeeWindow::buildTop()
     });
     m_language = new QComboBox(b);
     m_language->setObjectName(QStringLiteral("comLanguage"));
-    m_language->addItems(languageItems(session()));
+    m_language->addItems(languageItems(m_session));
     m_language->setCurrentIndex(-1);
     watch(m_language);
     m_salesperson = new QCheckBox(QStringLiteral("Salesperson"), b);
@@ -172,7 +172,7 @@ QGroupBox* EmployeeWindow::buildBenefitPanel()
             tg->addWidget(tbLabel(1 + col * 2 + y), 2 + y, 1 + col);
     }
     // A planning year without published rates says whose rates it uses.
-    if (const std::string notice = planRatesNotice(workspace().tables(), session().languageCode()); !notice.empty()) {
+    if (const std::string notice = planRatesNotice(workspace().tables(), m_session.languageCode()); !notice.empty()) {
         auto* planRates = new QLabel(QString::fromStdString(notice), tbFrame);
         planRates->setObjectName(QStringLiteral("lblPlanRates"));
         tg->addWidget(planRates, 4, 0, 1, 6);
@@ -223,7 +223,7 @@ void EmployeeWindow::buildVehicleList()
     m_vehicles = new QListWidget(body());
     m_vehicles->setObjectName(QStringLiteral("lstVehicles"));
     m_vehicles->setFont(fixed);
-    m_vehicles->setToolTip(u8(session().tr("Click to select vehicle", "Cliquez pour choisir un véhicule")));
+    m_vehicles->setToolTip(u8(m_session.tr("Click to select vehicle", "Cliquez pour choisir un véhicule")));
     m_vehicles->setMinimumHeight(QFontMetrics(fixed).height() * 5);
     m_vehicles->setMinimumWidth(QFontMetrics(fixed).horizontalAdvance(QLatin1Char('M')) * 62);
     m_vehiclesHeading->setBuddy(m_vehicles);
@@ -255,7 +255,7 @@ bool EmployeeWindow::loadFields()
         return false;
     m_loading = true;
     const Employee& e = stored->record;
-    loadBoxes(session(), kEmployeeBoxes, e, boxes(), [&](const char* field) { return stored->isNull(field); });
+    loadBoxes(m_session, kEmployeeBoxes, e, boxes(), [&](const char* field) { return stored->isNull(field); });
     m_prov->setCurrentText(toQString(e.Prov));
     m_salesperson->setChecked(e.Salesperson);
     m_optional->setChecked(e.UseOptionalCalc);
@@ -263,14 +263,14 @@ bool EmployeeWindow::loadFields()
     const auto item = languageItemOf(e.Language);
     m_language->setCurrentIndex(item.value_or(-1));
     if (box(F::Name)->text().trimmed().isEmpty())
-        box(F::Name)->setText(unnamedEmployee(session()));
+        box(F::Name)->setText(unnamedEmployee(m_session));
     records().showCurrentEmployeeName();
     showVehicleList();
     m_loading = false;
     if (!item) {
         const auto company = service().company();
         m_language->setCurrentIndex(
-            languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem(session())));
+            languageItemOf(company ? company->Language : std::string()).value_or(workingLanguageItem(m_session)));
     }
     return true;
 }
@@ -287,14 +287,14 @@ void EmployeeWindow::configure(int calcMode)
         if (!dealer)
             m_salesperson->setChecked(false);
         showTB(calcMode);
-        fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
+        fixLanguageCaptions(m_session, this, workspace().currentEmployeeName());
     });
 }
 
 Employee EmployeeWindow::typedEmployee() const
 {
     Employee e = service().employee().value_or(Employee{});
-    saveBoxes(session(), kEmployeeBoxes, e, boxes());
+    saveBoxes(m_session, kEmployeeBoxes, e, boxes());
     e.Prov = m_prov->currentText().toStdString();
     e.Salesperson = m_salesperson->isChecked();
     e.UseOptionalCalc = m_optional->isChecked();
@@ -341,37 +341,37 @@ void EmployeeWindow::showTB(int calcMode)
     if (!p.hasVehicle)
         return;
     for (int y = 0; y < 2; ++y) {
-        tbLabel(1 + y)->setText(showCur0(session(), p.single[y]));
-        tbLabel(3 + y)->setText(showCur0(session(), p.single[y]));
+        tbLabel(1 + y)->setText(showCur0(m_session, p.single[y]));
+        tbLabel(3 + y)->setText(showCur0(m_session, p.single[y]));
     }
     if (calcMode != 0)
         return;
     for (int y = 0; y < 2; ++y) {
         if (p.showCombined) {
-            tbLabel(5 + y)->setText(showCur0(session(), p.combined[y]));
-            tbLabel(7 + y)->setText(showCur0(session(), p.combined[y]));
+            tbLabel(5 + y)->setText(showCur0(m_session, p.combined[y]));
+            tbLabel(7 + y)->setText(showCur0(m_session, p.combined[y]));
         }
-        totalLabel(y, 0)->setText(showCur0(session(), p.total[y]));
-        totalLabel(y, 1)->setText(showCur0(session(), p.total[y]));
-        perPayLabel(y, 0)->setText(showCur0(session(), p.perPay[y]));
-        perPayLabel(y, 1)->setText(showCur0(session(), p.perPayQ[y]));
+        totalLabel(y, 0)->setText(showCur0(m_session, p.total[y]));
+        totalLabel(y, 1)->setText(showCur0(m_session, p.total[y]));
+        perPayLabel(y, 0)->setText(showCur0(m_session, p.perPay[y]));
+        perPayLabel(y, 1)->setText(showCur0(m_session, p.perPayQ[y]));
     }
 }
 
 bool EmployeeWindow::editsOK()
 {
-    if (!isProv(session(), m_prov->currentText().toStdString())) {
+    if (!isProv(m_session, m_prov->currentText().toStdString())) {
         m_prov->setFocus();
         return false;
     }
-    return payPeriodsFit(session(), box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
+    return payPeriodsFit(m_session, box(F::PayPeriods), box(F::PayPeriodsToDateCur), box(F::PayPeriodsToDatePlan),
                          workspace().taxYear());
 }
 
 void EmployeeWindow::updateRecord()
 {
     if (box(F::Name)->text().trimmed().isEmpty())
-        box(F::Name)->setText(unnamedEmployee(session()));
+        box(F::Name)->setText(unnamedEmployee(m_session));
     const auto current = service().employee();
     if (!current)
         return;
@@ -441,11 +441,11 @@ void EmployeeWindow::showVehicleList()
     m_loading = true;
     m_vehicles->clear();
     for (const Vehicle& v : service().employeeVehicles()) {
-        auto* item = new QListWidgetItem(vehicleListRow(session(), v), m_vehicles);
+        auto* item = new QListWidgetItem(vehicleListRow(m_session, v), m_vehicles);
         item->setData(Qt::UserRole, v.VehicleNumber);
     }
     moveInVehicleList();
-    m_vehiclesHeading->setText(vehicleListHeading(session()));
+    m_vehiclesHeading->setText(vehicleListHeading(m_session));
     m_loading = loading;
 }
 
@@ -490,12 +490,12 @@ void EmployeeWindow::leaveBox(QWidget* w)
         if (w == box(F::Name)) {
             records().mainWindow().employeeLabel()->setText(box(F::Name)->text());
         } else if (w == m_prov || w == m_prov->lineEdit()) {
-            if (!isProv(session(), m_prov->currentText().toStdString()))
+            if (!isProv(m_session, m_prov->currentText().toStdString()))
                 m_prov->setFocus();
         } else if (const auto i = boxIndexOf(w); i && kindAt(*i) != BoxKind::Text) {
             // The pay periods, and the amounts included to date, rewritten.
             if (kindAt(*i) == BoxKind::Dollars) {
-                const auto shown = formattedText(session(), BoxKind::Dollars, boxAt(*i)->text());
+                const auto shown = formattedText(m_session, BoxKind::Dollars, boxAt(*i)->text());
                 if (shown && *shown != boxAt(*i)->text())
                     boxAt(*i)->setText(*shown);
             }

@@ -1,6 +1,5 @@
 #include "entry.h"
 
-#include "core/dialogue.h"
 #include "core/keychecks.h"
 #include "engine/perpay.h"
 #include "engine/provinces.h"

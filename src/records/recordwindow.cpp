@@ -130,7 +130,7 @@ QString typedText(QWidget* body, QString title)
 } // namespace
 
 RecordWindow::RecordWindow(Records& records, const char* name, Level level, QWidget* parent)
-    : QWidget(parent), m_records(records), m_level(level)
+    : QWidget(parent), m_session(records.workspace().session()), m_records(records), m_level(level)
 {
     setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(this);
@@ -170,11 +170,6 @@ Workspace& RecordWindow::workspace() const
     return m_records.workspace();
 }
 
-Session& RecordWindow::session() const
-{
-    return workspace().session();
-}
-
 void RecordWindow::setChanged(bool changed)
 {
     m_changed = changed;
@@ -188,7 +183,7 @@ SaveAnswer RecordWindow::askSave()
     SaveAnswer result = SaveAnswer::Stay;
     guarded("AskSave", [&] {
         const auto [en, fr] = saveQuestion();
-        const Reply r = session().ui().askYesNoCancel(session().tr(en, fr), session().ui().programTitle(), Icon::None,
+        const Reply r = m_session.ui().askYesNoCancel(m_session.tr(en, fr), m_session.ui().programTitle(), Icon::None,
                                                       Question::SaveChanges);
         if (r == Reply::Yes) {
             if (save())
@@ -218,18 +213,18 @@ void RecordWindow::retranslate(const NumberFormat& typedWith)
 {
     guarded("FixLanguageCaptions", [&] {
         {
-            const ReadAsTypedIn typed(session(), typedWith);
+            const ReadAsTypedIn typed(m_session, typedWith);
             formatData();
         }
         captionBoxes();
-        const QStringList items = languageItems(session());
+        const QStringList items = languageItems(m_session);
         for (QComboBox* box : findChildren<QComboBox*>(QStringLiteral("comLanguage"))) {
             const QSignalBlocker quiet(box);
             for (int i = 0; i < items.size() && i < box->count(); ++i)
                 box->setItemText(i, items[i]);
         }
         configureForm();
-        fixLanguageToolBar(session(), m_toolBar);
+        fixLanguageToolBar(m_session, m_toolBar);
     });
 }
 
@@ -262,12 +257,12 @@ bool RecordWindow::save()
 void RecordWindow::changesCannotBeSaved()
 {
     const QString typed = typedText(m_body, windowTitle());
-    if (confirm(session(), session().tr("Another user has deleted this record: your changes to it cannot be saved.\r\n\r\n"
+    if (confirm(m_session, m_session.tr("Another user has deleted this record: your changes to it cannot be saved.\r\n\r\n"
                             "Do you want to copy them to the clipboard before they are discarded?",
                             "Un autre utilisateur a supprimé cet enregistrement : vos modifications ne peuvent pas "
                             "être enregistrées.\r\n\r\nVoulez-vous les copier dans le presse-papiers avant qu'elles "
                             "soient abandonnées?"),
-                session().ui().programTitle(), Question::CopyChangesOfDeletedRecord))
+                m_session.ui().programTitle(), Question::CopyChangesOfDeletedRecord))
         QGuiApplication::clipboard()->setText(typed);
     setChanged(false);
     recordGone();
@@ -371,13 +366,13 @@ void RecordWindow::runButton(const QString& key)
         else if (is("Close"))
             QTimer::singleShot(0, this, [this] { if (parentWidget()) parentWidget()->close(); else close(); });
         else
-            session().ui().tell("Unknown key " + key.toStdString(), session().ui().programTitle(), Icon::None);
+            m_session.ui().tell("Unknown key " + key.toStdString(), m_session.ui().programTitle(), Icon::None);
     });
 }
 
 void RecordWindow::guarded(const char* operation, const std::function<void()>& f)
 {
-    runReported(session(), objectName().toStdString() + "." + operation, f);
+    runReported(m_session, objectName().toStdString() + "." + operation, f);
 }
 
 void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)
@@ -398,7 +393,7 @@ void RecordWindow::buildToolBar(std::initializer_list<const char*> keys)
             connect(a, &QAction::triggered, this, [this, k] { runButton(k); });
         }
     }
-    fixLanguageToolBar(session(), m_toolBar);
+    fixLanguageToolBar(m_session, m_toolBar);
 }
 
 void RecordWindow::watch(QLineEdit* box)
@@ -428,23 +423,23 @@ void RecordWindow::watch(QCheckBox* box, std::function<void()> then)
     });
 }
 
-void RecordWindow::makeBoxes(std::vector<const BoxSpec*> specs)
+void RecordWindow::makeBoxes(std::vector<const BoxTraits*> traits)
 {
-    m_specs = std::move(specs);
-    for (std::size_t i = 0; i < m_specs.size(); ++i) {
-        const BoxSpec& spec = *m_specs[i];
+    m_traits = std::move(traits);
+    for (std::size_t i = 0; i < m_traits.size(); ++i) {
+        const BoxTraits& traits = *m_traits[i];
         auto* t = new QLineEdit(m_body);
         t->setObjectName(QStringLiteral("txt%1").arg(i));
-        t->setMaxLength(spec.maxLength);
-        if (spec.keys)
-            setKeyFlags(session(), t, spec.keys);
-        if (spec.upper)
+        t->setMaxLength(traits.maxLength);
+        if (traits.keys)
+            setKeyFlags(m_session, t, traits.keys);
+        if (traits.upper)
             setUpperCase(t);
-        if (spec.align)
-            t->setAlignment(spec.align);
-        if (spec.width.sample) {
-            const int width = fontMetrics().horizontalAdvance(QString::fromUtf8(spec.width.sample)) * spec.width.count;
-            if (spec.width.atLeast)
+        if (traits.align)
+            t->setAlignment(traits.align);
+        if (traits.width.sample) {
+            const int width = fontMetrics().horizontalAdvance(QString::fromUtf8(traits.width.sample)) * traits.width.count;
+            if (traits.width.atLeast)
                 t->setMinimumWidth(width);
             else
                 t->setFixedWidth(width);
@@ -452,15 +447,15 @@ void RecordWindow::makeBoxes(std::vector<const BoxSpec*> specs)
         m_boxes.push_back(t);
         watch(t);
     }
-    m_captions.assign(m_specs.size(), nullptr);
+    m_captions.assign(m_traits.size(), nullptr);
 }
 
 void RecordWindow::placeBoxes(std::initializer_list<QGridLayout*> grids)
 {
-    for (std::size_t i = 0; i < m_specs.size(); ++i) {
-        const BoxPlace& at = m_specs[i]->place;
+    for (std::size_t i = 0; i < m_traits.size(); ++i) {
+        const BoxPlace& at = m_traits[i]->place;
         QGridLayout* grid = std::data(grids)[at.grid];
-        if (m_specs[i]->caption.en) {
+        if (m_traits[i]->caption.en) {
             m_captions[i] = new QLabel(m_body);
             m_captions[i]->setBuddy(m_boxes[i]);
             grid->addWidget(m_captions[i], at.row, at.column - 1);
@@ -472,17 +467,17 @@ void RecordWindow::placeBoxes(std::initializer_list<QGridLayout*> grids)
 
 void RecordWindow::captionBoxes()
 {
-    for (std::size_t i = 0; i < m_specs.size(); ++i)
+    for (std::size_t i = 0; i < m_traits.size(); ++i)
         if (m_captions[i])
-            m_captions[i]->setText(captionText(session(), m_specs[i]->caption, workspace().taxYear()));
+            m_captions[i]->setText(captionText(m_session, m_traits[i]->caption, workspace().taxYear()));
 }
 
 void RecordWindow::formatData()
 {
     const bool changed = isChanged();
     m_formatting = true;
-    for (std::size_t i = 0; i < m_specs.size(); ++i)
-        if (const auto shown = formattedText(session(), m_specs[i]->kind, m_boxes[i]->text()))
+    for (std::size_t i = 0; i < m_traits.size(); ++i)
+        if (const auto shown = formattedText(m_session, m_traits[i]->kind, m_boxes[i]->text()))
             m_boxes[i]->setText(*shown);
     m_formatting = false;
     setChanged(changed);
@@ -490,7 +485,7 @@ void RecordWindow::formatData()
 
 BoxKind RecordWindow::kindAt(std::size_t i) const
 {
-    return m_specs.at(i)->kind;
+    return m_traits.at(i)->kind;
 }
 
 std::optional<std::size_t> RecordWindow::boxIndexOf(const QObject* w) const
@@ -509,7 +504,7 @@ void RecordWindow::setTabChain(std::initializer_list<QWidget*> widgets)
 
 void RecordWindow::finishSetup()
 {
-    fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
+    fixLanguageCaptions(m_session, this, workspace().currentEmployeeName());
     EnterAsTab::install(this);
     for (QWidget* w : findChildren<QWidget*>())
         w->installEventFilter(this);

@@ -33,7 +33,7 @@ class QVBoxLayout;
 
 namespace kilvara {
 
-struct BoxSpec;
+struct BoxTraits;
 enum class BoxKind;
 class RecordService;
 class Records;
@@ -106,8 +106,8 @@ public:
 
 protected:
     Workspace& workspace() const;
-    // The run's session (the workspace's).
-    Session& session() const;
+    // The run's session (the workspace's): its language, numbers and user.
+    Session& m_session;
     Records& records() const { return m_records; }
     // The current records, and the kind this window shows.
     RecordService& service() const;
@@ -136,7 +136,7 @@ protected:
     // Makes the boxes of the window's table, in its order ("txt0", "txt1",
     // ...), each with its length, key filter, case, alignment and width, and
     // watched for typing.
-    void makeBoxes(std::vector<const BoxSpec*> specs);
+    void makeBoxes(std::vector<const BoxTraits*> traits);
     // Puts each box, and its caption in the column before it, into the
     // window's grids (a box's place names its grid by its place in the list).
     void placeBoxes(std::initializer_list<QGridLayout*> grids);
@@ -170,7 +170,7 @@ private:
     QStringList m_buttons; // the keys of the toolbar's buttons
     QToolBar* m_toolBar;
     QWidget* m_body;
-    std::vector<const BoxSpec*> m_specs;
+    std::vector<const BoxTraits*> m_traits;
     std::vector<QLineEdit*> m_boxes;
     std::vector<QLabel*> m_captions;
 };

@@ -58,7 +58,7 @@ VehicleWindow::VehicleWindow(Records& records, QWidget* parent)
     setCaption(records.workspace().currentEmployeeName());
     buildToolBar({"New", "Save", "Print", "", "Companies", "Employees", "", "Delete", "", "First", "Previous", "Next",
                   "Last"});
-    makeBoxes(boxSpecs(kVehicleBoxes));
+    makeBoxes(boxTraits(kVehicleBoxes));
     for (std::size_t i = 0; i < kVehicleFieldCount; ++i) {
         const F f = static_cast<F>(i);
         connect(boxAt(i), &QLineEdit::textChanged, this, [this, f] {
@@ -156,7 +156,7 @@ QGroupBox* VehicleWindow::buildCostPanel()
 
 void VehicleWindow::setCaption(const QString& employeeName)
 {
-    setWindowTitle(u8(session().tr("Vehicle Information - ", "Véhicules - ")) + employeeName
+    setWindowTitle(u8(m_session.tr("Vehicle Information - ", "Véhicules - ")) + employeeName
                    + QStringLiteral("[*]"));
 }
 
@@ -193,10 +193,10 @@ bool VehicleWindow::loadFields()
     m_loading = true;
     const Vehicle& v = *current;
     const std::string prov = province();
-    loadBoxes(session(), kVehicleBoxes, v, boxes(), neverNull);
+    loadBoxes(m_session, kVehicleBoxes, v, boxes(), neverNull);
     m_leased->setChecked(v.Leased);
     const auto company = service().company();
-    box(F::CostPlan)->setText(salesperson() && company ? plain(session(), company->AveCostPlan) : plain(session(), v.Cost));
+    box(F::CostPlan)->setText(salesperson() && company ? plain(m_session, company->AveCostPlan) : plain(m_session, v.Cost));
     {
         const QSignalBlocker q0(m_costType[0]);
         const QSignalBlocker q1(m_costType[1]);
@@ -209,12 +209,12 @@ bool VehicleWindow::loadFields()
     // A purchased vehicle without rates of its own shows those of its date available.
     const Year cur = workspace().year(Year::Cur);
     if (v.GSTRate.isZero())
-        box(F::GSTRate)->setText(ratePercent(session(), Money::fromDouble(gstRate(workspace().tables(), cur, prov, v.DateAvailable))));
+        box(F::GSTRate)->setText(ratePercent(m_session, Money::fromDouble(gstRate(workspace().tables(), cur, prov, v.DateAvailable))));
     if (v.PSTRate.isZero())
-        box(F::PSTRate)->setText(ratePercent(session(), Money::fromDouble(pstRate(workspace().tables(), cur, prov, v.DateAvailable))));
+        box(F::PSTRate)->setText(ratePercent(m_session, Money::fromDouble(pstRate(workspace().tables(), cur, prov, v.DateAvailable))));
     m_ratesDay = v.DateAvailable.serial();
     if (v.Description.empty())
-        box(F::Description)->setText(unnamedVehicle(session()));
+        box(F::Description)->setText(unnamedVehicle(m_session));
     m_loading = false;
     m_needDateCalc = false;
     setCaption(workspace().currentEmployeeName());
@@ -231,8 +231,8 @@ void VehicleWindow::takeStoredCosts()
         const auto company = service().company();
             const bool changed = isChanged();
         m_formatting = true;
-        box(F::Cost)->setText(plain(session(), v.Cost));
-        box(F::CostPlan)->setText(salesperson() && company ? plain(session(), company->AveCostPlan) : plain(session(), v.Cost));
+        box(F::Cost)->setText(plain(m_session, v.Cost));
+        box(F::CostPlan)->setText(salesperson() && company ? plain(m_session, company->AveCostPlan) : plain(m_session, v.Cost));
         m_formatting = false;
         setChanged(changed);
         configureForm();
@@ -269,17 +269,17 @@ void VehicleWindow::configureForm()
         m_yearHeads[0]->setText(QStringLiteral("Current year\n%1").arg(QString::number(workspace().taxYear())));
         m_yearHeads[1]->setText(QStringLiteral("Planning year\n%1").arg(QString::number(workspace().taxYear() + 1)));
         m_calcTax->setToolTip(QString::fromStdString(
-            std::string(session().tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(tables, prov, available, session().numbers.decimal)
-            + session().tr(" and ", " et ") + (hst ? session().tr("HST at ", "TVH à ") : session().tr("GST at ", "TPS à "))
-            + gstStr(tables, prov, available, session().numbers.decimal)
+            std::string(m_session.tr("Calculate PST at ", "Calculez TVP à ")) + pstStr(tables, prov, available, m_session.numbers.decimal)
+            + m_session.tr(" and ", " et ") + (hst ? m_session.tr("HST at ", "TVH à ") : m_session.tr("GST at ", "TPS à "))
+            + gstStr(tables, prov, available, m_session.numbers.decimal)
             + (tables.salesTaxRatesUnpublished(tables.year(Year::Cur), available)
-                   ? "\n" + planRatesNotice(tables, session().languageCode())
+                   ? "\n" + planRatesNotice(tables, m_session.languageCode())
                    : std::string())));
         m_lblGst->setText(hst ? QStringLiteral("HST") : QStringLiteral("GST"));
         const bool saving = m_loading || m_formatting;
         const bool wasChanged = isChanged();
         for (auto [reimb, actual] : {std::pair{F::OpCostReimbCur, F::ActualCostCur}, std::pair{F::OpCostReimbPlan, F::ActualCostPlan}}) {
-            const bool on = readAmount(session(), box(reimb)->text()) > Money();
+            const bool on = readAmount(m_session, box(reimb)->text()) > Money();
             box(actual)->setEnabled(on);
             if (!on && box(actual)->text() != QLatin1String("0")) {
                 m_formatting = true;
@@ -290,7 +290,7 @@ void VehicleWindow::configureForm()
         if (saving)
             setChanged(wasChanged);
         captionAt(boxIndex(F::ActualCostCur))->setEnabled(box(F::ActualCostCur)->isEnabled() || box(F::ActualCostPlan)->isEnabled());
-        fixLanguageCaptions(session(), this, workspace().currentEmployeeName());
+        fixLanguageCaptions(m_session, this, workspace().currentEmployeeName());
     });
 }
 
@@ -304,8 +304,8 @@ void VehicleWindow::followRatesOfDate(Date available)
         return;
     const std::string prov = province();
     const auto follow = [&](F f, float before, float after) {
-        if (readAmount(session(), box(f)->text()) == readAmount(session(), ratePercent(session(), Money::fromDouble(before))))
-            box(f)->setText(ratePercent(session(), Money::fromDouble(after)));
+        if (readAmount(m_session, box(f)->text()) == readAmount(m_session, ratePercent(m_session, Money::fromDouble(before))))
+            box(f)->setText(ratePercent(m_session, Money::fromDouble(after)));
     };
     const YearTables& tables = workspace().tables();
     const Year cur = tables.year(Year::Cur);
@@ -317,16 +317,16 @@ void VehicleWindow::followRatesOfDate(Date available)
 
 void VehicleWindow::calculateTax()
 {
-    const Money cost = readAmount(session(), box(F::Cost)->text());
+    const Money cost = readAmount(m_session, box(F::Cost)->text());
     const VehicleTaxes t = kilvara::calculateTax(
-        workspace().tables(), cost, m_leased->isChecked(), province(), typedRate(session(), box(F::GSTRate)->text()), typedRate(session(), box(F::PSTRate)->text()),
+        workspace().tables(), cost, m_leased->isChecked(), province(), typedRate(m_session, box(F::GSTRate)->text()), typedRate(m_session, box(F::PSTRate)->text()),
         parseDate(box(F::DateAvailable)->text().trimmed().toStdString()).value_or(Date{}));
     const bool quiet = m_loading || m_formatting;
     const bool wasChanged = isChanged();
-    box(F::GST)->setText(showCur0(session(), t.gstCur));
-    box(F::PST)->setText(showCur0(session(), t.pstCur));
-    box(F::GSTPlan)->setText(showCur0(session(), t.gstPlan));
-    box(F::PSTPlan)->setText(showCur0(session(), t.pstPlan));
+    box(F::GST)->setText(showCur0(m_session, t.gstCur));
+    box(F::PST)->setText(showCur0(m_session, t.pstCur));
+    box(F::GSTPlan)->setText(showCur0(m_session, t.gstPlan));
+    box(F::PSTPlan)->setText(showCur0(m_session, t.pstPlan));
     setChanged(quiet ? wasChanged : true);
 }
 
@@ -341,20 +341,20 @@ bool VehicleWindow::leaveBox(QLineEdit* b)
     guarded("txt_LostFocus", [&] {
         // Range checks: the box keeps the focus while its text is refused.
         if (kind == BoxKind::Dollars || kind == BoxKind::Percent) {
-            if (!isValidCur(session(), Value(readAmount(session(), b->text())))) {
+            if (!isValidCur(m_session, Value(readAmount(m_session, b->text())))) {
                 accepted = false;
                 return;
             }
-        } else if (kind == BoxKind::Grouped && !kmInRange(readLong(session(), b->text()))) {
-            errorSound(session());
-            session().ui().tell(session().tr("Kilometres must be from 0 to 999,999", "Les kilomètres doivent être de 0 à 999.999"),
-                      session().tr("Invalid Entry", ""), Icon::Warning);
+        } else if (kind == BoxKind::Grouped && !kmInRange(readLong(m_session, b->text()))) {
+            errorSound(m_session);
+            m_session.ui().tell(m_session.tr("Kilometres must be from 0 to 999,999", "Les kilomètres doivent être de 0 à 999.999"),
+                      m_session.tr("Invalid Entry", ""), Icon::Warning);
             accepted = false;
             return;
         }
         const bool changed = isChanged();
         m_formatting = true;
-        if (const auto shown = formattedText(session(), kind, b->text()))
+        if (const auto shown = formattedText(m_session, kind, b->text()))
             b->setText(*shown);
         if (i == F::Cost)
             box(F::CostPlan)->setText(b->text());
@@ -385,10 +385,10 @@ bool VehicleWindow::editsOK()
     VehicleEntries e;
     for (std::size_t i = 0; i < kVehicleFieldCount; ++i)
         e.typed[i] = boxAt(i)->text();
-    const auto problem = checkVehicleEntries(session(), e, workspace().taxYear());
+    const auto problem = checkVehicleEntries(m_session, e, workspace().taxYear());
     if (!problem)
         return true;
-    session().ui().tell(problem->text, problem->title, Icon::Warning);
+    m_session.ui().tell(problem->text, problem->title, Icon::Warning);
     if (problem->resetTo)
         box(problem->field)->setText(QString::number(*problem->resetTo));
     box(problem->field)->setFocus();
@@ -398,12 +398,12 @@ bool VehicleWindow::editsOK()
 void VehicleWindow::updateRecord()
 {
     if (box(F::Description)->text().trimmed().isEmpty())
-        box(F::Description)->setText(unnamedVehicle(session()));
+        box(F::Description)->setText(unnamedVehicle(m_session));
     const auto current = service().vehicle();
     if (!current)
         return;
     Vehicle v = *current;
-    saveBoxes(session(), kVehicleBoxes, v, boxes());
+    saveBoxes(m_session, kVehicleBoxes, v, boxes());
     v.Leased = m_leased->isChecked();
     v.CostType = !v.Leased ? "C" : m_costType[1]->isChecked() ? "P" : "M";
     // The employee's current vehicle is the one saved last.

@@ -3,7 +3,6 @@
 #include "settings.h"
 
 #include "core/convert.h"
-#include "core/dialogue.h"
 #include "core/errors.h"
 #include "core/session.h"
 #include "core/taxyear.h"

@@ -21,7 +21,7 @@ Record sampleRecord(const BoxRow<Record, Field> (&table)[N])
 {
     Record r{};
     for (std::size_t i = 0; i < N; ++i) {
-        const BoxSpec& box = table[i].box;
+        const BoxTraits& box = table[i].box;
         const int n = static_cast<int>(i);
         std::visit(
             [&](auto member) {
